@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// The installation's settings, read once at start-up from lumareth.ini beside the executable.
+struct InstallSettings {
+  int siteMode = 1;           // 1 no student records, 2 single-user roster, 3 network classes
+  std::string supportWeb;     // technical-support web address; empty when there is none
+  std::string supportPhone;   // technical-support telephone; empty when there is none
+  int scrambleOffset = 10;    // what the writer of the network student list adds to each character
+};
+
+// Reads the settings file; a missing file or a bad value gives the default for that value.
+InstallSettings ReadInstallSettings(const std::string& iniPath);
+
+// The folder the program runs from, ending in "/".
+std::string ProgramFolder();
+
+inline InstallSettings gInstallSettings;

@@ -1,0 +1,38 @@
+#pragma once
+
+// Message boxes and input boxes with the button sets and return codes the program's code uses.
+
+#include <optional>
+#include <string>
+
+namespace vb {
+
+enum : int {
+  vbOKOnly = 0,
+  vbOKCancel = 1,
+  vbAbortRetryIgnore = 2,
+  vbYesNoCancel = 3,
+  vbYesNo = 4,
+  vbRetryCancel = 5,
+  vbCritical = 16,
+  vbQuestion = 32,
+  vbExclamation = 48,
+  vbInformation = 64,
+  vbDefaultButton2 = 256,
+  vbDefaultButton3 = 512,
+};
+
+enum : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+// Text and title are program bytes. Without a title the application's name is the title;
+// an empty title stays empty.
+int MsgBox(const std::string& prompt, int buttons = vbOKOnly,
+           const std::optional<std::string>& title = std::nullopt);
+
+// Cancel gives "".
+std::string InputBox(const std::string& prompt, const std::optional<std::string>& title = std::nullopt,
+                     const std::string& defaultText = "");
+
+void Beep();
+
+}  // namespace vb

@@ -1,0 +1,96 @@
+#pragma once
+
+// The printer the program prints its sheets on, used like a line printer: text is printed at the
+// current position and moves it to the start of the next line.
+//
+// With a default system printer the document goes there; with none it becomes a PDF file in the
+// folder given at construction (OutputDescription() tells the user where). Failures are reported
+// through the results and ErrorMessage(), never by a crash or a message box.
+//
+// Positions: by default inches from the top-left corner of the page's printable area. SetScale
+// spreads a user scale over the whole sheet of paper instead, so (0, 0)-(8.5, 11) on a letter sheet
+// is inches from the paper's edges. A line that would run past the bottom of the printable area
+// starts a new page first, and a form feed (code 12) in printed text is a page break.
+
+#include <QFont>
+#include <QPainter>
+#include <QPrinter>
+
+#include <memory>
+#include <string>
+
+namespace vb {
+
+class Printer {
+ public:
+  enum class Target { DefaultPrinterOrPdf, Pdf };
+  enum class Status { Ok, CannotOpen, PrinterFailed };
+
+  // `pdfFolder` (with or without a trailing "/") and `pdfFileName` name the PDF written when there
+  // is no default printer, or always with Target::Pdf.
+  Printer(const std::string& pdfFolder, const std::string& pdfFileName,
+          Target target = Target::DefaultPrinterOrPdf);
+  ~Printer();  // ends an unfinished document
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+
+  // Starts the document; the first Print or NewPage starts it when this was not called. After a
+  // failure, the next call tries again (a printer may have been switched on meanwhile).
+  bool Begin();
+  bool Printing() const { return painter_ != nullptr; }
+
+  double CurrentX = 0;
+  double CurrentY = 0;
+
+  void SetScale(double left, double top, double width, double height);
+  void SetScaleInches();  // back to the default scale
+  double ScaleLeft() const { return scaleLeft_; }
+  double ScaleTop() const { return scaleTop_; }
+
+  void SetFont(const std::string& family, double pointSize, bool bold = false, bool italic = false);
+  const QFont& Font() const { return font_; }
+
+  // `text` is program bytes (Windows-1252). Print ends the line; PrintSameLine stays after the text.
+  bool Print(const std::string& text = "");
+  bool PrintSameLine(const std::string& text);
+  double TextWidth(const std::string& text) const;
+  double TextHeight(const std::string& text = "") const;
+
+  // Ends the page and starts the next at the top of its printable area (on a document not yet
+  // begun it only begins it, so no blank first page comes out).
+  bool NewPage();
+  // Finishes the document: the PDF is complete, or the job goes to the printer.
+  bool EndDoc();
+
+  int PageCount() const { return pages_; }  // pages begun in the current or last document
+  bool PrintsToPdf() const { return toPdf_; }
+  // Where the output goes: the PDF file's path, or the printer's name.
+  std::string OutputDescription() const;
+  Status LastStatus() const { return status_; }
+  const std::string& ErrorMessage() const { return error_; }
+
+ private:
+  bool Fail(Status status, const std::string& message);
+  bool DrawPiece(const QString& text, bool endLine);
+  bool PrintText(const std::string& text, bool endLine);
+  QRectF PaperPx() const;
+  QRectF PrintablePx() const;
+  double PxPerUnitX() const;
+  double PxPerUnitY() const;
+  QPointF ToDevice(double x, double y) const;
+  double PageTopY() const;
+
+  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QPainter> painter_;
+  std::string pdfPath_;
+  bool toPdf_ = true;
+  QFont font_;
+  bool userScale_ = false;
+  double scaleLeft_ = 0, scaleTop_ = 0, scaleWidth_ = 1, scaleHeight_ = 1;
+  int pages_ = 0;
+  bool pageUsed_ = false;  // a line was printed on the current page
+  Status status_ = Status::Ok;
+  std::string error_;
+};
+
+}  // namespace vb

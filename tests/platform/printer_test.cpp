@@ -1,0 +1,130 @@
+#include "platform/printer.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Page objects, not the page tree ("/Type /Pages").
+int CountPages(const QByteArray& pdf) {
+  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+  int n = 0;
+  auto it = page.globalMatch(QString::fromLatin1(pdf));
+  while (it.hasNext()) {
+    it.next();
+    ++n;
+  }
+  return n;
+}
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  std::string Folder() const { return dir_.path().toStdString() + "/"; }
+  QString PdfPath(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(PrinterTest, TwoPagesBecomeAPdfInTheGivenFolder) {
+  vb::Printer printer(Folder(), "report.pdf", vb::Printer::Target::Pdf);
+  EXPECT_TRUE(printer.PrintsToPdf());
+  EXPECT_EQ(printer.OutputDescription(), PdfPath("report.pdf").toStdString());
+  ASSERT_TRUE(printer.Begin());
+  printer.SetFont("Courier New", 12);
+  EXPECT_TRUE(printer.Print("STUDENT RECORDS: All Students"));
+  EXPECT_TRUE(printer.Print("Caf\xe9 \x93quoted\x94"));  // program bytes, decoded as Windows-1252
+  EXPECT_TRUE(printer.NewPage());
+  EXPECT_TRUE(printer.Print("Page 2"));
+  EXPECT_TRUE(printer.EndDoc());
+  EXPECT_EQ(printer.PageCount(), 2);
+
+  const QByteArray pdf = ReadAll(PdfPath("report.pdf"));
+  ASSERT_TRUE(pdf.startsWith("%PDF")) << pdf.left(16).toStdString();
+  EXPECT_EQ(CountPages(pdf), 2);
+  static const QRegularExpression letter(QStringLiteral("/MediaBox \\[0 0 612(\\.0*)? 792(\\.0*)?\\]"));
+  EXPECT_TRUE(QString::fromLatin1(pdf).contains(letter)) << "a letter page";
+}
+
+TEST_F(PrinterTest, LinesAdvanceLikeALinePrinter) {
+  vb::Printer printer(Folder(), "lines.pdf", vb::Printer::Target::Pdf);
+  printer.SetFont("Courier New", 12);
+  // A fixed-pitch 12 point font is 10 characters to the inch.
+  EXPECT_NEAR(printer.TextWidth("abcde"), 0.5, 0.01);
+  const double line = printer.TextHeight();
+  EXPECT_GT(line, 0.15);
+  EXPECT_LT(line, 0.25);
+
+  printer.CurrentX = 0.5;
+  printer.CurrentY = 1.0;
+  ASSERT_TRUE(printer.PrintSameLine("abc"));
+  EXPECT_NEAR(printer.CurrentX, 0.8, 0.01);
+  EXPECT_DOUBLE_EQ(printer.CurrentY, 1.0);
+  ASSERT_TRUE(printer.Print("def"));
+  EXPECT_DOUBLE_EQ(printer.CurrentX, 0.0);
+  EXPECT_DOUBLE_EQ(printer.CurrentY, 1.0 + line);
+  ASSERT_TRUE(printer.Print());
+  EXPECT_DOUBLE_EQ(printer.CurrentY, 1.0 + 2 * line);
+  EXPECT_TRUE(printer.EndDoc());
+}
+
+TEST_F(PrinterTest, UserScaleSpansTheSheet) {
+  vb::Printer printer(Folder(), "sheet.pdf", vb::Printer::Target::Pdf);
+  printer.SetScale(0, 0, 8.5, 11);
+  printer.SetFont("Courier New", 14, true);
+  EXPECT_NEAR(printer.TextWidth("abcde"), 5 * 14 * 0.6 / 72, 0.01);  // inches on a letter sheet
+  printer.CurrentY = 1.0;
+  printer.CurrentX = 0.5;
+  ASSERT_TRUE(printer.Print("Title"));
+  EXPECT_DOUBLE_EQ(printer.CurrentX, 0.0);
+  EXPECT_NEAR(printer.CurrentY, 1.0 + printer.TextHeight(), 1e-9);
+  printer.SetScale(0, 0, 17, 22);  // half-inch units
+  EXPECT_NEAR(printer.TextWidth("abcde"), 2 * 5 * 14 * 0.6 / 72, 0.02);
+  EXPECT_TRUE(printer.EndDoc());
+  EXPECT_EQ(CountPages(ReadAll(PdfPath("sheet.pdf"))), 1);
+}
+
+TEST_F(PrinterTest, FormFeedAndFullPagesBreakThePage) {
+  vb::Printer printer(Folder(), "breaks.pdf", vb::Printer::Target::Pdf);
+  printer.SetFont("Courier New", 12);
+  ASSERT_TRUE(printer.Print("first page"));
+  ASSERT_TRUE(printer.Print("\f"));
+  EXPECT_EQ(printer.PageCount(), 2);
+  EXPECT_DOUBLE_EQ(printer.CurrentY, 0.0) << "a page break alone takes no line";
+  // More lines than a page holds run onto the next one.
+  const int perPage = static_cast<int>(10.5 / printer.TextHeight());
+  for (int i = 0; i < perPage + 5; ++i) ASSERT_TRUE(printer.Print("line"));
+  EXPECT_EQ(printer.PageCount(), 3);
+  EXPECT_NEAR(printer.CurrentY, 5 * printer.TextHeight(), 1e-6);
+  ASSERT_TRUE(printer.EndDoc());
+  EXPECT_EQ(CountPages(ReadAll(PdfPath("breaks.pdf"))), 3);
+}
+
+TEST_F(PrinterTest, UnwritablePdfIsReportedNotFatal) {
+  vb::Printer printer(Folder() + "missing-folder", "x.pdf", vb::Printer::Target::Pdf);
+  EXPECT_FALSE(printer.Print("text"));
+  EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::CannotOpen);
+  EXPECT_NE(printer.ErrorMessage().find(printer.OutputDescription()), std::string::npos)
+      << printer.ErrorMessage();
+  EXPECT_FALSE(printer.NewPage());
+  EXPECT_FALSE(printer.EndDoc());
+  EXPECT_FALSE(printer.Printing());
+}
+
+TEST_F(PrinterTest, NothingPrintedWritesNothing) {
+  {
+    vb::Printer printer(Folder(), "empty.pdf", vb::Printer::Target::Pdf);
+    EXPECT_TRUE(printer.EndDoc());
+  }
+  EXPECT_FALSE(QFile::exists(PdfPath("empty.pdf")));
+}
+
+}  // namespace

@@ -1,0 +1,469 @@
+#include "platform/recordfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+using vb::FileStatus;
+
+constexpr int kLen = 25;
+
+// A session-like record: a tag, a number and padding, exactly 25 characters.
+std::string Rec(char tag, int n) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%c%06d", tag, n);
+  std::string r(buf);
+  r.resize(kLen, '.');
+  return r;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Memory-backed when the system has one: the many flushes of the concurrency tests then cost
+// nothing, while locks and renames behave as on disk.
+QString TempBase() {
+  const QString shm = QStringLiteral("/dev/shm");
+  if (QFileInfo(shm).isDir() && QFileInfo(shm).isWritable()) return shm;
+  return QDir::tempPath();
+}
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  RecordFileTest() : dir_(TempBase() + QStringLiteral("/recordfile-XXXXXX")) {}
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  std::string Folder() const { return dir_.path().toStdString() + "/"; }
+  std::string PathOf(const std::string& name) const { return Folder() + name; }
+
+  QTemporaryDir dir_;
+};
+
+// A child process that holds a lock on `path` until the test lets it go.
+class LockHolder {
+ public:
+  LockHolder(const std::string& path, short type) {
+    int ready[2], release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(release[1]);
+      const int fd = ::open(path.c_str(), type == F_WRLCK ? O_RDWR : O_RDONLY);
+      struct flock lock {};
+      lock.l_type = type;
+      lock.l_whence = SEEK_SET;
+      const char ok = (fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0) ? 'y' : 'n';
+      if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
+      char c;
+      while (::read(release[0], &c, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char ok = 'n';
+    locked_ = ::read(ready[0], &ok, 1) == 1 && ok == 'y';
+    ::close(ready[0]);
+  }
+  ~LockHolder() {
+    if (release_ >= 0) ::close(release_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool locked_ = false;
+};
+
+int WaitExitCode(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// ---- names ------------------------------------------------------------------------------------
+
+TEST_F(RecordFileTest, NamesMatchWithoutRegardToCase) {
+  WriteBytes(PathOf("RECORDS.DAT"), Rec('A', 1));
+  EXPECT_EQ(vb::ResolvePath(Folder(), "records.dat"), PathOf("RECORDS.DAT"));
+  EXPECT_EQ(vb::ResolvePath(Folder(), "Records.Dat"), PathOf("RECORDS.DAT"));
+  EXPECT_TRUE(vb::FileExists(Folder(), "records.dat"));
+
+  // A name not yet on disk is given back as written, for creating it.
+  EXPECT_EQ(vb::ResolvePath(Folder(), "Students.dat"), PathOf("Students.dat"));
+  EXPECT_FALSE(vb::FileExists(Folder(), "students.dat"));
+
+  // A folder of that name is no file.
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("CLASSES.DAT"));
+  EXPECT_FALSE(vb::FileExists(Folder(), "classes.dat"));
+}
+
+TEST_F(RecordFileTest, ExactNameWinsWhenSeveralMatch) {
+  WriteBytes(PathOf("STUDENTS.DAT"), "upper");
+  WriteBytes(PathOf("students.dat"), "lower");
+  EXPECT_EQ(vb::ResolvePath(Folder(), "students.dat"), PathOf("students.dat"));
+  EXPECT_EQ(vb::ResolvePath(Folder(), "STUDENTS.DAT"), PathOf("STUDENTS.DAT"));
+  // Neither exact: the same choice every time.
+  EXPECT_EQ(vb::ResolvePath(Folder(), "Students.Dat"), vb::ResolvePath(Folder(), "Students.Dat"));
+}
+
+TEST_F(RecordFileTest, FolderWithParentSegment) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("program"));
+  WriteBytes(PathOf("classes.dat"), "x");
+  const std::string network = Folder() + "program/../";
+  const std::string resolved = vb::ResolvePath(network, "CLASSES.DAT");
+  EXPECT_EQ(ReadBytes(resolved), "x");
+  EXPECT_EQ(resolved.find(".."), std::string::npos) << resolved;
+  EXPECT_TRUE(vb::FileExists(network, "Classes.Dat"));
+}
+
+TEST_F(RecordFileTest, AppendUnderOneNameReadUnderTheOther) {
+  const std::string appendPath = vb::ResolvePath(Folder(), "records.dat");
+  ASSERT_EQ(vb::AppendRecord(appendPath, Rec('A', 1)), FileStatus::Ok);
+  ASSERT_EQ(vb::AppendRecord(vb::ResolvePath(Folder(), "records.dat"), Rec('A', 2)), FileStatus::Ok);
+  const auto records = vb::ReadAllRecords(vb::ResolvePath(Folder(), "RECORDS.DAT"), kLen);
+  EXPECT_EQ(records, (std::vector<std::string>{Rec('A', 1), Rec('A', 2)}));
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), 1);
+}
+
+// ---- reading and writing ----------------------------------------------------------------------
+
+TEST_F(RecordFileTest, MissingFileIsDistinguishable) {
+  const std::string path = PathOf("RECORDS.DAT");
+  FileStatus st = FileStatus::Ok;
+  EXPECT_TRUE(vb::ReadAllRecords(path, kLen, &st).empty());
+  EXPECT_EQ(st, FileStatus::Missing);
+  EXPECT_EQ(vb::RecordCount(path, kLen), 0);
+  EXPECT_FALSE(vb::ReadRecord(path, kLen, 1, &st));
+  EXPECT_EQ(st, FileStatus::Missing);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path))) << "reading must not create it";
+
+  WriteBytes(path, "");
+  EXPECT_TRUE(vb::ReadAllRecords(path, kLen, &st).empty());
+  EXPECT_EQ(st, FileStatus::Ok);
+}
+
+TEST_F(RecordFileTest, CreateIfMissingKeepsAnExistingFile) {
+  const std::string path = PathOf("classes.dat");
+  ASSERT_TRUE(vb::CreateIfMissing(path));
+  EXPECT_EQ(ReadBytes(path), "");
+  WriteBytes(path, std::string(32, 'c'));
+  ASSERT_TRUE(vb::CreateIfMissing(path));
+  EXPECT_EQ(ReadBytes(path), std::string(32, 'c'));
+  EXPECT_FALSE(vb::CreateIfMissing(Folder() + "no-such-folder/classes.dat"));
+}
+
+TEST_F(RecordFileTest, PartialLastRecordIsIgnoredAndAppendRealigns) {
+  const std::string path = PathOf("RECORDS.DAT");
+  WriteBytes(path, Rec('A', 1) + Rec('A', 2) + "PARTIAL");
+  EXPECT_EQ(vb::RecordCount(path, kLen), 2);
+  EXPECT_EQ(vb::ReadAllRecords(path, kLen), (std::vector<std::string>{Rec('A', 1), Rec('A', 2)}));
+  EXPECT_FALSE(vb::ReadRecord(path, kLen, 3));
+
+  // The next record goes where record 3 belongs, not after the stray bytes.
+  ASSERT_EQ(vb::AppendRecord(path, Rec('A', 3)), FileStatus::Ok);
+  EXPECT_EQ(ReadBytes(path), Rec('A', 1) + Rec('A', 2) + Rec('A', 3));
+}
+
+TEST_F(RecordFileTest, ReadAndWriteRecordN) {
+  const std::string path = PathOf("STUDENTS.DAT");
+  ASSERT_EQ(vb::WriteRecord(path, kLen, 1, Rec('S', 1)), FileStatus::Ok);  // creates the file
+  ASSERT_EQ(vb::WriteRecord(path, kLen, 2, Rec('S', 2)), FileStatus::Ok);
+  ASSERT_EQ(vb::WriteRecord(path, kLen, 3, Rec('S', 3)), FileStatus::Ok);
+  ASSERT_EQ(vb::WriteRecord(path, kLen, 2, Rec('E', 2)), FileStatus::Ok);  // in place
+  EXPECT_EQ(ReadBytes(path), Rec('S', 1) + Rec('E', 2) + Rec('S', 3));
+  EXPECT_EQ(vb::ReadRecord(path, kLen, 2), Rec('E', 2));
+  EXPECT_EQ(vb::ReadRecord(path, kLen, 3), Rec('S', 3));
+
+  struct Bad {
+    long n;
+    std::string record;
+  };
+  for (const Bad& bad : {Bad{0, Rec('X', 0)}, Bad{5, Rec('X', 5)}, Bad{1, "short"},
+                         Bad{1, Rec('X', 1) + "more"}}) {
+    SCOPED_TRACE(bad.n);
+    EXPECT_EQ(vb::WriteRecord(path, kLen, bad.n, bad.record), FileStatus::BadArgument);
+  }
+  EXPECT_EQ(ReadBytes(path), Rec('S', 1) + Rec('E', 2) + Rec('S', 3));
+  EXPECT_FALSE(vb::ReadRecord(path, kLen, 0));
+  EXPECT_FALSE(vb::ReadRecord(path, kLen, 4));
+}
+
+TEST_F(RecordFileTest, OtherRecordLengths) {
+  const std::string path = PathOf("students.dat");
+  const std::string a(31, 'a'), b(31, 'b');
+  WriteBytes(path, a + b + "tail");
+  EXPECT_EQ(vb::ReadAllRecords(path, 31), (std::vector<std::string>{a, b}));
+  EXPECT_EQ(vb::RecordCount(path, 32), 2);  // 66 bytes
+  EXPECT_EQ(vb::ReadAllRecords(path, 32).size(), 2u);
+}
+
+// ---- rewriting --------------------------------------------------------------------------------
+
+TEST_F(RecordFileTest, RewriteRecordsKeepsOrderAndPermissions) {
+  const std::string path = PathOf("RECORDS.DAT");
+  const std::string scratch = PathOf("RECORDS.TMP");
+  WriteBytes(path, Rec('A', 1) + Rec('B', 2) + Rec('A', 3) + Rec('B', 4) + "xx");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+
+  long kept = -1;
+  ASSERT_EQ(vb::RewriteRecords(
+                path, kLen, [](const std::string& r) { return r[0] != 'B'; }, scratch, &kept),
+            FileStatus::Ok);
+  EXPECT_EQ(kept, 2);
+  EXPECT_EQ(ReadBytes(path), Rec('A', 1) + Rec('A', 3));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(scratch)));  // it became the file
+
+  // Default scratch name; keeping nothing leaves an empty file.
+  ASSERT_EQ(vb::RewriteRecords(path, kLen, [](const std::string&) { return false; }), FileStatus::Ok);
+  EXPECT_EQ(ReadBytes(path), "");
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"RECORDS.DAT"});
+}
+
+TEST_F(RecordFileTest, RewriteFileReplacesContents) {
+  const std::string path = PathOf("STUDENTS.DAT");
+  WriteBytes(path, Rec('S', 1) + Rec('S', 2) + Rec('S', 3));
+  ASSERT_TRUE(vb::RewriteFile(path, {Rec('S', 1), Rec('S', 3)}, PathOf("STUDENTS.TMP")));
+  EXPECT_EQ(ReadBytes(path), Rec('S', 1) + Rec('S', 3));
+  ASSERT_TRUE(vb::RewriteFile(PathOf("new.dat"), {Rec('N', 1)}));  // a missing file is created
+  EXPECT_EQ(ReadBytes(PathOf("new.dat")), Rec('N', 1));
+}
+
+TEST_F(RecordFileTest, FailedRewriteLeavesTheOldFileAsItWas) {
+  const std::string path = PathOf("RECORDS.DAT");
+  const std::string original = Rec('A', 1) + Rec('B', 2) + "tail";
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("adir"));
+
+  struct Case {
+    const char* what;
+    std::string scratch;
+  };
+  std::vector<Case> cases = {
+      {"scratch folder missing", Folder() + "missing/RECORDS.TMP"},
+      {"scratch is a folder", Folder() + "adir"},
+      {"scratch is the file itself", path},
+  };
+  // A scratch file on another file system is written completely and then cannot be renamed.
+  const QString other = TempBase() == QDir::tempPath() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+  QTemporaryDir otherDir(other + QStringLiteral("/recordfile-other-XXXXXX"));
+  struct stat here {}, there {};
+  if (otherDir.isValid() && ::stat(Folder().c_str(), &here) == 0 &&
+      ::stat(otherDir.path().toUtf8().constData(), &there) == 0 && here.st_dev != there.st_dev)
+    cases.push_back({"scratch on another file system", otherDir.path().toStdString() + "/RECORDS.TMP"});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(path, original);
+    FileStatus st = FileStatus::Ok;
+    EXPECT_FALSE(vb::RewriteFile(path, {Rec('N', 1)}, c.scratch, &st));
+    EXPECT_NE(st, FileStatus::Ok);
+    EXPECT_EQ(vb::RewriteRecords(
+                  path, kLen, [](const std::string&) { return false; }, c.scratch),
+              st);
+    EXPECT_EQ(ReadBytes(path), original);
+    if (c.scratch != path) {
+      const QFileInfo scratch(QString::fromStdString(c.scratch));
+      EXPECT_TRUE(!scratch.exists() || scratch.isDir()) << "a half-made scratch file was left";
+    }
+  }
+}
+
+TEST_F(RecordFileTest, TruncateEmptiesOrCreates) {
+  const std::string path = PathOf("RECORDS.DAT");
+  WriteBytes(path, Rec('A', 1) + Rec('A', 2));
+  WriteBytes(PathOf("RECORDS.TMP"), Rec('T', 1));
+  EXPECT_TRUE(vb::TruncateFile(path));
+  EXPECT_EQ(ReadBytes(path), "");
+  EXPECT_EQ(ReadBytes(PathOf("RECORDS.TMP")), Rec('T', 1));
+  EXPECT_TRUE(vb::TruncateFile(PathOf("fresh.dat")));
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(PathOf("fresh.dat"))));
+  FileStatus st = FileStatus::Ok;
+  EXPECT_FALSE(vb::TruncateFile(Folder() + "missing/RECORDS.DAT", &st));
+  EXPECT_EQ(st, FileStatus::CannotOpen);
+}
+
+TEST_F(RecordFileTest, AppendIntoMissingFolderCannotOpen) {
+  EXPECT_EQ(vb::AppendRecord(Folder() + "missing/records.dat", Rec('A', 1), 10ms),
+            FileStatus::CannotOpen);
+}
+
+// ---- several processes ------------------------------------------------------------------------
+
+TEST_F(RecordFileTest, TwoProcessesAppendingLoseNothing) {
+  const std::string path = PathOf("records.dat");
+  constexpr int kEach = 500;
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = ::fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      for (int i = 0; i < kEach; ++i)
+        if (vb::AppendRecord(path, Rec(static_cast<char>('A' + c), i), 10s) != FileStatus::Ok)
+          ::_exit(1);
+      ::_exit(0);
+    }
+  }
+  EXPECT_EQ(WaitExitCode(children[0]), 0);
+  EXPECT_EQ(WaitExitCode(children[1]), 0);
+
+  EXPECT_EQ(ReadBytes(path).size(), 2u * kEach * kLen) << "no partial records";
+  const auto records = vb::ReadAllRecords(path, kLen);
+  ASSERT_EQ(records.size(), 2u * kEach);
+  int next[2] = {0, 0};
+  for (const auto& r : records) {
+    const int c = r[0] - 'A';
+    ASSERT_TRUE(c == 0 || c == 1) << r;
+    ASSERT_EQ(r, Rec(r[0], next[c])) << "each record whole and each writer's in order";
+    ++next[c];
+  }
+  EXPECT_EQ(next[0], kEach);
+  EXPECT_EQ(next[1], kEach);
+}
+
+TEST_F(RecordFileTest, AppendsDuringRewritesAreKept) {
+  const std::string path = PathOf("RECORDS.DAT");
+  std::string initial;
+  for (int i = 0; i < 50; ++i) initial += Rec('X', i);
+  WriteBytes(path, initial);
+
+  // The child appends until told to stop, then reports how many records it appended.
+  int stop[2], report[2];
+  ASSERT_EQ(::pipe(stop), 0);
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(stop[1]);
+    ::close(report[0]);
+    ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+    int count = 0;
+    char c;
+    while (::read(stop[0], &c, 1) != 0) {
+      if (vb::AppendRecord(path, Rec('A', count), 10s) != FileStatus::Ok) ::_exit(1);
+      if (++count == 1 && ::write(report[1], "r", 1) != 1) ::_exit(2);  // ready
+    }
+    ::_exit(::write(report[1], &count, sizeof count) == sizeof count ? 0 : 3);
+  }
+  ::close(stop[0]);
+  ::close(report[1]);
+  char ready = 0;
+  ASSERT_EQ(::read(report[0], &ready, 1), 1);
+
+  // Rewrite over and over while the child appends (removing one X record each time), until a few
+  // hundred appends have met the rewrites.
+  const auto giveUp = std::chrono::steady_clock::now() + 5s;
+  for (int i = 0; i < 100 || vb::RecordCount(path, kLen) < 350; ++i) {
+    const std::string gone = Rec('X', i % 50);
+    ASSERT_EQ(vb::RewriteRecords(path, kLen, [&](const std::string& r) { return r != gone; }),
+              FileStatus::Ok);
+    ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the appender stalled";
+  }
+  ::close(stop[1]);
+  int appendedCount = -1;
+  EXPECT_EQ(::read(report[0], &appendedCount, sizeof appendedCount),
+            static_cast<ssize_t>(sizeof appendedCount));
+  ::close(report[0]);
+  EXPECT_EQ(WaitExitCode(child), 0);
+
+  std::vector<std::string> appended;
+  int xs = 0;
+  for (const auto& r : vb::ReadAllRecords(path, kLen)) {
+    if (r[0] == 'A') appended.push_back(r);
+    if (r[0] == 'X') ++xs;
+  }
+  EXPECT_EQ(xs, 0);
+  ASSERT_EQ(static_cast<int>(appended.size()), appendedCount);
+  for (int i = 0; i < appendedCount; ++i) ASSERT_EQ(appended[i], Rec('A', i));
+}
+
+TEST_F(RecordFileTest, ExclusiveLockElsewhereMakesEveryCallGiveUp) {
+  const std::string path = PathOf("RECORDS.DAT");
+  const std::string original = Rec('A', 1) + Rec('A', 2);
+  WriteBytes(path, original);
+  LockHolder holder(path, F_WRLCK);
+  ASSERT_TRUE(holder.locked());
+
+  constexpr auto kPatience = 50ms;
+  const auto keepAll = [](const std::string&) { return true; };
+  struct Op {
+    const char* name;
+    std::function<FileStatus()> run;
+  };
+  const std::vector<Op> ops = {
+      {"append", [&] { return vb::AppendRecord(path, Rec('B', 1), kPatience); }},
+      {"write record", [&] { return vb::WriteRecord(path, kLen, 1, Rec('B', 1), kPatience); }},
+      {"read all",
+       [&] {
+         FileStatus st;
+         vb::ReadAllRecords(path, kLen, &st, kPatience);
+         return st;
+       }},
+      {"read record",
+       [&] {
+         FileStatus st;
+         vb::ReadRecord(path, kLen, 1, &st, kPatience);
+         return st;
+       }},
+      {"rewrite", [&] { return vb::RewriteRecords(path, kLen, keepAll, "", nullptr, kPatience); }},
+      {"truncate",
+       [&] {
+         FileStatus st;
+         vb::TruncateFile(path, &st, kPatience);
+         return st;
+       }},
+  };
+  for (const Op& op : ops) {
+    SCOPED_TRACE(op.name);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(op.run(), FileStatus::Locked);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, kPatience);
+    EXPECT_LT(waited, 500ms);
+    EXPECT_EQ(ReadBytes(path), original);
+  }
+}
+
+TEST_F(RecordFileTest, SharedLockElsewhereLetsReadersIn) {
+  const std::string path = PathOf("RECORDS.DAT");
+  WriteBytes(path, Rec('A', 1));
+  LockHolder holder(path, F_RDLCK);
+  ASSERT_TRUE(holder.locked());
+  FileStatus st = FileStatus::Missing;
+  EXPECT_EQ(vb::ReadAllRecords(path, kLen, &st, 50ms).size(), 1u);
+  EXPECT_EQ(st, FileStatus::Ok);
+  EXPECT_EQ(vb::AppendRecord(path, Rec('A', 2), 20ms), FileStatus::Locked);
+  EXPECT_EQ(ReadBytes(path), Rec('A', 1));
+}
+
+}  // namespace

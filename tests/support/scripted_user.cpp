@@ -1,0 +1,96 @@
+#include "support/scripted_user.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace testing_support {
+
+namespace {
+constexpr int kRetryMs = 2;
+}
+
+ScriptedUser::~ScriptedUser() { delete timer_; }
+
+ScriptedUser& ScriptedUser::Then(std::string what, Step step) {
+  steps_.push_back({std::move(what), std::move(step)});
+  return *this;
+}
+
+ScriptedUser& ScriptedUser::ClickInModal(const QString& buttonText) {
+  return Then("click \"" + buttonText.toStdString() + "\" in the modal dialog", [buttonText] {
+    QWidget* modal = ActiveModal();
+    if (!modal) return false;
+    QAbstractButton* b = FindButton(modal, buttonText);
+    if (!b || !b->isEnabled() || !b->isVisible()) return false;
+    PostClick(b);
+    return true;
+  });
+}
+
+void ScriptedUser::Start() { Arm(0); }
+
+void ScriptedUser::Arm(int delayMs) {
+  if (!timer_) {
+    timer_ = new QTimer;
+    timer_->setSingleShot(true);
+    QObject::connect(timer_, &QTimer::timeout, [this] { RunStep(); });
+  }
+  timer_->start(delayMs);
+}
+
+void ScriptedUser::RunStep() {
+  if (steps_.empty()) return;
+  Entry& e = steps_.front();
+  if (e.step()) {
+    steps_.pop_front();
+    waitedMs_ = 0;
+    if (!steps_.empty()) Arm(0);
+    return;
+  }
+  waitedMs_ += kRetryMs;
+  if (waitedMs_ > patienceMs * 4) {
+    // The program's flow cannot be unwound from here: report and leave.
+    std::fprintf(stderr, "Scripted user gave up waiting at step: %s\n", e.what.c_str());
+    ADD_FAILURE() << "Scripted user gave up waiting at step: " << e.what;
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
+  Arm(kRetryMs);
+}
+
+QWidget* ActiveModal() { return QApplication::activeModalWidget(); }
+
+QAbstractButton* FindButton(QWidget* window, const QString& text) {
+  if (!window) return nullptr;
+  const QString want = QString(text).remove('&').simplified();
+  for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+    if (QString(b->text()).remove('&').simplified() == want) return b;
+  }
+  return nullptr;
+}
+
+void PostClick(QWidget* w) {
+  const QPointF local(w->width() / 2.0, w->height() / 2.0);
+  const QPointF global = w->mapToGlobal(local);
+  QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, local, global,
+                                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, local, global,
+                                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+void PostKey(QWidget* w, int key, const QString& text) {
+  QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+  QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+
+void PostTrigger(QAction* action) {
+  QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,65 @@
+#pragma once
+
+// A scripted user: a list of steps, each run from a single-shot timer, so that it works while the
+// program sits in a modal dialog or in a wait. A step looks at the screen and acts by *posting*
+// events (never by calling into a modal loop itself); it returns false to be tried again a moment
+// later (the window it wants is not up yet), true when it is done.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <string>
+
+namespace testing_support {
+
+class ScriptedUser {
+ public:
+  using Step = std::function<bool()>;
+
+  ScriptedUser() = default;
+  ~ScriptedUser();
+  ScriptedUser(const ScriptedUser&) = delete;
+  ScriptedUser& operator=(const ScriptedUser&) = delete;
+
+  ScriptedUser& Then(std::string what, Step step);
+  // Starts running the steps from the event loop (the program's flow then drives the loop).
+  void Start();
+  bool Finished() const { return steps_.empty(); }
+  std::size_t Remaining() const { return steps_.size(); }
+
+  // Common steps.
+  ScriptedUser& ClickInModal(const QString& buttonText);  // a button of the active modal dialog
+
+  // How long a step may wait for its window before the test fails.
+  int patienceMs = 5000;
+
+ private:
+  void Arm(int delayMs);
+  void RunStep();
+
+  struct Entry {
+    std::string what;
+    Step step;
+  };
+  std::deque<Entry> steps_;
+  QTimer* timer_ = nullptr;
+  int waitedMs_ = 0;
+};
+
+// The modal dialog in front, if any.
+QWidget* ActiveModal();
+// The button with this caption (ampersands ignored) inside a window, or nullptr.
+QAbstractButton* FindButton(QWidget* window, const QString& text);
+// Posts a left click (press and release) in the middle of a widget.
+void PostClick(QWidget* w);
+// Posts a key press and release with this text to a widget.
+void PostKey(QWidget* w, int key, const QString& text = {});
+// Triggers a menu action through the event loop.
+void PostTrigger(QAction* action);
+
+}  // namespace testing_support
