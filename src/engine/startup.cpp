@@ -3,27 +3,28 @@
 #include <QApplication>
 
 #include "display/routines.h"
-#include "engine/frmLogo.h"
+#include "engine/frmMainMenu.h"
+#include "engine/frmZel.h"
 #include "engine/program.h"
 #include "engine/settings.h"
-#include "platform/controls.h"
+#include "engine/site.h"
 #include "platform/fonts.h"
-#include "platform/vb.h"
 
 int RunProgram(QApplication& app) {
   QApplication::setApplicationName(QString::fromStdString(kProgramTitle));
+  // The program ends only through its own exits, never because a dialog was the last window up
+  // while the main menu was still loading or hidden.
+  QApplication::setQuitOnLastWindowClosed(false);
   vb::InstallFontSubstitutions();
 
   gInstallSettings = ReadInstallSettings(ProgramFolder() + "lumareth.ini");
+  gSiteMode = gInstallSettings.siteMode;
   gScrambleOffset = gInstallSettings.scrambleOffset;
 
-  frmLogo& logo = frmLogo::Get();
-  vb::SetCaption(logo.lblProgramName, kProgramTitle);
-  vb::SetCaption(logo.Label2[0], "TAMBERLIN SERIES");
-  vb::SetCaption(logo.Label1, kReleaseLine);
-  vb::SetCaption(logo.lblVersion, "Standard Edition");
-  logo.Show(vb::vbModal);
+  RegisterProblemScreen();
 
-  vb::Randomize();
-  return 0;
+  // Loading the main menu runs the start-up sequence (splash or login, tables, random seed).
+  frmMainMenu& menu = frmMainMenu::Get();
+  menu.Show();
+  return app.exec();
 }

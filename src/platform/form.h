@@ -57,7 +57,7 @@ class Form : public QDialog {
 
   // Size of the window frame the platform adds, in pixels, used to turn outer sizes into client sizes.
   static constexpr int kBorderPx = 4;
-  static constexpr int kCaptionPx = 26;
+  static constexpr int kCaptionPx = 22;
 
  protected:
   Form();

@@ -1,0 +1,77 @@
+#include "engine/dispatch.h"
+
+#include <array>
+
+#include "engine/contract.h"
+#include "engine/module_entries.h"
+#include "platform/vb.h"
+#include "platform/wait.h"
+
+namespace {
+
+struct ProblemModule {
+  const char* name;
+  ProblemEntry entry;
+};
+
+// One line per module; a module not yet in the program has nullptr for its entry procedure.
+const ProblemModule kModules[] = {
+    {"MODZEL25", nullptr},  // DoDefinitionProblems
+    {"MODZEL01", nullptr},  // DoRightTriangleProblems
+    {"MODZEL02", nullptr},  // DoAngleProblems
+    {"MODZEL04", nullptr},  // DoIdentityProblems
+    {"MODZEL07", nullptr},  // DoGraphProblems
+    {"MODZEL09", nullptr},  // DoLawOfSinesCosinesProblems
+    {"MODZEL11", nullptr},  // DoAngleSumIdentityProblems
+    {"MODZEL15", nullptr},  // DoTrigIdentityProblems
+    {"MODZEL16", nullptr},  // DoComprehensiveIdentityProblems
+    {"MODZEL06", nullptr},  // DoVectorDefinitionProblems
+    {"MODZEL12", nullptr},  // DoVectorApplicationProblems
+    {"MODZEL13", nullptr},  // DoVectorComponentProblems
+    {"MODZEL24", nullptr},  // DoComplexNumberProblems
+    {"MODZEL18", nullptr},  // DoExpLogProblems
+    {"MODZEL17", nullptr},  // DoPermutationProblems
+    {"MODZEL05", nullptr},  // DoProbabilityProblems
+    {"MODZEL22", nullptr},  // DoSeriesProblems
+    {"MODZEL21", nullptr},  // DoTruthTableProblems
+    {"MODZEL08", nullptr},  // DoBaseProblems
+};
+
+// The module of each problem type 1..27.
+constexpr std::array<const char*, 28> kModuleOfType = {
+    nullptr,
+    "MODZEL25", "MODZEL01", "MODZEL01", "MODZEL02", "MODZEL02", "MODZEL02", "MODZEL04",
+    "MODZEL07", "MODZEL04", "MODZEL07", "MODZEL09", "MODZEL09", "MODZEL11", "MODZEL15",
+    "MODZEL16", "MODZEL06", "MODZEL12", "MODZEL13", "MODZEL13", "MODZEL24", "MODZEL18",
+    "MODZEL17", "MODZEL05", "MODZEL22", "MODZEL21", "MODZEL08", "MODZEL22",
+};
+
+const ProblemModule* ModuleRow(int problemType) {
+  if (problemType < 1 || problemType >= static_cast<int>(kModuleOfType.size())) return nullptr;
+  const std::string name = kModuleOfType[problemType];
+  for (const ProblemModule& m : kModules)
+    if (name == m.name) return &m;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string ModuleOfType(int problemType) {
+  const ProblemModule* m = ModuleRow(problemType);
+  return m ? m->name : "";
+}
+
+ProblemEntry EntryOfType(int problemType) {
+  const ProblemModule* m = ModuleRow(problemType);
+  return m ? m->entry : nullptr;
+}
+
+void DispatchProblem() {
+  const int type = gProblemType;
+  const ProblemModule* m = ModuleRow(type);
+  if (!m) vb::StopProgram("No problem module serves problem type " + vb::CStr(type) + ".");
+  if (!m->entry)
+    vb::StopProgram("Problem type " + vb::CStr(type) + " needs module " + m->name +
+                    ", which is not part of this build yet.");
+  m->entry();
+}

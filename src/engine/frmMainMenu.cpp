@@ -1,0 +1,195 @@
+#include "engine/frmMainMenu.h"
+
+#include "display/lesson_panel.h"
+#include "display/routines.h"
+#include "engine/frmLogo.h"
+#include "engine/main_menu_seams.h"
+#include "engine/package_data.h"
+#include "engine/program.h"
+#include "engine/session_list.h"
+#include "engine/settings.h"
+#include "engine/site.h"
+#include "engine/wrapped_caption.h"
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+#include "platform/process.h"
+#include "platform/recordfile.h"
+#include "platform/vb.h"
+#include "platform/wait.h"
+
+using namespace vb;
+
+namespace {
+constexpr int kPictureViewerKey = 200;
+constexpr long kFormBack = 0xFFFFC0;
+}  // namespace
+
+frmMainMenu::frmMainMenu() {
+  SetCaption("Zorvane Software Series");
+  CreateMenus();
+  SetBackColor(kFormBack);
+  QWidget* c = Client();
+
+  Label1[2] = MakeLabel(c, "", 75, 360, 12840, 615);
+  SetControlFont(Label1[2], "Times New Roman", 20, true);
+  Label1[1] = MakeLabel(c, "", 0, 960, 12900, 1260);
+  SetControlFont(Label1[1], "Times New Roman", 24, true);
+  for (int i = 1; i <= 2; ++i) {
+    SetForeColor(Label1[i], 0x000000);
+    SetAlignment(Label1[i], 2);
+  }
+
+  lblProgramMenu = MakeLabel(c, "Main Menu", 0, 2520, 12975, 615);
+  SetControlFont(lblProgramMenu, "Arial", 24, true);
+  SetForeColor(lblProgramMenu, 0x0000FF);
+  vb::SetBackColor(lblProgramMenu, 0xC0FFFF);
+  SetAlignment(lblProgramMenu, 2);
+
+  Picture1 = new PictureBox(c);
+  Move(Picture1, 2640, 3720, 7575, 4215);
+  Picture1->SetBackColor(0xFF9101);
+
+  cmdPractice = MakeButton(Picture1, "", 600, 720, 2820, 2640);
+  cmdTest = MakeButton(Picture1, "", 4200, 720, 2820, 2640);
+  cmdExit = MakeButton(c, "", 11040, 8520, 1620, 1080);
+  for (QPushButton* b : {cmdPractice, cmdTest}) {
+    SetControlFont(b, "Arial", 24, true);
+    vb::SetBackColor(b, kFormBack);
+  }
+  SetControlFont(cmdExit, "Arial", 12, true);
+  vb::SetBackColor(cmdExit, 0xC0FFFF);
+  SetWrappedCaption(cmdPractice, "Practice Mode");
+  SetWrappedCaption(cmdTest, "      Test       Mode");
+  SetWrappedCaption(cmdExit, " End Program");
+  connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+
+  SetKeyPreview(true);
+}
+
+void frmMainMenu::CreateMenus() {
+  mnuFile = AddMenu("&File");
+  mnuFileExit = AddMenuItem(mnuFile, "E&xit", [this] { mnuFileExit_Click(); });
+
+  mnuRecords = AddMenu("&Records");
+  mnuRecordsStudents = AddMenuItem(mnuRecords, "Manage Student &Names", nullptr);
+  mnuRecordsRecords = AddMenuItem(mnuRecords, "Manage Student &Records", nullptr);
+  mnuRecords->addSeparator();
+  mnuRecordsSessionSee = AddMenuItem(mnuRecords, "See Session Records", nullptr);
+  mnuRecords->addSeparator();
+  mnuRecordsSessionClear = AddMenuItem(mnuRecords, "Clear Session Records",
+                                       [this] { mnuRecordsSessionClear_Click(); });
+
+  mnuHelp = AddMenu("&Help");
+  mnuHelpContents = AddMenuItem(mnuHelp, "&Program Overview", nullptr);
+  mnuHelp->addSeparator();
+  mnuHelpTechSupport = AddMenuItem(mnuHelp, "&Technical Support", nullptr);
+  mnuHelp->addSeparator();
+  mnuHelpAbout = AddMenuItem(mnuHelp, "", nullptr);
+}
+
+// The screens behind these come with later work; each is enabled where its screen is wired in.
+void frmMainMenu::GreyOutScreensToCome() {
+  cmdPractice->setEnabled(false);
+  cmdTest->setEnabled(false);
+  for (QAction* a : {mnuRecordsStudents, mnuRecordsRecords, mnuRecordsSessionSee, mnuHelpContents,
+                     mnuHelpTechSupport, mnuHelpAbout})
+    a->setEnabled(false);
+}
+
+// The start-up sequence.
+void frmMainMenu::Form_Load() {
+  gLineWidth = 40;
+
+  SetHeight(10395);
+  SetWidth(13005);
+  CenterForm(*this);
+
+  gDataPath = DataFolderFor(ProgramFolder(), gSiteMode);
+
+  SetControlFont(Label1[1], "Times New Roman", 36, true);
+  vb::SetCaption(Label1[1], kProgramTitle);
+  vb::SetCaption(Label1[2], kSeriesName);
+
+  frmLogo& logo = frmLogo::Get();
+  vb::SetCaption(logo.lblProgramName, kProgramTitle);
+  vb::SetCaption(logo.Label2[0], UCase(kSeriesName));
+  vb::SetCaption(logo.Label1, kReleaseLine);
+
+  mnuHelpAbout->setText(QString::fromStdString("&About Zorvane " + kProgramTitle));
+
+  switch (gSiteMode) {
+    case 1:
+      mnuRecordsRecords->setEnabled(false);
+      mnuRecordsStudents->setEnabled(false);
+      vb::SetCaption(logo.lblVersion, "Standard Edition");
+      logo.Show(vbModal);
+      break;
+    case 2:
+      vb::SetCaption(logo.lblVersion, "Single User Version");
+      ShowLogin();
+      break;
+    case 3:
+      mnuRecordsRecords->setEnabled(false);
+      mnuRecordsStudents->setEnabled(false);
+      vb::SetCaption(logo.lblVersion, "Network Recordkeeping Edition");
+      ShowLogin();
+      break;
+    default:
+      break;
+  }
+  GreyOutScreensToCome();
+
+  InitPackageData();
+  Randomize();
+}
+
+void frmMainMenu::Form_Activate() {
+  if (gDpiChecked) return;
+  gScreenDpi = GetScreenDpi();
+  DetectWindowsVersion();
+  if (DpiNeedsWarning(gScreenDpi)) ShowDpiAlert();
+  gDpiChecked = true;
+}
+
+// Closing the window leaves the program the way "Exit" does.
+void frmMainMenu::Form_QueryUnload(int& cancel, int mode) {
+  if (mode != vbFormControlMenu) return;
+  cancel = 1;
+  mnuFileExit_Click();
+}
+
+void frmMainMenu::Form_KeyPress(int& keyAscii) {
+  if (keyAscii != kPictureViewerKey) return;
+  keyAscii = 0;
+  ShowPictureViewer();
+}
+
+void frmMainMenu::cmdExit_Click() { mnuFileExit_Click(); }
+
+void frmMainMenu::mnuFileExit_Click() {
+  StartSeriesLauncher(ProgramFolder() + "../ZorvaneMenu.exe");
+  EndProgram(0);
+}
+
+void frmMainMenu::mnuRecordsSessionClear_Click() {
+  const int answer = MsgBox("Are you sure you want to clear this session's records?", vbYesNoCancel,
+                            std::string("Clear Session Records"));
+  if (answer == vbYes) ClearSessionRecords();
+}
+
+std::string DataFolderFor(const std::string& programFolder, int siteMode) {
+  return siteMode == 3 ? programFolder + "../" : programFolder;
+}
+
+bool DpiNeedsWarning(long dpi) { return dpi > 100; }
+
+bool StartSeriesLauncher(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (!FileExists(folder, name)) return false;
+  // In the network mode this folder is shared: start only what nobody else could have replaced.
+  const std::string launcher = ResolvePath(folder, name);
+  if (!IsSafeExecutable(launcher)) return false;
+  return StartDetached(launcher);
+}

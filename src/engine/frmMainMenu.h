@@ -1,0 +1,68 @@
+#pragma once
+
+// The main menu, the program's start form: its load handler is the start-up sequence.
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include <array>
+#include <string>
+
+#include "platform/form.h"
+#include "platform/picturebox.h"
+
+// The screen's logical dots per inch, read on the main menu's first activation (-1 unreadable).
+inline long gScreenDpi = 0;
+inline bool gDpiChecked = false;
+
+class frmMainMenu : public vb::FormOf<frmMainMenu> {
+  Q_OBJECT
+ public:
+  frmMainMenu();
+
+  QPushButton* cmdPractice;
+  QPushButton* cmdTest;
+  QPushButton* cmdExit;
+  std::array<QLabel*, 3> Label1{};  // 1..2
+  QLabel* lblProgramMenu;
+  vb::PictureBox* Picture1;
+
+  QMenu* mnuFile;
+  QAction* mnuFileExit;
+  QMenu* mnuRecords;
+  QAction* mnuRecordsStudents;
+  QAction* mnuRecordsRecords;
+  QAction* mnuRecordsSessionSee;
+  QAction* mnuRecordsSessionClear;
+  QMenu* mnuHelp;
+  QAction* mnuHelpContents;
+  QAction* mnuHelpTechSupport;
+  QAction* mnuHelpAbout;
+
+  void cmdExit_Click();
+  void mnuFileExit_Click();
+  void mnuRecordsSessionClear_Click();
+  void Form_KeyPress(int& keyAscii) override;
+
+ protected:
+  void Form_Load() override;
+  void Form_Activate() override;
+  void Form_QueryUnload(int& cancel, int mode) override;
+
+ private:
+  void CreateMenus();
+  void GreyOutScreensToCome();
+};
+
+// The data folder for a program folder (ending in "/") and a record-keeping mode: the program's
+// folder, and in the network mode the folder above it.
+std::string DataFolderFor(const std::string& programFolder, int siteMode);
+
+// A screen of more than 100 dots per inch gets the DPI warning.
+bool DpiNeedsWarning(long dpi);
+
+// Starts the series launcher when `path` names one (the name matched without regard to case) that
+// is safe to start; true when it was started.
+bool StartSeriesLauncher(const std::string& path);

@@ -1,0 +1,202 @@
+// The screen-DPI warning: texts and pictures by version, and the printed sheet.
+#include <QFile>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "assets/dpi_pictures.h"
+#include "display/routines.h"
+#include "engine/frmDPIAlert.h"
+#include "engine/frmDPIAlert_sheet.h"
+#include "engine/site.h"
+#include "platform/controls.h"
+#include "support/scripted_user.h"
+
+using testing_support::ActiveModal;
+using testing_support::ScriptedUser;
+
+namespace {
+
+void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+int CountPages(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+  int n = 0;
+  for (auto it = page.globalMatch(QString::fromLatin1(f.readAll())); it.hasNext(); it.next()) ++n;
+  return n;
+}
+
+class DpiAlertTest : public ::testing::Test {
+ protected:
+  void SetUp() override { savedVersion_ = gWindowsVersion; }
+  void TearDown() override {
+    frmDPIAlert::UnloadIfLoaded();
+    FlushDeletes();
+    gWindowsVersion = savedVersion_;
+  }
+  // The form as loaded for this version name.
+  frmDPIAlert& LoadFor(const std::string& version) {
+    gWindowsVersion = version;
+    return frmDPIAlert::Get();
+  }
+
+ private:
+  std::string savedVersion_;
+};
+
+// Answers the next message box with OK and keeps its title and text.
+void AnswerMessage(ScriptedUser& user, std::vector<std::string>& seen) {
+  user.Then("answer a message box", [&seen] {
+    auto* box = qobject_cast<QMessageBox*>(ActiveModal());
+    if (!box) return false;
+    seen.push_back(box->windowTitle().toStdString() + ": " + box->text().toStdString());
+    testing_support::PostClick(box->button(QMessageBox::Ok));
+    return true;
+  });
+}
+
+}  // namespace
+
+TEST_F(DpiAlertTest, OpensOnTheRunningVersionWithItsPictureAndText) {
+  struct Case {
+    std::string name;
+    int option;
+  };
+  for (const Case& c : {Case{"XP", 1}, Case{"Vista", 2}, Case{"VISTA", 2}, Case{"7", 3}}) {
+    auto& f = LoadFor(c.name);
+    const vb::PictureBox* holders[] = {nullptr, f.picWinXP, f.picWinVista, f.picWin7};
+    EXPECT_EQ(f.SelectedVersion(), c.option) << c.name;
+    EXPECT_EQ(vb::CaptionOf(f.lblTop), DpiWarningText(c.option)) << c.name;
+    EXPECT_TRUE(f.picInstructions->Picture() == holders[c.option]->Picture()) << c.name;
+    f.Unload();
+    FlushDeletes();
+  }
+}
+
+TEST_F(DpiAlertTest, ChoosingAnotherVersionSwitchesPictureAndTextAtOnce) {
+  auto& f = LoadFor("7");
+  EXPECT_NE(vb::CaptionOf(f.lblTop).find("are shown for Windows 7."), std::string::npos);
+  f.optWinVersion[1]->click();
+  EXPECT_EQ(f.SelectedVersion(), 1);
+  EXPECT_EQ(vb::CaptionOf(f.lblTop), DpiWarningText(1));
+  EXPECT_TRUE(f.picInstructions->Picture() == f.picWinXP->Picture());
+  EXPECT_TRUE(f.picInstructions->Image() != f.picWin7->Picture()) << "the old picture is gone";
+}
+
+TEST_F(DpiAlertTest, WithoutAKnownVersionNothingIsSelectedAndNoStepsAreShown) {
+  auto& f = LoadFor("NOTA");
+  EXPECT_EQ(f.SelectedVersion(), 0);
+  EXPECT_FALSE(f.picInstructions->HasPicture());
+  EXPECT_EQ(vb::CaptionOf(f.lblTop), DpiWarningIntro());
+}
+
+TEST(DpiAlertTexts, KeepTheirDoubleBlanksAndLineBreaks) {
+  const std::string xp = DpiWarningText(1);
+  EXPECT_EQ(xp.substr(0, DpiWarningIntro().size()), DpiWarningIntro());
+  EXPECT_NE(xp.find("this program.  This problem"), std::string::npos);
+  EXPECT_NE(xp.find("1024 x 768.\r\n\r\nPlease follow"), std::string::npos);
+  EXPECT_NE(xp.find("The instructions are shown for Windows XP.  You can view the steps for Windows "
+                    "Vista or Windows 7 by selecting one of the choices in the box to the left.\r\n\r\n"),
+            std::string::npos);
+  EXPECT_NE(DpiWarningText(2).find("shown for Windows Vista.  You can view the steps for Windows XP or "
+                                   "Windows 7 by"),
+            std::string::npos);
+  EXPECT_TRUE(xp.ends_with("Click the button \"Print These Instructions\" to obtain a printed copy of the "
+                           "instructions that you can refer to when changing the DPI setting."));
+}
+
+TEST(DpiSheet, EachVersionHasItsTitleIntroductionStepsAndNote) {
+  const char* const titles[] = {"Windows XP - Steps to Change DPI Setting",
+                                "Windows Vista - Steps to Change DPI Setting",
+                                "Windows 7 - Steps to Change DPI Setting"};
+  const std::size_t sizes[] = {14, 14, 13};
+  for (int v = 1; v <= 3; ++v) {
+    const std::vector<std::string> lines = DpiSheetLines(v);
+    ASSERT_EQ(lines.size(), sizes[v - 1]) << v;
+    EXPECT_EQ(lines[0], titles[v - 1]);
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[3], "perform these steps.  You should be looking at the Windows Desktop.");
+    EXPECT_EQ(lines[lines.size() - 2], "NOTE - After you have re-started your PC,  please try running the");
+    EXPECT_EQ(lines.back(), "       Zorvane program again.  It should run successfully.");
+  }
+  EXPECT_EQ(DpiSheetLines(1)[9], "3. Look for \"DPI Setting\".  Change the DPI setting to Normal size (96 DPI).");
+  EXPECT_EQ(DpiSheetLines(3)[8], "   and other items larger or smaller\".  Then, click the choice \"Smaller\",");
+}
+
+TEST(DpiSheet, PrintsOneInchFromTheTopLineAfterLine) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  vb::Printer printer(dir.path().toStdString(), "sheet.pdf", vb::Printer::Target::Pdf);
+  const std::vector<std::string> lines = DpiSheetLines(2);
+  ASSERT_TRUE(PrintDpiSheet(printer, lines));
+  // The title at 14 points from 1 inch down, then every other line at 12 points.
+  const double line12 = printer.TextHeight();
+  printer.SetFont("Courier New", 14, true);
+  const double line14 = printer.TextHeight();
+  EXPECT_NEAR(printer.CurrentY, 1.0 + line14 + (lines.size() - 1) * line12, 1e-9);
+  EXPECT_DOUBLE_EQ(printer.ScaleLeft(), 0.0);
+  ASSERT_TRUE(printer.EndDoc());
+  EXPECT_EQ(CountPages(dir.filePath("sheet.pdf")), 1);
+}
+
+TEST_F(DpiAlertTest, PrintButtonPrintsOneSheetForTheSelectedVersion) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string savedPath = gDataPath;
+  gDataPath = dir.path().toStdString() + "/";
+  auto& f = LoadFor("VISTA");
+  f.printTarget = vb::Printer::Target::Pdf;
+
+  std::vector<std::string> seen;
+  ScriptedUser user;
+  AnswerMessage(user, seen);
+  AnswerMessage(user, seen);
+  user.Start();
+  f.cmdPrint->click();
+  gDataPath = savedPath;
+
+  const QString pdf = dir.filePath("dpi_instructions.pdf");
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "Change DPI Setting: Turn printer on, then click OK");
+  EXPECT_EQ(seen[1], "Change DPI Setting: The instructions were saved in the file " + pdf.toStdString() + ".");
+  EXPECT_EQ(CountPages(pdf), 1);
+}
+
+TEST_F(DpiAlertTest, PrintButtonWithoutAVersionPrintsNothing) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string savedPath = gDataPath;
+  gDataPath = dir.path().toStdString() + "/";
+  auto& f = LoadFor("NOTA");
+  f.printTarget = vb::Printer::Target::Pdf;
+
+  std::vector<std::string> seen;
+  ScriptedUser user;
+  AnswerMessage(user, seen);
+  user.Start();
+  f.cmdPrint->click();
+  gDataPath = savedPath;
+
+  EXPECT_EQ(seen, std::vector<std::string>{"Change DPI Setting: Turn printer on, then click OK"});
+  EXPECT_FALSE(QFile::exists(dir.filePath("dpi_instructions.pdf")));
+}
+
+TEST_F(DpiAlertTest, CloseEndsTheModalDisplay) {
+  auto& f = LoadFor("XP");
+  ScriptedUser user;
+  user.ClickInModal("Close");
+  user.Start();
+  f.Show(vb::vbModal);
+  EXPECT_FALSE(frmDPIAlert::Loaded());
+}
+
+TEST(DpiPictures, HaveTheirStoredSizes) {
+  EXPECT_EQ(assets::DpiWarningPicture().size(), QSize(60, 63));
+  EXPECT_EQ(assets::DpiInstructionsXP().size(), QSize(616, 250));
+  EXPECT_EQ(assets::DpiInstructionsVista().size(), QSize(616, 249));
+  EXPECT_EQ(assets::DpiInstructions7().size(), QSize(616, 250));
+}

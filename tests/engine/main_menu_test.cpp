@@ -1,0 +1,206 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "display/lesson_panel.h"
+#include "display/routines.h"
+#include "engine/frmLogo.h"
+#include "engine/frmMainMenu.h"
+#include "engine/package_data.h"
+#include "engine/session_list.h"
+#include "engine/settings.h"
+#include "engine/site.h"
+#include "engine/startup.h"
+#include "platform/controls.h"
+#include "support/scripted_user.h"
+
+using namespace testing_support;
+
+namespace {
+
+// Loads the main menu in a record-keeping mode, answering the splash screen that start-up shows.
+frmMainMenu& LoadMainMenu(int siteMode, std::string* versionShown = nullptr) {
+  gSiteMode = siteMode;
+  ScriptedUser user;
+  user.Then("read the splash screen", [versionShown] {
+    if (!frmLogo::Loaded() || QApplication::activeModalWidget() != &frmLogo::Get()) return false;
+    if (versionShown) *versionShown = vb::CaptionOf(frmLogo::Get().lblVersion);
+    return true;
+  });
+  user.ClickInModal("Click to Continue");
+  user.Start();
+  frmMainMenu& menu = frmMainMenu::Get();
+  EXPECT_TRUE(user.Finished());
+  return menu;
+}
+
+class MainMenu : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    frmMainMenu::UnloadIfLoaded();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    gSiteMode = 1;
+    ClearSessionRecords();
+  }
+};
+
+// The whole program from its start: the splash, then the main menu, then `leave`.
+void RunProgramAndLeave(std::function<void(frmMainMenu&)> leave) {
+  ScriptedUser user;
+  user.ClickInModal("Click to Continue");
+  user.Then("wait for the main menu", [leave] {
+    if (!frmMainMenu::Loaded() || !frmMainMenu::Get().isVisible()) return false;
+    if (QApplication::activeModalWidget()) return false;
+    leave(frmMainMenu::Get());
+    return true;
+  });
+  // Still running after the exit means the exit failed: give up soon rather than hang.
+  user.Then("the program has ended", [] { return false; });
+  user.patienceMs = 500;
+  user.Start();
+  RunProgram(*qApp);
+  std::_Exit(9);  // the event loop must never come back
+}
+
+}  // namespace
+
+TEST(MainMenuDeathTest, EndProgramButtonEndsTheProgram) {
+  EXPECT_EXIT(RunProgramAndLeave([](frmMainMenu& m) { PostClick(m.cmdExit); }),
+              ::testing::ExitedWithCode(0), "");
+}
+
+TEST(MainMenuDeathTest, FileExitEndsTheProgram) {
+  EXPECT_EXIT(RunProgramAndLeave([](frmMainMenu& m) { PostTrigger(m.mnuFileExit); }),
+              ::testing::ExitedWithCode(0), "");
+}
+
+TEST(MainMenuDeathTest, TheCloseBoxTakesTheExitPath) {
+  EXPECT_EXIT(RunProgramAndLeave([](frmMainMenu& m) { m.close(); }), ::testing::ExitedWithCode(0),
+              "");
+}
+
+TEST_F(MainMenu, StartsUpInModeOneThroughTheSplashScreen) {
+  std::string version;
+  frmMainMenu& m = LoadMainMenu(1, &version);
+  EXPECT_EQ(version, "Standard Edition");
+  EXPECT_FALSE(frmLogo::Loaded());
+  EXPECT_EQ(gLineWidth, 40);
+  EXPECT_EQ(gDataPath, ProgramFolder());
+  EXPECT_EQ(gMaxTestProblems, 27);
+  EXPECT_DOUBLE_EQ(m.Width(), 13005);
+  EXPECT_DOUBLE_EQ(m.Height(), 10395);
+  EXPECT_EQ(m.windowTitle(), "Zorvane Software Series");
+  EXPECT_EQ(vb::CaptionOf(m.Label1[1]), "Lumareth");
+  EXPECT_EQ(m.Label1[1]->font().pointSize(), 36);
+  EXPECT_EQ(vb::CaptionOf(m.Label1[2]), "Tamberlin Series");
+  EXPECT_EQ(vb::CaptionOf(m.lblProgramMenu), "Main Menu");
+  EXPECT_EQ(m.mnuHelpAbout->text(), "&About Zorvane Lumareth");
+  EXPECT_EQ(vb::BackColorOf(m.Client()), 0xFFFFC0);
+  EXPECT_EQ(m.cmdPractice->parentWidget(), m.Picture1);
+  EXPECT_EQ(m.cmdTest->parentWidget(), m.Picture1);
+
+  // No roster in this mode; the session list works in every mode.
+  EXPECT_FALSE(m.mnuRecordsStudents->isEnabled());
+  EXPECT_FALSE(m.mnuRecordsRecords->isEnabled());
+  EXPECT_TRUE(m.mnuRecordsSessionClear->isEnabled());
+  EXPECT_TRUE(m.mnuFileExit->isEnabled());
+}
+
+TEST_F(MainMenu, NetworkModeFindsItsDataOneFolderUp) {
+  std::string version;
+  frmMainMenu& m = LoadMainMenu(3, &version);
+  EXPECT_EQ(version, "Network Recordkeeping Edition");
+  EXPECT_EQ(gDataPath, ProgramFolder() + "../");
+  EXPECT_FALSE(m.mnuRecordsStudents->isEnabled());
+  EXPECT_FALSE(m.mnuRecordsRecords->isEnabled());
+
+  EXPECT_EQ(DataFolderFor("/opt/zorvane/lumareth/", 3), "/opt/zorvane/lumareth/../");
+  EXPECT_EQ(DataFolderFor("/opt/zorvane/lumareth/", 2), "/opt/zorvane/lumareth/");
+  EXPECT_EQ(DataFolderFor("/opt/zorvane/lumareth/", 1), "/opt/zorvane/lumareth/");
+}
+
+TEST_F(MainMenu, SingleUserModeNamesItsEdition) {
+  std::string version;
+  LoadMainMenu(2, &version);
+  EXPECT_EQ(version, "Single User Version");
+  EXPECT_EQ(gDataPath, ProgramFolder());
+}
+
+TEST_F(MainMenu, ClearSessionRecordsActsOnlyOnYes) {
+  frmMainMenu& m = LoadMainMenu(1);
+  const std::vector<std::string> two = {"K7000011012599020050040010", "K7000011012598000030020005"};
+  for (const char* button : {"No", "Cancel", "Yes"}) {
+    gSessionRecords = two;
+    gSessionRecordCount = 2;
+    std::string title, text;
+    ScriptedUser user;
+    user.Then("read the question", [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (!box) return false;
+      title = box->windowTitle().toStdString();
+      return true;
+    });
+    user.ClickInModal(button);
+    user.Start();
+    m.mnuRecordsSessionClear->trigger();
+    EXPECT_EQ(title, "Clear Session Records");
+    if (std::string(button) == "Yes") {
+      EXPECT_TRUE(gSessionRecords.empty());
+      EXPECT_EQ(gSessionRecordCount, 0);
+    } else {
+      EXPECT_EQ(gSessionRecords, two) << button;
+      EXPECT_EQ(gSessionRecordCount, 2) << button;
+    }
+  }
+}
+
+TEST_F(MainMenu, KeyTwoHundredIsSwallowedAndOthersPass) {
+  frmMainMenu& m = LoadMainMenu(1);
+  for (int key : {200, 65, 13, 199, 201}) {
+    int k = key;
+    m.Form_KeyPress(k);
+    EXPECT_EQ(k, key == 200 ? 0 : key) << key;
+  }
+}
+
+TEST_F(MainMenu, TheDpiCheckRunsOnceOnTheFirstActivation) {
+  gDpiChecked = false;
+  gScreenDpi = 0;
+  frmMainMenu& m = LoadMainMenu(1);
+  m.Show();
+  EXPECT_TRUE(gDpiChecked);
+  EXPECT_EQ(gScreenDpi, 96);
+  EXPECT_EQ(gWindowsVersion, "NOTA");
+
+  const struct {
+    long dpi;
+    bool warn;
+  } rows[] = {{96, false}, {100, false}, {101, true}, {120, true}, {-1, false}};
+  for (const auto& r : rows) EXPECT_EQ(DpiNeedsWarning(r.dpi), r.warn) << r.dpi;
+}
+
+TEST(SeriesLauncher, StartsOnlyASafeExecutableThatIsThere) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString() + "/";
+  EXPECT_FALSE(StartSeriesLauncher(folder + "ZorvaneMenu.exe"));  // not there
+
+  const std::string file = folder + "zorvanemenu.EXE";  // another spelling of the same name
+  std::ofstream(file) << "#!/bin/sh\nexit 0\n";
+  ASSERT_EQ(::chmod(file.c_str(), 0777), 0);
+  EXPECT_FALSE(StartSeriesLauncher(folder + "ZorvaneMenu.exe"));  // others could have replaced it
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  EXPECT_FALSE(StartSeriesLauncher(folder + "ZorvaneMenu.exe"));  // not executable
+  ASSERT_EQ(::chmod(file.c_str(), 0755), 0);
+  EXPECT_TRUE(StartSeriesLauncher(folder + "ZorvaneMenu.exe"));
+
+  QTemporaryDir other;
+  ASSERT_TRUE(QDir(other.path()).mkdir("ZorvaneMenu.exe"));
+  EXPECT_FALSE(StartSeriesLauncher(other.path().toStdString() + "/ZorvaneMenu.exe"));
+}
