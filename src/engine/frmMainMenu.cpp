@@ -2,13 +2,18 @@
 
 #include "display/lesson_panel.h"
 #include "display/routines.h"
+#include "engine/frmAbout.h"
+#include "engine/frmDPIAlert.h"
+#include "engine/frmHelp.h"
 #include "engine/frmLogo.h"
-#include "engine/main_menu_seams.h"
+#include "engine/frmTechSupport.h"
+#include "engine/frmViewpicGalleryImages.h"
 #include "engine/package_data.h"
 #include "engine/program.h"
 #include "engine/session_list.h"
 #include "engine/settings.h"
 #include "engine/site.h"
+#include "engine/student_screens.h"
 #include "engine/wrapped_caption.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
@@ -71,8 +76,12 @@ void frmMainMenu::CreateMenus() {
   mnuFileExit = AddMenuItem(mnuFile, "E&xit", [this] { mnuFileExit_Click(); });
 
   mnuRecords = AddMenu("&Records");
-  mnuRecordsStudents = AddMenuItem(mnuRecords, "Manage Student &Names", nullptr);
-  mnuRecordsRecords = AddMenuItem(mnuRecords, "Manage Student &Records", nullptr);
+  mnuRecordsStudents = AddMenuItem(mnuRecords, "Manage Student &Names", [] {
+    if (gStudentScreens.rosterEditor) gStudentScreens.rosterEditor();
+  });
+  mnuRecordsRecords = AddMenuItem(mnuRecords, "Manage Student &Records", [] {
+    if (gStudentScreens.recordsManager) gStudentScreens.recordsManager();
+  });
   mnuRecords->addSeparator();
   mnuRecordsSessionSee = AddMenuItem(mnuRecords, "See Session Records", nullptr);
   mnuRecords->addSeparator();
@@ -80,20 +89,21 @@ void frmMainMenu::CreateMenus() {
                                        [this] { mnuRecordsSessionClear_Click(); });
 
   mnuHelp = AddMenu("&Help");
-  mnuHelpContents = AddMenuItem(mnuHelp, "&Program Overview", nullptr);
+  mnuHelpContents = AddMenuItem(mnuHelp, "&Program Overview", [] { frmHelp::Get().Show(vbModal); });
   mnuHelp->addSeparator();
-  mnuHelpTechSupport = AddMenuItem(mnuHelp, "&Technical Support", nullptr);
+  mnuHelpTechSupport =
+      AddMenuItem(mnuHelp, "&Technical Support", [] { frmTechSupport::Get().Show(vbModal); });
   mnuHelp->addSeparator();
-  mnuHelpAbout = AddMenuItem(mnuHelp, "", nullptr);
+  mnuHelpAbout = AddMenuItem(mnuHelp, "", [] { frmAbout::Get().Show(vbModal); });
 }
 
 // The screens behind these come with later work; each is enabled where its screen is wired in.
 void frmMainMenu::GreyOutScreensToCome() {
   cmdPractice->setEnabled(false);
   cmdTest->setEnabled(false);
-  for (QAction* a : {mnuRecordsStudents, mnuRecordsRecords, mnuRecordsSessionSee, mnuHelpContents,
-                     mnuHelpTechSupport, mnuHelpAbout})
-    a->setEnabled(false);
+  mnuRecordsSessionSee->setEnabled(false);
+  if (!gStudentScreens.rosterEditor) mnuRecordsStudents->setEnabled(false);
+  if (!gStudentScreens.recordsManager) mnuRecordsRecords->setEnabled(false);
 }
 
 // The start-up sequence.
@@ -147,8 +157,9 @@ void frmMainMenu::Form_Activate() {
   if (gDpiChecked) return;
   gScreenDpi = GetScreenDpi();
   DetectWindowsVersion();
-  if (DpiNeedsWarning(gScreenDpi)) ShowDpiAlert();
+  // Checked before the warning shows: closing it activates the main menu again.
   gDpiChecked = true;
+  if (DpiNeedsWarning(gScreenDpi)) frmDPIAlert::Get().Show(vbModal);
 }
 
 // Closing the window leaves the program the way "Exit" does.
@@ -161,7 +172,7 @@ void frmMainMenu::Form_QueryUnload(int& cancel, int mode) {
 void frmMainMenu::Form_KeyPress(int& keyAscii) {
   if (keyAscii != kPictureViewerKey) return;
   keyAscii = 0;
-  ShowPictureViewer();
+  frmViewpicGalleryImages::Get().Show(vbModal);
 }
 
 void frmMainMenu::cmdExit_Click() { mnuFileExit_Click(); }

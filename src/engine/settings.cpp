@@ -35,6 +35,7 @@ InstallSettings ReadInstallSettings(const std::string& iniPath) {
 }
 
 std::string ProgramFolder() {
+  if (!gProgramFolderForTesting.empty()) return gProgramFolderForTesting;
   QString dir = QCoreApplication::applicationDirPath();
   if (!dir.endsWith('/')) dir += '/';
   return dir.toStdString();

@@ -13,7 +13,8 @@ struct InstallSettings {
 // Reads the settings file; a missing file or a bad value gives the default for that value.
 InstallSettings ReadInstallSettings(const std::string& iniPath);
 
-// The folder the program runs from, ending in "/".
+// The folder the program runs from, ending in "/". Tests point it at a folder of their own.
 std::string ProgramFolder();
+inline std::string gProgramFolderForTesting;
 
 inline InstallSettings gInstallSettings;

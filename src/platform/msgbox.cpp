@@ -12,6 +12,14 @@ namespace vb {
 
 namespace {
 
+// Carriage returns (alone or before a line feed) break lines, as in the program's texts.
+QString PromptText(const std::string& bytes) {
+  QString text = Cp1252ToQString(bytes);
+  text.replace("\r\n", "\n");
+  text.replace('\r', '\n');
+  return text;
+}
+
 QString TitleText(const std::optional<std::string>& title) {
   return title ? Cp1252ToQString(*title) : QApplication::applicationName();
 }
@@ -22,7 +30,7 @@ int MsgBox(const std::string& prompt, int buttons, const std::optional<std::stri
   QMessageBox box;
   box.setWindowTitle(TitleText(title));
   box.setTextFormat(Qt::PlainText);
-  box.setText(Cp1252ToQString(prompt));
+  box.setText(PromptText(prompt));
   switch (buttons & 0x70) {
     case vbCritical: box.setIcon(QMessageBox::Critical); break;
     case vbQuestion: box.setIcon(QMessageBox::Question); break;
@@ -72,7 +80,7 @@ std::string InputBox(const std::string& prompt, const std::optional<std::string>
                      const std::string& defaultText) {
   QInputDialog dlg;
   dlg.setWindowTitle(TitleText(title));
-  dlg.setLabelText(Cp1252ToQString(prompt));
+  dlg.setLabelText(PromptText(prompt));
   dlg.setTextValue(Cp1252ToQString(defaultText));
   int rc;
   {

@@ -13,6 +13,7 @@
 #include "display/routines.h"
 #include "engine/frmLogo.h"
 #include "engine/frmMainMenu.h"
+#include "engine/frmViewpicGalleryImages.h"
 #include "engine/package_data.h"
 #include "engine/session_list.h"
 #include "engine/settings.h"
@@ -161,12 +162,23 @@ TEST_F(MainMenu, ClearSessionRecordsActsOnlyOnYes) {
   }
 }
 
-TEST_F(MainMenu, KeyTwoHundredIsSwallowedAndOthersPass) {
+TEST_F(MainMenu, KeyTwoHundredOpensThePictureViewerAndOthersPass) {
   frmMainMenu& m = LoadMainMenu(1);
   for (int key : {200, 65, 13, 199, 201}) {
+    testing_support::ScriptedUser user;
+    bool viewerShown = false;
+    if (key == 200) {
+      user.Then("the picture viewer is up", [&viewerShown] {
+        viewerShown = frmViewpicGalleryImages::Loaded() && frmViewpicGalleryImages::Get().isVisible();
+        return viewerShown;
+      });
+      user.ClickInModal("Exit");
+      user.Start();
+    }
     int k = key;
     m.Form_KeyPress(k);
     EXPECT_EQ(k, key == 200 ? 0 : key) << key;
+    EXPECT_EQ(viewerShown, key == 200) << key;
   }
 }
 

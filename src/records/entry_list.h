@@ -1,0 +1,32 @@
+#pragma once
+
+// A sorted list box of list entries (name field, blanks, number field ...). Only the name part
+// is shown, as plain text; the whole entry text is kept with the item and read back from it.
+// Entries sort by their whole text without regard to case, as the program's list boxes do.
+
+#include <QListWidget>
+#include <functional>
+#include <string>
+
+class EntryList : public QListWidget {
+  Q_OBJECT
+ public:
+  // visibleChars: how much of each entry is the shown name.
+  EntryList(QWidget* parent, int visibleChars);
+
+  void AddItem(const std::string& entry);
+  void Clear();
+  int ListCount() const { return count(); }
+  // The entry at a place of the sorted list (0-based), or "".
+  std::string List(int index) const;
+  // The selected entry's text; "" when none is selected.
+  std::string Text() const;
+  bool HasSelection() const;
+  void SelectNone();
+
+  // Runs when the user (or code) selects an entry.
+  std::function<void()> Click;
+
+ private:
+  int visibleChars_;
+};

@@ -1,0 +1,28 @@
+#include "records/erase_records.h"
+
+#include <string>
+
+#include "engine/site.h"
+#include "platform/recordfile.h"
+#include "platform/vb.h"
+#include "records/roster_fields.h"
+
+namespace {
+
+constexpr int kSessionRecordLength = 25;
+
+std::string RecordsPath() { return vb::ResolvePath(gDataPath, "RECORDS.DAT"); }
+
+}  // namespace
+
+bool DeleteStudentRecords(int student, int mode) {
+  if (mode == 1) {
+    const auto keep = [student](const std::string& r) {
+      return FieldValue(vb::Mid(r, 5, 2)) != student;
+    };
+    return vb::RewriteRecords(RecordsPath(), kSessionRecordLength, keep,
+                              vb::ResolvePath(gDataPath, "RECORDS.TMP")) == vb::FileStatus::Ok;
+  }
+  if (mode == 2) return vb::TruncateFile(RecordsPath());
+  return true;
+}

@@ -1,0 +1,92 @@
+#include "records/frmLogin.h"
+
+#include "engine/frmLogo.h"
+#include "engine/site.h"
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+#include "platform/recordfile.h"
+#include "records/dialog_keys.h"
+#include "records/frmStudents.h"
+#include "records/frmWelcome.h"
+#include "records/login_lists.h"
+#include "records/login_state.h"
+#include "records/roster_fields.h"
+
+using namespace vb;
+
+namespace {
+
+std::string LoginRosterPath() { return ResolvePath(gDataPath, "students.dat"); }
+
+}  // namespace
+
+frmLogin::frmLogin() {
+  SetCaption("Student Login");
+  SetClosable(false);
+  SetClientSize(5700, 5010);
+  QWidget* c = Client();
+
+  lstStudents = new EntryList(c, kStudentNameWidth);
+  Move(lstStudents, 1080, 240, 3495, 3900);
+  SetControlFont(lstStudents, "MS Sans Serif", 9.75);
+
+  cmdLogin = MakeButton(c, "&Login", 1320, 4440, 1215, 375);
+  SetDefaultButton(cmdLogin);
+  connect(cmdLogin, &QPushButton::clicked, this, [this] { cmdLogin_Click(); });
+
+  cmdSkip = MakeButton(c, "&Skip Login", 3120, 4440, 1215, 375);
+  connect(cmdSkip, &QPushButton::clicked, this, [this] { cmdSkip_Click(); });
+  SetCancelButton(this, cmdSkip);
+
+  setTabOrder(lstStudents, cmdSkip);
+  setTabOrder(cmdSkip, cmdLogin);
+  lstStudents->setFocus();
+}
+
+void frmLogin::Form_Load() {
+  CenterForm(*this);
+  frmLogo::Get().Show(vbModal);
+
+  // Created empty on a first start; the welcome screen and the editor then fill it.
+  CreateIfMissing(LoginRosterPath());
+  if (ReadStudents() && gLoginStudents.empty()) {
+    frmWelcome::Get().Show(vbModal);
+    frmStudents::Get().Show(vbModal);
+    ReadStudents();
+  }
+  FillStudentList();
+}
+
+bool frmLogin::ReadStudents() {
+  gLoginStudents.clear();
+  FileStatus st = FileStatus::Ok;
+  const auto records = ReadAllRecords(LoginRosterPath(), kStudentRecordLength, &st);
+  if (st != FileStatus::Ok) {
+    MsgBox("The student list could not be opened:\n" + LoginRosterPath());
+    return false;
+  }
+  for (const auto& r : records) gLoginStudents.push_back(RosterListItem(r));
+  return true;
+}
+
+void frmLogin::FillStudentList() {
+  lstStudents->Clear();
+  for (const auto& entry : gLoginStudents) lstStudents->AddItem(entry);
+  lstStudents->SelectNone();
+}
+
+void frmLogin::cmdLogin_Click() {
+  if (!lstStudents->HasSelection()) {
+    MsgBox("Be sure to select a student before clicking the LOGIN button", vbOKOnly,
+           "Login Warning");
+    return;
+  }
+  const std::string entry = lstStudents->Text();
+  gClassName = "Non-Network";
+  gClassNumber = 99;
+  gStudentName = RosterEntryName(entry);
+  gStudentNumber = RosterEntryNumber(entry);
+  Unload();
+}
+
+void frmLogin::cmdSkip_Click() { Unload(); }

@@ -1,0 +1,185 @@
+#include "records/frmStudents.h"
+
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "platform/wait.h"
+#include "records/dialog_keys.h"
+#include "records/erase_records.h"
+#include "records/roster_fields.h"
+
+using namespace vb;
+
+namespace {
+
+// Buttons keep the system's face colour, not the form's.
+constexpr long kButtonFace = 0x8000000FL;
+
+void FileTrouble() { MsgBox("The student file could not be changed."); }
+
+void RosterFull() {
+  MsgBox("The student file is full: it holds 99 students. Delete a student before adding another.");
+}
+
+}  // namespace
+
+frmStudents::frmStudents() {
+  SetCaption("Managing Student Names");
+  SetClosable(false);
+  SetClientSize(7515, 6345);
+  SetBackColor(0xCEAD31);
+  QWidget* c = Client();
+
+  Label1 = MakeLabel(c, "Student List", 2160, 120, 1215, 240);
+  SetControlFont(Label1, "MS Sans Serif", 9.75, true);
+
+  lstStudents = new EntryList(c, kStudentNameWidth);
+  Move(lstStudents, 2160, 360, 3015, 2490);
+  vb::SetBackColor(lstStudents, 0xFFFFFF);
+  SetControlFont(lstStudents, "Courier New", 12, true);
+  lstStudents->Click = [this] { lstStudents_Click(); };
+
+  const struct {
+    int index;
+    const char* caption;
+    double left, top;
+  } buttons[] = {{1, "Add a Student", 240, 3480},
+                 {3, "Delete a Student", 4080, 3480},
+                 {2, "Edit Student Name", 240, 4440},
+                 {4, "Erase All Students", 4080, 4440}};
+  for (const auto& b : buttons) {
+    QPushButton* button = MakeButton(c, b.caption, b.left, b.top, 3135, 615);
+    vb::SetBackColor(button, kButtonFace);
+    SetControlFont(button, "MS Sans Serif", 9.75, true);
+    connect(button, &QPushButton::clicked, this, [this, i = b.index] { cmdStudent_Click(i); });
+    cmdStudent[static_cast<size_t>(b.index)] = button;
+  }
+
+  cmdMenu = MakeButton(c, "Return to Menu", 2640, 5520, 2055, 495);
+  vb::SetBackColor(cmdMenu, kButtonFace);
+  SetControlFont(cmdMenu, "MS Sans Serif", 9.75, true);
+  connect(cmdMenu, &QPushButton::clicked, this, [this] { cmdMenu_Click(); });
+  SetCancelButton(this, cmdMenu);
+
+  setTabOrder(lstStudents, cmdStudent[1]);
+  setTabOrder(cmdStudent[1], cmdStudent[3]);
+  setTabOrder(cmdStudent[3], cmdStudent[2]);
+  setTabOrder(cmdStudent[2], cmdStudent[4]);
+  setTabOrder(cmdStudent[4], cmdMenu);
+  lstStudents->setFocus();
+}
+
+void frmStudents::Form_Load() {
+  CenterForm(*this);
+  UpdateStudentList();
+}
+
+void frmStudents::cmdStudent_Click(int Index) {
+  switch (Index) {
+    case 1:
+      AddStudent();
+      break;
+    case 2:
+      EditStudent();
+      break;
+    case 3:
+      DeleteStudent();
+      break;
+    case 4:
+      EraseAllStudents();
+      break;
+    default:
+      StopProgram("cmdStudent_Click: no button " + std::to_string(Index));
+  }
+}
+
+void frmStudents::lstStudents_Click() { SetStudentButtons(1, 1, 1, 1); }
+
+void frmStudents::cmdMenu_Click() { Unload(); }
+
+void frmStudents::UpdateStudentList() {
+  lstStudents->Clear();
+  vb::FileStatus st = vb::FileStatus::Ok;
+  const auto records = ReadRoster(&st);
+  if (st != vb::FileStatus::Ok) MsgBox("The student file could not be read.");
+  for (const auto& r : records) lstStudents->AddItem(RosterListItem(r));
+  lstStudents->SelectNone();
+  SetStudentButtons(1, 0, 0, lstStudents->ListCount() > 0 ? 1 : 0);
+}
+
+void frmStudents::SetStudentButtons(int add, int edit, int del, int eraseAll) {
+  const int states[] = {0, add, edit, del, eraseAll};
+  for (size_t i = 1; i <= 4; ++i) {
+    if (states[i] == 0 || states[i] == 1) cmdStudent[i]->setEnabled(states[i] == 1);
+  }
+}
+
+void frmStudents::AddStudent() {
+  if (FreeStudentNumber(ReadRoster()) == 0) {
+    RosterFull();
+    return;
+  }
+  const std::string answer =
+      InputBox("Type the name of the student you would like to add", "Add Student", "");
+  if (LTrim(answer).empty()) return;
+  const RosterResult result = FileAddStudent(answer);
+  if (result == RosterResult::Full) RosterFull();
+  if (result == RosterResult::FileError) FileTrouble();
+  UpdateStudentList();
+  if (result == RosterResult::Ok) SetStudentButtons(1, 0, 0, 1);
+}
+
+void frmStudents::EditStudent() {
+  if (!lstStudents->HasSelection()) {
+    MsgBox("You must select a student from the class roster.");
+    return;
+  }
+  const std::string entry = lstStudents->Text();
+  const std::string answer =
+      InputBox("Type the new name for the following student:\n\n" + RosterEntryName(entry),
+               "Edit Student", "");
+  const int number = RosterEntryNumber(entry);
+  if (LTrim(answer).empty()) return;
+  if (!FileEditStudent(number, answer)) FileTrouble();
+  UpdateStudentList();
+}
+
+void frmStudents::DeleteStudent() {
+  if (!lstStudents->HasSelection()) {
+    MsgBox("You must select a student to delete from the class roster.");
+    return;
+  }
+  const std::string entry = lstStudents->Text();
+  const int number = RosterEntryNumber(entry);
+  const int answer =
+      MsgBox("Are you sure you want to delete this student?\n\n" + RosterEntryName(entry),
+             vbYesNoCancel, "");
+  if (answer != vbYes) {
+    lstStudents->SelectNone();
+    SetStudentButtons(1, 0, 0, 1);
+    return;
+  }
+  // The records go first: a student whose records could not be erased stays on the roster, so
+  // no records are left under a number that a new student would receive.
+  if (!DeleteStudentRecords(number, 1)) {
+    MsgBox("The student's records could not be erased, so the student was not deleted.");
+  } else if (!FileDeleteStudent(number, 1)) {
+    FileTrouble();
+  }
+  UpdateStudentList();
+}
+
+void frmStudents::EraseAllStudents() {
+  if (MsgBox("Are you sure you want to delete ALL students?", vbYesNoCancel, "") != vbYes) return;
+  if (!DeleteStudentRecords(0, 2)) {
+    MsgBox("The student records could not be erased, so the students were not deleted.");
+    return;
+  }
+  if (!FileDeleteStudent(0, 2)) {
+    FileTrouble();
+    UpdateStudentList();
+    return;
+  }
+  lstStudents->Clear();
+  SetStudentButtons(1, 0, 0, 0);
+}

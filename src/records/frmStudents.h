@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <array>
+#include <string>
+
+#include "platform/form.h"
+#include "records/entry_list.h"
+#include "records/roster_file.h"
+
+// The roster editor "Managing Student Names": adds, renames and deletes students of the
+// single-user roster (deleting also erases the student's session records).
+class frmStudents : public vb::FormOf<frmStudents> {
+  Q_OBJECT
+ public:
+  frmStudents();
+
+  QLabel* Label1;
+  EntryList* lstStudents;
+  std::array<QPushButton*, 5> cmdStudent{};  // 1 Add, 2 Edit, 3 Delete, 4 Erase All
+  QPushButton* cmdMenu;
+
+  // The only writers of STUDENTS.DAT (roster_file.cpp). FileDeleteStudent: deletecase 1 removes
+  // student studentnum, 2 removes everyone, anything else does nothing. False (or FileError) when
+  // the file could not be changed; it is then as it was.
+  static RosterResult FileAddStudent(const std::string& studentnam);
+  static bool FileDeleteStudent(int studentnum, int deletecase);
+  static bool FileEditStudent(int studentnum, const std::string& Newstudentnam);
+
+  void UpdateStudentList();
+  // 0 disables, 1 enables, anything else leaves the button as it is.
+  void SetStudentButtons(int add, int edit, int del, int eraseAll);
+
+ protected:
+  void Form_Load() override;
+
+ private:
+  void cmdStudent_Click(int Index);
+  void lstStudents_Click();
+  void cmdMenu_Click();
+  void AddStudent();
+  void EditStudent();
+  void DeleteStudent();
+  void EraseAllStudents();
+};

@@ -1,0 +1,76 @@
+// The program's wiring: start-up shows the login of the record-keeping mode, and the roster items
+// of the main menu open the student screens.
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/wiring.h"
+#include "engine/frmLogo.h"
+#include "engine/frmMainMenu.h"
+#include "engine/settings.h"
+#include "engine/site.h"
+#include "engine/student_screens.h"
+#include "records/frmLogin.h"
+#include "records/frmNetworkLogin.h"
+#include "records/login_state.h"
+#include "support/records_fixture.h"
+#include "support/scripted_user.h"
+
+using namespace testing_support;
+
+class Wiring : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    gProgramFolderForTesting = dir_.path().toStdString() + "/program/";
+    QDir().mkpath(QString::fromStdString(gProgramFolderForTesting));
+    WireProgram();
+  }
+  void TearDown() override {
+    frmMainMenu::UnloadIfLoaded();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    gStudentScreens = {};
+    gProgramFolderForTesting.clear();
+    gSiteMode = 1;
+    gClassName.clear();
+    gStudentName.clear();
+    gClassNumber = gStudentNumber = 0;
+  }
+  void Write(const std::string& path, const std::string& bytes) { std::ofstream(path) << bytes; }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(Wiring, SingleUserModeLogsInThroughTheRosterLogin) {
+  gSiteMode = 2;
+  Write(gProgramFolderForTesting + "STUDENTS.DAT", RosterRecord("Ada", "01"));
+  ScriptedUser user;
+  user.ClickInModal("Click to Continue");
+  ClickIn(user, "Student Login", "&Skip Login");
+  user.Start();
+  frmMainMenu& menu = frmMainMenu::Get();
+  EXPECT_TRUE(user.Finished());
+  EXPECT_FALSE(frmLogin::Loaded());
+  EXPECT_EQ(gDataPath, gProgramFolderForTesting);
+  EXPECT_TRUE(menu.mnuRecordsStudents->isEnabled());
+}
+
+TEST_F(Wiring, NetworkModeShowsTheNetworkLoginWithDataOneFolderUp) {
+  gSiteMode = 3;
+  Write(dir_.path().toStdString() + "/classes.dat", ClassRecord("Period 1", "01"));
+  ScriptedUser user;
+  user.ClickInModal("Click to Continue");
+  user.Then("the network login is up", [] {
+    return frmNetworkLogin::Loaded() && QApplication::activeModalWidget() == &frmNetworkLogin::Get();
+  });
+  user.ClickInModal("&Skip Login");
+  user.Start();
+  frmMainMenu& menu = frmMainMenu::Get();
+  EXPECT_TRUE(user.Finished());
+  EXPECT_EQ(gDataPath, gProgramFolderForTesting + "../");
+  EXPECT_FALSE(menu.mnuRecordsStudents->isEnabled());
+  EXPECT_TRUE(gStudentName.empty());
+}

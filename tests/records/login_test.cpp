@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "records/frmLogin.h"
+#include "records/frmStudents.h"
+#include "records/frmWelcome.h"
+#include "records/login_lists.h"
+#include "records/login_state.h"
+#include "records/roster_fields.h"
+#include "support/records_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+const QString kLogin = "Student Login";
+
+QListWidget* LoginList() { return frmLogin::Get().lstStudents; }
+
+class LoginTest : public RecordsTest {
+ protected:
+  void SetUp() override {
+    RecordsTest::SetUp();
+    WriteFile("STUDENTS.DAT", FormatStudentRecord("Wes", 1) + FormatStudentRecord("Kim", 7) +
+                                  FormatStudentRecord("ann", 3));
+  }
+};
+
+TEST_F(LoginTest, ARosterWithNamesGoesStraightToTheSortedList) {
+  bool sawWelcome = false;
+  ScriptedUser user;
+  ClickIn(user, "", "Click to Continue");
+  user.Then("the login, not the welcome screen", [&sawWelcome] {
+    sawWelcome = sawWelcome || frmWelcome::Loaded() || frmStudents::Loaded();
+    if (!ModalTitled(kLogin)) return false;
+    EXPECT_EQ(ShownNames(LoginList()), (std::vector<std::string>{"ann", "Kim", "Wes"}));
+    EXPECT_TRUE(LoginList()->selectedItems().isEmpty());
+    return true;
+  });
+  // Login without a pick warns and stays.
+  ClickIn(user, kLogin, "Login");
+  ClickIn(user, "Login Warning", "OK");
+  PickEntry(user, kLogin, LoginList, "Kim");
+  ClickIn(user, kLogin, "Login");
+  user.Start();
+
+  frmLogin::Get().Show(vb::vbModal);
+
+  EXPECT_TRUE(user.Finished());
+  EXPECT_FALSE(sawWelcome);
+  EXPECT_EQ(gClassName, "Non-Network");
+  EXPECT_EQ(gClassNumber, 99);
+  EXPECT_EQ(gStudentName, "Kim                  ");
+  EXPECT_EQ(gStudentNumber, 7);
+}
+
+TEST_F(LoginTest, EnterLogsInAndEscSkips) {
+  ScriptedUser user;
+  ClickIn(user, "", "Click to Continue");
+  PickEntry(user, kLogin, LoginList, "Wes");
+  TypeKeys(user, kLogin, "\r");
+  user.Start();
+  frmLogin::Get().Show(vb::vbModal);
+  EXPECT_TRUE(user.Finished());
+  EXPECT_EQ(gStudentNumber, 1);
+
+  gClassName.clear();
+  gStudentName.clear();
+  gClassNumber = gStudentNumber = 0;
+  ScriptedUser again;
+  ClickIn(again, "", "Click to Continue");
+  PickEntry(again, kLogin, LoginList, "Wes");
+  TypeKeys(again, kLogin, "\x1b");
+  again.Start();
+  frmLogin::Get().Show(vb::vbModal);
+  EXPECT_TRUE(again.Finished());
+  EXPECT_FALSE(frmLogin::Loaded());
+  EXPECT_EQ(gClassName, "");
+  EXPECT_EQ(gStudentName, "");
+  EXPECT_EQ(gClassNumber, 0);
+  EXPECT_EQ(gStudentNumber, 0);
+}
+
+// Lists have no fixed size: a longer roster than the two-digit numbers allow is listed whole.
+TEST_F(LoginTest, ALongRosterIsListedWhole) {
+  std::vector<std::string> roster;
+  for (int i = 1; i <= 130; ++i)
+    roster.push_back(FormatStudentRecord("S" + std::to_string(i), i % 100));
+  WriteFile("STUDENTS.DAT", Join(roster));
+  ScriptedUser user;
+  ClickIn(user, "", "Click to Continue");
+  PickEntry(user, kLogin, LoginList, "S130");
+  ClickIn(user, kLogin, "Login");
+  user.Start();
+  frmLogin::Get().Show(vb::vbModal);
+  EXPECT_TRUE(user.Finished());
+  EXPECT_EQ(gLoginStudents.size(), 130u);
+  EXPECT_EQ(gStudentNumber, 30);
+}
+
+// Names come from a file: markup in them is shown as it stands.
+TEST_F(LoginTest, NamesAreShownAsPlainText) {
+  WriteFile("STUDENTS.DAT", FormatStudentRecord("<b>Bo</b>", 1));
+  ScriptedUser user;
+  ClickIn(user, "", "Click to Continue");
+  user.Then("look", [] {
+    if (!ModalTitled(kLogin)) return false;
+    EXPECT_EQ(ShownNames(LoginList()), (std::vector<std::string>{"<b>Bo</b>"}));
+    return true;
+  });
+  ClickIn(user, kLogin, "Skip Login");
+  user.Start();
+  frmLogin::Get().Show(vb::vbModal);
+  EXPECT_TRUE(user.Finished());
+}
+
+}  // namespace

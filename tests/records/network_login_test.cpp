@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "display/routines.h"
+#include "records/frmNetworkLogin.h"
+#include "records/frmPassword.h"
+#include "records/login_state.h"
+#include "records/roster_fields.h"
+#include "support/records_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+const QString kLogin = "CORRASTEL (tm) - LOGIN";
+const QString kPassword = "Password";
+
+QListWidget* Classes() { return frmNetworkLogin::Get().lstClasses; }
+QListWidget* Students() { return frmNetworkLogin::Get().lstStudents; }
+
+class NetworkLoginTest : public RecordsTest {
+ protected:
+  void SetUp() override {
+    siteMode = 3;
+    RecordsTest::SetUp();
+    savedOffset_ = gScrambleOffset;
+    gScrambleOffset = 17;  // whatever the installation configures
+    WriteFile("classes.dat", ClassRecord("Geometry", "12") + ClassRecord("Algebra", " 4"));
+    WriteFile("students.dat",
+              Join({NetworkStudentRecord("Max", "5 ", "12", ""),
+                    NetworkStudentRecord("Ann", "1 ", "4 ", "AB1"),
+                    NetworkStudentRecord("Lee", "2 ", "4 ", "Q9"),
+                    NetworkStudentRecord("Gus", "3 ", "12", "aB"),
+                    // A damaged field: codes below the offset unscramble to nothing.
+                    NetworkStudentRecord("Dot", "6 ", "4 ", "").substr(0, 25) + "\x05\x05    "}));
+  }
+  void TearDown() override {
+    gScrambleOffset = savedOffset_;
+    RecordsTest::TearDown();
+  }
+
+  // Splash, class, student, Login.
+  ScriptedUser& LoginAs(ScriptedUser& user, const QString& cls, const QString& student) {
+    ClickIn(user, "", "Click to Continue");
+    PickEntry(user, kLogin, Classes, cls);
+    PickEntry(user, kLogin, Students, student);
+    return ClickIn(user, kLogin, "Login");
+  }
+
+  void ExpectLoggedIn(const std::string& cls, int classNumber, const std::string& student,
+                      int number) {
+    EXPECT_EQ(gClassName, PadToWidth(cls, 25));
+    EXPECT_EQ(gClassNumber, classNumber);
+    EXPECT_EQ(gStudentName, PadToWidth(student, 21));
+    EXPECT_EQ(gStudentNumber, number);
+    EXPECT_FALSE(gStudentPassword.has_value()) << "the expected password outlived the check";
+  }
+
+ private:
+  int savedOffset_ = 10;
+};
+
+TEST_F(NetworkLoginTest, AStudentWithoutPasswordLogsInAtOnce) {
+  ScriptedUser user;
+  ClickIn(user, "", "Click to Continue");
+  user.Then("classes sorted, no students yet", [] {
+    if (!ModalTitled(kLogin)) return false;
+    EXPECT_EQ(ShownNames(Classes()), (std::vector<std::string>{"Algebra", "Geometry"}));
+    EXPECT_EQ(Students()->count(), 0);
+    return true;
+  });
+  PickEntry(user, kLogin, Classes, "Geometry");
+  user.Then("Geometry's students", [] {
+    if (!ModalTitled(kLogin) || Students()->count() == 0) return false;
+    EXPECT_EQ(ShownNames(Students()), (std::vector<std::string>{"Gus", "Max"}));
+    EXPECT_EQ(gClassNumber, 12);
+    return true;
+  });
+  PickEntry(user, kLogin, Students, "Max");
+  ClickIn(user, kLogin, "Login");
+  user.Start();
+
+  frmNetworkLogin::Get().Show(vb::vbModal);
+
+  EXPECT_TRUE(user.Finished());
+  EXPECT_FALSE(frmPassword::Loaded());
+  ExpectLoggedIn("Geometry", 12, "Max", 5);
+}
+
+TEST_F(NetworkLoginTest, SmallLettersAreRaisedAndTwoWrongAttemptsAreForgiven) {
+  std::string label;
+  ScriptedUser user;
+  LoginAs(user, "Algebra", "Ann");
+  TypeKeys(user, kPassword, "x");
+  ClickIn(user, kPassword, "OK");
+  ClickIn(user, kPassword, "OK");  // the message box "Password is incorrect."
+  TypeKeys(user, kPassword, "a!b 1");
+  user.Then("the entry holds capitals and shows stars", [&label] {
+    auto* box = ModalTitled(kPassword) ? frmPassword::Get().txtPassword : nullptr;
+    if (!box || box->text().size() < 3) return false;
+    EXPECT_EQ(box->text(), "AB1");
+    EXPECT_EQ(box->displayText(), "***");
+    label = frmPassword::Get().Label1->text().toStdString();
+    EXPECT_EQ(frmPassword::Get().Label1->textFormat(), Qt::PlainText);
+    return true;
+  });
+  ClickIn(user, kPassword, "OK");
+  user.Start();
+
+  frmNetworkLogin::Get().Show(vb::vbModal);
+
+  EXPECT_TRUE(user.Finished());
+  EXPECT_EQ(label, "Enter Password For:\nAnn                  ");
+  ExpectLoggedIn("Algebra", 4, "Ann", 1);
+}
+
+TEST_F(NetworkLoginTest, SixCharactersAtMostAndBackspaceTakesTheLastWhereverTheCaretIs) {
+  ScriptedUser user;
+  LoginAs(user, "Algebra", "Lee");
+  TypeKeys(user, kPassword, "q9zzzzzz\r");
+  user.Then("caret to the middle", [] {
+    auto* box = ModalTitled(kPassword) ? frmPassword::Get().txtPassword : nullptr;
+    if (!box || box->text().size() < 6) return false;
+    EXPECT_EQ(box->text(), "Q9ZZZZ");
+    box->setCursorPosition(1);
+    return true;
+  });
+  TypeKeys(user, kPassword, "\b\b\b\b");
+  ClickIn(user, kPassword, "OK");
+  user.Start();
+  frmNetworkLogin::Get().Show(vb::vbModal);
+  EXPECT_TRUE(user.Finished());
+  ExpectLoggedIn("Algebra", 4, "Lee", 2);
+}
+
+TEST_F(NetworkLoginTest, LeavingThePromptLogsNobodyIn) {
+  ScriptedUser user;
+  LoginAs(user, "Algebra", "Ann");
+  TypeKeys(user, kPassword, "\x1b");
+  user.Then("back at the login, nobody logged in", [] {
+    if (!ModalTitled(kLogin)) return false;
+    EXPECT_EQ(gStudentName, "");
+    EXPECT_EQ(gClassName, "");
+    EXPECT_EQ(gStudentNumber, 0);
+    EXPECT_FALSE(gStudentPassword.has_value());
+    return true;
+  });
+  ClickIn(user, kLogin, "Login");
+  user.Then("close the prompt from the window system", [] {
+    if (!ModalTitled(kPassword)) return false;
+    frmPassword::Get().close();
+    return true;
+  });
+  ClickIn(user, kLogin, "Skip Login");
+  user.Start();
+
+  frmNetworkLogin::Get().Show(vb::vbModal);
+
+  EXPECT_TRUE(user.Finished());
+  EXPECT_EQ(gStudentName, "");
+  EXPECT_EQ(gClassName, "");
+  EXPECT_EQ(gClassNumber, 0);
+  EXPECT_EQ(gStudentNumber, 0);
+}
+
+TEST_F(NetworkLoginTest, AnotherClassReplacesTheStudentsAndSkipForgetsTheClass) {
+  ScriptedUser user;
+  ClickIn(user, "", "Click to Continue");
+  PickEntry(user, kLogin, Classes, "Geometry");
+  PickEntry(user, kLogin, Students, "Max");
+  PickEntry(user, kLogin, Classes, "Algebra");
+  user.Then("Algebra's students, none picked", [] {
+    if (!ModalTitled(kLogin) || gClassNumber != 4) return false;
+    EXPECT_EQ(ShownNames(Students()), (std::vector<std::string>{"Ann", "Dot", "Lee"}));
+    EXPECT_TRUE(Students()->selectedItems().isEmpty());
+    return true;
+  });
+  ClickIn(user, kLogin, "Login");
+  ClickIn(user, "Lumareth", "OK");  // "You must first select a class and then select your name"
+  ClickIn(user, kLogin, "Skip Login");
+  user.Start();
+
+  frmNetworkLogin::Get().Show(vb::vbModal);
+
+  EXPECT_TRUE(user.Finished());
+  EXPECT_EQ(gClassNumber, 0);
+  EXPECT_EQ(gStudentName, "");
+}
+
+TEST_F(NetworkLoginTest, MissingListsAreReportedAndNotCreated) {
+  const std::string noClasses = ReadFile("classes.dat");
+  std::remove(PathOf("classes.dat").c_str());
+  std::vector<std::string> messages;
+  ScriptedUser user;
+  ClickIn(user, "", "Click to Continue");
+  user.Then("the message", [&messages] {
+    QWidget* box = ModalTitled("Lumareth");
+    if (!box) return false;
+    messages.push_back(box->findChild<QLabel*>("qt_msgbox_label")->text().toStdString());
+    return true;
+  });
+  ClickIn(user, "Lumareth", "OK");
+  user.Then("an empty class list", [] {
+    if (!ModalTitled(kLogin)) return false;
+    EXPECT_EQ(Classes()->count(), 0);
+    return true;
+  });
+  ClickIn(user, kLogin, "Skip Login");
+  user.Start();
+
+  frmNetworkLogin::Get().Show(vb::vbModal);
+
+  EXPECT_TRUE(user.Finished());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("class list could not be opened"), std::string::npos) << messages[0];
+  EXPECT_FALSE(Exists("classes.dat"));
+}
+
+using NetworkLoginDeathTest = NetworkLoginTest;
+
+// Writes the text of the message box in front to stderr, where the death test reads it.
+void ReportMessage(ScriptedUser& user, const QString& title) {
+  user.Then("report the message", [title] {
+    QWidget* box = ModalTitled(title);
+    auto* label = box ? box->findChild<QLabel*>("qt_msgbox_label") : nullptr;
+    if (!label) return false;
+    std::fprintf(stderr, "said: %s\n", label->text().toStdString().c_str());
+    return true;
+  });
+}
+
+TEST_F(NetworkLoginDeathTest, TheThirdWrongPasswordEndsTheProgram) {
+  EXPECT_EXIT(
+      {
+        ScriptedUser user;
+        LoginAs(user, "Algebra", "Ann");
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+          TypeKeys(user, kPassword, "AB2");
+          ClickIn(user, kPassword, "OK");
+          ReportMessage(user, kPassword);
+          ClickIn(user, kPassword, "OK");
+        }
+        user.Start();
+        frmNetworkLogin::Get().Show(vb::vbModal);
+      },
+      ::testing::ExitedWithCode(0),
+      "said: Password is incorrect.*said: Password is incorrect.*said: 3 Password attempts have "
+      "failed");
+}
+
+// The damaged field has no value: not even an empty entry matches it.
+TEST_F(NetworkLoginDeathTest, ADamagedPasswordFieldMatchesNothing) {
+  EXPECT_EXIT(
+      {
+        ScriptedUser user;
+        LoginAs(user, "Algebra", "Dot");
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+          ClickIn(user, kPassword, "OK");
+          ClickIn(user, kPassword, "OK");
+        }
+        user.Start();
+        frmNetworkLogin::Get().Show(vb::vbModal);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

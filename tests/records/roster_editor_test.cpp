@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "records/frmLogin.h"
+#include "records/frmStudents.h"
+#include "records/login_state.h"
+#include "records/roster_fields.h"
+#include "support/records_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+const QString kEditor = "Managing Student Names";
+
+QListWidget* EditorList() { return frmStudents::Get().lstStudents; }
+QListWidget* LoginList() { return frmLogin::Get().lstStudents; }
+
+// Add, Edit, Delete, Erase All.
+std::vector<bool> ButtonStates() {
+  auto& f = frmStudents::Get();
+  return {f.cmdStudent[1]->isEnabled(), f.cmdStudent[2]->isEnabled(), f.cmdStudent[3]->isEnabled(),
+          f.cmdStudent[4]->isEnabled()};
+}
+
+ScriptedUser& ExpectEditor(ScriptedUser& user, std::vector<std::string> names,
+                           std::vector<bool> buttons) {
+  return user.Then("look at the editor", [names, buttons] {
+    if (!ModalTitled(kEditor)) return false;
+    EXPECT_EQ(ShownNames(EditorList()), names);
+    EXPECT_EQ(ButtonStates(), buttons);
+    return true;
+  });
+}
+
+class RosterEditorTest : public RecordsTest {};
+
+TEST_F(RosterEditorTest, FirstStartShowsSplashWelcomeAndEditorThenLogsInANewStudent) {
+  std::vector<std::string> order;
+  const auto note = [&order](const QString& title) {
+    return [&order, title] {
+      if (!ModalTitled(title)) return false;
+      order.push_back(title.toStdString());
+      return true;
+    };
+  };
+  ScriptedUser user;
+  user.Then("splash", note(""));
+  ClickIn(user, "", "Click to Continue");
+  user.Then("welcome", note("Welcome"));
+  TypeKeys(user, "Welcome", "\r");  // Enter presses OK
+  user.Then("editor", note(kEditor));
+  ExpectEditor(user, {}, {true, false, false, false});
+  ClickIn(user, kEditor, "Add a Student");
+  AnswerInputBox(user, "Add Student", "Zoe");
+  ExpectEditor(user, {"Zoe"}, {true, false, false, true});
+  ClickIn(user, kEditor, "Add a Student");
+  AnswerInputBox(user, "Add Student", "Ann");
+  TypeKeys(user, kEditor, "\x1b");  // Esc presses "Return to Menu"
+  user.Then("login lists the names, none picked", [] {
+    if (!ModalTitled("Student Login")) return false;
+    EXPECT_EQ(ShownNames(LoginList()), (std::vector<std::string>{"Ann", "Zoe"}));
+    EXPECT_TRUE(LoginList()->selectedItems().isEmpty());
+    return true;
+  });
+  PickEntry(user, "Student Login", LoginList, "Zoe");
+  ClickIn(user, "Student Login", "Login");
+  user.Start();
+
+  frmLogin::Get().Show(vb::vbModal);
+
+  EXPECT_TRUE(user.Finished());
+  EXPECT_EQ(order, (std::vector<std::string>{"", "Welcome", kEditor.toStdString()}));
+  EXPECT_FALSE(frmLogin::Loaded());
+  EXPECT_EQ(ReadFile("students.dat"),
+            FormatStudentRecord("Zoe", 1) + FormatStudentRecord("Ann", 2));
+  EXPECT_EQ(gClassName, "Non-Network");
+  EXPECT_EQ(gClassNumber, 99);
+  EXPECT_EQ(gStudentName, PadToWidth("Zoe", 21));
+  EXPECT_EQ(gStudentNumber, 1);
+}
+
+TEST_F(RosterEditorTest, RenameDeleteAndEraseAllKeepRosterAndRecordsInStep) {
+  WriteFile("STUDENTS.DAT", FormatStudentRecord("Bob", 2) + FormatStudentRecord("Ann", 1) +
+                                FormatStudentRecord("Cy", 3));
+  WriteFile("RECORDS.DAT", Join({SessionRecordFor(99, 1), SessionRecordFor(99, 3),
+                                 SessionRecordFor(99, 2), SessionRecordFor(99, 3, 5)}));
+  ScriptedUser user;
+  ExpectEditor(user, {"Ann", "Bob", "Cy"}, {true, false, false, true});
+  PickEntry(user, kEditor, EditorList, "Bob");
+  ExpectEditor(user, {"Ann", "Bob", "Cy"}, {true, true, true, true});
+  ClickIn(user, kEditor, "Edit Student Name");
+  AnswerInputBox(user, "Edit Student", "Abe");
+  user.Then("renamed in place, same number", [this] {
+    if (!ModalTitled(kEditor)) return false;
+    EXPECT_EQ(ShownNames(EditorList()), (std::vector<std::string>{"Abe", "Ann", "Cy"}));
+    EXPECT_EQ(ReadFile("STUDENTS.DAT"), FormatStudentRecord("Abe", 2) +
+                                            FormatStudentRecord("Ann", 1) +
+                                            FormatStudentRecord("Cy", 3));
+    return true;
+  });
+  // A refused deletion clears the pick.
+  PickEntry(user, kEditor, EditorList, "Cy");
+  ClickIn(user, kEditor, "Delete a Student");
+  ClickIn(user, "", "No");
+  ExpectEditor(user, {"Abe", "Ann", "Cy"}, {true, false, false, true});
+  PickEntry(user, kEditor, EditorList, "Cy");
+  ClickIn(user, kEditor, "Delete a Student");
+  ClickIn(user, "", "Yes");
+  user.Then("Cy and Cy's records are gone", [this] {
+    if (!ModalTitled(kEditor)) return false;
+    EXPECT_EQ(ShownNames(EditorList()), (std::vector<std::string>{"Abe", "Ann"}));
+    EXPECT_EQ(ReadFile("STUDENTS.DAT"),
+              FormatStudentRecord("Abe", 2) + FormatStudentRecord("Ann", 1));
+    EXPECT_EQ(ReadFile("RECORDS.DAT"), SessionRecordFor(99, 1) + SessionRecordFor(99, 2));
+    return true;
+  });
+  // The freed number goes to the next student, who starts without records.
+  ClickIn(user, kEditor, "Add a Student");
+  AnswerInputBox(user, "Add Student", " Dee");
+  user.Then("Dee gets number 3", [this] {
+    if (!ModalTitled(kEditor)) return false;
+    EXPECT_EQ(ReadFile("STUDENTS.DAT").substr(50), FormatStudentRecord(" Dee", 3));
+    EXPECT_EQ(ShownNames(EditorList()).front(), " Dee");
+    return true;
+  });
+  // Blank names and Cancel change nothing.
+  ClickIn(user, kEditor, "Add a Student");
+  AnswerInputBox(user, "Add Student", "   ");
+  ClickIn(user, kEditor, "Add a Student");
+  ClickIn(user, "Add Student", "Cancel");
+  ClickIn(user, kEditor, "Erase All Students");
+  ClickIn(user, "", "Cancel");
+  ExpectEditor(user, {" Dee", "Abe", "Ann"}, {true, false, false, true});
+  ClickIn(user, kEditor, "Erase All Students");
+  ClickIn(user, "", "Yes");
+  ExpectEditor(user, {}, {true, false, false, false});
+  ClickIn(user, kEditor, "Return to Menu");
+  user.Start();
+
+  frmStudents::Get().Show(vb::vbModal);
+
+  EXPECT_TRUE(user.Finished());
+  EXPECT_FALSE(frmStudents::Loaded());
+  EXPECT_EQ(ReadFile("STUDENTS.DAT"), "");
+  EXPECT_EQ(ReadFile("RECORDS.DAT"), "");
+}
+
+TEST_F(RosterEditorTest, TwoStudentsWithOneNameKeepTheirOwnNumbers) {
+  WriteFile("STUDENTS.DAT", FormatStudentRecord("Sam", 1) + FormatStudentRecord("Sam", 2));
+  WriteFile("RECORDS.DAT", SessionRecordFor(99, 1) + SessionRecordFor(99, 2));
+  ScriptedUser user;
+  user.Then("delete the second entry", [] {
+    if (!ModalTitled(kEditor)) return false;
+    EditorList()->item(1)->setSelected(true);
+    return true;
+  });
+  ClickIn(user, kEditor, "Delete a Student");
+  ClickIn(user, "", "Yes");
+  ClickIn(user, kEditor, "Return to Menu");
+  user.Start();
+  frmStudents::Get().Show(vb::vbModal);
+  // Entries sort by their whole text, so the second "Sam" carries number 2.
+  EXPECT_EQ(ReadFile("STUDENTS.DAT"), FormatStudentRecord("Sam", 1));
+  EXPECT_EQ(ReadFile("RECORDS.DAT"), SessionRecordFor(99, 1));
+}
+
+TEST_F(RosterEditorTest, AHundredthStudentIsRefusedWithAMessage) {
+  std::vector<std::string> roster;
+  for (int n = 1; n <= 99; ++n) roster.push_back(FormatStudentRecord("S" + std::to_string(n), n));
+  WriteFile("STUDENTS.DAT", Join(roster));
+  std::string message;
+  ScriptedUser user;
+  ClickIn(user, kEditor, "Add a Student");
+  user.Then("read the refusal", [&message] {
+    QWidget* box = ModalTitled("Lumareth");
+    if (!box) return false;
+    if (auto* label = box->findChild<QLabel*>("qt_msgbox_label"))
+      message = label->text().toStdString();
+    return true;
+  });
+  ClickIn(user, "Lumareth", "OK");
+  ClickIn(user, kEditor, "Return to Menu");
+  user.Start();
+
+  frmStudents::Get().Show(vb::vbModal);
+
+  EXPECT_TRUE(user.Finished());
+  EXPECT_NE(message.find("99 students"), std::string::npos) << message;
+  EXPECT_EQ(ReadFile("STUDENTS.DAT"), Join(roster));
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+#include "support/records_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "display/routines.h"
+#include "engine/frmLogo.h"
+#include "engine/site.h"
+#include "platform/form.h"
+#include "records/frmLogin.h"
+#include "records/frmNetworkLogin.h"
+#include "records/frmPassword.h"
+#include "records/frmStudents.h"
+#include "records/frmWelcome.h"
+#include "records/login_lists.h"
+#include "records/login_state.h"
+
+namespace testing_support {
+
+namespace {
+
+std::string Pad(const std::string& s, size_t w) {
+  std::string r = s.substr(0, std::min(s.size(), w));
+  r.resize(w, ' ');
+  return r;
+}
+
+QString RightTrimmed(const QString& s) {
+  qsizetype n = s.size();
+  while (n > 0 && s[n - 1] == QLatin1Char(' ')) --n;
+  return s.left(n);
+}
+
+void ResetLogin() {
+  gClassName.clear();
+  gStudentName.clear();
+  gClassNumber = 0;
+  gStudentNumber = 0;
+  ForgetStudentPassword();
+  gPasswordAccepted = false;
+  gLoginStudents.clear();
+  gLoginClasses.clear();
+}
+
+}  // namespace
+
+void RecordsTest::SetUp() {
+  ASSERT_TRUE(dir_.isValid());
+  gSiteMode = siteMode;
+  gDataPath = Folder();
+  ResetLogin();
+}
+
+void RecordsTest::TearDown() {
+  frmPassword::UnloadIfLoaded();
+  frmNetworkLogin::UnloadIfLoaded();
+  frmLogin::UnloadIfLoaded();
+  frmStudents::UnloadIfLoaded();
+  frmWelcome::UnloadIfLoaded();
+  frmLogo::UnloadIfLoaded();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ResetLogin();
+}
+
+std::string RecordsTest::Folder() const { return dir_.path().toStdString() + "/"; }
+std::string RecordsTest::PathOf(const std::string& name) const { return Folder() + name; }
+
+void RecordsTest::WriteFile(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string RecordsTest::ReadFile(const std::string& name) const {
+  std::ifstream in(PathOf(name), std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool RecordsTest::Exists(const std::string& name) const {
+  return QFileInfo::exists(QString::fromStdString(PathOf(name)));
+}
+
+std::vector<std::string> RecordsTest::FileNames() const {
+  std::vector<std::string> names;
+  for (const QString& n :
+       QDir(dir_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+    names.push_back(n.toStdString());
+  return names;
+}
+
+std::string RosterRecord(const std::string& name, const std::string& numberField) {
+  return Pad(name, 21) + Pad(numberField, 2) + "99";
+}
+
+std::string SessionRecordFor(int classNumber, int studentNumber, int problemType) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "K7%02d%02d01022599%02d010008005", classNumber, studentNumber,
+                problemType);
+  return buf;
+}
+
+std::string ClassRecord(const std::string& name, const std::string& numberField) {
+  return Pad(name, 25) + "xxxxx" + Pad(numberField, 2);
+}
+
+std::string NetworkStudentRecord(const std::string& name, const std::string& numberField,
+                                 const std::string& classField, const std::string& password) {
+  std::string scrambled = password;
+  for (char& c : scrambled) c = static_cast<char>(static_cast<unsigned char>(c) + gScrambleOffset);
+  return Pad(name, 21) + Pad(numberField, 2) + Pad(classField, 2) + Pad(scrambled, 6);
+}
+
+std::string Join(const std::vector<std::string>& records) {
+  std::string all;
+  for (const auto& r : records) all += r;
+  return all;
+}
+
+std::vector<std::string> ShownNames(const QListWidget* list) {
+  std::vector<std::string> names;
+  for (int i = 0; i < list->count(); ++i)
+    names.push_back(RightTrimmed(list->item(i)->text()).toStdString());
+  return names;
+}
+
+QWidget* ModalTitled(const QString& title) {
+  QWidget* modal = ActiveModal();
+  if (!modal || modal->windowTitle() != title) return nullptr;
+  // A dialog that has been answered is hidden before its caller goes on; until its modal display
+  // has returned, the window behind it is in front but the caller has not acted on the answer.
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == modal) continue;
+    if (qobject_cast<QMessageBox*>(w) || qobject_cast<QInputDialog*>(w)) return nullptr;
+    if (auto* form = qobject_cast<vb::Form*>(w);
+        form && form->IsModalShowing() && !form->isVisible())
+      return nullptr;
+  }
+  return modal;
+}
+
+ScriptedUser& ClickIn(ScriptedUser& user, const QString& title, const QString& button) {
+  return user.Then("click \"" + button.toStdString() + "\" in \"" + title.toStdString() + "\"",
+                   [title, button] {
+                     QWidget* modal = ModalTitled(title);
+                     QAbstractButton* b = FindButton(modal, button);
+                     if (!b || !b->isEnabled() || !b->isVisible()) return false;
+                     PostClick(b);
+                     return true;
+                   });
+}
+
+ScriptedUser& AnswerInputBox(ScriptedUser& user, const QString& title, const QString& text) {
+  user.Then("type into \"" + title.toStdString() + "\"", [title, text] {
+    auto* box = qobject_cast<QInputDialog*>(ModalTitled(title));
+    if (!box) return false;
+    box->setTextValue(text);
+    return true;
+  });
+  return ClickIn(user, title, "OK");
+}
+
+ScriptedUser& PickEntry(ScriptedUser& user, const QString& title, QListWidget* (*list)(),
+                        const QString& name) {
+  return user.Then("pick \"" + name.toStdString() + "\" in \"" + title.toStdString() + "\"",
+                   [title, list, name] {
+                     if (!ModalTitled(title)) return false;
+                     QListWidget* l = list();
+                     for (int i = 0; i < l->count(); ++i) {
+                       if (RightTrimmed(l->item(i)->text()) != name) continue;
+                       const QRect r = l->visualItemRect(l->item(i));
+                       if (r.isEmpty()) return false;  // not laid out yet
+                       const QPointF at = r.center();
+                       QWidget* vp = l->viewport();
+                       const QPointF global = vp->mapToGlobal(at);
+                       QCoreApplication::postEvent(
+                           vp, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                               Qt::LeftButton, Qt::NoModifier));
+                       QCoreApplication::postEvent(
+                           vp, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                               Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+                       return true;
+                     }
+                     return false;
+                   });
+}
+
+ScriptedUser& TypeKeys(ScriptedUser& user, const QString& title, const QString& keys) {
+  return user.Then("type \"" + keys.toStdString() + "\" in \"" + title.toStdString() + "\"",
+                   [title, keys] {
+                     QWidget* modal = ModalTitled(title);
+                     if (!modal) return false;
+                     QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
+                     for (const QChar ch : keys) {
+                       int key = ch.toUpper().unicode();
+                       if (ch == QChar('\b')) key = Qt::Key_Backspace;
+                       if (ch == QChar('\x1b')) key = Qt::Key_Escape;
+                       if (ch == QChar('\r')) key = Qt::Key_Return;
+                       PostKey(target, key, QString(ch));
+                     }
+                     return true;
+                   });
+}
+
+}  // namespace testing_support

@@ -1,0 +1,66 @@
+#pragma once
+
+// Helpers for the roster, login and records tests: a temporary data folder that gDataPath points
+// to, builders for the records of the roster, the network lists and the records file, and scripted
+// steps for the roster and login dialogs.
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QString>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "support/scripted_user.h"
+
+namespace testing_support {
+
+// A fresh data folder for one test: sets gSiteMode and gDataPath, clears the logged-in variables
+// and the login lists, and unloads the roster and login forms afterwards.
+class RecordsTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string Folder() const;
+  std::string PathOf(const std::string& name) const;  // exactly this name in the folder
+  void WriteFile(const std::string& name, const std::string& bytes) const;
+  std::string ReadFile(const std::string& name) const;  // "" when missing
+  bool Exists(const std::string& name) const;
+  std::vector<std::string> FileNames() const;
+
+  int siteMode = 2;
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// Record builders, all in the layouts the files use.
+std::string RosterRecord(const std::string& name, const std::string& numberField);  // 25 characters
+std::string SessionRecordFor(int classNumber, int studentNumber, int problemType = 1);
+std::string ClassRecord(const std::string& name, const std::string& numberField);  // 32 characters
+// 31 characters; the password is scrambled with the configured offset (gScrambleOffset).
+std::string NetworkStudentRecord(const std::string& name, const std::string& numberField,
+                                 const std::string& classField, const std::string& password);
+std::string Join(const std::vector<std::string>& records);
+
+// The shown names of a list, in its (sorted) order, blanks at the end removed.
+std::vector<std::string> ShownNames(const QListWidget* list);
+
+// Steps. A step waits until the modal dialog in front has the given window title.
+ScriptedUser& ClickIn(ScriptedUser& user, const QString& title, const QString& button);
+// Types text into the input box with this title and presses OK.
+ScriptedUser& AnswerInputBox(ScriptedUser& user, const QString& title, const QString& text);
+// Posts a click on the entry of a list whose shown name (blanks at the end removed) is `name`,
+// once the modal dialog in front has this title.
+ScriptedUser& PickEntry(ScriptedUser& user, const QString& title, QListWidget* (*list)(),
+                        const QString& name);
+// Posts key presses (one per character) to the focused widget of the dialog with this title.
+ScriptedUser& TypeKeys(ScriptedUser& user, const QString& title, const QString& keys);
+
+// The modal dialog in front when its title is `title` and no answered message or input box is
+// still on its way out, else nullptr.
+QWidget* ModalTitled(const QString& title);
+
+}  // namespace testing_support
