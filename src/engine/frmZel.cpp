@@ -1,5 +1,6 @@
 #include "engine/frmZel.h"
 
+#include "assets/answer_letters.h"
 #include "engine/contract.h"
 #include "engine/program.h"
 #include "engine/zel_routines.h"
@@ -82,8 +83,10 @@ void frmZel::CreateFigureBoxes() {
 void frmZel::CreateAnswerControls() {
   // Design places of the answer boxes: the common two-column layout, A and B on the first line.
   for (int i = 1; i <= 5; ++i) {
-    picAnswer[i] = MakeBox(Client(), 0xFFFF80);
+    // The sunken frame leaves 41 of the usual 45 pixels inside, so the lettered disc lands at y 4.
+    picAnswer[i] = MakeBox(Client(), 0xFFFF80, 1);
     picAnswer[i]->ForeColor = 0;
+    picAnswer[i]->SetPicture(assets::AnswerLetterPicture(i));
     Move(picAnswer[i], (i % 2 == 1) ? 1740 : 6540, 6135 + ((i - 1) / 2) * 945, 4320, 675);
     picAnswer[i]->Click = [this, i] { picAnswer_Click(i); };
   }
