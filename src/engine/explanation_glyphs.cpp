@@ -1,0 +1,196 @@
+// The lowest drawing layer of the explanation window: text runs and the explanation's own
+// symbol glyphs in the content box, and the small print of superscripts and subscripts.
+
+#include <initializer_list>
+#include <vector>
+
+#include "display/problem_screen.h"
+#include "display/symbol_codes.h"
+#include "display/text_tap.h"
+#include "engine/explanation_text.h"
+#include "engine/explanation_window.h"
+#include "platform/picturebox.h"
+#include "platform/wait.h"
+
+namespace {
+
+constexpr int kExpFontSize = 20;
+
+vb::PictureBox& Content() { return *Zel().picExpWindowScrolling; }
+
+struct Segment {
+  size_t first;  // 0-based
+  size_t length;
+  int code;  // 0 for a run of ordinary text
+};
+
+// Each symbol code the explanation draws is a segment of its own; other characters make runs.
+std::vector<Segment> CutIntoSegments(const std::string& text) {
+  std::vector<Segment> segments;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto code = static_cast<unsigned char>(text[i]);
+    if (DrawnBy(code, kExplanation))
+      segments.push_back({i, 1, code});
+    else if (segments.empty() || segments.back().code != 0)
+      segments.push_back({i, 1, 0});
+    else
+      ++segments.back().length;
+  }
+  return segments;
+}
+
+// Strokes in pixels relative to the cell's corner; the pen goes back to one pixel afterwards.
+class Strokes {
+ public:
+  Strokes(vb::PictureBox& box, int x, int y) : b_(box), x_(x), y_(y) {}
+  ~Strokes() { b_.DrawWidth = 1; }
+  Strokes(const Strokes&) = delete;
+  Strokes& operator=(const Strokes&) = delete;
+
+  Strokes& Pen(int width) {
+    b_.DrawWidth = width;
+    return *this;
+  }
+  Strokes& Line(int x1, int y1, int x2, int y2) {
+    b_.Line(x_ + x1, y_ + y1, x_ + x2, y_ + y2);
+    return *this;
+  }
+  Strokes& Polyline(std::initializer_list<std::pair<int, int>> points) {
+    const std::pair<int, int>* prev = nullptr;
+    for (const auto& pt : points) {
+      if (prev) Line(prev->first, prev->second, pt.first, pt.second);
+      prev = &pt;
+    }
+    return *this;
+  }
+  // Horizontal lines from x1 to x2 on each of the rows.
+  Strokes& Rows(int x1, int x2, std::initializer_list<int> rows) {
+    for (const int r : rows) Line(x1, r, x2, r);
+    return *this;
+  }
+  // Vertical lines from y1 to y2 in each of the columns.
+  Strokes& Columns(int y1, int y2, std::initializer_list<int> columns) {
+    for (const int c : columns) Line(c, y1, c, y2);
+    return *this;
+  }
+  Strokes& Text(const char* s, int dx, int dy) {
+    b_.TextOut(x_ + dx, y_ + dy, s);
+    return *this;
+  }
+
+ private:
+  vb::PictureBox& b_;
+  const int x_, y_;
+};
+
+void DrawGlyph(vb::PictureBox& box, int code, int x, int y) {
+  Strokes g(box, x, y);
+  switch (code) {
+    case 127: g.Pen(2).Polyline({{1, 22}, {8, 6}, {15, 22}, {1, 22}}); break;
+    case 129: g.Text("O", 0, 0).Pen(3).Line(4, 15, 12, 15); break;
+    case 130: g.Rows(5, 13, {10, 11}); break;
+    case 131: g.Pen(3).Line(1, 5, 13, 11).Line(1, 17, 13, 11).Line(1, 21, 13, 21); break;
+    case 132: g.Pen(3).Line(1, 11, 13, 5).Line(1, 11, 13, 17).Line(1, 21, 13, 21); break;
+    case 133: g.Pen(3).Polyline({{1, 10}, {4, 8}, {9, 22}, {15, 0}}); break;
+    case 134: g.Rows(2, 14, {14, 15, 16}).Rows(7, 10, {8, 9, 10, 21, 22, 23}); break;
+    case 141: g.Pen(3).Line(3, 11, 12, 19).Line(3, 19, 12, 11); break;
+    case 157: g.Rows(5, 13, {10, 11}).Columns(6, 15, {8, 9}); break;
+    case 169: g.Pen(3).Line(5, 4, 5, 24).Line(10, 4, 10, 24); break;
+    case 170: g.Pen(3).Line(7, 7, 7, 21).Line(1, 21, 13, 21); break;
+    case 191: g.Pen(3).Line(1, 12, 13, 12).Line(7, 5, 7, 21).Line(1, 21, 13, 21); break;
+    case 216:
+      SetExpFontSize(12);
+      g.Text("O", 2, -3);
+      ResetExpFontSize();
+      break;
+    case 217: g.Pen(3).Line(1, 21, 12, 5).Line(1, 21, 12, 21); break;
+    case 219: g.Columns(6, 25, {7, 8, 9}); break;
+    case 221: g.Pen(3).Line(12, 5, 2, 22).Line(1, 11, 13, 11).Line(1, 16, 13, 16); break;
+    case 248: g.Rows(5, 9, {14, 15, 16, 17}); break;
+    case 249:
+      g.Rows(1, 15, {8, 9, 10}).Columns(10, 22, {3, 4, 5, 10, 11, 12});
+      g.Rows(2, 7, {20, 21, 22}).Rows(9, 14, {20, 21, 22});
+      break;
+    case 253: box.FilledBox(x + 4, y + 12, x + 11, y + 19); break;
+    case 255: g.Text(" ", 0, 0); break;
+    default: vb::StopProgram("DrawExpText: no glyph for code " + std::to_string(code));
+  }
+}
+
+struct Placement {
+  double row, col;
+};
+
+// Where a small character goes relative to its cell; sizes 11 and 13 leave it where it is.
+Placement SmallCharPlacement(int size, char ch) {
+  const bool point = ch == '.';
+  switch (size) {
+    case 10: return point ? Placement{-0.1, 0.05} : Placement{0.05, 0.05};
+    case 12: return {-0.3, 0};
+    case 14: return point ? Placement{-0.1, 0.05} : Placement{0, 0};
+    case 15: return {-0.1, 0};
+    default: return {0, 0};
+  }
+}
+
+void PrintSmall(const char* caller, const std::string& text, int size, double rowOffset, bool lowered) {
+  if (size < 10 || size > 15) vb::StopProgram(std::string(caller) + ": size " + std::to_string(size));
+  if (text.empty()) return;
+  GetExpRowColumn();
+  const double row0 = gExpRow, col0 = gExpColumn;
+  const bool placed = size != 11 && size != 13;
+  for (size_t i = 0; i < text.size(); ++i) {
+    GetExpRowColumn();
+    if (placed) {
+      const Placement at = SmallCharPlacement(size, text[i]);
+      double row = gExpRow + at.row, col = gExpColumn + at.col;
+      if (lowered) row = row + 0.7 + rowOffset;
+      else if (text[i] == 'p') col += 0.2;
+      SetExpFontSize(size);
+      SetExpCursor(row, col);
+    }
+    PrintExpText(text.substr(i, 1));
+    ResetExpFontSize();
+    SetExpCursor(row0, col0 + static_cast<double>(i + 1));
+  }
+}
+
+}  // namespace
+
+void DrawExpText(const std::string& text) {
+  TextTapScope tap(TextSurface::Explanation, 0, text);
+  vb::PictureBox& box = Content();
+  const int n = vb::Len(text);
+  if (n > 0) {
+    // The erase stops one pixel short of the last cell's right edge.
+    const int top = gExpY + 4;
+    box.FillRect(gExpX, top, gExpX + 16 * n - 1, top + 25, box.BackColor());
+  }
+  int x = gExpX;
+  const int y = gExpY;
+  for (const Segment& s : CutIntoSegments(text)) {
+    if (s.code == 0) {
+      box.TextOut(x, y, text.substr(s.first, s.length));
+      x += 16 * static_cast<int>(s.length);
+    } else {
+      DrawGlyph(box, s.code, x, y);
+      x += 16;
+    }
+    box.Refresh();
+  }
+  if (n == 0) box.Refresh();
+}
+
+void PrintExpSmall(const std::string& text, int size) {
+  TextTapScope tap(TextSurface::Explanation, 0, text);
+  PrintSmall("PrintExpSmall", text, size, 0, false);
+}
+
+void PrintExpSmallShifted(const std::string& text, int size, double rowOffset) {
+  TextTapScope tap(TextSurface::Explanation, 0, text);
+  PrintSmall("PrintExpSmallShifted", text, size, rowOffset, true);
+}
+
+void SetExpFontSize(int size) { Content().SetFontSize(size); }
+
+void ResetExpFontSize() { Content().SetFontSize(kExpFontSize); }

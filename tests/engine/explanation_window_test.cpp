@@ -1,0 +1,188 @@
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include "engine/explanation_fixture.h"
+#include "platform/controls.h"
+
+using namespace explanation_testing;
+using Kind = vb::DrawOp::Kind;
+
+namespace {
+
+struct Rect {
+  double left, top, width, height;
+  bool operator==(const Rect&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Rect& r) {
+  return os << "(" << r.left << ", " << r.top << ") " << r.width << " x " << r.height;
+}
+
+Rect RectOf(const QWidget* w) { return {vb::LeftOf(w), vb::TopOf(w), vb::WidthOf(w), vb::HeightOf(w)}; }
+
+class ExplanationWindow : public ExplanationTest {
+ protected:
+  double BarWidth() { return vb::WidthOf(Z().vScrollExpWindow); }
+  QScrollBar& Bar() { return *Z().vScrollExpWindow; }
+};
+
+TEST_F(ExplanationWindow, Layout2ScrollsATallContentBoxBesideTheBar) {
+  Z().picExpWindowHeading->hide();
+  SetExpCursor(9, 9);
+  SetupExplanationWindow(2, 30, 4);
+  const double w = BarWidth();
+  ASSERT_EQ(w, 17);
+  EXPECT_EQ(RectOf(Z().picExpWindowMain), (Rect{20, 45, 632 - w, 520}));
+  EXPECT_EQ(RectOf(Z().picExpWindowScrolling), (Rect{0, 0, 632 - w, 775}));
+  EXPECT_EQ(RectOf(&Bar()), (Rect{652 - w, 45, w, 520}));
+  EXPECT_EQ(Bar().maximum(), 255);
+  EXPECT_EQ(Bar().pageStep(), 22);
+  EXPECT_EQ(Bar().singleStep(), 1);
+  EXPECT_EQ(Bar().value(), 0);
+  EXPECT_FALSE(Z().picExpWindowMain->isHidden());
+  EXPECT_FALSE(Z().picExpWindowScrolling->isHidden());
+  EXPECT_FALSE(Bar().isHidden());
+  EXPECT_TRUE(Z().picExpWindowHeading->isHidden());
+  EXPECT_EQ(gExpX, 8);
+  EXPECT_EQ(gExpY, 29);
+  EXPECT_EQ(gExpDefaultColor, 0);
+  EXPECT_EQ(Content().FontName(), "Courier New");
+  EXPECT_EQ(Content().FontSize(), 20);
+  EXPECT_TRUE(Content().FontBold());
+  EXPECT_FALSE(Content().Font().italic());
+
+  // The bar's value is how far the content is scrolled up; a new layout starts at the top.
+  Bar().setValue(Bar().maximum());
+  EXPECT_EQ(vb::TopOf(Z().picExpWindowScrolling), -255);
+  SetupExplanationWindow(2, 45, 4);
+  EXPECT_EQ(Bar().value(), 0);
+  EXPECT_EQ(vb::TopOf(Z().picExpWindowScrolling), 0);
+  EXPECT_EQ(Bar().maximum(), 46 * 25 - 520);
+}
+
+TEST_F(ExplanationWindow, Layout3PutsTheHeadingAboveTheFrameAndTheBar) {
+  SetupExplanationWindow(3, 52, 4);
+  const double w = BarWidth();
+  EXPECT_EQ(RectOf(Z().picExpWindowHeading), (Rect{20, 45, 632, 108}));
+  EXPECT_FALSE(Z().picExpWindowHeading->isHidden());
+  EXPECT_EQ(Z().picExpWindowHeading->FontName(), "Courier New");
+  EXPECT_EQ(RectOf(Z().picExpWindowMain), (Rect{20, 153, 632 - w, 412}));
+  EXPECT_EQ(RectOf(Z().picExpWindowScrolling), (Rect{0, 0, 632 - w, 1325}));
+  EXPECT_EQ(RectOf(&Bar()), (Rect{652 - w, 153, w, 412}));
+  EXPECT_EQ(Bar().maximum(), 913);
+  EXPECT_EQ(Bar().pageStep(), 22);
+}
+
+TEST_F(ExplanationWindow, Layouts1And5HaveNoScrollBar) {
+  Z().picExpWindowHeading->show();
+  Bar().show();
+  SetupExplanationWindow(1, 60, 9);
+  EXPECT_EQ(RectOf(Z().picExpWindowMain), (Rect{20, 45, 632, 520}));
+  EXPECT_EQ(RectOf(Z().picExpWindowScrolling), (Rect{0, 0, 632, 520}));
+  EXPECT_TRUE(Bar().isHidden());
+  EXPECT_FALSE(Z().picExpWindowHeading->isHidden());  // layout 1 leaves the heading as it was
+
+  SetupExplanationWindow(5, 60, 2);
+  EXPECT_EQ(RectOf(Z().picExpWindowHeading), (Rect{20, 45, 632, 58}));
+  EXPECT_EQ(RectOf(Z().picExpWindowMain), (Rect{20, 103, 632, 462}));
+  EXPECT_EQ(RectOf(Z().picExpWindowScrolling), (Rect{0, 0, 632, 462}));
+  EXPECT_TRUE(Bar().isHidden());
+  EXPECT_EQ(gExpX, 8);
+  EXPECT_EQ(gExpY, 29);
+}
+
+TEST_F(ExplanationWindow, Layout4HasNoContentBoxAndKeepsTheCursor) {
+  Z().cmdExpNavigate[1]->show();
+  Z().cmdExpNavigate[2]->show();
+  Content().ForeColor = 0xFF;
+  SetExpCursor(7, 12);
+  SetupExplanationWindow(4, 30, 4);
+  EXPECT_EQ(RectOf(Z().picExpWindowMain), (Rect{20, 45, 632, 520}));
+  EXPECT_FALSE(Z().picExpWindowMain->isHidden());
+  EXPECT_TRUE(Z().picExpWindowScrolling->isHidden());
+  EXPECT_TRUE(Bar().isHidden());
+  EXPECT_TRUE(Z().cmdExpNavigate[1]->isHidden());
+  EXPECT_TRUE(Z().cmdExpNavigate[2]->isHidden());
+  EXPECT_EQ(gExpX, 8 + 16 * 11);
+  EXPECT_EQ(gExpY, 4 + 25 * 6);
+  EXPECT_EQ(gExpDefaultColor, 0xFF);  // read from the hidden content box
+}
+
+TEST_F(ExplanationWindow, AnUnknownLayoutOnlyResetsCursorAndMetrics) {
+  const Rect frame = RectOf(Z().picExpWindowMain);
+  Z().picExpWindowMain->hide();
+  gExpCharWidth = gExpLineHeight = gExpLeftMargin = 0;
+  SetExpCursor(7, 12);
+  SetupExplanationWindow(7, 30, 4);
+  EXPECT_TRUE(Z().picExpWindowMain->isHidden());
+  EXPECT_EQ(RectOf(Z().picExpWindowMain), frame);
+  EXPECT_EQ(gExpX, 8);
+  EXPECT_EQ(gExpY, 29);
+  EXPECT_EQ(gExpCharWidth, 16);
+  EXPECT_EQ(gExpLineHeight, 25);
+  EXPECT_EQ(gExpLeftMargin, 8);
+}
+
+TEST_F(ExplanationWindow, ContentShorterThanTheFrameHasNothingToScroll) {
+  SetupExplanationWindow(2, 10, 4);  // 275 pixels in a 520-pixel frame
+  EXPECT_EQ(Bar().minimum(), 0);
+  EXPECT_EQ(Bar().maximum(), 0);
+  EXPECT_EQ(Bar().value(), 0);
+  Bar().setValue(100);
+  EXPECT_EQ(vb::TopOf(Z().picExpWindowScrolling), 0);
+
+  SetupExplanationWindow(3, 14, 4);  // 375 pixels in a 412-pixel frame
+  EXPECT_EQ(Bar().maximum(), 0);
+}
+
+TEST_F(ExplanationWindow, HidingHidesEveryPartAndWhitensTheFigureBox) {
+  SetupExplanationWindow(3, 40, 4);
+  Z().picGraphExp->show();
+  Z().picGraphExp->SetBackColor(0xC0C0C0);
+  HideExplanationWindow();
+  for (QWidget* w : {static_cast<QWidget*>(Z().picExpWindowMain), static_cast<QWidget*>(Z().picExpWindowScrolling),
+                     static_cast<QWidget*>(Z().picExpWindowHeading), static_cast<QWidget*>(&Bar()),
+                     static_cast<QWidget*>(Z().picGraphExp)})
+    EXPECT_TRUE(w->isHidden());
+  EXPECT_EQ(Z().picGraphExp->BackColor(), 0xFFFFFF);
+}
+
+TEST(ExplanationCursor, GridCellsToPixelsRoundHalfToEven) {
+  struct Case {
+    double row, col;
+    int x, y;
+  };
+  for (const Case& c : {Case{2, 1, 8, 29}, Case{1.5, 26, 408, 16}, Case{2, 1.5, 16, 29},
+                        Case{1, 1, 8, 4}, Case{0, 0, -8, -21}}) {
+    SetExpCursor(c.row, c.col);
+    EXPECT_EQ(gExpX, c.x) << c.row << ", " << c.col;
+    EXPECT_EQ(gExpY, c.y) << c.row << ", " << c.col;
+  }
+  SetExpCursor(3, 4);
+  GetExpRowColumn();
+  EXPECT_EQ(gExpColumn, 4);
+  EXPECT_EQ(gExpRow, 3);
+  gExpX = 16;  // half a cell on
+  gExpY = 16;
+  GetExpRowColumn();
+  EXPECT_FLOAT_EQ(gExpColumn, 1.5f);
+  EXPECT_FLOAT_EQ(gExpRow, 1.48f);
+}
+
+TEST_F(ExplanationWindow, ABarRunsFromTheMiddleOfItsRowAcrossWholeColumns) {
+  SetExpCursor(3, 3);
+  DrawExpBar(5, 2, 4, 0xFF, 2);
+  ASSERT_EQ(Content().DrawLog().size(), 1u);
+  const vb::DrawOp& op = Content().DrawLog()[0];
+  EXPECT_EQ(op.kind, Kind::FilledBox);
+  EXPECT_EQ(op.x1, 24);
+  EXPECT_EQ(op.y1, 116.5);
+  EXPECT_EQ(op.x2, 72);
+  EXPECT_EQ(op.y2, 117.5);
+  EXPECT_EQ(op.color, 0xFF);
+  EXPECT_EQ(gExpX, 40);
+  EXPECT_EQ(gExpY, 54);
+}
+
+}  // namespace
