@@ -4,6 +4,7 @@
 #include "display/lesson_panel.h"
 #include "display/markup.h"
 #include "display/symbol_codes.h"
+#include "display/text_tap.h"
 #include "platform/picturebox.h"
 #include "platform/wait.h"
 
@@ -75,6 +76,7 @@ void PrintSmall(const char* caller, const std::string& text, int size, double ro
 }  // namespace
 
 void PrintMarkup(const std::string& text) {
+  const TextTapScope tap(TextSurface::LessonPanel, 0, text);
   LessonSurface surface;
   markup::Options options;
   options.wrapWidth = gCustomWidthOn == 1 ? gCustomWidth : gLineWidth;
@@ -84,6 +86,7 @@ void PrintMarkup(const std::string& text) {
 }
 
 void PrintMarkupSameLine(const std::string& text) {
+  const TextTapScope tap(TextSurface::LessonPanel, 0, text);
   const int saved = gStayOnLine;
   gStayOnLine = 1;
   PrintMarkup(text);
@@ -91,6 +94,7 @@ void PrintMarkupSameLine(const std::string& text) {
 }
 
 void PrintMarkupIndented(const std::string& text, float indentCol) {
+  const TextTapScope tap(TextSurface::LessonPanel, 0, text);
   gIndentOn = 1;
   gIndentColumn = indentCol;
   PrintMarkup(text);
@@ -99,6 +103,7 @@ void PrintMarkupIndented(const std::string& text, float indentCol) {
 }
 
 void PrintMarkupWidth(const std::string& text, int width) {
+  const TextTapScope tap(TextSurface::LessonPanel, 0, text);
   gCustomWidthOn = 1;
   gCustomWidth = static_cast<float>(width);
   PrintMarkup(text);
@@ -106,19 +111,26 @@ void PrintMarkupWidth(const std::string& text, int width) {
 }
 
 void PrintMarkupIndentedWidth(const std::string& text, float indentCol, int width) {
+  const TextTapScope tap(TextSurface::LessonPanel, 0, text);
   gCustomWidthOn = 1;
   gCustomWidth = static_cast<float>(width);
   PrintMarkupIndented(text, indentCol);
   gCustomWidthOn = 0;
 }
 
-void PrintMarkupNarrow(const std::string& text) { PrintMarkupWidth(text, 38); }
+void PrintMarkupNarrow(const std::string& text) {
+  const TextTapScope tap(TextSurface::LessonPanel, 0, text);
+  PrintMarkupWidth(text, 38);
+}
 
 void PrintSuperscript(const std::string& text, int size, double rowOffset) {
+  // Reported in caret form, as the mark-up would have written it.
+  const TextTapScope tap(TextSurface::LessonPanel, 0, "^" + text + "^");
   PrintSmall("PrintSuperscript", text, size, rowOffset, false);
 }
 
 void PrintSubscript(const std::string& text, int size, double rowOffset) {
+  const TextTapScope tap(TextSurface::LessonPanel, 0, text);
   PrintSmall("PrintSubscript", text, size, rowOffset, true);
 }
 

@@ -4,6 +4,7 @@
 
 #include "display/lesson_glyphs.h"
 #include "display/problem_screen.h"
+#include "display/text_tap.h"
 #include "platform/cp1252.h"
 #include "platform/picturebox.h"
 
@@ -51,9 +52,13 @@ void UpdateRowCol() {
   gCurrentRow = static_cast<float>(static_cast<double>(gCursorY - gTopMargin) / gLineHeight + 2);
 }
 
-void PrintPlain() { NewLine(); }
+void PrintPlain() {
+  const TextTapScope tap(TextSurface::LessonPanel, 0, std::string());
+  NewLine();
+}
 
 void PrintPlain(const std::string& text) {
+  const TextTapScope tap(TextSurface::LessonPanel, 0, text);
   size_t from = 0;
   for (size_t cr; (cr = text.find('\r', from)) != std::string::npos; from = cr + 1)
     PrintPlainPiece(text.substr(from, cr - from));
@@ -61,6 +66,7 @@ void PrintPlain(const std::string& text) {
 }
 
 void PrintPlainSameLine(const std::string& text) {
+  const TextTapScope tap(TextSurface::LessonPanel, 0, text);
   const int saved = gStayOnLine;
   gStayOnLine = 1;
   PrintPlain(text);

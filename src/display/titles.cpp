@@ -4,6 +4,7 @@
 #include "display/lesson_panel.h"
 #include "display/problem_screen.h"
 #include "display/routines.h"
+#include "display/text_tap.h"
 #include "platform/controls.h"
 #include "platform/cp1252.h"
 #include "platform/picturebox.h"
@@ -39,6 +40,7 @@ vb::PictureBox& GraphBox(int index) {
 void PrintTitle(int target, const std::string& text, float row, float col, const std::string& fontName,
                 bool bold, bool italic, int size, long colour, long shadowColour, int shadowDepth,
                 int restoreMode) {
+  const TextTapScope tap(TextSurface::LessonPanel, 0, text);
   if (target != 0) vb::StopProgram("PrintTitle: target " + std::to_string(target));
   if (restoreMode != 0) vb::StopProgram("PrintTitle: restore mode " + std::to_string(restoreMode));
   const int sizeNormal = size;
@@ -90,12 +92,14 @@ void PrintTitle(int target, const std::string& text, float row, float col, const
 }
 
 void PrintVectorName(const std::string& name, long colour) {
+  const TextTapScope tap(TextSurface::LessonPanel, 0, name);
   CheckVectorName(name);
   UpdateRowCol();
   DrawVectorName(name, colour, gCurrentRow, gCurrentColumn);
 }
 
 void PrintVectorName(const std::string& name, long colour, double row, double col) {
+  const TextTapScope tap(TextSurface::LessonPanel, 0, name);
   CheckVectorName(name);
   DrawVectorName(name, colour, row, col);
 }
@@ -112,6 +116,7 @@ void PlaceGraphBox(int index, double row, double col, double widthCols, double h
 }
 
 void PrintInGraphBox(int index, double x, double y, const std::string& text) {
+  const TextTapScope tap(TextSurface::FigureBox, index, text);
   vb::PictureBox& box = GraphBox(index);
   box.CurrentX = x;
   box.CurrentY = y;

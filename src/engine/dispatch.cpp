@@ -46,6 +46,9 @@ constexpr std::array<const char*, 28> kModuleOfType = {
     "MODZEL17", "MODZEL05", "MODZEL22", "MODZEL21", "MODZEL08", "MODZEL22",
 };
 
+// Entries that tests put in place of the table's.
+std::array<ProblemEntry, 28> gTestEntries{};
+
 const ProblemModule* ModuleRow(int problemType) {
   if (problemType < 1 || problemType >= static_cast<int>(kModuleOfType.size())) return nullptr;
   const std::string name = kModuleOfType[problemType];
@@ -63,15 +66,21 @@ std::string ModuleOfType(int problemType) {
 
 ProblemEntry EntryOfType(int problemType) {
   const ProblemModule* m = ModuleRow(problemType);
-  return m ? m->entry : nullptr;
+  if (!m) return nullptr;
+  return gTestEntries[problemType] ? gTestEntries[problemType] : m->entry;
+}
+
+void SetEntryOfTypeForTesting(int problemType, ProblemEntry entry) {
+  if (ModuleRow(problemType)) gTestEntries[problemType] = entry;
 }
 
 void DispatchProblem() {
   const int type = gProblemType;
   const ProblemModule* m = ModuleRow(type);
   if (!m) vb::StopProgram("No problem module serves problem type " + vb::CStr(type) + ".");
-  if (!m->entry)
+  const ProblemEntry entry = EntryOfType(type);
+  if (!entry)
     vb::StopProgram("Problem type " + vb::CStr(type) + " needs module " + m->name +
                     ", which is not part of this build yet.");
-  m->entry();
+  entry();
 }

@@ -12,6 +12,10 @@ std::string ModuleOfType(int problemType);
 // Its entry procedure, or nullptr while that module is not part of the program yet.
 ProblemEntry EntryOfType(int problemType);
 
+// Tests put an entry procedure of their own in place of a type's; nullptr gives the type its
+// table entry back.
+void SetEntryOfTypeForTesting(int problemType, ProblemEntry entry);
+
 // Runs the module of gProblemType. A type no module serves, or whose module is not built yet,
 // stops the program with a message naming it.
 void DispatchProblem();

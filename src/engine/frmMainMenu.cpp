@@ -6,6 +6,7 @@
 #include "engine/frmDPIAlert.h"
 #include "engine/frmHelp.h"
 #include "engine/frmLogo.h"
+#include "engine/frmPracticeMenu.h"
 #include "engine/frmTechSupport.h"
 #include "engine/frmViewpicGalleryImages.h"
 #include "engine/package_data.h"
@@ -66,6 +67,7 @@ frmMainMenu::frmMainMenu() {
   SetWrappedCaption(cmdPractice, "Practice Mode");
   SetWrappedCaption(cmdTest, "      Test       Mode");
   SetWrappedCaption(cmdExit, " End Program");
+  connect(cmdPractice, &QPushButton::clicked, this, [this] { cmdPractice_Click(); });
   connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 
   SetKeyPreview(true);
@@ -99,7 +101,6 @@ void frmMainMenu::CreateMenus() {
 
 // The screens behind these come with later work; each is enabled where its screen is wired in.
 void frmMainMenu::GreyOutScreensToCome() {
-  cmdPractice->setEnabled(false);
   cmdTest->setEnabled(false);
   mnuRecordsSessionSee->setEnabled(false);
   if (!gStudentScreens.rosterEditor) mnuRecordsStudents->setEnabled(false);
@@ -173,6 +174,11 @@ void frmMainMenu::Form_KeyPress(int& keyAscii) {
   if (keyAscii != kPictureViewerKey) return;
   keyAscii = 0;
   frmViewpicGalleryImages::Get().Show(vbModal);
+}
+
+void frmMainMenu::cmdPractice_Click() {
+  frmPracticeMenu::Get().Show();
+  Hide();
 }
 
 void frmMainMenu::cmdExit_Click() { mnuFileExit_Click(); }

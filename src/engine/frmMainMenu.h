@@ -41,6 +41,7 @@ class frmMainMenu : public vb::FormOf<frmMainMenu> {
   QAction* mnuHelpTechSupport;
   QAction* mnuHelpAbout;
 
+  void cmdPractice_Click();
   void cmdExit_Click();
   void mnuFileExit_Click();
   void mnuRecordsSessionClear_Click();

@@ -14,13 +14,18 @@
 #include "engine/frmLogo.h"
 #include "engine/site.h"
 #include "platform/form.h"
+#include "records/frmDisplay.h"
 #include "records/frmLogin.h"
 #include "records/frmNetworkLogin.h"
 #include "records/frmPassword.h"
+#include "records/frmRecords.h"
 #include "records/frmStudents.h"
 #include "records/frmWelcome.h"
+#include "records/lesson_titles.h"
 #include "records/login_lists.h"
 #include "records/login_state.h"
+#include "records/records_display.h"
+#include "records/records_report.h"
 
 namespace testing_support {
 
@@ -124,6 +129,15 @@ std::string Join(const std::vector<std::string>& records) {
   return all;
 }
 
+std::string SessionRecordOf(const std::string& code, int studentNumber, const std::string& mmddyy,
+                            int kind, int problemType, int attempted, int correct, int minutes,
+                            int classNumber) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d%02d%s%02d%02d%03d%03d%03d", classNumber, studentNumber,
+                mmddyy.c_str(), kind, problemType, attempted, correct, minutes);
+  return code + buf;
+}
+
 std::vector<std::string> ShownNames(const QListWidget* list) {
   std::vector<std::string> names;
   for (int i = 0; i < list->count(); ++i)
@@ -207,6 +221,56 @@ ScriptedUser& TypeKeys(ScriptedUser& user, const QString& title, const QString& 
                      }
                      return true;
                    });
+}
+
+void ExchangeSortReference(std::vector<std::string>& keys, std::vector<std::string>& other,
+                           int direction, int last) {
+  for (int i = 0; i < last - 1; ++i) {
+    for (int j = i + 1; j < last; ++j) {
+      const auto a = static_cast<size_t>(i), b = static_cast<size_t>(j);
+      const bool exchange =
+          (direction == 1 && keys[a] > keys[b]) || (direction == 2 && keys[a] < keys[b]);
+      if (exchange) {
+        std::swap(keys[a], keys[b]);
+        std::swap(other[a], other[b]);
+      }
+    }
+  }
+}
+
+ScriptedUser& AnswerMessage(ScriptedUser& user, const QString& title, const QString& text,
+                            const QString& button) {
+  return user.Then("answer \"" + text.toStdString() + "\" with " + button.toStdString(),
+                   [title, text, button] {
+                     auto* box = qobject_cast<QMessageBox*>(ActiveModal());
+                     if (!box || box->windowTitle() != title || !box->isVisible()) return false;
+                     EXPECT_EQ(box->text().toStdString(), text.toStdString());
+                     QAbstractButton* b = FindButton(box, button);
+                     if (!b) return false;
+                     PostClick(b);
+                     return true;
+                   });
+}
+
+void RecordsScreensTest::SetUp() {
+  RecordsTest::SetUp();
+  gSortBy = 1;
+  gSortDirection = 1;
+  gDisplayedStudent = 0;
+  gRecordCount = 0;
+  gRecordLines.clear();
+  gRecordKeys.clear();
+  for (auto& row : gLessonTitles)
+    for (auto& title : row) title.clear();
+  // Never a real printer from a test.
+  gMakeReportPrinter = [] { return MakeSystemReportPrinter(vb::Printer::Target::Pdf); };
+}
+
+void RecordsScreensTest::TearDown() {
+  frmDisplay::UnloadIfLoaded();
+  frmRecords::UnloadIfLoaded();
+  gMakeReportPrinter = nullptr;
+  RecordsTest::TearDown();
 }
 
 }  // namespace testing_support

@@ -44,6 +44,10 @@ std::string ClassRecord(const std::string& name, const std::string& numberField)
 std::string NetworkStudentRecord(const std::string& name, const std::string& numberField,
                                  const std::string& classField, const std::string& password);
 std::string Join(const std::vector<std::string>& records);
+// A session record with every field given; the date is "mmddyy", the kind 99 practice, 98 test.
+std::string SessionRecordOf(const std::string& code, int studentNumber, const std::string& mmddyy,
+                            int kind, int problemType, int attempted, int correct, int minutes = 5,
+                            int classNumber = 99);
 
 // The shown names of a list, in its (sorted) order, blanks at the end removed.
 std::vector<std::string> ShownNames(const QListWidget* list);
@@ -59,8 +63,27 @@ ScriptedUser& PickEntry(ScriptedUser& user, const QString& title, QListWidget* (
 // Posts key presses (one per character) to the focused widget of the dialog with this title.
 ScriptedUser& TypeKeys(ScriptedUser& user, const QString& title, const QString& keys);
 
+// The exchange sort the records lists were always ordered by (keys(i) > keys(j) exchanges for
+// direction 1, < for 2): the reference for the order of equal keys.
+void ExchangeSortReference(std::vector<std::string>& keys, std::vector<std::string>& other,
+                           int direction, int last);
+
+// Waits for the message box with this title, expects its text (line breaks as "\n") and clicks
+// the button.
+ScriptedUser& AnswerMessage(ScriptedUser& user, const QString& title, const QString& text,
+                            const QString& button);
+
 // The modal dialog in front when its title is `title` and no answered message or input box is
 // still on its way out, else nullptr.
 QWidget* ModalTitled(const QString& title);
+
+// For the records screens: sort settings back to Name and Increasing, no student remembered,
+// an empty title table, reports printed to a PDF in the data folder; unloads the records manager
+// and display afterwards.
+class RecordsScreensTest : public RecordsTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
 
 }  // namespace testing_support

@@ -1,0 +1,142 @@
+// Displaying a large shared records file: 20,000 session records of 99 students.
+//   BM_DisplayAllStudents/<sort field>: the whole display (read, name look-up, keys, sort, list)
+//   BM_Sort*: the sort of the 20,000 keys by name, against the exchange loop the lists were
+//     always ordered by (same order, checked once before timing)
+//   BM_Names*: the record names, from one roster read against a roster read per record
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/site.h"
+#include "platform/vb.h"
+#include "records/frmDisplay.h"
+#include "records/lesson_titles.h"
+#include "records/record_lines.h"
+#include "records/records_display.h"
+#include "records/roster_fields.h"
+#include "records/sort_strings.h"
+#include "records/student_names.h"
+
+namespace {
+
+constexpr int kRecords = 20000;
+
+std::vector<std::string> gFileRecords;
+
+void WriteDataFolder(const std::string& folder) {
+  std::mt19937 random(2013);
+  auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  std::ofstream roster(folder + "STUDENTS.DAT", std::ios::binary);
+  for (int n = 1; n <= kMaxStudentNumber; ++n)
+    roster << FormatStudentRecord("Student " + std::to_string(pick(1, 60)), n);
+  std::ofstream records(folder + "RECORDS.DAT", std::ios::binary);
+  for (int i = 0; i < kRecords; ++i) {
+    const int attempted = pick(0, 40);
+    const bool test = pick(0, 9) == 0;
+    char record[32];
+    std::snprintf(record, sizeof record, "K799%02d%02d%02d%02d%02d%02d%03d%03d%03d", pick(1, 99),
+                  pick(1, 12), pick(1, 28), pick(10, 14), test ? 98 : 99, test ? 0 : pick(1, 27),
+                  attempted, pick(0, attempted), pick(1, 60));
+    records << record;
+    gFileRecords.emplace_back(record);
+  }
+}
+
+void ExchangeSort(std::vector<std::string>& keys, std::vector<std::string>& other, int last) {
+  for (int i = 0; i < last - 1; ++i) {
+    for (int j = i + 1; j < last; ++j) {
+      const auto a = static_cast<size_t>(i), b = static_cast<size_t>(j);
+      if (keys[a] > keys[b]) {
+        std::swap(keys[a], keys[b]);
+        std::swap(other[a], other[b]);
+      }
+    }
+  }
+}
+
+// The name-sort keys and lines of every record, in file order.
+void NameKeys(std::vector<std::string>& keys, std::vector<std::string>& lines) {
+  CollectStudentRecords(-1, [](const std::string& named) { return RecordSortKey(named, 1); });
+  keys = gRecordKeys;
+  lines = gRecordLines;
+}
+
+void BM_DisplayAllStudents(benchmark::State& state) {
+  gSortBy = static_cast<int>(state.range(0));
+  gSortDirection = 1;
+  for (auto _ : state) DisplayStudentRecords(-1);
+  if (gRecordCount != kRecords || frmDisplay::Get().lstRecords->count() != kRecords)
+    state.SkipWithError("not every record was listed");
+  frmDisplay::Get().Unload();
+}
+BENCHMARK(BM_DisplayAllStudents)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+
+void BM_SortParallelStrings(benchmark::State& state) {
+  std::vector<std::string> keys0, lines0;
+  NameKeys(keys0, lines0);
+  {
+    std::vector<std::string> k1 = keys0, l1 = lines0, k2 = keys0, l2 = lines0;
+    SortParallelStrings(k1, l1, 1, kRecords);
+    ExchangeSort(k2, l2, kRecords);
+    if (l1 != l2) state.SkipWithError("the orders differ");
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<std::string> keys = keys0, lines = lines0;
+    state.ResumeTiming();
+    SortParallelStrings(keys, lines, 1, kRecords);
+  }
+}
+BENCHMARK(BM_SortParallelStrings)->Unit(benchmark::kMillisecond);
+
+void BM_SortByExchangeLoop(benchmark::State& state) {
+  std::vector<std::string> keys0, lines0;
+  NameKeys(keys0, lines0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<std::string> keys = keys0, lines = lines0;
+    state.ResumeTiming();
+    ExchangeSort(keys, lines, kRecords);
+  }
+}
+BENCHMARK(BM_SortByExchangeLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_NamesFromOneRosterRead(benchmark::State& state) {
+  for (auto _ : state) {
+    const StudentNames names;
+    for (const std::string& r : gFileRecords)
+      benchmark::DoNotOptimize(names.Name(FieldValue(vb::Mid(r, 5, 2))));
+  }
+}
+BENCHMARK(BM_NamesFromOneRosterRead)->Unit(benchmark::kMillisecond);
+
+void BM_NamesFromARosterReadPerRecord(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const std::string& r : gFileRecords)
+      benchmark::DoNotOptimize(GetStudentName(FieldValue(vb::Mid(r, 5, 2))));
+  }
+}
+BENCHMARK(BM_NamesFromARosterReadPerRecord)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTemporaryDir dir;
+  if (!dir.isValid()) return 1;
+  gDataPath = dir.path().toStdString() + "/";
+  WriteDataFolder(gDataPath);
+  LoadLessonTitles();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

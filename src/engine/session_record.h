@@ -1,0 +1,46 @@
+#pragma once
+
+// SessionRecord: one finished practice session or test in 25 characters, kept in the run's
+// session list and, when a student is logged in and the mode keeps records, appended to the
+// records file. Layout (every number zero-padded decimal):
+//   1-2 "K7" | 3-4 class | 5-6 student | 7-12 date mmddyy | 13-14 kind | 15-16 problem type
+//   (00 for a test) | 17-19 attempted | 20-22 correct | 23-25 minutes
+// The practice driver and the test driver both store their records through StoreSessionRecord.
+
+#include <chrono>
+#include <string>
+
+inline constexpr int kSessionRecordLength = 25;
+inline constexpr int kPracticeSessionKind = 99;
+inline constexpr int kTestSessionKind = 98;
+
+// Whole seconds since midnight at the start of the session.
+inline long gSessionStartTime = 0;
+
+// How long the records file may stay locked or unopenable before the student is told.
+inline std::chrono::milliseconds gRecordsFilePatience{3000};
+
+// The system timer rounded to whole seconds.
+long SessionClock();
+// Minutes from start to now, both in whole seconds since midnight: the truncated quotient by 60,
+// plus 1; a session that ran past midnight gets 1440 added.
+int SessionMinutes(long startSeconds, long nowSeconds);
+
+// The record of the logged-in student (class and student 0 when nobody is) for today. Counts and
+// minutes above 999 are written as 999 so that a long session keeps its record.
+std::string BuildSessionRecord(int kind, int problemType, int attempted, int correct, int minutes);
+
+// True when the mode keeps records for the student now logged in: mode 2 with a student, mode 3
+// with a class and a student.
+bool RecordsFileKeepsThisStudent();
+
+// Adds the record to the run's session list and, when RecordsFileKeepsThisStudent, appends it to
+// the records file. A record that is not 25 characters long cannot come from BuildSessionRecord:
+// beep, "Incorrect Record Length." and the program stops.
+void StoreSessionRecord(const std::string& record);
+
+// Appends the record (cut or padded to 25 characters) to "records.dat" in the data folder under
+// an exclusive lock. When the file stays locked or cannot be opened for gRecordsFilePatience, a
+// message says so and the program goes on; the return value tells whether the record reached the
+// file.
+bool AppendSessionRecord(const std::string& record);

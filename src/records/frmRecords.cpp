@@ -1,0 +1,176 @@
+#include "records/frmRecords.h"
+
+#include "engine/wrapped_caption.h"
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "platform/wait.h"
+#include "records/dialog_keys.h"
+#include "records/erase_records.h"
+#include "records/frmDisplay.h"
+#include "records/lesson_titles.h"
+#include "records/records_display.h"
+#include "records/records_report.h"
+#include "records/roster_fields.h"
+#include "records/roster_file.h"
+
+using namespace vb;
+
+namespace {
+
+QPushButton* RecordsButton(QWidget* parent, const char* caption, double left, double top,
+                           double width, double height) {
+  QPushButton* button = MakeButton(parent, "", left, top, width, height);
+  SetControlFont(button, "MS Sans Serif", 9.75, true);
+  SetWrappedCaption(button, caption);
+  return button;
+}
+
+void EraseTrouble() { MsgBox("The records file could not be changed."); }
+
+}  // namespace
+
+frmRecords::frmRecords() {
+  SetCaption("Managing Student Records");
+  SetClosable(false);
+  SetClientSize(7515, 6525);
+  QWidget* c = Client();
+
+  Label1 = MakeLabel(c, "Student List", 2040, 120, 1215, 240);
+  SetControlFont(Label1, "MS Sans Serif", 9.75, true);
+
+  lstStudents = new EntryList(c, kStudentNameWidth);
+  Move(lstStudents, 2040, 360, 3135, 2490);
+  vb::SetBackColor(lstStudents, 0xFFFFFF);
+  SetControlFont(lstStudents, "Courier New", 12, true);
+  lstStudents->Click = [this] { lstStudents_Click(); };
+
+  const char* const allCaptions[] = {"Display Records for All Students",
+                                     "Print Records for All Students",
+                                     "Erase Records for All Students"};
+  const char* const selectedCaptions[] = {"Display Records for Selected Student",
+                                          "Print Records for Selected Student",
+                                          "Erase Records for Selected Student"};
+  const double tops[] = {3120, 3960, 4800};
+  for (int i = 1; i <= 3; ++i) {
+    cmdAll[i] = RecordsButton(c, allCaptions[i - 1], 240, tops[i - 1], 3135, 615);
+    connect(cmdAll[i], &QPushButton::clicked, this, [this, i] { cmdAll_Click(i); });
+    cmdSelected[i] = RecordsButton(c, selectedCaptions[i - 1], 4080, tops[i - 1], 3135, 615);
+    connect(cmdSelected[i], &QPushButton::clicked, this, [this, i] { cmdSelected_Click(i); });
+  }
+
+  cmdMenu = RecordsButton(c, "Return to Menu", 2760, 5760, 1815, 495);
+  connect(cmdMenu, &QPushButton::clicked, this, [this] { cmdMenu_Click(); });
+  SetCancelButton(this, cmdMenu);
+
+  QWidget* previous = lstStudents;
+  for (int i = 1; i <= 3; ++i) {
+    setTabOrder(previous, cmdAll[i]);
+    setTabOrder(cmdAll[i], cmdSelected[i]);
+    previous = cmdSelected[i];
+  }
+  setTabOrder(previous, cmdMenu);
+  lstStudents->setFocus();
+}
+
+void frmRecords::Form_Load() {
+  CenterForm(*this);
+  UpdateStudentList();
+  SetRecordButtons(1, 1, 1, 0, 0, 0);
+  LoadLessonTitles();
+  gSortBy = 1;
+  gSortDirection = 1;
+}
+
+void frmRecords::UpdateStudentList() {
+  lstStudents->Clear();
+  vb::FileStatus st = vb::FileStatus::Ok;
+  const auto records = ReadRoster(&st);
+  if (st != vb::FileStatus::Ok) MsgBox("The student file could not be read.");
+  for (const auto& r : records) lstStudents->AddItem(RosterListItem(r));
+  lstStudents->SelectNone();
+}
+
+void frmRecords::SetRecordButtons(int all1, int all2, int all3, int sel1, int sel2, int sel3) {
+  const int all[] = {0, all1, all2, all3};
+  const int selected[] = {0, sel1, sel2, sel3};
+  for (size_t i = 1; i <= 3; ++i) {
+    if (all[i] == 0 || all[i] == 1) cmdAll[i]->setEnabled(all[i] == 1);
+    if (selected[i] == 0 || selected[i] == 1) cmdSelected[i]->setEnabled(selected[i] == 1);
+  }
+}
+
+void frmRecords::lstStudents_Click() { SetRecordButtons(1, 1, 1, 1, 1, 1); }
+
+void frmRecords::cmdAll_Click(int Index) {
+  switch (Index) {
+    case 1:
+      DisplayAll();
+      break;
+    case 2:
+      PrintAll();
+      break;
+    case 3:
+      EraseAll();
+      break;
+    default:
+      StopProgram("cmdAll_Click: no button " + std::to_string(Index));
+  }
+}
+
+void frmRecords::cmdSelected_Click(int Index) {
+  switch (Index) {
+    case 1:
+      DisplayRecords();
+      break;
+    case 2:
+      PrintRecords();
+      break;
+    case 3:
+      EraseRecords();
+      break;
+    default:
+      StopProgram("cmdSelected_Click: no button " + std::to_string(Index));
+  }
+}
+
+void frmRecords::cmdMenu_Click() { Unload(); }
+
+void frmRecords::DisplayAll() {
+  DisplayStudentRecords(-1);
+  frmDisplay::Get().SetCaption("STUDENT RECORDS: All Students");
+  frmDisplay::Get().Show(vbModal);
+}
+
+void frmRecords::DisplayRecords() {
+  if (!lstStudents->HasSelection()) return;
+  const std::string entry = lstStudents->Text();
+  gSortBy = 1;
+  DisplayStudentRecords(RosterEntryNumber(entry));
+  if (gRecordCount == 0) return;
+  frmDisplay::Get().SetCaption("STUDENT RECORDS: " + RTrim(RosterEntryName(entry)));
+  frmDisplay::Get().Show(vbModal);
+}
+
+void frmRecords::PrintAll() { PrintStudentRecords(-1); }
+
+void frmRecords::PrintRecords() {
+  if (lstStudents->HasSelection()) PrintStudentRecords(RosterEntryNumber(lstStudents->Text()));
+}
+
+void frmRecords::EraseAll() {
+  if (MsgBox("Are you sure you want to erase the records for ALL students?", vbYesNoCancel, "") !=
+      vbYes)
+    return;
+  if (!DeleteStudentRecords(0, 2)) EraseTrouble();
+}
+
+void frmRecords::EraseRecords() {
+  if (!lstStudents->HasSelection()) return;
+  const std::string entry = lstStudents->Text();
+  if (MsgBox("Are you sure you want to erase this student's records?\r\r" +
+                 RTrim(RosterEntryName(entry)),
+             vbYesNoCancel, "") != vbYes)
+    return;
+  if (!DeleteStudentRecords(RosterEntryNumber(entry), 1)) EraseTrouble();
+}

@@ -1,0 +1,68 @@
+#include "records/records_display.h"
+
+#include <optional>
+
+#include "engine/site.h"
+#include "platform/msgbox.h"
+#include "platform/recordfile.h"
+#include "platform/vb.h"
+#include "records/frmDisplay.h"
+#include "records/record_lines.h"
+#include "records/roster_fields.h"
+#include "records/sort_strings.h"
+#include "records/student_names.h"
+
+bool CollectStudentRecords(int student,
+                           const std::function<std::string(const std::string&)>& keyOf) {
+  gRecordLines.clear();
+  gRecordKeys.clear();
+  const std::string path = vb::ResolvePath(gDataPath, "RECORDS.DAT");
+  vb::FileStatus st = vb::FileStatus::Ok;
+  const auto records = vb::ReadAllRecords(path, kSessionRecordLength, &st);
+  if (st == vb::FileStatus::Missing) {
+    vb::CreateIfMissing(path);
+    return true;
+  }
+  if (st != vb::FileStatus::Ok) {
+    vb::MsgBox("The records file could not be read.");
+    return false;
+  }
+  std::optional<StudentNames> names;  // the roster is read once, when the first record is kept
+  for (const std::string& record : records) {
+    const int number = FieldValue(vb::Mid(record, 5, 2));
+    if (student != -1 && number != student) continue;
+    if (!names) {
+      names.emplace();
+      if (!names->Readable()) vb::MsgBox("The student file could not be read; names are left blank.");
+    }
+    std::string named = MakeNamedRecord(record, names->Name(number));
+    gRecordKeys.push_back(keyOf(named));
+    gRecordLines.push_back(std::move(named));
+  }
+  return true;
+}
+
+void DisplayStudentRecords(int student) {
+  if (student == -99) student = gDisplayedStudent;
+  gDisplayedStudent = student;
+
+  const int sortBy = gSortBy;
+  const bool read = CollectStudentRecords(
+      student, [sortBy](const std::string& named) { return RecordSortKey(named, sortBy); });
+  gRecordCount = static_cast<int>(gRecordLines.size());
+  if (!read) return;
+  if (gRecordCount == 0) {
+    vb::MsgBox("No records found.");
+    return;
+  }
+  SortParallelStrings(gRecordKeys, gRecordLines, gSortDirection, gRecordCount);
+
+  frmDisplay& display = frmDisplay::Get();
+  if (student != -1) {
+    // Selecting "Date" re-sorts at once (its click handler displays again); names do not sort
+    // one student's records.
+    if (display.optSort[1]->Value()) display.optSort[3]->SetValue(true);
+    display.optSort[1]->setEnabled(false);
+  }
+  display.ShowRecordLines(gRecordLines);
+}

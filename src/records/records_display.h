@@ -1,0 +1,31 @@
+#pragma once
+
+// The stored session records of one student or of all students, as the records manager displays
+// and prints them (modRecords).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Records kept by the last DisplayStudentRecords (0 when none).
+inline int gRecordCount = 0;
+// 1 Name, 2 Percent, 3 Date, 4 Lesson; and 1 Increasing, 2 Decreasing. The records manager sets
+// both to 1 when it loads; they then hold from display to display.
+inline int gSortBy = 1;
+inline int gSortDirection = 1;
+// The kept records as NamedRecords (record_lines.h), sorted after a display, and the sort key of
+// each, same index. No fixed limit.
+inline std::vector<std::string> gRecordLines;
+inline std::vector<std::string> gRecordKeys;
+// The student of the previous display (what -99 stands for); 0 before the first.
+inline int gDisplayedStudent = 0;
+
+// student: a roster number, -1 for all students, -99 for the student of the previous call. Fills
+// and sorts the records and frmDisplay's list (loading the window, not showing it); a one-student
+// list is sorted by date and cannot be sorted by name. Says "No records found." when there are none.
+void DisplayStudentRecords(int student);
+
+// Reads RECORDS.DAT (creating it empty when missing): every record of `student` (all for -1), in
+// file order, whatever its product code and class, as a NamedRecord in gRecordLines with
+// keyOf(that line) in gRecordKeys. False, after a message, when the file cannot be read.
+bool CollectStudentRecords(int student, const std::function<std::string(const std::string&)>& keyOf);

@@ -1,0 +1,129 @@
+#include "records/records_report.h"
+
+#include "engine/site.h"
+#include "platform/cp1252.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "records/record_lines.h"
+#include "records/records_display.h"
+#include "records/sort_strings.h"
+#include "records/student_names.h"
+
+using namespace vb;
+
+namespace {
+
+const std::string kPrintTitle = "Printing Student Records";
+
+class SystemReportPrinter : public ReportPrinter {
+ public:
+  explicit SystemReportPrinter(Printer::Target target)
+      : printer_(gDataPath, "student_records.pdf", target) {}
+
+  void SetFont(const std::string& family, double pointSize) override {
+    printer_.SetFont(family, pointSize);
+  }
+  bool Print(const std::string& line) override { return printer_.Print(line); }
+  bool EndDoc() override { return printer_.EndDoc(); }
+  Fault LastFault() const override {
+    switch (printer_.LastStatus()) {
+      case Printer::Status::Ok:
+        return Fault::None;
+      case Printer::Status::PrinterFailed:  // the printer could not be started or go on
+        return Fault::NotReady;
+      default:
+        return Fault::Other;
+    }
+  }
+  std::string ErrorMessage() const override { return printer_.ErrorMessage(); }
+  std::string OutputFile() const override {
+    return printer_.PrintsToPdf() ? printer_.OutputDescription() : std::string();
+  }
+
+ private:
+  Printer printer_;
+};
+
+// After a failed call: true when the user fixed the printer and wants the call made again.
+bool UserFixedPrinter(const ReportPrinter& printer) {
+  switch (printer.LastFault()) {
+    case ReportPrinter::Fault::NotReady:
+      Beep();
+      return MsgBox("Turn printer on, then click OK continue.", vbOKCancel) == vbOK;
+    case ReportPrinter::Fault::OutOfPaper:
+      Beep();
+      return MsgBox("Printer is out of paper.\rInsert paper, then click OK to continue", vbOKCancel) ==
+             vbOK;
+    default: {
+      const std::string message = printer.ErrorMessage();
+      MsgBox(message.empty() ? "The report could not be printed." : message);
+      return false;
+    }
+  }
+}
+
+bool PrintLine(ReportPrinter& printer, const std::string& line) {
+  while (!printer.Print(line)) {
+    if (!UserFixedPrinter(printer)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<ReportPrinter> MakeSystemReportPrinter(Printer::Target target) {
+  return std::make_unique<SystemReportPrinter>(target);
+}
+
+std::vector<std::string> ReportPageHeader(const std::string& headingName, int page) {
+  std::vector<std::string> lines;
+  if (page > 1) lines.push_back("\f");
+  lines.push_back("STUDENT RECORDS: " + headingName + Space(20) + "Page " + std::to_string(page));
+  lines.push_back("");
+  lines.push_back(Space(51) + "#   #   %       # ");
+  lines.push_back("       Name            Date         Lesson        Att Cor Cor Grd Min");
+  lines.push_back("--------------------- ------ -------------------- --- --- --- --- ---");
+  return lines;
+}
+
+bool PrintRecordLine(ReportPrinter& printer, const std::string& line) {
+  return PrintLine(printer, PrintedRecordLine(line));
+}
+
+void PrintStudentRecords(int student) {
+  const std::string headingName = student == -1 ? "All Students" : GetStudentName(student);
+  // The whole line is the key: name, date, then product, kind and problem type.
+  if (!CollectStudentRecords(student, [](const std::string& named) { return named; })) return;
+  const int kept = static_cast<int>(gRecordLines.size());
+  if (kept == 0) {
+    MsgBox("No records found.");
+    return;
+  }
+  SortParallelStrings(gRecordKeys, gRecordLines, gSortDirection, kept);
+
+  MsgBox("Turn printer on and align to top of page.", vbOKOnly, kPrintTitle);
+  const std::unique_ptr<ReportPrinter> printer =
+      gMakeReportPrinter ? gMakeReportPrinter() : MakeSystemReportPrinter();
+  printer->SetFont("Courier New", 12);
+
+  int page = 0;
+  int lineCount = kReportLinesPerPage;  // the first record begins the first page
+  for (const std::string& named : gRecordLines) {
+    if (lineCount >= kReportLinesPerPage) {
+      for (const std::string& line : ReportPageHeader(headingName, ++page))
+        if (!PrintLine(*printer, line)) return;
+      lineCount = 0;
+    }
+    if (!PrintRecordLine(*printer, named)) return;
+    ++lineCount;
+  }
+  if (!printer->EndDoc()) {
+    const std::string message = printer->ErrorMessage();
+    MsgBox(message.empty() ? "The report could not be printed." : message);
+    return;
+  }
+  if (const std::string file = printer->OutputFile(); !file.empty()) {
+    const std::string where = QStringToCp1252(QString::fromStdString(file));
+    MsgBox("The report was saved in the file " + where + ".", vbInformation, kPrintTitle);
+  }
+}

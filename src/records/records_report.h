@@ -1,0 +1,48 @@
+#pragma once
+
+// The printed report of the stored session records: a page header, then one line per record,
+// 50 to a page, ordered by name and date.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/printer.h"
+
+// What the report needs of a printer. The program prints through vb::Printer (the default printer,
+// else a PDF in the data folder); tests put their own in gMakeReportPrinter.
+class ReportPrinter {
+ public:
+  enum class Fault { None, NotReady, OutOfPaper, Other };
+
+  virtual ~ReportPrinter() = default;
+  virtual void SetFont(const std::string& family, double pointSize) = 0;
+  virtual bool Print(const std::string& line) = 0;
+  virtual bool EndDoc() = 0;
+  // Why the last call failed, and what to tell the user about a fault of kind Other.
+  virtual Fault LastFault() const = 0;
+  virtual std::string ErrorMessage() const = 0;
+  // The file the report went into, "" when it went to a printer.
+  virtual std::string OutputFile() const = 0;
+};
+
+std::unique_ptr<ReportPrinter> MakeSystemReportPrinter(
+    vb::Printer::Target target = vb::Printer::Target::DefaultPrinterOrPdf);
+
+// Empty: MakeSystemReportPrinter().
+inline std::function<std::unique_ptr<ReportPrinter>()> gMakeReportPrinter;
+
+inline constexpr int kReportLinesPerPage = 50;
+
+// student: a roster number, or -1 for all students. Prints the report, or says "No records found.".
+// A printer that is not ready (or out of paper) is reported with OK to print the failed line again
+// and Cancel to stop; any other failure is reported and ends the report.
+void PrintStudentRecords(int student);
+
+// The header of page `page` (1, 2, ...): on every page but the first a line holding only a form
+// feed, then the heading, an empty line and the two column-heading lines and the rule.
+std::vector<std::string> ReportPageHeader(const std::string& headingName, int page);
+
+// Prints the report line of a NamedRecord.
+bool PrintRecordLine(ReportPrinter& printer, const std::string& line);

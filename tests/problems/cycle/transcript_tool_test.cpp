@@ -1,0 +1,89 @@
+// The transcript tool as a program: its arguments, its answer for a type without a module, and
+// its JSON lines for a type with one (when this build has such a type).
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include "problems/cycle/transcript.h"
+
+namespace {
+
+QString ToolPath() {
+  return QCoreApplication::applicationDirPath() + "/../tools/lumareth-transcript";
+}
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+Outcome RunTool(const QStringList& args) {
+  QProcess p;
+  p.start(ToolPath(), args);
+  Outcome o;
+  if (!p.waitForFinished(20000)) return o;
+  o.exitCode = p.exitCode();
+  o.out = p.readAllStandardOutput().toStdString();
+  o.err = p.readAllStandardError().toStdString();
+  return o;
+}
+
+class TranscriptTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!QFileInfo(ToolPath()).isExecutable()) GTEST_SKIP() << "the tool is not built";
+  }
+};
+
+}  // namespace
+
+TEST_F(TranscriptTool, RefusesIncompleteOrWrongArguments) {
+  const QStringList wrong[] = {
+      {},
+      {"--type", "2", "--count", "5"},
+      {"--type", "28", "--count", "5", "--seed", "1"},
+      {"--type", "2", "--count", "0", "--seed", "1"},
+      {"--type", "2", "--count", "5", "--seed", "-1"},
+      {"--type", "2", "--count", "5", "--seed", "1", "--extra"},
+  };
+  for (const QStringList& args : wrong) {
+    const Outcome o = RunTool(args);
+    EXPECT_EQ(o.exitCode, 2) << args.join(' ').toStdString();
+    EXPECT_NE(o.err.find("usage: lumareth-transcript --type N --count K --seed S"),
+              std::string::npos);
+    EXPECT_EQ(o.out, "");
+  }
+}
+
+// The tool runs the program's own dispatch table, as this test program has it when no test has
+// put a module of its own in place.
+TEST_F(TranscriptTool, SaysWhichTypesHaveNoModuleYet) {
+  int type = 1;
+  while (type <= 27 && TranscriptTypeBuilt(type)) ++type;
+  if (type > 27) GTEST_SKIP() << "every type has its module";
+  const Outcome o = RunTool({"--type", QString::number(type), "--count", "3", "--seed", "11"});
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.err.find("problem type " + std::to_string(type) + " has no module in this build yet"),
+            std::string::npos)
+      << o.err;
+  EXPECT_NE(o.err.find("types without a module:"), std::string::npos);
+  EXPECT_EQ(o.out, "");
+}
+
+TEST_F(TranscriptTool, PrintsOneJsonLinePerProblem) {
+  int type = 1;
+  while (type <= 27 && !TranscriptTypeBuilt(type)) ++type;
+  if (type > 27) GTEST_SKIP() << "no problem type has its module yet";
+  const Outcome o = RunTool({"--type", QString::number(type), "--count", "3", "--seed", "11"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  size_t lines = 0;
+  for (size_t at = 0; (at = o.out.find('\n', at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, 3u);
+  const std::string start =
+      "{\"type\": " + std::to_string(type) + ", \"seed\": 11, \"index\": 0, \"panel\": [";
+  EXPECT_EQ(o.out.rfind(start, 0), 0u);
+  EXPECT_NE(o.out.find("\"correct\": \""), std::string::npos);
+}

@@ -1,0 +1,197 @@
+#include "records/records_display.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "records/frmDisplay.h"
+#include "records/lesson_titles.h"
+#include "records/record_lines.h"
+#include "records/roster_fields.h"
+#include "records/student_names.h"
+#include "support/records_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+class RecordsDisplayTest : public RecordsScreensTest {
+ protected:
+  void SetUp() override {
+    RecordsScreensTest::SetUp();
+    LoadLessonTitles();
+    WriteFile("STUDENTS.DAT", Join({RosterRecord("ann", "1"), RosterRecord("Zed", "2"),
+                                    RosterRecord("Bob", "3")}));
+  }
+
+  // Dates of the lines shown, "mmddyy".
+  static std::vector<std::string> ShownDates() {
+    std::vector<std::string> dates;
+    for (const std::string& line : frmDisplay::Get().RecordLines()) dates.push_back(line.substr(18, 6));
+    return dates;
+  }
+  static std::vector<std::string> ShownLines() { return frmDisplay::Get().RecordLines(); }
+  // Selected and enabled state of the four sort options.
+  static std::vector<int> SortOptions() {
+    std::vector<int> state;
+    for (int i = 1; i <= 4; ++i)
+      state.push_back(frmDisplay::Get().optSort[i]->isChecked() * 10 +
+                      frmDisplay::Get().optSort[i]->isEnabled());
+    return state;
+  }
+
+  // What the records file shows by the rules alone: the name read from the roster for every
+  // record, the keys sorted by the exchange loop.
+  std::vector<std::string> ExpectedLines(int student, int sortBy, int direction) const {
+    std::vector<std::string> keys, lines;
+    const std::string all = ReadFile("RECORDS.DAT");
+    for (size_t at = 0; at + kSessionRecordLength <= all.size(); at += kSessionRecordLength) {
+      const std::string record = all.substr(at, kSessionRecordLength);
+      const int number = FieldValue(record.substr(4, 2));
+      if (student != -1 && number != student) continue;
+      const std::string named = MakeNamedRecord(record, GetStudentName(number));
+      keys.push_back(RecordSortKey(named, sortBy));
+      lines.push_back(named);
+    }
+    ExchangeSortReference(keys, lines, direction, static_cast<int>(keys.size()));
+    for (std::string& line : lines) line = FormatRecordLine(line);
+    return lines;
+  }
+};
+
+TEST_F(RecordsDisplayTest, OneStudentOpensSortedByDateWithoutTheNameSort) {
+  WriteFile("RECORDS.DAT", Join({SessionRecordOf("K7", 1, "050313", 99, 2, 10, 9),
+                                 SessionRecordOf("K7", 2, "010113", 99, 2, 10, 9),
+                                 SessionRecordOf("K7", 1, "121412", 99, 3, 10, 9),
+                                 SessionRecordOf("Q5", 1, "010213", 98, 0, 10, 9, 5, 4)}));
+  DisplayStudentRecords(1);
+  EXPECT_EQ(gRecordCount, 3);
+  EXPECT_EQ(gSortBy, 3);
+  EXPECT_EQ(ShownDates(), (std::vector<std::string>{"121412", "010213", "050313"}));
+  EXPECT_EQ(SortOptions(), (std::vector<int>{0, 1, 11, 1}));  // Date selected, Name disabled
+  // Another product's test record is the student's too, with the test title.
+  EXPECT_EQ(ShownLines()[1].substr(25, 22), "Test...various prob ty");
+
+  frmDisplay::Get().optSortDir[2]->click();
+  EXPECT_EQ(gSortDirection, 2);
+  EXPECT_EQ(ShownDates(), (std::vector<std::string>{"050313", "010213", "121412"}));
+}
+
+TEST_F(RecordsDisplayTest, TheTwoDigitYearLeadsTheDate) {
+  WriteFile("RECORDS.DAT", Join({SessionRecordOf("K7", 3, "060199", 99, 1, 5, 5),
+                                 SessionRecordOf("K7", 3, "120113", 99, 1, 5, 5)}));
+  DisplayStudentRecords(3);
+  EXPECT_EQ(ShownDates(), (std::vector<std::string>{"120113", "060199"}));
+}
+
+TEST_F(RecordsDisplayTest, AllStudentsInEverySortAndDirection) {
+  // Many equal keys: few students, dates and counts, so the exchange loop's order of ties shows.
+  std::mt19937 random(5);
+  auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  const char* const dates[] = {"050313", "121412", "010213", "060199"};
+  std::vector<std::string> records;
+  for (int i = 0; i < 120; ++i) {
+    const int attempted = pick(4) * 5;
+    records.push_back(SessionRecordOf(pick(6) == 0 ? "K3" : "K7", 1 + pick(4), dates[pick(4)],
+                                      pick(5) == 0 ? 98 : 99, 1 + pick(27), attempted,
+                                      attempted == 0 ? 0 : pick(attempted + 1), pick(3)));
+  }
+  WriteFile("RECORDS.DAT", Join(records));
+
+  DisplayStudentRecords(-1);
+  EXPECT_EQ(gRecordCount, 120);
+  EXPECT_EQ(SortOptions(), (std::vector<int>{11, 1, 1, 1}));
+  EXPECT_EQ(ShownLines(), ExpectedLines(-1, 1, 1));
+  for (int direction : {2, 1}) {
+    frmDisplay::Get().optSortDir[direction]->click();
+    for (int sortBy : {2, 3, 4, 1}) {
+      frmDisplay::Get().optSort[sortBy]->click();
+      ASSERT_EQ(gSortBy, sortBy);
+      EXPECT_EQ(ShownLines(), ExpectedLines(-1, sortBy, direction))
+          << "sort " << sortBy << " direction " << direction;
+    }
+  }
+  // Student 4 is not on the roster: a blank name, first by name.
+  EXPECT_EQ(ShownLines().front().substr(0, 18), std::string(18, ' '));
+}
+
+TEST_F(RecordsDisplayTest, NamesSortByCharacterCodeAndLessonsByTheUnpaddedTitle) {
+  WriteFile("RECORDS.DAT", Join({SessionRecordOf("K7", 1, "050313", 99, 3, 10, 9),
+                                 SessionRecordOf("K7", 2, "050313", 99, 3, 10, 9),
+                                 SessionRecordOf("K7", 3, "050313", 99, 7, 10, 9),
+                                 SessionRecordOf("K7", 2, "050313", 98, 0, 10, 9)}));
+  const auto names = [] {
+    std::vector<std::string> shown;
+    for (const std::string& line : frmDisplay::Get().RecordLines()) shown.push_back(line.substr(0, 3));
+    return shown;
+  };
+  DisplayStudentRecords(-1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Bob", "Zed", "Zed", "ann"}));
+  frmDisplay::Get().optSort[4]->click();
+  // "Elementary identities I" + "ann" after "...II" + "Bob": the name's first letter meets the "I".
+  EXPECT_EQ(names(), (std::vector<std::string>{"Bob", "Zed", "ann", "Zed"}));
+  EXPECT_EQ(ShownLines()[3].substr(25, 22), "Test...various prob ty");
+}
+
+TEST_F(RecordsDisplayTest, PercentSortPutsBlankKeysFirst) {
+  WriteFile("RECORDS.DAT", Join({SessionRecordOf("K7", 1, "050313", 99, 1, 20, 1),
+                                 SessionRecordOf("K7", 1, "050413", 99, 1, 100, 29),
+                                 SessionRecordOf("K7", 1, "050513", 99, 1, 3, 2),
+                                 SessionRecordOf("K7", 1, "050613", 99, 1, 0, 0),
+                                 SessionRecordOf("K7", 1, "050713", 99, 1, 20, 0)}));
+  DisplayStudentRecords(1);
+  frmDisplay::Get().optSort[2]->click();
+  EXPECT_EQ(ShownDates(),
+            (std::vector<std::string>{"050613", "050713", "050313", "050413", "050513"}));
+  EXPECT_EQ(ShownLines()[0].substr(48, 16), "0    0    100   ");
+}
+
+TEST_F(RecordsDisplayTest, NoRecordsSaysSoAndLeavesTheWindowAlone) {
+  ScriptedUser user;
+  AnswerMessage(user, "Lumareth", "No records found.", "OK");
+  user.Start();
+  DisplayStudentRecords(-1);
+  EXPECT_TRUE(user.Finished());
+  EXPECT_EQ(gRecordCount, 0);
+  EXPECT_FALSE(frmDisplay::Loaded());
+  EXPECT_TRUE(Exists("RECORDS.DAT"));
+  EXPECT_EQ(ReadFile("RECORDS.DAT"), "");
+}
+
+TEST_F(RecordsDisplayTest, AReSortReadsTheFileAgainButTheSortInForceDoesNothing) {
+  WriteFile("RECORDS.DAT", Join({SessionRecordOf("K7", 1, "050313", 99, 1, 5, 5)}));
+  DisplayStudentRecords(-1);
+  ASSERT_EQ(ShownLines().size(), 1u);
+  const std::string grown = Join({SessionRecordOf("K7", 1, "050313", 99, 1, 5, 5),
+                                  SessionRecordOf("K7", 2, "050413", 99, 1, 5, 5)});
+  WriteFile("RECORDS.DAT", grown);
+  frmDisplay::Get().optSort[1]->click();
+  frmDisplay::Get().optSortDir[1]->click();
+  EXPECT_EQ(ShownLines().size(), 1u);
+  frmDisplay::Get().optSort[3]->click();
+  EXPECT_EQ(ShownLines().size(), 2u);
+
+  // The file emptied meanwhile: the message, and the old list stays.
+  WriteFile("RECORDS.DAT", "");
+  ScriptedUser user;
+  AnswerMessage(user, "Lumareth", "No records found.", "OK");
+  user.Start();
+  frmDisplay::Get().optSort[2]->click();
+  EXPECT_TRUE(user.Finished());
+  EXPECT_EQ(gRecordCount, 0);
+  EXPECT_EQ(ShownLines().size(), 2u);
+}
+
+TEST_F(RecordsDisplayTest, ANewWindowShowsTheSortInForce) {
+  WriteFile("RECORDS.DAT", Join({SessionRecordOf("K7", 1, "050313", 99, 1, 5, 5),
+                                 SessionRecordOf("K7", 2, "010113", 99, 1, 5, 5)}));
+  DisplayStudentRecords(1);  // leaves the date sort in force
+  frmDisplay::Get().optSortDir[2]->click();
+  frmDisplay::Get().Unload();
+  DisplayStudentRecords(-1);
+  EXPECT_EQ(SortOptions(), (std::vector<int>{1, 1, 11, 1}));
+  EXPECT_TRUE(frmDisplay::Get().optSortDir[2]->isChecked());
+  EXPECT_EQ(ShownDates(), (std::vector<std::string>{"050313", "010113"}));
+}
+
+}  // namespace

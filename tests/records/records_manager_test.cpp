@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "records/frmDisplay.h"
+#include "records/frmRecords.h"
+#include "records/lesson_titles.h"
+#include "records/records_display.h"
+#include "records/roster_fields.h"
+#include "support/records_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+const QString kManager = "Managing Student Records";
+
+QListWidget* ManagerList() { return frmRecords::Get().lstStudents; }
+
+// Display, Print, Erase for all students, then for the selected student.
+std::vector<bool> ButtonStates() {
+  auto& f = frmRecords::Get();
+  std::vector<bool> states;
+  for (int i = 1; i <= 3; ++i) states.push_back(f.cmdAll[static_cast<size_t>(i)]->isEnabled());
+  for (int i = 1; i <= 3; ++i) states.push_back(f.cmdSelected[static_cast<size_t>(i)]->isEnabled());
+  return states;
+}
+
+class RecordsManagerTest : public RecordsScreensTest {
+ protected:
+  void SetUp() override {
+    RecordsScreensTest::SetUp();
+    WriteFile("STUDENTS.DAT", Join({RosterRecord("Zoe Winters", "1"), RosterRecord("Ann Baker", "2"),
+                                    RosterRecord("Carlos Diaz", "3")}));
+  }
+
+  // Shows the manager until the script presses "Return to Menu".
+  void Run(ScriptedUser& user) {
+    ClickIn(user, kManager, "Return to Menu");
+    user.Start();
+    frmRecords::Get().Show(vb::vbModal);
+    EXPECT_TRUE(user.Finished());
+    EXPECT_FALSE(frmRecords::Loaded());
+  }
+
+  const std::string ann1 = SessionRecordOf("K7", 2, "050313", 99, 9, 10, 9);
+  const std::string ann2 = SessionRecordOf("K7", 2, "121412", 98, 0, 10, 9);
+  const std::string zoe = SessionRecordOf("K7", 1, "010213", 99, 1, 10, 9);
+};
+
+TEST_F(RecordsManagerTest, LoadsWithTheRosterAndOnlyTheAllStudentsButtons) {
+  gSortBy = 4;
+  gSortDirection = 2;
+  ScriptedUser user;
+  user.Then("look at the manager", [] {
+    if (!ModalTitled(kManager)) return false;
+    EXPECT_EQ(ShownNames(ManagerList()),
+              (std::vector<std::string>{"Ann Baker", "Carlos Diaz", "Zoe Winters"}));
+    EXPECT_TRUE(ManagerList()->selectedItems().isEmpty());
+    EXPECT_EQ(ButtonStates(), (std::vector<bool>{true, true, true, false, false, false}));
+    EXPECT_EQ(gSortBy, 1);
+    EXPECT_EQ(gSortDirection, 1);
+    EXPECT_EQ(GetLessonTitle("K7", "99", "02"), "Right triangle trigonometry");
+    return true;
+  });
+  PickEntry(user, kManager, ManagerList, "Carlos Diaz");
+  user.Then("every button", [] {
+    if (ButtonStates() != std::vector<bool>(6, true)) return false;
+    return true;
+  });
+  Run(user);
+}
+
+TEST_F(RecordsManagerTest, DisplayingAllStudentsWithoutRecordsShowsAnEmptyWindow) {
+  ScriptedUser user;
+  ClickIn(user, kManager, "Display Records for All Students");
+  AnswerMessage(user, "Lumareth", "No records found.", "OK");
+  user.Then("the empty window", [] {
+    if (!ModalTitled("STUDENT RECORDS: All Students")) return false;
+    EXPECT_EQ(frmDisplay::Get().lstRecords->count(), 0);
+    return true;
+  });
+  ClickIn(user, "STUDENT RECORDS: All Students", "Done");
+  Run(user);
+  EXPECT_FALSE(frmDisplay::Loaded());
+}
+
+TEST_F(RecordsManagerTest, DisplayingOneStudentThenAll) {
+  WriteFile("RECORDS.DAT", Join({ann1, zoe, ann2}));
+  ScriptedUser user;
+  PickEntry(user, kManager, ManagerList, "Carlos Diaz");
+  ClickIn(user, kManager, "Display Records for Selected Student");
+  AnswerMessage(user, "Lumareth", "No records found.", "OK");  // and no window
+  PickEntry(user, kManager, ManagerList, "Ann Baker");
+  ClickIn(user, kManager, "Display Records for Selected Student");
+  user.Then("Ann's records by date", [] {
+    if (!ModalTitled("STUDENT RECORDS: Ann Baker")) return false;
+    const auto lines = frmDisplay::Get().RecordLines();
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, 47), "Ann Baker         121412 Test...various prob ty");
+    EXPECT_EQ(lines[1].substr(0, 47), "Ann Baker         050313 Elementary identities ");
+    EXPECT_TRUE(frmDisplay::Get().optSort[3]->isChecked());
+    EXPECT_FALSE(frmDisplay::Get().optSort[1]->isEnabled());
+    return true;
+  });
+  TypeKeys(user, "STUDENT RECORDS: Ann Baker", "\r");  // Enter presses "Done"
+  ClickIn(user, kManager, "Display Records for All Students");
+  user.Then("everyone, still by date", [] {
+    if (!ModalTitled("STUDENT RECORDS: All Students")) return false;
+    const auto lines = frmDisplay::Get().RecordLines();
+    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].substr(0, 24), "Zoe Winters       010213");
+    EXPECT_TRUE(frmDisplay::Get().optSort[3]->isChecked());
+    EXPECT_TRUE(frmDisplay::Get().optSort[1]->isEnabled());
+    return true;
+  });
+  TypeKeys(user, "STUDENT RECORDS: All Students", "\x1b");  // so does Esc
+  Run(user);
+}
+
+TEST_F(RecordsManagerTest, ErasingOneStudentAsksFirst) {
+  const std::string records = Join({ann1, zoe, ann2});
+  WriteFile("RECORDS.DAT", records);
+  ScriptedUser user;
+  PickEntry(user, kManager, ManagerList, "Ann Baker");
+  for (const char* answer : {"No", "Cancel"}) {
+    ClickIn(user, kManager, "Erase Records for Selected Student");
+    AnswerMessage(user, "", "Are you sure you want to erase this student's records?\n\nAnn Baker",
+                  answer);
+  }
+  user.Then("nothing erased", [this, records] {
+    if (!ModalTitled(kManager)) return false;
+    EXPECT_EQ(ReadFile("RECORDS.DAT"), records);
+    return true;
+  });
+  ClickIn(user, kManager, "Erase Records for Selected Student");
+  AnswerMessage(user, "", "Are you sure you want to erase this student's records?\n\nAnn Baker",
+                "Yes");
+  user.Then("the student stays, selected", [] {
+    if (!ModalTitled(kManager)) return false;
+    EXPECT_EQ(ShownNames(ManagerList()).size(), 3u);
+    EXPECT_EQ(RosterEntryNumber(frmRecords::Get().lstStudents->Text()), 2);
+    return true;
+  });
+  Run(user);
+  EXPECT_EQ(ReadFile("RECORDS.DAT"), zoe);
+  EXPECT_EQ(ReadFile("STUDENTS.DAT").size(), 75u);
+}
+
+TEST_F(RecordsManagerTest, ErasingAllStudentsEmptiesTheFile) {
+  WriteFile("RECORDS.DAT", Join({ann1, zoe, ann2}));
+  ScriptedUser user;
+  ClickIn(user, kManager, "Erase Records for All Students");
+  AnswerMessage(user, "", "Are you sure you want to erase the records for ALL students?", "Yes");
+  PickEntry(user, kManager, ManagerList, "Zoe Winters");
+  ClickIn(user, kManager, "Display Records for Selected Student");
+  AnswerMessage(user, "Lumareth", "No records found.", "OK");
+  Run(user);
+  EXPECT_TRUE(Exists("RECORDS.DAT"));
+  EXPECT_EQ(ReadFile("RECORDS.DAT"), "");
+}
+
+TEST_F(RecordsManagerTest, PrintingTheSelectedStudent) {
+  WriteFile("RECORDS.DAT", Join({ann1, zoe, ann2}));
+  ScriptedUser user;
+  PickEntry(user, kManager, ManagerList, "Zoe Winters");
+  ClickIn(user, kManager, "Print Records for Selected Student");
+  AnswerMessage(user, "Printing Student Records", "Turn printer on and align to top of page.", "OK");
+  AnswerMessage(user, "Printing Student Records",
+                QString::fromStdString("The report was saved in the file " + Folder() +
+                                       "student_records.pdf."),
+                "OK");
+  Run(user);
+  EXPECT_TRUE(Exists("student_records.pdf"));
+}
+
+}  // namespace

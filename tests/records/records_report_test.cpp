@@ -1,0 +1,210 @@
+#include "records/records_report.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "records/lesson_titles.h"
+#include "records/records_display.h"
+#include "support/records_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+const QString kPrintTitle = "Printing Student Records";
+const QString kNotReady = "Turn printer on, then click OK continue.";
+
+// Records what the report prints; fails the Print calls listed in `failures` (1-based) once each.
+struct PrintLog {
+  std::vector<std::string> lines;
+  std::map<int, ReportPrinter::Fault> failures;
+  int calls = 0;
+  int printers = 0;
+  bool ended = false;
+  std::string font;
+};
+
+class FakePrinter : public ReportPrinter {
+ public:
+  explicit FakePrinter(PrintLog& log) : log_(log) { ++log_.printers; }
+  void SetFont(const std::string& family, double pointSize) override {
+    log_.font = family + " " + std::to_string(static_cast<int>(pointSize));
+  }
+  bool Print(const std::string& line) override {
+    const auto failure = log_.failures.find(++log_.calls);
+    if (failure != log_.failures.end()) {
+      fault_ = failure->second;
+      log_.failures.erase(failure);
+      return false;
+    }
+    log_.lines.push_back(line);
+    return true;
+  }
+  bool EndDoc() override { return log_.ended = true; }
+  Fault LastFault() const override { return fault_; }
+  std::string ErrorMessage() const override { return "Cannot write the file /x/report.pdf."; }
+  std::string OutputFile() const override { return ""; }
+
+ private:
+  PrintLog& log_;
+  Fault fault_ = Fault::None;
+};
+
+int CountPdfPages(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+  int n = 0;
+  for (auto it = page.globalMatch(QString::fromLatin1(f.readAll())); it.hasNext(); it.next()) ++n;
+  return n;
+}
+
+class RecordsReportTest : public RecordsScreensTest {
+ protected:
+  void SetUp() override {
+    RecordsScreensTest::SetUp();
+    LoadLessonTitles();
+    WriteFile("STUDENTS.DAT", Join({RosterRecord("Ann Baker", "1"), RosterRecord("Bob", "2")}));
+    gMakeReportPrinter = [this] { return std::make_unique<FakePrinter>(log); };
+  }
+
+  // n records of student 1 on n different days of 2013, file order reversed.
+  void WriteRecordsOfAnn(int n) {
+    std::vector<std::string> records;
+    for (int i = n; i >= 1; --i) {
+      char date[8];
+      std::snprintf(date, sizeof date, "%02d%02d13", 1 + (i - 1) / 28, 1 + (i - 1) % 28);
+      records.push_back(SessionRecordOf("K7", 1, date, 99, 2, 10, 9, 7));
+    }
+    WriteFile("RECORDS.DAT", Join(records));
+  }
+
+  // Runs the report, confirming the printer prompt.
+  void Print(int student, ScriptedUser& user) {
+    user.Start();
+    PrintStudentRecords(student);
+    EXPECT_TRUE(user.Finished());
+  }
+  void Print(int student) {
+    ScriptedUser user;
+    AnswerMessage(user, kPrintTitle, "Turn printer on and align to top of page.", "OK");
+    Print(student, user);
+  }
+
+  PrintLog log;
+};
+
+const std::string kColumns[] = {
+    "", std::string(51, ' ') + "#   #   %       # ",
+    "       Name            Date         Lesson        Att Cor Cor Grd Min",
+    "--------------------- ------ -------------------- --- --- --- --- ---"};
+
+TEST_F(RecordsReportTest, FiftyOneRecordsMakeTwoPages) {
+  WriteRecordsOfAnn(51);
+  Print(1);
+  ASSERT_EQ(log.lines.size(), 5u + 50u + 6u + 1u);
+  EXPECT_EQ(log.font, "Courier New 12");
+  const std::string heading = "STUDENT RECORDS: Ann Baker" + std::string(12, ' ') + std::string(20, ' ');
+  EXPECT_EQ(log.lines[0], heading + "Page 1");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(log.lines[static_cast<size_t>(1 + i)], kColumns[i]);
+  EXPECT_EQ(log.lines[5], "Ann Baker             010113 Right triangle trigono10  9   90  A  7   ");
+  EXPECT_EQ(log.lines[54].substr(22, 6), "022213");  // the 50th day
+  EXPECT_EQ(log.lines[55], "\f");
+  EXPECT_EQ(log.lines[56], heading + "Page 2");
+  EXPECT_EQ(log.lines[61].substr(22, 6), "022313");
+  EXPECT_TRUE(log.ended);
+}
+
+TEST_F(RecordsReportTest, FiftyRecordsAreOnePage) {
+  WriteRecordsOfAnn(50);
+  Print(1);
+  EXPECT_EQ(log.lines.size(), 55u);
+  EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "\f"), 0);
+}
+
+TEST_F(RecordsReportTest, AllStudentsByNameAndDateInTheDirectionLastChosen) {
+  WriteFile("RECORDS.DAT", Join({SessionRecordOf("K7", 2, "050313", 99, 1, 5, 5),
+                                 SessionRecordOf("K7", 1, "050313", 98, 0, 5, 5),
+                                 SessionRecordOf("K7", 1, "121412", 99, 1, 5, 5)}));
+  gSortBy = 2;  // the display's sort field does not matter
+  Print(-1);
+  ASSERT_EQ(log.lines.size(), 8u);
+  EXPECT_EQ(log.lines[0], "STUDENT RECORDS: All Students" + std::string(20, ' ') + "Page 1");
+  EXPECT_EQ(log.lines[5].substr(0, 29), "Ann Baker             121412 ");
+  EXPECT_EQ(log.lines[6].substr(0, 51),
+            "Ann Baker             050313 Test...various prob ty");
+  EXPECT_EQ(log.lines[7].substr(0, 29), "Bob                   050313 ");
+
+  log = {};
+  gSortDirection = 2;
+  Print(-1);
+  ASSERT_EQ(log.lines.size(), 8u);
+  EXPECT_EQ(log.lines[5].substr(0, 3), "Bob");
+  EXPECT_EQ(log.lines[7].substr(22, 6), "121412");
+}
+
+TEST_F(RecordsReportTest, NoRecordsPrintsNothing) {
+  WriteFile("RECORDS.DAT", SessionRecordOf("K7", 2, "050313", 99, 1, 5, 5));
+  ScriptedUser user;
+  AnswerMessage(user, "Lumareth", "No records found.", "OK");
+  Print(1, user);
+  EXPECT_EQ(log.printers, 0);
+}
+
+TEST_F(RecordsReportTest, APrinterThatWasOffPrintsTheFailedLineAfterOK) {
+  WriteRecordsOfAnn(3);
+  log.failures = {{1, ReportPrinter::Fault::NotReady}, {7, ReportPrinter::Fault::OutOfPaper}};
+  ScriptedUser user;
+  AnswerMessage(user, kPrintTitle, "Turn printer on and align to top of page.", "OK");
+  AnswerMessage(user, "Lumareth", kNotReady, "OK");
+  AnswerMessage(user, "Lumareth", "Printer is out of paper.\nInsert paper, then click OK to continue",
+                "OK");
+  Print(1, user);
+  ASSERT_EQ(log.lines.size(), 8u);  // nothing lost, nothing twice
+  EXPECT_EQ(log.lines[0].substr(0, 26), "STUDENT RECORDS: Ann Baker");
+  EXPECT_EQ(log.lines[5].substr(22, 6), "010113");
+  EXPECT_EQ(log.lines[6].substr(22, 6), "010213");
+  EXPECT_TRUE(log.ended);
+}
+
+TEST_F(RecordsReportTest, CancelStopsTheReport) {
+  WriteRecordsOfAnn(3);
+  log.failures = {{7, ReportPrinter::Fault::NotReady}};
+  ScriptedUser user;
+  AnswerMessage(user, kPrintTitle, "Turn printer on and align to top of page.", "OK");
+  AnswerMessage(user, "Lumareth", kNotReady, "Cancel");
+  Print(1, user);
+  EXPECT_EQ(log.lines.size(), 6u);
+  EXPECT_FALSE(log.ended);
+}
+
+TEST_F(RecordsReportTest, AnyOtherFailureIsShownAndEndsOnlyTheReport) {
+  WriteRecordsOfAnn(3);
+  log.failures = {{2, ReportPrinter::Fault::Other}};
+  ScriptedUser user;
+  AnswerMessage(user, kPrintTitle, "Turn printer on and align to top of page.", "OK");
+  AnswerMessage(user, "Lumareth", "Cannot write the file /x/report.pdf.", "OK");
+  Print(1, user);
+  EXPECT_EQ(log.lines.size(), 1u);
+  EXPECT_FALSE(log.ended);
+}
+
+TEST_F(RecordsReportTest, WithoutAPrinterTheReportIsAPdfInTheDataFolder) {
+  WriteRecordsOfAnn(51);
+  gMakeReportPrinter = [] { return MakeSystemReportPrinter(vb::Printer::Target::Pdf); };
+  ScriptedUser user;
+  AnswerMessage(user, kPrintTitle, "Turn printer on and align to top of page.", "OK");
+  AnswerMessage(user, kPrintTitle,
+                QString::fromStdString("The report was saved in the file " + Folder() +
+                                       "student_records.pdf."),
+                "OK");
+  Print(1, user);
+  EXPECT_EQ(CountPdfPages(QString::fromStdString(PathOf("student_records.pdf"))), 2);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// lumareth-transcript --type N --count K --seed S
+// Runs K problems of problem type N headlessly, each answered and explained, and prints one JSON
+// object per problem: what the module printed on the panel, in each answer box and in the
+// explanation, and the letter the cycle marks as right.
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/dispatch.h"
+#include "engine/program.h"
+#include "platform/fonts.h"
+#include "platform/wait.h"
+#include "problems/cycle/transcript.h"
+
+namespace {
+
+constexpr int kTypeCount = 27;
+
+int Usage() {
+  std::fprintf(stderr, "usage: lumareth-transcript --type N --count K --seed S\n"
+                       "  N a problem type 1..27, K problems (at least 1),"
+                       " S a seed 0..4294967295\n");
+  return 2;
+}
+
+bool ReadNumber(const char* text, unsigned long long max, unsigned long long& value) {
+  char* end = nullptr;
+  if (!text || !*text || *text == '-') return false;
+  value = std::strtoull(text, &end, 10);
+  return *end == '\0' && value <= max;
+}
+
+int NoModule(int type) {
+  std::string built, missing;
+  for (int t = 1; t <= kTypeCount; ++t) {
+    std::string& list = TranscriptTypeBuilt(t) ? built : missing;
+    list += (list.empty() ? "" : " ") + std::to_string(t);
+  }
+  std::fprintf(stderr,
+               "lumareth-transcript: problem type %d has no module in this build yet (%s).\n"
+               "  types with a module:    %s\n  types without a module: %s\n",
+               type, ModuleOfType(type).c_str(), built.empty() ? "none" : built.c_str(),
+               missing.empty() ? "none" : missing.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  unsigned long long type = 0, count = 0, seed = 0;
+  bool haveType = false, haveCount = false, haveSeed = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (std::strcmp(argv[i], "--type") == 0) {
+      haveType = ReadNumber(value, kTypeCount, type) && type >= 1;
+    } else if (std::strcmp(argv[i], "--count") == 0) {
+      haveCount = ReadNumber(value, 100000000, count) && count >= 1;
+    } else if (std::strcmp(argv[i], "--seed") == 0) {
+      haveSeed = ReadNumber(value, 0xFFFFFFFFull, seed);
+    } else {
+      return Usage();
+    }
+    ++i;
+  }
+  if (!haveType || !haveCount || !haveSeed) return Usage();
+
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromStdString(kProgramTitle));
+  QApplication::setQuitOnLastWindowClosed(false);
+  vb::InstallFontSubstitutions();
+  vb::SetStopReporter([](const std::string& message) {
+    std::fprintf(stderr, "lumareth-transcript: the program stopped: %s\n", message.c_str());
+  });
+
+  if (!TranscriptTypeBuilt(static_cast<int>(type))) return NoModule(static_cast<int>(type));
+  RunTranscript(static_cast<int>(type), static_cast<int>(count), static_cast<uint32_t>(seed),
+                [](const ProblemTranscript& t) {
+                  const std::string line = TranscriptJson(t) + "\n";
+                  std::fwrite(line.data(), 1, line.size(), stdout);
+                });
+  std::fflush(stdout);
+  return 0;
+}
