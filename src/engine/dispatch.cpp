@@ -19,7 +19,7 @@ const ProblemModule kModules[] = {
     {"MODZEL25", nullptr},  // DoDefinitionProblems
     {"MODZEL01", nullptr},  // DoRightTriangleProblems
     {"MODZEL02", nullptr},  // DoAngleProblems
-    {"MODZEL04", nullptr},  // DoIdentityProblems
+    {"MODZEL04", &DoIdentityProblems},
     {"MODZEL07", nullptr},  // DoGraphProblems
     {"MODZEL09", nullptr},  // DoLawOfSinesCosinesProblems
     {"MODZEL11", nullptr},  // DoAngleSumIdentityProblems
