@@ -22,8 +22,8 @@ const ProblemModule kModules[] = {
     {"MODZEL04", &DoIdentityProblems},
     {"MODZEL07", nullptr},  // DoGraphProblems
     {"MODZEL09", nullptr},  // DoLawOfSinesCosinesProblems
-    {"MODZEL11", nullptr},  // DoAngleSumIdentityProblems
-    {"MODZEL15", nullptr},  // DoTrigIdentityProblems
+    {"MODZEL11", &DoAngleSumIdentityProblems},
+    {"MODZEL15", &DoTrigIdentityProblems},
     {"MODZEL16", nullptr},  // DoComprehensiveIdentityProblems
     {"MODZEL06", nullptr},  // DoVectorDefinitionProblems
     {"MODZEL12", nullptr},  // DoVectorApplicationProblems
