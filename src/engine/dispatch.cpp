@@ -16,9 +16,9 @@ struct ProblemModule {
 
 // One line per module; a module not yet in the program has nullptr for its entry procedure.
 const ProblemModule kModules[] = {
-    {"MODZEL25", nullptr},  // DoDefinitionProblems
-    {"MODZEL01", nullptr},  // DoRightTriangleProblems
-    {"MODZEL02", nullptr},  // DoAngleProblems
+    {"MODZEL25", &DoDefinitionProblems},
+    {"MODZEL01", &DoRightTriangleProblems},
+    {"MODZEL02", &DoAngleProblems},
     {"MODZEL04", &DoIdentityProblems},
     {"MODZEL07", nullptr},  // DoGraphProblems
     {"MODZEL09", nullptr},  // DoLawOfSinesCosinesProblems

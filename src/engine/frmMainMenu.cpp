@@ -7,7 +7,9 @@
 #include "engine/frmHelp.h"
 #include "engine/frmLogo.h"
 #include "engine/frmPracticeMenu.h"
+#include "engine/frmSessionResults.h"
 #include "engine/frmTechSupport.h"
+#include "engine/frmTestMenu.h"
 #include "engine/frmViewpicGalleryImages.h"
 #include "engine/package_data.h"
 #include "engine/program.h"
@@ -68,6 +70,7 @@ frmMainMenu::frmMainMenu() {
   SetWrappedCaption(cmdTest, "      Test       Mode");
   SetWrappedCaption(cmdExit, " End Program");
   connect(cmdPractice, &QPushButton::clicked, this, [this] { cmdPractice_Click(); });
+  connect(cmdTest, &QPushButton::clicked, this, [this] { cmdTest_Click(); });
   connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 
   SetKeyPreview(true);
@@ -85,7 +88,8 @@ void frmMainMenu::CreateMenus() {
     if (gStudentScreens.recordsManager) gStudentScreens.recordsManager();
   });
   mnuRecords->addSeparator();
-  mnuRecordsSessionSee = AddMenuItem(mnuRecords, "See Session Records", nullptr);
+  mnuRecordsSessionSee =
+      AddMenuItem(mnuRecords, "See Session Records", [this] { mnuRecordsSessionSee_Click(); });
   mnuRecords->addSeparator();
   mnuRecordsSessionClear = AddMenuItem(mnuRecords, "Clear Session Records",
                                        [this] { mnuRecordsSessionClear_Click(); });
@@ -101,8 +105,6 @@ void frmMainMenu::CreateMenus() {
 
 // The screens behind these come with later work; each is enabled where its screen is wired in.
 void frmMainMenu::GreyOutScreensToCome() {
-  cmdTest->setEnabled(false);
-  mnuRecordsSessionSee->setEnabled(false);
   if (!gStudentScreens.rosterEditor) mnuRecordsStudents->setEnabled(false);
   if (!gStudentScreens.recordsManager) mnuRecordsRecords->setEnabled(false);
 }
@@ -181,11 +183,22 @@ void frmMainMenu::cmdPractice_Click() {
   Hide();
 }
 
+void frmMainMenu::cmdTest_Click() {
+  frmTestMenu::Get().Show();
+  Hide();
+}
+
 void frmMainMenu::cmdExit_Click() { mnuFileExit_Click(); }
 
 void frmMainMenu::mnuFileExit_Click() {
   StartSeriesLauncher(ProgramFolder() + "../ZorvaneMenu.exe");
   EndProgram(0);
+}
+
+void frmMainMenu::mnuRecordsSessionSee_Click() {
+  frmSessionResults& results = frmSessionResults::Get();
+  results.SetCaption(kProgramTitle);
+  results.Show(vbModal);
 }
 
 void frmMainMenu::mnuRecordsSessionClear_Click() {

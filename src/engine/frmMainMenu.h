@@ -42,8 +42,10 @@ class frmMainMenu : public vb::FormOf<frmMainMenu> {
   QAction* mnuHelpAbout;
 
   void cmdPractice_Click();
+  void cmdTest_Click();
   void cmdExit_Click();
   void mnuFileExit_Click();
+  void mnuRecordsSessionSee_Click();
   void mnuRecordsSessionClear_Click();
   void Form_KeyPress(int& keyAscii) override;
 

@@ -1,0 +1,29 @@
+#pragma once
+
+// DefinitionsTable: the 100 terms and definitions of "Concepts and Definitions" (problem type 1).
+// Entry e fills the strings 3e - 2 (TERM), 3e - 1 (DEFINITION) and 3e (always empty) of a
+// 300-string table indexed from 1. Texts are lesson-panel mark-up: "^" pairs and the symbol codes
+// 129, 133, 248, 249 and 255. Code 250 is the table's own: a pair of them encloses a subscript
+// of a DEFINITION and is never printed.
+
+#include <array>
+#include <string>
+#include <utility>
+
+inline constexpr int kDefinitionEntries = 100;
+inline constexpr int kDefinitionTableSize = 3 * kDefinitionEntries;
+inline constexpr char kSubscriptMarker = '\xFA';  // code 250
+
+// Indexes 1..300; index 0 unused.
+using DefinitionStrings = std::array<std::string, kDefinitionTableSize + 1>;
+
+// Fills all 300 strings.
+void FillDefinitionsTable(DefinitionStrings& table);
+
+// Entries that must never be drawn into one problem: they share a DEFINITION, or one's
+// DEFINITION is the other's TERM, so either could be the one whose definition is missing.
+inline constexpr std::array<std::pair<int, int>, 3> kEntriesNeverTogether{{
+    {41, 48},
+    {54, 64},
+    {81, 86},
+}};
