@@ -24,7 +24,7 @@ const ProblemModule kModules[] = {
     {"MODZEL09", nullptr},  // DoLawOfSinesCosinesProblems
     {"MODZEL11", &DoAngleSumIdentityProblems},
     {"MODZEL15", &DoTrigIdentityProblems},
-    {"MODZEL16", nullptr},  // DoComprehensiveIdentityProblems
+    {"MODZEL16", DoComprehensiveIdentityProblems},
     {"MODZEL06", nullptr},  // DoVectorDefinitionProblems
     {"MODZEL12", nullptr},  // DoVectorApplicationProblems
     {"MODZEL13", nullptr},  // DoVectorComponentProblems
