@@ -20,8 +20,8 @@ const ProblemModule kModules[] = {
     {"MODZEL01", &DoRightTriangleProblems},
     {"MODZEL02", &DoAngleProblems},
     {"MODZEL04", &DoIdentityProblems},
-    {"MODZEL07", nullptr},  // DoGraphProblems
-    {"MODZEL09", nullptr},  // DoLawOfSinesCosinesProblems
+    {"MODZEL07", &DoGraphProblems},
+    {"MODZEL09", &DoLawOfSinesCosinesProblems},
     {"MODZEL11", &DoAngleSumIdentityProblems},
     {"MODZEL15", &DoTrigIdentityProblems},
     {"MODZEL16", DoComprehensiveIdentityProblems},
