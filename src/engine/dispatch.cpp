@@ -30,8 +30,8 @@ const ProblemModule kModules[] = {
     {"MODZEL13", nullptr},  // DoVectorComponentProblems
     {"MODZEL24", nullptr},  // DoComplexNumberProblems
     {"MODZEL18", nullptr},  // DoExpLogProblems
-    {"MODZEL17", nullptr},  // DoPermutationProblems
-    {"MODZEL05", nullptr},  // DoProbabilityProblems
+    {"MODZEL17", &DoPermutationProblems},
+    {"MODZEL05", &DoProbabilityProblems},
     {"MODZEL22", nullptr},  // DoSeriesProblems
     {"MODZEL21", nullptr},  // DoTruthTableProblems
     {"MODZEL08", nullptr},  // DoBaseProblems

@@ -1,0 +1,108 @@
+#include "problems/topics/modzel05.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "display/lesson_markup.h"
+#include "display/lesson_panel.h"
+#include "display/routines.h"
+#include "engine/module_entries.h"
+#include "platform/vb.h"
+
+namespace {
+
+// Int(Rnd * (hi - lo + 1)) + lo, in single precision.
+int DrawFrom(int lo, int hi) {
+  return static_cast<int>(vb::Int(vb::Rnd() * static_cast<float>(hi - lo + 1))) + lo;
+}
+
+double Factorial(int m) {
+  double f = 1;
+  for (int i = 2; i <= m; ++i) f *= i;
+  return f;
+}
+
+// Fixed-point text with `decimals` places, without trailing zeros or a bare point.
+std::string FixedText(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  std::string s = buffer;
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  return s == "-0" ? "0" : s;
+}
+
+TypeSettings Type23() {
+  TypeSettings t;
+  t.type = "23";
+  t.expLayout = 2;
+  t.expContentLines = 35;
+  t.expHeadingLines = 4;
+  t.expWrapWidth = 37;
+  t.boxes.choiceCount = 5;
+  t.boxes.layout = AnswerBoxArgs(2, 18, 1, 21, 0, 18, 45, 18);
+  t.boxes.textYOffset = -5;
+  return t;
+}
+
+}  // namespace
+
+MODZEL05::MODZEL05() : ProblemCycle("MODZEL05", {Type23()}) {
+  mTextAnswers = 0;
+  mNumberForm = NumberForm::Plain;
+  CoinFaces = {"", "head", "tail"};
+}
+
+void DoProbabilityProblems() { MODZEL05().Run(); }
+
+// Five decimals show the chance of no head among 18 or more dimes as 0, which reads as
+// impossible; such values keep three significant digits.
+std::string MODZEL05::ProbabilityText(double value) {
+  const double rounded = RoundTo5(value);
+  if (rounded != 0 || value == 0) return FixedText(rounded, 5);
+  const int decimals = 2 - static_cast<int>(std::floor(std::log10(std::abs(value))));
+  return FixedText(value, decimals);
+}
+
+std::string MODZEL05::ProbabilityAsExplained(double value) {
+  const std::string s = ProbabilityText(value);
+  if (s.rfind("0.", 0) == 0) return s.substr(1);
+  return s;
+}
+
+std::string MODZEL05::NumberText(double value) { return ProbabilityText(value); }
+
+bool MODZEL05::BuildProblem() {
+  mCorrectLetter.clear();
+  mStep = vb::Rnd();
+  if (vb::Rnd() > 0.8499999f) mCorrectLetter = "E";
+  mCorrectIndex = 1;
+
+  mT = DrawFrom(5, 20);
+  FirstFace = DrawFrom(1, 2);
+  const int h = static_cast<int>(vb::Int(static_cast<float>(mT) * vb::Rnd()));
+  FaceCounts[1] = h;
+  FaceCounts[2] = mT - h;
+
+  const int heads = FirstFace == 1 ? h + 1 : h;
+  const int tails = FirstFace == 2 ? mT - h + 1 : mT - h;
+  ProbabilityTexts[1] =
+      "Suppose you flip" + vb::Str(mT + 1) + " dimes.  What is the probability of getting";
+  ProbabilityTexts[2] = vb::Str(heads) + " " + CoinFaces[1] + "(s) and" + vb::Str(tails) + " " +
+                        CoinFaces[2] + "(s)" + " if the first one is a " + CoinFaces[FirstFace] +
+                        "?";
+
+  const double p = Factorial(mT) / (Factorial(h) * Factorial(mT - h)) * std::pow(0.5, mT);
+  mChoiceValue[1] = p;
+  mChoiceValue[2] = 1 - p;
+  mChoiceValue[3] = vb::Rnd();
+  mChoiceValue[4] = vb::Rnd();
+  return true;
+}
+
+void MODZEL05::ShowProblem() {
+  Locate(4, 1);
+  PrintMarkupNarrow(ProbabilityTexts[1] + " " + ProbabilityTexts[2]);
+}

@@ -1,0 +1,88 @@
+#include "support/topics_session.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include "display/text_tap.h"
+#include "engine/contract.h"
+#include "engine/frmMainMenu.h"
+#include "engine/frmPracticeMenu.h"
+#include "engine/frmZel.h"
+#include "engine/session_list.h"
+#include "engine/site.h"
+#include "platform/wait.h"
+#include "problems/cycle/transcript.h"
+
+namespace testing_support {
+
+void TopicsSessionTest::SetUp() {
+  RegisterProblemScreen();
+  ClearTestAnswerLog();
+  gProblemsAttempted = gProblemsCorrect = 0;
+}
+
+void TopicsSessionTest::TearDown() {
+  gTestProblemCount = 0;
+  gTestProblemNumber = 0;
+  frmZel::UnloadIfLoaded();
+  RealPracticeTest::TearDown();
+}
+
+void TopicsSessionTest::OpenPracticeMenu(int problemType) {
+  gSiteMode = 1;
+  ScriptedUser splash;
+  splash.ClickInModal("Click to Continue");
+  splash.Start();
+  frmMainMenu::Get();
+  ASSERT_TRUE(splash.Finished());
+  frmMainMenu::Get().Hide();
+
+  ASSERT_TRUE(dir_.isValid());
+  gDataPath = dir_.path().toStdString() + "/";
+  ClearSessionRecords();
+  gCycleObserver = this;
+  gTextTap = [this](TextSurface surface, int, const std::string& text) {
+    if (surface == TextSurface::Explanation) explanationTexts.push_back(TranscriptText(text));
+  };
+
+  frmPracticeMenu& menu = frmPracticeMenu::Get();
+  menu.ClearTicks();
+  menu.Show();
+  QWidget* box = menu.chkProblem[problemType];
+  const QPointF mark(8, box->height() / 2.0);
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+    QCoreApplication::postEvent(
+        box, new QMouseEvent(type, mark, box->mapToGlobal(mark), Qt::LeftButton,
+                             type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                             Qt::NoModifier));
+  vb::DoEvents();
+  ASSERT_EQ(menu.SelectedType(), problemType);
+}
+
+bool TopicsSessionTest::RunOneTestProblem(int problemType, void (*entry)()) {
+  gCycleObserver = this;
+  gTextTap = [this](TextSurface surface, int, const std::string& text) {
+    if (surface == TextSurface::LessonPanel) panelTexts.push_back(TranscriptText(text));
+    if (surface == TextSurface::Explanation) explanationTexts.push_back(TranscriptText(text));
+  };
+  frmZel::Get().Show();
+  gProblemType = problemType;
+  gTestProblemCount = 1;
+  gTestProblemNumber = 1;
+  gRetryProblem = 0;
+  bool modalSeen = false;
+
+  ScriptedUser user;
+  Answer(user, false);
+  user.Then("no feedback dialog", [&modalSeen] {
+    modalSeen = QApplication::activeModalWidget() != nullptr;
+    return true;
+  });
+  user.Start();
+  entry();
+  vb::DoEvents();
+  EXPECT_TRUE(user.Finished()) << user.Remaining() << " steps left";
+  return modalSeen;
+}
+
+}  // namespace testing_support
