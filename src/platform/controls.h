@@ -65,6 +65,10 @@ class CheckBox : public QCheckBox {
   int Value() const { return isChecked() ? 1 : 0; }
   void SetValue(int v) { setChecked(v != 0); }
   std::function<void()> Click;
+
+ protected:
+  // The whole control answers a click, not only its caption and check mark.
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
 // An option button whose Click runs when it becomes selected, by the user or from code.
@@ -75,6 +79,9 @@ class OptionButton : public QRadioButton {
   bool Value() const { return isChecked(); }
   void SetValue(bool v) { setChecked(v); }
   std::function<void()> Click;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
 // The decorative line control of a form.
