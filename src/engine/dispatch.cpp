@@ -29,7 +29,7 @@ const ProblemModule kModules[] = {
     {"MODZEL12", nullptr},  // DoVectorApplicationProblems
     {"MODZEL13", nullptr},  // DoVectorComponentProblems
     {"MODZEL24", nullptr},  // DoComplexNumberProblems
-    {"MODZEL18", nullptr},  // DoExpLogProblems
+    {"MODZEL18", &DoExpLogProblems},
     {"MODZEL17", &DoPermutationProblems},
     {"MODZEL05", &DoProbabilityProblems},
     {"MODZEL22", nullptr},  // DoSeriesProblems

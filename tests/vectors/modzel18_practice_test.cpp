@@ -1,0 +1,43 @@
+// Problem type 21 end to end: the practice menu, the real problem screen and feedback dialog,
+// and a scripted user who answers, asks for a different problem, reads the identity card and
+// goes back to the practice menu.
+#include <gtest/gtest.h>
+
+#include "engine/contract.h"
+#include "engine/frmPracticeMenu.h"
+#include "engine/frmZel.h"
+#include "support/real_practice.h"
+
+using namespace testing_support;
+
+namespace {
+
+class Modzel18Practice : public RealPracticeTest {};
+
+}  // namespace
+
+TEST_F(Modzel18Practice, AnswerReadTheCardAndLeave) {
+  OpenPracticeMenu(21);
+  ScriptedUser user;
+  Answer(user, false);
+  user.ClickInModal(kFeedbackDifferent);
+  Answer(user, true);
+  user.ClickInModal(kFeedbackExplain);
+  Proceed(user);
+  user.ClickInModal(kFeedbackPracticeMenu);
+  RunSession(user);
+
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(explanations, 1);
+  ASSERT_EQ(explanationTexts.size(), 35u);
+  EXPECT_EQ(explanationTexts[0], "Here are some useful identities");
+  EXPECT_EQ(explanationTexts[13], "involving logs:");
+  EXPECT_EQ(gProblemsAttempted, 2);
+  EXPECT_EQ(gProblemsCorrect, 1);
+  ASSERT_EQ(gTestAnswerCount, 1);
+  EXPECT_EQ(gTestStudentAnswers[1], shown[1]);
+  EXPECT_EQ(gTestCorrectAnswers[1], shown[1]);
+  EXPECT_EQ(gTestProblemTypes[1], "21");
+  EXPECT_TRUE(frmPracticeMenu::Get().isVisible());
+  EXPECT_FALSE(frmZel::Loaded());
+}

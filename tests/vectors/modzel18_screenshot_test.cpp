@@ -1,0 +1,49 @@
+// Pictures of problems of type 21 and of the explanation card for a person to look at; not part
+// of the test run:
+//   test_vectors --gtest_also_run_disabled_tests --gtest_filter='*Modzel18Screenshot*'
+// writes /tmp/f20_type21_<n>_problem.png and _explanation.png, and the whole scrolling card as
+// /tmp/f20_type21_card.png.
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include "display/answer_boxes.h"
+#include "display/problem_screen.h"
+#include "engine/contract.h"
+#include "engine/dispatch.h"
+#include "engine/frmZel.h"
+#include "platform/vb.h"
+#include "support/problem_screenshots.h"
+
+TEST(Modzel18Screenshot, DISABLED_ProblemsAndExplanation) {
+  EXPECT_TRUE(testing_support::SaveProblemScreenshots(21, 5, 4, "/tmp/f20_type21_1"));
+  EXPECT_TRUE(testing_support::SaveProblemScreenshots(21, 5, 5, "/tmp/f20_type21_2"));
+  EXPECT_TRUE(testing_support::SaveProblemScreenshots(21, 5, 0, "/tmp/f20_type21_3"));
+}
+
+TEST(Modzel18Screenshot, DISABLED_WholeCard) {
+  RegisterProblemScreen();
+  frmZel::Get().Show();
+  gProblemType = 21;
+  gTestProblemCount = 0;
+  gReturnToMainMenu = 0;
+  gRetryProblem = 0;
+  gChoiceCount = 0;
+  bool saved = false;
+  gAutoResponder = [&](StudentWait wait) -> std::string {
+    switch (wait) {
+      case StudentWait::Answer: return "A";
+      case StudentWait::Feedback: return "3";
+      case StudentWait::Proceed:
+        saved = Zel().picExpWindowScrolling->Image().save("/tmp/f20_type21_card.png");
+        return "1";
+      default: return "4";
+    }
+  };
+  DispatchProblem();
+  gAutoResponder = nullptr;
+  frmZel::UnloadIfLoaded();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  gChoiceCount = 0;
+  EXPECT_TRUE(saved);
+}
