@@ -25,8 +25,8 @@ const ProblemModule kModules[] = {
     {"MODZEL11", &DoAngleSumIdentityProblems},
     {"MODZEL15", &DoTrigIdentityProblems},
     {"MODZEL16", DoComprehensiveIdentityProblems},
-    {"MODZEL06", nullptr},  // DoVectorDefinitionProblems
-    {"MODZEL12", nullptr},  // DoVectorApplicationProblems
+    {"MODZEL06", &DoVectorDefinitionProblems},
+    {"MODZEL12", &DoVectorApplicationProblems},
     {"MODZEL13", nullptr},  // DoVectorComponentProblems
     {"MODZEL24", nullptr},  // DoComplexNumberProblems
     {"MODZEL18", &DoExpLogProblems},

@@ -1,0 +1,18 @@
+// Pictures of problems of type 17 and their explanations for a person to look at; not part of
+// the test run:
+//   test_vectors --gtest_also_run_disabled_tests --gtest_filter='*Modzel12Screenshot*'
+// writes /tmp/f18_type17_<question>_problem.png and ..._explanation.png.
+#include <gtest/gtest.h>
+
+#include "support/problem_screenshots.h"
+
+TEST(Modzel12Screenshot, DISABLED_EveryQuestion) {
+  // Problems of the run from seed 7: 0 order, 1 perpendicular pair with box E right, 6 parallel.
+  const struct {
+    int skip;
+    const char* name;
+  } shots[] = {{0, "order"}, {1, "perpendicular"}, {6, "parallel"}};
+  for (const auto& s : shots)
+    EXPECT_TRUE(testing_support::SaveProblemScreenshots(17, 7, s.skip,
+                                                        std::string("/tmp/f18_type17_") + s.name));
+}
