@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "assets/explanation_cards.h"
 #include "platform/fonts.h"
 
 namespace assets {
@@ -57,9 +58,8 @@ QImage GalleryPicture(int index) {
 
 QImage ExplanationPicture(int index) {
   switch (index) {
-    // The truth-table card and the number-bases lesson arrive with their problem types.
-    case 37: return Labelled(Name("picExp", index), 580, 1249);
-    case 38: return Labelled(Name("picExp", index), 580, 1793);
+    case 37: return TruthTableCard();
+    case 38: return NumberBaseLesson();
     case 39:
     case 40: return {};  // elements without a picture
     default: break;

@@ -33,8 +33,8 @@ const ProblemModule kModules[] = {
     {"MODZEL17", &DoPermutationProblems},
     {"MODZEL05", &DoProbabilityProblems},
     {"MODZEL22", nullptr},  // DoSeriesProblems
-    {"MODZEL21", nullptr},  // DoTruthTableProblems
-    {"MODZEL08", nullptr},  // DoBaseProblems
+    {"MODZEL21", &DoTruthTableProblems},
+    {"MODZEL08", &DoBaseProblems},
 };
 
 // The module of each problem type 1..27.
