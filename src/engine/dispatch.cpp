@@ -32,7 +32,7 @@ const ProblemModule kModules[] = {
     {"MODZEL18", &DoExpLogProblems},
     {"MODZEL17", &DoPermutationProblems},
     {"MODZEL05", &DoProbabilityProblems},
-    {"MODZEL22", nullptr},  // DoSeriesProblems
+    {"MODZEL22", &DoSeriesProblems},
     {"MODZEL21", &DoTruthTableProblems},
     {"MODZEL08", &DoBaseProblems},
 };

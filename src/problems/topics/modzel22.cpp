@@ -1,0 +1,148 @@
+#include "problems/topics/modzel22.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/module_entries.h"
+#include "platform/vb.h"
+#include "problems/topics/modzel22_forms.h"
+
+using namespace modzel22;
+
+namespace {
+
+// The boxes of a fact problem: two columns of short boxes.
+const AnswerBoxArgs kTwoColumns(2, 18, 1, 21, 0, 19, 45, 18, "TNR", 18);
+// Lists of means need one long column.
+const AnswerBoxArgs kNumericalMeansColumn(1, 15, 1, 21, 0, 37, 40, 11, "TNR", 18);
+const AnswerBoxArgs kStoryMeansColumn(1, 16, 1, 21, 0, 33, 38, 8, "TNR", 18);
+
+TypeSettings SeriesType(const std::string& type) {
+  TypeSettings t;
+  t.type = type;
+  t.expLayout = 2;
+  t.expContentLines = 33;
+  t.expHeadingLines = 4;
+  t.expWrapWidth = 37;
+  t.boxes.choiceCount = 5;
+  t.boxes.layout = kTwoColumns;
+  return t;
+}
+
+}  // namespace
+
+MODZEL22::MODZEL22() : ProblemCycle("MODZEL22", {SeriesType("24"), SeriesType("27")}) {}
+
+void DoSeriesProblems() { MODZEL22().Run(); }
+
+void MODZEL22::InitTables() {
+  SeriesWords = {"",     "Mike",    "Eric", "Nate", "Anil", "Jeff",       "Toby",
+                 "Paul", "Jim",     "marbles", "hats", "CDs", "comic books"};
+}
+
+bool MODZEL22::BuildProblem() {
+  AskedText = "X";
+  StepGiven = false;
+  ExplanationBuilt = false;
+  EquationsTrimmed = false;
+
+  SeriesKind = static_cast<int>(DrawBetween(1, 2));
+  ParameterRange = SeriesKind == 1 ? 9 : 4;
+  WordProblem = 0;
+  mCorrectIndex = 1;
+  mCorrectLetter.clear();
+  for (int i = 1; i <= 2; ++i) {
+    SeriesParams[i] = DrawBetween(1, ParameterRange);
+    if (vb::Rnd() > 0.5f) SeriesParams[i] = -SeriesParams[i];
+  }
+  mStep = static_cast<double>(DrawBetween(1, 5));
+  Buyer = SeriesWords[DrawBetween(1, 8)];
+  ItemWord = " " + SeriesWords[8 + DrawBetween(1, 4)] + " ";
+  MeansProblem = vb::Rnd() > 0.7f;
+  WordProblem = mTypeStr != "24" ? 1 : 0;
+  NumericAnswer = 1;
+  if (SeriesKind == 1) {
+    SeriesAdjective = " arithmetic";
+    SeriesPhrase = "n arithmetic";
+    CommonWord = "difference";
+  } else {
+    SeriesAdjective = " geometric";
+    SeriesPhrase = " geometric";
+    CommonWord = "ratio";
+  }
+
+  BuildSeriesProblem();
+
+  if (NumericAnswer == 1) {
+    CandidateValues[1] = vb::Val(AskedText);
+    MakeWrongChoices();
+    for (int i = 1; i <= 5; ++i) mChoiceText[i] = SpacedForm(std::llround(CandidateValues[i]));
+  } else {
+    AskedText = mChoiceText[1];
+  }
+
+  // "None of the above": the true text leaves slot 1 for slot 5's, which no box would show.
+  mCorrectText.clear();
+  if (vb::Rnd() > 0.8f) {
+    mCorrectLetter = "E";
+    mCorrectText = mChoiceText[1];
+    mChoiceText[1] = mChoiceText[5];
+  }
+  ChooseAnswerBoxLayout();
+
+  if (!WidthCheck()) return false;
+  return ProblemIsSound();
+}
+
+void MODZEL22::BuildSeriesProblem() {
+  long long& a1 = SeriesParams[1];
+  long long& step = SeriesParams[2];
+  if (WordProblem == 1) {
+    a1 = std::llabs(a1);
+    step = std::llabs(step);
+  }
+  if (SeriesKind == 2) {
+    if (std::llabs(step) == 1) step = DrawBetween(2, 4);
+    long long term = a1;
+    for (int n = 1; n <= 10; ++n, term *= step) SeriesTerms[n] = term;
+  } else {
+    for (int n = 1; n <= 10; ++n) SeriesTerms[n] = a1 + (n - 1) * step;
+  }
+  if (MeansProblem) {
+    BuildMeansProblem();
+    return;
+  }
+
+  SeriesParams[4] = DrawBetween(4, 8);
+  SeriesParams[3] = DrawBetween(1, 3);
+  SeriesParams[5] = SeriesParams[3] + SeriesParams[4] - 1;
+  const long long m = SeriesParams[4];
+  const long long first = SeriesTerms[SeriesParams[3]];
+  if (SeriesKind == 1) {
+    SeriesParams[6] = m * (first + SeriesTerms[SeriesParams[5]]) / 2;
+  } else {
+    long long power = 1;
+    for (long long i = 0; i < m; ++i) power *= step;
+    SeriesParams[6] = (first - first * power) / (1 - step);
+  }
+
+  ChooseFacts();
+  if (WordProblem == 1)
+    WriteStorySentences();
+  else
+    WriteFactSentences();
+  for (int j = 1; j <= 3; ++j) QuestionLines[j + 1] = FactSentences[FactKinds[j]];
+  QuestionLines[5] = kCR + "What is X?";
+  QuestionLineCount = 5;
+  if (NumericAnswer == 0) MakeTermNumberChoices();
+}
+
+// Slot 1 without a comma is one number: the two-column boxes hold it.
+void MODZEL22::ChooseAnswerBoxLayout() {
+  if (WordProblem == 0) {
+    MeansAsked = vb::InStr(QuestionLines[1], "mean") > 0;
+    mBoxes.layout = MeansAsked ? kNumericalMeansColumn : kTwoColumns;
+  } else {
+    mBoxes.layout = vb::InStr(mChoiceText[1], ",") > 0 ? kStoryMeansColumn : kTwoColumns;
+  }
+}

@@ -1,0 +1,160 @@
+// Problem types 24 and 27 on 2,000 seeded problems each, every one read back from the panel and
+// its boxes judged by a search over integer series (topics/modzel22_reader.h): exactly the marked
+// box answers the question, or none does when "None of the above" is marked.
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "platform/fonts.h"
+#include "support/quick_transcript.h"
+#include "support/transcript.h"
+#include "topics/modzel22_reader.h"
+
+using namespace testing_support;
+using namespace modzel22_test;
+
+namespace {
+
+struct Tally {
+  int means = 0, geometric = 0, none = 0, termNumbers = 0;
+};
+
+bool AsksTermNumber(const SeriesQuestion& q) {
+  for (const Fact& f : q.facts) {
+    if (f.kind == Fact::Kind::Term && f.text[0] == "X") return true;
+    if (f.kind == Fact::Kind::Sum && (f.text[0] == "X" || f.text[1] == "X")) return true;
+  }
+  return false;
+}
+
+// Term numbers stand without a leading blank, other numbers with one when not negative, lists as
+// " 9, 13, -17".
+void ExpectBoxForms(const SeriesQuestion& q, const ProblemTranscript& t) {
+  static const std::regex list(R"( -?\d+(, -?\d+)*)");
+  static const std::regex termNumber(R"(10|[1-9])");
+  static const std::regex number(R"( \d+|-\d+)");
+  const std::regex& form = q.means ? list : AsksTermNumber(q) ? termNumber : number;
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_TRUE(std::regex_match(t.boxes[i], form)) << "box " << char('A' + i) << ": [" << t.boxes[i] << "]";
+}
+
+// Every text ends inside its box: the texts start 55 pixels in, in Times New Roman bold 18; lists
+// of several means have a box of 37 (type 24) or 33 (type 27) columns, the rest 19 columns.
+void ExpectTextsInsideBoxes(const SeriesQuestion& q, const ProblemTranscript& t) {
+  static const QFontMetrics metrics(vb::MakeFont("Times New Roman", 18, true));
+  const bool wide = t.type == 24 ? q.means : q.means && q.meanCount > 1;
+  const int boxWidth = 16 * (!wide ? 19 : t.type == 24 ? 37 : 33);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_LE(t.boxes[i].size(), 40u);
+    EXPECT_LT(55 + metrics.horizontalAdvance(QString::fromStdString(t.boxes[i])), boxWidth) << t.boxes[i];
+  }
+}
+
+void ExpectPositiveStory(const SeriesQuestion& q) {
+  for (const Fact& f : q.facts) {
+    for (const std::string& text : f.text) {
+      if (text.empty() || text == "X") continue;
+      EXPECT_GT(std::stoll(text), 0) << text;
+    }
+  }
+  if (q.means) {
+    EXPECT_GT(q.first, 0);
+    EXPECT_GT(q.last, 0);
+  }
+}
+
+Tally CheckProblems(int type, uint32_t seed, int count = 2000) {
+  const std::vector<ProblemTranscript> all = RunProblemsOnly(type, count, seed);
+  EXPECT_EQ(all.size(), static_cast<size_t>(count));
+  ExpectSoundBoxes(all);
+  Tally tally;
+  for (const ProblemTranscript& t : all) {
+    SCOPED_TRACE(TranscriptJson(t));
+    const SeriesQuestion q = ReadQuestion(t);
+    EXPECT_EQ(q.error, "");
+    if (!q.error.empty() || t.boxes.size() != 5) continue;
+    EXPECT_EQ(RightBoxes(q, t), t.correct == "E" ? "" : t.correct);
+    ExpectBoxForms(q, t);
+    ExpectTextsInsideBoxes(q, t);
+    if (type == 27) ExpectPositiveStory(q);
+    for (const Fact& f : q.facts)
+      EXPECT_FALSE(f.kind == Fact::Kind::Sum && q.series == Series::Geometric) << "a geometric sum";
+    tally.means += q.means;
+    tally.geometric += q.series == Series::Geometric;
+    tally.none += t.correct == "E";
+    tally.termNumbers += AsksTermNumber(q);
+  }
+  return tally;
+}
+
+// The mix stays near the drawn chances: means 0.3 (more once geometric sums are replaced), "None of the above" 0.2, geometric a little
+// under one half (its problems with a sum are replaced).
+void ExpectMix(const Tally& tally) {
+  EXPECT_GT(tally.means, 450);
+  EXPECT_LT(tally.means, 900);
+  EXPECT_GT(tally.none, 300);
+  EXPECT_LT(tally.none, 500);
+  EXPECT_GT(tally.geometric, 600);
+  EXPECT_LT(tally.geometric, 1000);
+  EXPECT_GT(tally.termNumbers, 300);
+}
+
+}  // namespace
+
+TEST(Modzel22Problems, NumericalSeriesHaveExactlyTheMarkedAnswer) {
+  ExpectMix(CheckProblems(24, 2424));
+}
+
+TEST(Modzel22Problems, SeriesStoriesHaveExactlyTheMarkedAnswer) {
+  ExpectMix(CheckProblems(27, 2727));
+}
+
+// The rarer repairs (a true answer of 0 with "None of the above" right, a second list of geometric
+// means in a wrong box) show up a few times in 40,000 problems; too slow for every run:
+//   test_topics --gtest_also_run_disabled_tests --gtest_filter='*Modzel22Problems.DISABLED*'
+TEST(Modzel22Problems, DISABLED_FortyThousandOfEachType) {
+  CheckProblems(24, 4024, 40000);
+  CheckProblems(27, 4027, 40000);
+}
+
+// The reader itself, on problems whose answers are known: an ill-posed question is seen as one.
+TEST(Modzel22Reader, FindsEveryAnswerTheFactsAllow) {
+  SeriesQuestion middle;  // the middle term of a run and its sum leave d open
+  middle.facts = {{Fact::Kind::Term, {"5", "20", ""}},
+                  {Fact::Kind::Sum, {"3", "7", "100"}},
+                  {Fact::Kind::Step, {"X", "", ""}}};
+  EXPECT_TRUE(FactsHoldWith(middle, 4));
+  EXPECT_TRUE(FactsHoldWith(middle, -7));
+
+  SeriesQuestion evenApart;  // 2, ., 18: r = 3 or -3
+  evenApart.series = Series::Geometric;
+  evenApart.facts = {{Fact::Kind::Term, {"1", "2", ""}},
+                     {Fact::Kind::Term, {"3", "18", ""}},
+                     {Fact::Kind::Step, {"X", "", ""}}};
+  EXPECT_TRUE(FactsHoldWith(evenApart, 3));
+  EXPECT_TRUE(FactsHoldWith(evenApart, -3));
+  EXPECT_FALSE(FactsHoldWith(evenApart, 9));
+
+  SeriesQuestion run;  // 5, 3, 1, -1, -3, ...: terms 3 through 5 and term 5 alone sum to -3
+  run.facts = {{Fact::Kind::Term, {"2", "3", ""}},
+               {Fact::Kind::Step, {"-2", "", ""}},
+               {Fact::Kind::Sum, {"X", "5", "-3"}}};
+  EXPECT_TRUE(FactsHoldWith(run, 3));
+  EXPECT_TRUE(FactsHoldWith(run, 5));
+  EXPECT_FALSE(FactsHoldWith(run, 4));
+  EXPECT_FALSE(FactsHoldWith(run, 11));
+
+  SeriesQuestion means;
+  means.means = true;
+  means.series = Series::Geometric;
+  means.first = 2;
+  means.last = 18;
+  means.meanCount = 1;
+  EXPECT_TRUE(ListFits(means, " 6"));
+  EXPECT_TRUE(ListFits(means, " -6"));
+  EXPECT_FALSE(ListFits(means, " 6, 9"));
+  EXPECT_FALSE(ListFits(means, " 10"));
+}
