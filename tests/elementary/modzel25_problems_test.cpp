@@ -14,7 +14,7 @@
 #include "platform/picturebox.h"
 #include "problems/cycle/transcript.h"
 #include "problems/elementary/definitions_table.h"
-#include "support/problems_without_explanation.h"
+#include "support/quick_transcript.h"
 #include "support/transcript.h"
 
 using namespace testing_support;
@@ -76,7 +76,7 @@ double WidthInBoxFont(const std::string& utf8) {
 
 TEST(Modzel25Problems, TheMarkedBoxIsTheOnlyTermWhoseDefinitionIsMissing) {
   const ShownTable table;
-  const std::vector<ProblemTranscript> problems = RunProblemsWithoutExplanation(1, 2000, 2024);
+  const std::vector<ProblemTranscript> problems = RunProblemsOnly(1, 2000, 2024);
   ASSERT_EQ(problems.size(), 2000u);
   ExpectSoundBoxes(problems);
 
