@@ -32,7 +32,7 @@ class MODZELTT : public ProblemCycle {
     mA = static_cast<int>(vb::Int(vb::Rnd() * 9.0f)) + 1;
     mB = static_cast<int>(vb::Int(vb::Rnd() * 9.0f)) + 1;
     const bool none = static_cast<int>(vb::Int(vb::Rnd() * 5.0f)) + 1 == 5;
-    mSpec = TestProblemSpec();
+    mSpec = ScriptedProblem();
     if (!gTestModuleScript.empty()) {
       mSpec = gTestModuleScript.front();
       gTestModuleScript.pop_front();
@@ -92,7 +92,7 @@ class MODZELTT : public ProblemCycle {
   bool Redraw() override {
     ++gTestModuleLog.redraws;
     if (gTestModuleScript.empty()) return false;
-    const TestProblemSpec next = gTestModuleScript.front();
+    const ScriptedProblem next = gTestModuleScript.front();
     gTestModuleScript.pop_front();
     for (int i = 1; i <= 5; ++i) mChoiceText[i] = next.texts[i];
     return true;
@@ -119,7 +119,7 @@ class MODZELTT : public ProblemCycle {
   }
 
   int mA = 0, mB = 0;
-  TestProblemSpec mSpec;
+  ScriptedProblem mSpec;
 };
 
 int gInstalledType = kTestModuleType;

@@ -14,7 +14,7 @@ namespace testing_support {
 inline constexpr int kTestModuleType = 2;
 
 // One scripted problem: the candidates and rules the module uses for its next new problem.
-struct TestProblemSpec {
+struct ScriptedProblem {
   bool numeric = false;
   std::array<std::string, 6> texts{};  // 1..5
   std::array<double, 6> values{};      // 1..5
@@ -25,7 +25,7 @@ struct TestProblemSpec {
   bool fixedOrder = false;
   int boxRounding = 0;
   int choiceCount = 5;
-  bool duplicateMarker = false;   // repair duplicates by Redraw (which takes the next spec's texts)
+  bool duplicateMarker = false;   // repair duplicates by Redraw (which takes the next problem's texts)
   bool rejectBuild = false;       // BuildProblem says "draw again"
   int pages = 1;                  // explanation pages (more than 1: See More / Stop between them)
   bool headingAfterExplanation = true;
@@ -43,7 +43,7 @@ struct TestModuleLog {
   std::vector<double> trueValues;                    // mChoiceValue(9) at every explanation
 };
 
-inline std::deque<TestProblemSpec> gTestModuleScript;
+inline std::deque<ScriptedProblem> gTestModuleScript;
 inline TestModuleLog gTestModuleLog;
 
 // The entry procedure.

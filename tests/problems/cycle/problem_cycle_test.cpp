@@ -17,8 +17,8 @@ namespace {
 
 using W = StudentWait;
 
-TestProblemSpec Numbers(std::array<double, 6> values, double step, bool none = false) {
-  TestProblemSpec s;
+ScriptedProblem Numbers(std::array<double, 6> values, double step, bool none = false) {
+  ScriptedProblem s;
   s.numeric = true;
   s.values = values;
   s.step = step;
@@ -27,15 +27,15 @@ TestProblemSpec Numbers(std::array<double, 6> values, double step, bool none = f
   return s;
 }
 
-TestProblemSpec Texts(std::array<std::string, 6> texts, int correctIndex = 1) {
-  TestProblemSpec s;
+ScriptedProblem Texts(std::array<std::string, 6> texts, int correctIndex = 1) {
+  ScriptedProblem s;
   s.texts = texts;
   s.correctIndex = correctIndex;
   s.fixedOrder = true;
   return s;
 }
 
-TestProblemSpec Plain() { return Texts({"", "one", "two", "three", "four"}); }
+ScriptedProblem Plain() { return Texts({"", "one", "two", "three", "four"}); }
 
 const std::array<std::string, 6>& LastBoxes() { return gTestModuleLog.boxTexts.back(); }
 
@@ -83,7 +83,7 @@ TEST(RandomSampleDeathTest, MoreThanAHundredStops) {
 TEST_F(Cycle, NumberGuardMovesDistractorsAwayWhateverTheSignOfTheTrueValue) {
   const struct {
     const char* what;
-    TestProblemSpec spec;
+    ScriptedProblem problem;
     std::array<std::string, 6> shown;
     std::string letter;
     double trueValue;
@@ -104,7 +104,7 @@ TEST_F(Cycle, NumberGuardMovesDistractorsAwayWhateverTheSignOfTheTrueValue) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     InstallTestModule();
-    gTestModuleScript = {r.spec};
+    gTestModuleScript = {r.problem};
     correctLetters.clear();
     replies = {"right", "3", "1", "4"};
     RunModule(kTestModuleType);
@@ -119,19 +119,19 @@ TEST_F(Cycle, NumberGuardMovesDistractorsAwayWhateverTheSignOfTheTrueValue) {
 // ---- the box check ------------------------------------------------------------------------------
 
 TEST_F(Cycle, ProblemsWhoseBoxesWouldMisleadAreReplacedBeforeAnythingIsAsked) {
-  TestProblemSpec sameAfterRounding = Numbers({0, 2, 1.001, 1.004, 3}, 1);
+  ScriptedProblem sameAfterRounding = Numbers({0, 2, 1.001, 1.004, 3}, 1);
   sameAfterRounding.boxRounding = 2;
-  TestProblemSpec movedButShownTheSame = Numbers({0, 5, 6, 7, 8}, 0.00001, true);
+  ScriptedProblem movedButShownTheSame = Numbers({0, 5, 6, 7, 8}, 0.00001, true);
   movedButShownTheSame.boxRounding = 2;
-  TestProblemSpec noneButShown = Texts({"", "a", "b", "c", "d"});
+  ScriptedProblem noneButShown = Texts({"", "a", "b", "c", "d"});
   noneButShown.noneOfTheAbove = true;
   noneButShown.correctText = "c";
-  TestProblemSpec hiddenSlotShown = Texts({"", "a", "e", "c", "d", "e"}, 5);
-  TestProblemSpec blanks = Texts({"", "7", " 7", "c", "d"});
+  ScriptedProblem hiddenSlotShown = Texts({"", "a", "e", "c", "d", "e"}, 5);
+  ScriptedProblem blanks = Texts({"", "7", " 7", "c", "d"});
 
   const struct {
     const char* what;
-    TestProblemSpec spec;
+    ScriptedProblem problem;
   } rows[] = {
       {"two equal distractor texts", Texts({"", "x", "y", "y", "z"})},
       {"a distractor equal to the correct text", Texts({"", "x", "x", "y", "z"})},
@@ -145,7 +145,7 @@ TEST_F(Cycle, ProblemsWhoseBoxesWouldMisleadAreReplacedBeforeAnythingIsAsked) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     InstallTestModule();
-    gTestModuleScript = {r.spec, Plain()};
+    gTestModuleScript = {r.problem, Plain()};
     asked.clear();
     ClearTestAnswerLog();
     replies = {"right", "4"};
@@ -160,15 +160,15 @@ TEST_F(Cycle, ProblemsWhoseBoxesWouldMisleadAreReplacedBeforeAnythingIsAsked) {
 }
 
 TEST_F(Cycle, SoundProblemsPassTheCheck) {
-  TestProblemSpec none = Texts({"", "a", "b", "c", "d"});
+  ScriptedProblem none = Texts({"", "a", "b", "c", "d"});
   none.noneOfTheAbove = true;
   none.correctText = "e";
-  TestProblemSpec hidden = Texts({"", "a", "b", "c", "d", "e"}, 5);
-  TestProblemSpec fourBoxes = Texts({"", "I", "II", "III", "IV"}, 3);
+  ScriptedProblem hidden = Texts({"", "a", "b", "c", "d", "e"}, 5);
+  ScriptedProblem fourBoxes = Texts({"", "I", "II", "III", "IV"}, 3);
   fourBoxes.choiceCount = 4;
-  for (const auto& [spec, letter] : {std::pair{none, "E"}, {hidden, "E"}, {fourBoxes, "C"}}) {
+  for (const auto& [problem, letter] : {std::pair{none, "E"}, {hidden, "E"}, {fourBoxes, "C"}}) {
     InstallTestModule();
-    gTestModuleScript = {spec};
+    gTestModuleScript = {problem};
     correctLetters.clear();
     replies = {"right", "4"};
     RunModule(kTestModuleType);
@@ -181,9 +181,9 @@ TEST_F(Cycle, SoundProblemsPassTheCheck) {
 }
 
 TEST_F(Cycle, DuplicatesARepairingModuleRedrawsInsteadOfANewProblem) {
-  TestProblemSpec dup = Texts({"", "x", "y", "y", "z"});
+  ScriptedProblem dup = Texts({"", "x", "y", "y", "z"});
   dup.duplicateMarker = true;
-  TestProblemSpec repaired = Texts({"", "x", "y", "w", "z"});
+  ScriptedProblem repaired = Texts({"", "x", "y", "w", "z"});
   gTestModuleScript = {dup, repaired};
   replies = {"right", "4"};
   RunModule(kTestModuleType);
@@ -194,7 +194,7 @@ TEST_F(Cycle, DuplicatesARepairingModuleRedrawsInsteadOfANewProblem) {
 }
 
 TEST_F(Cycle, AModuleThatDrawsAgainShowsNothingForTheDroppedDraw) {
-  TestProblemSpec reject;
+  ScriptedProblem reject;
   reject.rejectBuild = true;
   gTestModuleScript = {reject, reject, Plain()};
   replies = {"right", "4"};
@@ -206,7 +206,7 @@ TEST_F(Cycle, AModuleThatDrawsAgainShowsNothingForTheDroppedDraw) {
 // Runs the test module once on a fresh headless fixture (for the death tests).
 struct OneRun : HeadlessCycleTest {
   void TestBody() override {}
-  void Go(std::deque<TestProblemSpec> script, int problemType) {
+  void Go(std::deque<ScriptedProblem> script, int problemType) {
     SetUp();
     gTestModuleScript = std::move(script);
     replies = {"right", "4"};
@@ -215,7 +215,7 @@ struct OneRun : HeadlessCycleTest {
 };
 
 void BoxERightInFourBoxes() {
-  TestProblemSpec s = Texts({"", "a", "b", "c", "d"});
+  ScriptedProblem s = Texts({"", "a", "b", "c", "d"});
   s.noneOfTheAbove = true;
   s.choiceCount = 4;
   OneRun().Go({s}, kTestModuleType);
@@ -239,7 +239,7 @@ TEST(CycleDeathTest, ATypeTheModuleDoesNotServeStops) {
 // ---- the what-next choices ----------------------------------------------------------------------
 
 TEST_F(Cycle, TryAgainShowsTheSameBoxesAndDoesNotCountTheRetry) {
-  TestProblemSpec shuffled = Texts({"", "p", "q", "r", "s"});
+  ScriptedProblem shuffled = Texts({"", "p", "q", "r", "s"});
   shuffled.fixedOrder = false;
   gTestModuleScript = {shuffled, Plain()};
   replies = {"wrong", "1", "right", "2", "right", "4"};
@@ -284,7 +284,7 @@ TEST_F(Cycle, TheHeadingIsPrintedAgainAfterAnExplanationOnlyWhenTheModuleSaysSo)
   for (bool again : {true, false}) {
     SCOPED_TRACE(again);
     InstallTestModule();
-    TestProblemSpec s = Plain();
+    ScriptedProblem s = Plain();
     s.headingAfterExplanation = again;
     gTestModuleScript = {s};
     panelTexts.clear();
@@ -296,7 +296,7 @@ TEST_F(Cycle, TheHeadingIsPrintedAgainAfterAnExplanationOnlyWhenTheModuleSaysSo)
 }
 
 TEST_F(Cycle, APagedExplanationStopsWithoutProceedOrRunsToItsLastPage) {
-  TestProblemSpec paged = Plain();
+  ScriptedProblem paged = Plain();
   paged.pages = 3;
   gTestModuleScript = {paged, paged};
   replies = {"right", "3", "E1", "E2", "3", "E1", "E1", "1", "4"};
@@ -308,7 +308,7 @@ TEST_F(Cycle, APagedExplanationStopsWithoutProceedOrRunsToItsLastPage) {
 }
 
 TEST_F(Cycle, ReturnToMainMenuDuringAnyWaitLeavesWithoutARecord) {
-  TestProblemSpec paged = Plain();
+  ScriptedProblem paged = Plain();
   paged.pages = 2;
   const struct {
     const char* what;
