@@ -27,8 +27,8 @@ const ProblemModule kModules[] = {
     {"MODZEL16", DoComprehensiveIdentityProblems},
     {"MODZEL06", &DoVectorDefinitionProblems},
     {"MODZEL12", &DoVectorApplicationProblems},
-    {"MODZEL13", nullptr},  // DoVectorComponentProblems
-    {"MODZEL24", nullptr},  // DoComplexNumberProblems
+    {"MODZEL13", &DoVectorComponentProblems},
+    {"MODZEL24", &DoComplexNumberProblems},
     {"MODZEL18", &DoExpLogProblems},
     {"MODZEL17", &DoPermutationProblems},
     {"MODZEL05", &DoProbabilityProblems},

@@ -157,7 +157,7 @@ void ProblemCycle::ShowChoicesAndCheck() {
 
   const std::string correctLetter = mCorrectLetter == "E" ? "E" : CorrectLetterFromOrder();
   const BoxTexts texts = ShownBoxTexts();
-  if (!BoxesPassCheck(texts, correctLetter)) {
+  if (!BoxesPassCheck(texts, correctLetter) || !AcceptShownBoxes(texts, correctLetter)) {
     mNextAction = kDifferentProblem;
     CountRejection();
     return;

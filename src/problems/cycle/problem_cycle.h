@@ -42,7 +42,8 @@
 // (ShownBoxTexts) must be pairwise different, blanks at either end ignored; and when box E is the
 // correct one, no box A-D may show the correct answer (IsCorrectAnswerText). Otherwise the problem
 // is dropped without a wait or a record and a new one is drawn. Because the texts are compared as
-// shown, numbers that are equal only after the rounding of the box texts count as equal.
+// shown, numbers that are equal only after the rounding of the box texts count as equal. Last,
+// the module's own AcceptShownBoxes may refuse the boxes (default: accepts), with the same effect.
 //
 // WHAT A MODULE STATES
 //   Types and layouts: one TypeSettings per type served (constructor). mBoxes starts every new
@@ -198,6 +199,13 @@ class ProblemCycle {
   virtual std::string MapBoxCodes(const std::string& text) { return text; }
   virtual BoxTexts ShownBoxTexts();
   virtual bool IsCorrectAnswerText(const std::string& shown);
+  // A module's own rule for the boxes about to be filled (the texts as ShownBoxTexts gives them,
+  // and the letter that will be marked correct), after the box check: false drops the problem as
+  // a failed box check does. For rules that need the boxes as the guard and the order left them,
+  // such as "no wrong box is right within the rounding of the shown data".
+  virtual bool AcceptShownBoxes(const BoxTexts& texts, const std::string& correctLetter) {
+    return true;
+  }
   virtual void LayOutAnswerBoxes();
   virtual void FillAnswerBoxes(const BoxTexts& texts);
 
