@@ -14,7 +14,7 @@ struct ProblemModule {
   ProblemEntry entry;
 };
 
-// One line per module; a module not yet in the program has nullptr for its entry procedure.
+// One line per module: its name and its entry procedure.
 const ProblemModule kModules[] = {
     {"MODZEL25", &DoDefinitionProblems},
     {"MODZEL01", &DoRightTriangleProblems},
@@ -24,7 +24,7 @@ const ProblemModule kModules[] = {
     {"MODZEL09", &DoLawOfSinesCosinesProblems},
     {"MODZEL11", &DoAngleSumIdentityProblems},
     {"MODZEL15", &DoTrigIdentityProblems},
-    {"MODZEL16", DoComprehensiveIdentityProblems},
+    {"MODZEL16", &DoComprehensiveIdentityProblems},
     {"MODZEL06", &DoVectorDefinitionProblems},
     {"MODZEL12", &DoVectorApplicationProblems},
     {"MODZEL13", &DoVectorComponentProblems},
