@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "assets/picture_holders.h"
+#include "display/glyph_strokes.h"
 #include "display/lesson_panel.h"
 #include "display/symbol_codes.h"
 #include "platform/picturebox.h"
@@ -36,41 +37,6 @@ std::vector<Segment> CutIntoSegments(const std::string& text) {
   return segments;
 }
 
-// Strokes of a glyph, in pixels relative to the cell's left edge and the line's text top.
-class Strokes {
- public:
-  Strokes(vb::PictureBox& panel, int x, int y) : p_(panel), x_(x), y_(y) {}
-  ~Strokes() { p_.DrawWidth = 1; }
-
-  Strokes& Pen(int width) {
-    p_.DrawWidth = width;
-    return *this;
-  }
-  Strokes& Line(int x1, int y1, int x2, int y2) {
-    p_.Line(x_ + x1, y_ + y1, x_ + x2, y_ + y2);
-    return *this;
-  }
-  Strokes& Polyline(std::initializer_list<std::pair<int, int>> points) {
-    const std::pair<int, int>* prev = nullptr;
-    for (const auto& pt : points) {
-      if (prev) Line(prev->first, prev->second, pt.first, pt.second);
-      prev = &pt;
-    }
-    return *this;
-  }
-  // Horizontal lines from (x1, r) to (x2, r) for each row r.
-  Strokes& Rows(int x1, int x2, std::initializer_list<int> rows) {
-    for (const int r : rows) Line(x1, r, x2, r);
-    return *this;
-  }
-  Strokes& Text(const char* s, int dx, int dy) {
-    p_.TextOut(x_ + dx, y_ + dy, s);
-    return *this;
-  }
-
-  vb::PictureBox& p_;
-  const int x_, y_;
-};
 
 void DrawGlyph(vb::PictureBox& panel, int code, int x, int y) {
   Strokes g(panel, x, y);
