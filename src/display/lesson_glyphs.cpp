@@ -16,26 +16,6 @@ constexpr long kPanelBlue = 0xFF0000;
 constexpr int kGlyphChartIndex = 19;
 constexpr int kBand1Top = 200;
 
-struct Segment {
-  size_t first;  // 0-based
-  size_t length;
-  int code;  // 0 for a run of ordinary text
-};
-
-// A symbol code is a segment of its own; ordinary characters between symbols make one run.
-std::vector<Segment> CutIntoSegments(const std::string& text) {
-  std::vector<Segment> segments;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto code = static_cast<unsigned char>(text[i]);
-    if (IsLessonPanelCode(code))
-      segments.push_back({i, 1, code});
-    else if (segments.empty() || segments.back().code != 0)
-      segments.push_back({i, 1, 0});
-    else
-      ++segments.back().length;
-  }
-  return segments;
-}
 
 
 void DrawGlyph(vb::PictureBox& panel, int code, int x, int y) {
@@ -107,7 +87,7 @@ void PrintAtCursor(const std::string& text) {
   }
   int x = gCursorX;
   const int y = gCursorY;
-  for (const Segment& s : CutIntoSegments(text)) {
+  for (const GlyphSegment& s : CutIntoGlyphSegments(text, IsLessonPanelCode)) {
     if (s.code == 0) {
       panel.TextOut(x, y, text.substr(s.first, s.length));
       x += static_cast<int>(s.length) * gCellWidth;

@@ -1,5 +1,6 @@
 #include "display/lesson_markup.h"
 
+#include "display/glyph_strokes.h"
 #include "display/lesson_glyphs.h"
 #include "display/lesson_panel.h"
 #include "display/markup.h"
@@ -36,22 +37,6 @@ class LessonSurface : public markup::Surface {
   void Advance(int cells) override { gCursorX += cells * gCellWidth; }
 };
 
-struct Placement {
-  double row, col;
-};
-
-// Where a small character goes relative to its cell. Sizes 11 and 13 have no placement of
-// their own and print in the cell as it is.
-Placement SmallCharPlacement(int size, char ch) {
-  const bool point = ch == '.';
-  switch (size) {
-    case 10: return point ? Placement{-0.1, 0.05} : Placement{0.05, 0.05};
-    case 12: return {-0.3, 0};
-    case 14: return point ? Placement{-0.1, 0.05} : Placement{0, 0};
-    case 15: return {-0.1, 0};
-    default: return {0, 0};
-  }
-}
 
 void PrintSmall(const char* caller, const std::string& text, int size, double rowOffset, bool lowered) {
   if (size < 10 || size > 15) vb::StopProgram(std::string(caller) + ": size " + std::to_string(size));
@@ -62,7 +47,7 @@ void PrintSmall(const char* caller, const std::string& text, int size, double ro
   for (size_t i = 0; i < text.size(); ++i) {
     UpdateRowCol();
     panel.SetFontSize(size);
-    Placement at = SmallCharPlacement(size, text[i]);
+    SmallCharOffset at = SmallCharPlacement(size, text[i]);
     if (lowered) at.row += 0.7;
     else if (text[i] == 'p') at.col += 0.2;
     Locate(gCurrentRow + at.row + rowOffset, gCurrentColumn + at.col);

@@ -19,26 +19,6 @@ constexpr int kExpFontSize = 20;
 
 vb::PictureBox& Content() { return *Zel().picExpWindowScrolling; }
 
-struct Segment {
-  size_t first;  // 0-based
-  size_t length;
-  int code;  // 0 for a run of ordinary text
-};
-
-// Each symbol code the explanation draws is a segment of its own; other characters make runs.
-std::vector<Segment> CutIntoSegments(const std::string& text) {
-  std::vector<Segment> segments;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto code = static_cast<unsigned char>(text[i]);
-    if (DrawnBy(code, kExplanation))
-      segments.push_back({i, 1, code});
-    else if (segments.empty() || segments.back().code != 0)
-      segments.push_back({i, 1, 0});
-    else
-      ++segments.back().length;
-  }
-  return segments;
-}
 
 
 void DrawGlyph(vb::PictureBox& box, int code, int x, int y) {
@@ -75,21 +55,6 @@ void DrawGlyph(vb::PictureBox& box, int code, int x, int y) {
   }
 }
 
-struct Placement {
-  double row, col;
-};
-
-// Where a small character goes relative to its cell; sizes 11 and 13 leave it where it is.
-Placement SmallCharPlacement(int size, char ch) {
-  const bool point = ch == '.';
-  switch (size) {
-    case 10: return point ? Placement{-0.1, 0.05} : Placement{0.05, 0.05};
-    case 12: return {-0.3, 0};
-    case 14: return point ? Placement{-0.1, 0.05} : Placement{0, 0};
-    case 15: return {-0.1, 0};
-    default: return {0, 0};
-  }
-}
 
 void PrintSmall(const char* caller, const std::string& text, int size, double rowOffset, bool lowered) {
   if (size < 10 || size > 15) vb::StopProgram(std::string(caller) + ": size " + std::to_string(size));
@@ -100,7 +65,7 @@ void PrintSmall(const char* caller, const std::string& text, int size, double ro
   for (size_t i = 0; i < text.size(); ++i) {
     GetExpRowColumn();
     if (placed) {
-      const Placement at = SmallCharPlacement(size, text[i]);
+      const SmallCharOffset at = SmallCharPlacement(size, text[i]);
       double row = gExpRow + at.row, col = gExpColumn + at.col;
       if (lowered) row = row + 0.7 + rowOffset;
       else if (text[i] == 'p') col += 0.2;
@@ -126,7 +91,8 @@ void DrawExpText(const std::string& text) {
   }
   int x = gExpX;
   const int y = gExpY;
-  for (const Segment& s : CutIntoSegments(text)) {
+  for (const GlyphSegment& s :
+       CutIntoGlyphSegments(text, [](unsigned char c) { return DrawnBy(c, kExplanation); })) {
     if (s.code == 0) {
       box.TextOut(x, y, text.substr(s.first, s.length));
       x += 16 * static_cast<int>(s.length);
