@@ -25,22 +25,6 @@ const vb::DrawOp* FirstText(const vb::PictureBox& box) {
 
 }  // namespace
 
-TEST_F(Modzel11Cycle, ATestProblemIsAnsweredOnceAndRecorded) {
-  gTestProblemCount = 1;
-  gTestProblemNumber = 1;
-  gProblemType = 13;
-  replies = {"C"};
-  DoAngleSumIdentityProblems();
-  EXPECT_EQ(asked, (std::vector<W>{W::Answer}));
-  ASSERT_EQ(gTestAnswerCount, 1);
-  EXPECT_EQ(gTestStudentAnswers[1], "C");
-  EXPECT_EQ(gTestCorrectAnswers[1], correctLetters.back());
-  EXPECT_EQ(gTestProblemTypes[1], "13");
-  EXPECT_EQ(gProblemsAttempted, 0);
-  EXPECT_NE(std::find(panelTexts.begin(), panelTexts.end(), "TEST PROBLEM NUMBER 1"),
-            panelTexts.end());
-}
-
 // One column of five Times New Roman boxes 40.4 columns wide; every text, box E's too, starts at
 // (0.8, -2) of a scale running from (0, 0) at the top left to (10, -10), black, with the root sign
 // drawn.

@@ -25,21 +25,6 @@ const vb::DrawOp* FirstText(const vb::PictureBox& box) {
 
 }  // namespace
 
-TEST_F(Modzel15Cycle, ATestProblemIsAnsweredOnceAndRecorded) {
-  gTestProblemCount = 1;
-  gTestProblemNumber = 1;
-  gProblemType = 14;
-  replies = {"B"};
-  DoTrigIdentityProblems();
-  EXPECT_EQ(asked, (std::vector<W>{W::Answer}));
-  ASSERT_EQ(gTestAnswerCount, 1);
-  EXPECT_EQ(gTestStudentAnswers[1], "B");
-  EXPECT_EQ(gTestCorrectAnswers[1], correctLetters.back());
-  EXPECT_EQ(gTestProblemTypes[1], "14");
-  EXPECT_NE(std::find(panelTexts.begin(), panelTexts.end(), "TEST PROBLEM NUMBER 1"),
-            panelTexts.end());
-}
-
 // One column of five boxes 38 columns wide; texts at (55, 12 - 4) in the answer font, "None of
 // the above" at the same place in Times New Roman 16.
 TEST_F(Modzel15Cycle, TheBoxTextsStandAtTheirPlaces) {

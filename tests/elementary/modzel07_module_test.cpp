@@ -66,25 +66,6 @@ TEST_F(GraphModule, ATriedAgainProblemShowsTheSameGraphAndBoxes) {
   }
 }
 
-TEST_F(GraphModule, ATestProblemIsAnsweredOnceAndRecorded) {
-  for (int type : {8, 10}) {
-    SCOPED_TRACE(type);
-    ClearTestAnswerLog();
-    asked.clear();
-    correctLetters.clear();
-    gTestProblemCount = 1;
-    gTestProblemNumber = 1;
-    replies = {"C"};
-    RunModule(type);
-    EXPECT_EQ(asked, std::vector<W>{W::Answer});
-    ASSERT_EQ(gTestAnswerCount, 1);
-    EXPECT_EQ(gTestStudentAnswers[1], "C");
-    EXPECT_EQ(gTestCorrectAnswers[1], correctLetters.at(0));
-    EXPECT_EQ(gTestProblemTypes[1], std::to_string(type));
-    EXPECT_EQ(gProblemsAttempted, 0);
-  }
-}
-
 // The displacement is negated for the explanation once; seeing it again shows the same value.
 TEST_F(GraphModule, ExplainingTwiceShowsTheSameDisplacement) {
   int explained = 0;

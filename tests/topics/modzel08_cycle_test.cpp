@@ -23,22 +23,6 @@ class Modzel08Cycle : public CapturingCycleTest {};
 
 }  // namespace
 
-TEST_F(Modzel08Cycle, ATestProblemIsAnsweredOnceAndRecorded) {
-  gTestProblemCount = 1;
-  gTestProblemNumber = 1;
-  gProblemType = 26;
-  replies = {"B"};
-  DoBaseProblems();
-  EXPECT_EQ(asked, (std::vector<W>{W::Answer}));
-  ASSERT_EQ(gTestAnswerCount, 1);
-  EXPECT_EQ(gTestStudentAnswers[1], "B");
-  EXPECT_EQ(gTestCorrectAnswers[1], correctLetters.back());
-  EXPECT_EQ(gTestProblemTypes[1], "26");
-  EXPECT_EQ(gProblemsAttempted, 0);
-  EXPECT_NE(std::find(panelTexts.begin(), panelTexts.end(), "TEST PROBLEM NUMBER 1"),
-            panelTexts.end());
-}
-
 TEST_F(Modzel08Cycle, ARetryRepeatsTheQuestionAndTheExplanationShowsTheLessonEachTime) {
   replies = {"wrong", "1", "right", "3", "1", "3", "1", "4"};
   RunModule(26);

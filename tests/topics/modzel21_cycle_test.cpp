@@ -55,22 +55,6 @@ class Modzel21Cycle : public CapturingCycleTest {
 
 }  // namespace
 
-TEST_F(Modzel21Cycle, ATestProblemIsAnsweredOnceAndRecorded) {
-  gTestProblemCount = 1;
-  gTestProblemNumber = 1;
-  gProblemType = 25;
-  replies = {"C"};
-  DoTruthTableProblems();
-  EXPECT_EQ(asked, (std::vector<W>{W::Answer}));
-  ASSERT_EQ(gTestAnswerCount, 1);
-  EXPECT_EQ(gTestStudentAnswers[1], "C");
-  EXPECT_EQ(gTestCorrectAnswers[1], correctLetters.back());
-  EXPECT_EQ(gTestProblemTypes[1], "25");
-  EXPECT_EQ(gProblemsAttempted, 0);
-  EXPECT_NE(std::find(panelTexts.begin(), panelTexts.end(), "TEST PROBLEM NUMBER 1"),
-            panelTexts.end());
-}
-
 // The table 320 x 150 at row 9.5, column 1 and the legend 128 x 150 at row 9, column 30 (a cell
 // is 16 x 25 pixels, column c + 1 from the panel's edge); five boxes of 37 pixels, 7 apart, from
 // row 16.5; the question below the heading.

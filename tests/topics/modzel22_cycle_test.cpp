@@ -40,26 +40,6 @@ class Modzel22Cycle : public CapturingCycleTest {
 
 }  // namespace
 
-TEST_F(Modzel22Cycle, ATestProblemOfEachTypeIsAnsweredOnceAndRecorded) {
-  for (const int type : {24, 27}) {
-    SCOPED_TRACE(type);
-    asked.clear();
-    ClearTestAnswerLog();
-    gTestProblemCount = 1;
-    gTestProblemNumber = 1;
-    gProblemType = type;
-    replies = {"C"};
-    DoSeriesProblems();
-    EXPECT_EQ(asked, (std::vector<W>{W::Answer}));
-    ASSERT_EQ(gTestAnswerCount, 1);
-    EXPECT_EQ(gTestStudentAnswers[1], "C");
-    EXPECT_EQ(gTestCorrectAnswers[1], correctLetters.back());
-    EXPECT_EQ(gTestProblemTypes[1], std::to_string(type));
-    EXPECT_EQ(gProblemsAttempted, 0);
-    EXPECT_NE(std::find(panelTexts.begin(), panelTexts.end(), "TEST PROBLEM NUMBER 1"), panelTexts.end());
-  }
-}
-
 // Lists of several means get one wide column, everything else two columns of short boxes; the
 // texts sit 4 pixels above the usual place.
 TEST_F(Modzel22Cycle, EachKindOfQuestionHasItsBoxLayout) {

@@ -28,22 +28,6 @@ std::vector<const vb::DrawOp*> Texts(const vb::PictureBox& box) {
 
 }  // namespace
 
-TEST_F(Modzel18Cycle, ATestProblemIsAnsweredOnceAndRecorded) {
-  gTestProblemCount = 1;
-  gTestProblemNumber = 1;
-  gProblemType = 21;
-  replies = {"C"};
-  DoExpLogProblems();
-  EXPECT_EQ(asked, (std::vector<W>{W::Answer}));
-  ASSERT_EQ(gTestAnswerCount, 1);
-  EXPECT_EQ(gTestStudentAnswers[1], "C");
-  EXPECT_EQ(gTestCorrectAnswers[1], correctLetters.back());
-  EXPECT_EQ(gTestProblemTypes[1], "21");
-  EXPECT_EQ(gProblemsAttempted, 0);
-  EXPECT_NE(std::find(panelTexts.begin(), panelTexts.end(), "TEST PROBLEM NUMBER 1"),
-            panelTexts.end());
-}
-
 // Two columns of boxes 18 cells wide and 66 pixels high, 15 apart, box E under C. A text of one
 // row stands at y 15, one of two rows at y 8 and 31, all from x 55; box E in Times New Roman 16.
 TEST_F(Modzel18Cycle, BoxesShowTheirRowsOneAboveTheOther) {

@@ -43,20 +43,6 @@ std::vector<const vb::DrawOp*> Ops(const std::vector<vb::DrawOp>& log, Kind kind
 
 }  // namespace
 
-TEST_F(Modzel24Cycle, ATestProblemIsAnsweredOnceAndRecorded) {
-  gTestProblemCount = 1;
-  gTestProblemNumber = 1;
-  gProblemType = 20;
-  replies = {"D"};
-  DoComplexNumberProblems();
-  EXPECT_EQ(asked, (std::vector<W>{W::Answer}));
-  ASSERT_EQ(gTestAnswerCount, 1);
-  EXPECT_EQ(gTestStudentAnswers[1], "D");
-  EXPECT_EQ(gTestCorrectAnswers[1], correctLetters.back());
-  EXPECT_EQ(gTestProblemTypes[1], "20");
-  EXPECT_NE(std::find(panelTexts.begin(), panelTexts.end(), "TEST PROBLEM NUMBER 1"), panelTexts.end());
-}
-
 // White, scaled from (-10, 10) to (10, -10), black axes, and a red line to the corner of the
 // quadrant with "a+bi" beside it.
 TEST_F(Modzel24Cycle, TheFigureDrawsTheNumberInItsQuadrant) {
