@@ -95,11 +95,13 @@ TEST(Modzel25Problems, TheMarkedBoxIsTheOnlyTermWhoseDefinitionIsMissing) {
 
     std::string oddOneOut;
     std::set<std::string> matchedItems;
+    std::set<int> shownEntries;
     for (int b = 0; b < 4; ++b) {
       const auto found = table.entryOfBoxTerm.find(p.boxes[b]);
       ASSERT_NE(found, table.entryOfBoxTerm.end()) << "box " << char('A' + b) << ": " << p.boxes[b];
       const int entry = found->second;
       entriesInBoxes.insert(entry);
+      shownEntries.insert(entry);
       EXPECT_EQ(p.boxes[b].find("\u03C0"), std::string::npos);
       EXPECT_LE(WidthInBoxFont(p.boxes[b]), 575) << p.boxes[b];
       // A listed item that spells a box's TERM would match that box as well.
@@ -111,6 +113,12 @@ TEST(Modzel25Problems, TheMarkedBoxIsTheOnlyTermWhoseDefinitionIsMissing) {
     }
     EXPECT_EQ(oddOneOut, p.correct);
     EXPECT_EQ(matchedItems.size(), 3u);
+    // Entries whose DEFINITION also fits the other's TERM never stand in one problem.
+    for (const std::string& item : items)
+      for (int e = 1; e <= kDefinitionEntries; ++e)
+        if (table.listedDefinition[e] == item) shownEntries.insert(e);
+    for (const auto& [first, second] : kEntriesOverlapping)
+      EXPECT_FALSE(shownEntries.count(first) && shownEntries.count(second)) << first << " " << second;
     for (const std::string& item : items) {
       listed.insert(item);
       if (matchedItems.count(item)) continue;

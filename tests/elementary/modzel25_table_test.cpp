@@ -123,8 +123,8 @@ TEST(Modzel25Table, DefinitionsAreDistinctButForThePairsKeptApart) {
       EXPECT_NE(Definition(e), Term(e)) << e;
     }
   }
-  const std::set<std::pair<int, int>> keptApart(kEntriesNeverTogether.begin(),
-                                                kEntriesNeverTogether.end());
+  const std::set<std::pair<int, int>> keptApart(kEntriesSharingText.begin(),
+                                                kEntriesSharingText.end());
   EXPECT_EQ(clashes, keptApart);
 }
 

@@ -22,8 +22,17 @@ void FillDefinitionsTable(DefinitionStrings& table);
 
 // Entries that must never be drawn into one problem: they share a DEFINITION, or one's
 // DEFINITION is the other's TERM, so either could be the one whose definition is missing.
-inline constexpr std::array<std::pair<int, int>, 3> kEntriesNeverTogether{{
+inline constexpr std::array<std::pair<int, int>, 3> kEntriesSharingText{{
     {41, 48},
     {54, 64},
     {81, 86},
+}};
+
+// Entries kept apart as well because one's DEFINITION also fits the other's TERM: any period
+// against the fundamental one, and the partial sum of any sequence against those of the
+// arithmetic and geometric ones.
+inline constexpr std::array<std::pair<int, int>, 3> kEntriesOverlapping{{
+    {30, 31},
+    {91, 97},
+    {91, 99},
 }};

@@ -82,8 +82,9 @@ bool MODZEL25::DrewEntriesThatClash() const {
   const auto drawn = [this](int entry) {
     return std::find(mEntry.begin() + 1, mEntry.end(), entry) != mEntry.end();
   };
-  return std::any_of(kEntriesNeverTogether.begin(), kEntriesNeverTogether.end(),
-                     [&](const auto& pair) { return drawn(pair.first) && drawn(pair.second); });
+  const auto both = [&](const auto& pair) { return drawn(pair.first) && drawn(pair.second); };
+  return std::any_of(kEntriesSharingText.begin(), kEntriesSharingText.end(), both) ||
+         std::any_of(kEntriesOverlapping.begin(), kEntriesOverlapping.end(), both);
 }
 
 // Measured as the box will print it, in the font the layout gives the box; pi TERMs never go
