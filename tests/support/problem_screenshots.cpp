@@ -1,8 +1,10 @@
 #include "support/problem_screenshots.h"
 
 #include <QCoreApplication>
+#include <QScrollBar>
 
 #include "display/answer_boxes.h"
+#include "display/problem_screen.h"
 #include "engine/contract.h"
 #include "engine/dispatch.h"
 #include "engine/frmZel.h"
@@ -18,9 +20,8 @@ bool Grab(const std::string& file) {
   return frmZel::Get().grab().save(QString::fromStdString(file));
 }
 
-}  // namespace
-
-bool SaveProblemScreenshots(int problemType, uint32_t seed, int skip, const std::string& prefix) {
+bool SaveScreenshots(int problemType, uint32_t seed, int skip, const std::string& prefix,
+                     bool alsoScrolledToEnd) {
   RegisterProblemScreen();
   frmZel::Get().Show();
   gProblemType = problemType;
@@ -40,6 +41,11 @@ bool SaveProblemScreenshots(int problemType, uint32_t seed, int skip, const std:
         return answers <= skip ? "2" : "3";
       case StudentWait::Proceed:
         saved &= Grab(prefix + "_explanation.png");
+        if (alsoScrolledToEnd) {
+          QScrollBar* bar = Zel().vScrollExpWindow;
+          bar->setValue(bar->maximum());
+          saved &= Grab(prefix + "_explanation_end.png");
+        }
         return "1";
       default:
         return "4";
@@ -51,6 +57,17 @@ bool SaveProblemScreenshots(int problemType, uint32_t seed, int skip, const std:
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   gChoiceCount = 0;
   return saved;
+}
+
+}  // namespace
+
+bool SaveProblemScreenshots(int problemType, uint32_t seed, int skip, const std::string& prefix) {
+  return SaveScreenshots(problemType, seed, skip, prefix, false);
+}
+
+bool SaveProblemScreenshotsScrolled(int problemType, uint32_t seed, int skip,
+                                    const std::string& prefix) {
+  return SaveScreenshots(problemType, seed, skip, prefix, true);
 }
 
 }  // namespace testing_support

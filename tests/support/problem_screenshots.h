@@ -13,4 +13,9 @@ namespace testing_support {
 // not be written.
 bool SaveProblemScreenshots(int problemType, uint32_t seed, int skip, const std::string& prefix);
 
+// The same, and besides the explanation as it opens, the explanation scrolled to its end as
+// <prefix>_explanation_end.png, for explanations taller than the window.
+bool SaveProblemScreenshotsScrolled(int problemType, uint32_t seed, int skip,
+                                    const std::string& prefix);
+
 }  // namespace testing_support

@@ -1,5 +1,7 @@
 #include "support/quick_transcript.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 #include "display/answer_boxes.h"
@@ -47,22 +49,16 @@ class Recorder : public CycleObserver {
 
 }  // namespace
 
-std::vector<ProblemTranscript> RunProblemsOnly(int problemType, int count, uint32_t seed) {
-  std::vector<ProblemTranscript> all;
-  if (count < 1 || !TranscriptTypeBuilt(problemType)) return all;
-  Recorder recorder;
-  gCycleObserver = &recorder;
-  gTextTap = [&recorder](TextSurface surface, int i, const std::string& text) {
-    recorder.Tapped(surface, i, text);
-  };
+void DriveProblemsOnly(int problemType, int count, uint32_t seed, CycleObserver& observer,
+                       const TextTap& tap, const std::function<void()>& problemDone) {
+  if (count < 1 || !TranscriptTypeBuilt(problemType)) return;
+  int done = 0;
+  gCycleObserver = &observer;
+  gTextTap = tap;
   gAutoResponder = [&](StudentWait wait) -> std::string {
     if (wait == StudentWait::Answer) return "A";
-    ProblemTranscript t = recorder.Take();
-    t.type = problemType;
-    t.seed = seed;
-    t.index = static_cast<int>(all.size());
-    all.push_back(std::move(t));
-    return static_cast<int>(all.size()) < count ? "2" : "4";
+    problemDone();
+    return ++done < count ? "2" : "4";
   };
 
   RegisterProblemScreen();
@@ -75,10 +71,28 @@ std::vector<ProblemTranscript> RunProblemsOnly(int problemType, int count, uint3
   vb::SetRndState(seed);
   DispatchProblem();
   frmZel::UnloadIfLoaded();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
   gAutoResponder = nullptr;
   gTextTap = nullptr;
   gCycleObserver = nullptr;
+}
+
+std::vector<ProblemTranscript> RunProblemsOnly(int problemType, int count, uint32_t seed) {
+  std::vector<ProblemTranscript> all;
+  Recorder recorder;
+  DriveProblemsOnly(
+      problemType, count, seed, recorder,
+      [&recorder](TextSurface surface, int i, const std::string& text) {
+        recorder.Tapped(surface, i, text);
+      },
+      [&] {
+        ProblemTranscript t = recorder.Take();
+        t.type = problemType;
+        t.seed = seed;
+        t.index = static_cast<int>(all.size());
+        all.push_back(std::move(t));
+      });
   return all;
 }
 

@@ -1,16 +1,11 @@
 #include "support/row_transcript.h"
 
-#include <QCoreApplication>
-
 #include <array>
 
 #include "display/answer_boxes.h"
 #include "display/text_tap.h"
-#include "engine/contract.h"
-#include "engine/dispatch.h"
-#include "engine/frmZel.h"
-#include "platform/vb.h"
 #include "problems/cycle/cycle_observer.h"
+#include "support/quick_transcript.h"
 
 namespace testing_support {
 
@@ -53,35 +48,17 @@ class RowRecorder : public CycleObserver {
 
 std::vector<RowTranscript> RunProblemsByRows(int problemType, int count, uint32_t seed) {
   std::vector<RowTranscript> all;
-  if (count < 1 || !EntryOfType(problemType)) return all;
   RowRecorder recorder;
-  gCycleObserver = &recorder;
-  gTextTap = [&recorder](TextSurface surface, int i, const std::string& text) {
-    recorder.Tapped(surface, i, text);
-  };
-  gAutoResponder = [&](StudentWait wait) -> std::string {
-    if (wait == StudentWait::Answer) return "A";
-    RowTranscript t = recorder.Take();
-    t.index = static_cast<int>(all.size());
-    all.push_back(std::move(t));
-    return static_cast<int>(all.size()) < count ? "2" : "4";
-  };
-
-  RegisterProblemScreen();
-  frmZel::Get();
-  gProblemType = problemType;
-  gTestProblemCount = 0;
-  gReturnToMainMenu = 0;
-  gRetryProblem = 0;
-  gChoiceCount = 0;
-  vb::SetRndState(seed);
-  DispatchProblem();
-  frmZel::UnloadIfLoaded();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-  gAutoResponder = nullptr;
-  gTextTap = nullptr;
-  gCycleObserver = nullptr;
+  DriveProblemsOnly(
+      problemType, count, seed, recorder,
+      [&recorder](TextSurface surface, int i, const std::string& text) {
+        recorder.Tapped(surface, i, text);
+      },
+      [&] {
+        RowTranscript t = recorder.Take();
+        t.index = static_cast<int>(all.size());
+        all.push_back(std::move(t));
+      });
   return all;
 }
 

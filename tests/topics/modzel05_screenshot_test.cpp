@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "support/scrolled_screenshots.h"
+#include "support/problem_screenshots.h"
 
 TEST(Modzel05Screenshot, DISABLED_ProblemsAndExplanations) {
   // Problem 249 of the run asks for 1 head and 19 tails after a head: no head among 19 dimes.

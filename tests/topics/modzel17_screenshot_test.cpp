@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "support/scrolled_screenshots.h"
+#include "support/problem_screenshots.h"
 
 TEST(Modzel17Screenshot, DISABLED_ProblemsAndExplanations) {
   // Skips chosen so that the four kinds of problem appear.

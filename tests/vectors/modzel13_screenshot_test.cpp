@@ -5,7 +5,7 @@
 // /tmp/f19_type18_explanation_end.png and the same for type 19.
 #include <gtest/gtest.h>
 
-#include "support/scrolled_screenshots.h"
+#include "support/problem_screenshots.h"
 
 TEST(Modzel13Screenshot, DISABLED_ProblemAndExplanation) {
   EXPECT_TRUE(testing_support::SaveProblemScreenshotsScrolled(18, 5, 2, "/tmp/f19_type18"));
