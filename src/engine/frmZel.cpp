@@ -12,6 +12,9 @@ using namespace vb;
 
 namespace {
 
+constexpr int kExpLineHeight = 25;  // pixels of one explanation text line
+constexpr int kExpScrollLines = 3;
+
 PictureBox* MakeBox(QWidget* parent, long backColor, int borderStyle = 1) {
   auto* box = new PictureBox(parent);
   box->SetBorderStyle(borderStyle);
@@ -59,10 +62,14 @@ void frmZel::CreateExplanationWindow() {
 
   vScrollExpWindow = new QScrollBar(Qt::Vertical, pnlLesson);
   vScrollExpWindow->setMinimum(0);
-  vScrollExpWindow->setSingleStep(1);
+  // An arrow click moves three text lines; so does a notch of the wheel over the text.
+  vScrollExpWindow->setSingleStep(kExpScrollLines * kExpLineHeight);
   Move(vScrollExpWindow, 652 - 17, 45, 255.0 / kTwipsPerPixel, 520);
   vScrollExpWindow->hide();
   connect(vScrollExpWindow, &QScrollBar::valueChanged, this, [this] { vScrollExpWindow_Change(); });
+  ScrollWithWheel(vScrollExpWindow,
+                  {picExpWindowMain, picExpWindowScrolling, picGraphExp, picExpWindowHeading},
+                  kExpLineHeight);
 }
 
 void frmZel::CreateFigureBoxes() {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -173,6 +174,8 @@ QPushButton* MakeButton(QWidget* parent, const std::string& caption, double left
                         double width, double height) {
   auto* button = new QPushButton(parent);
   SetCaption(button, caption);
+  // Not auto-default: a form names its own default button; Enter on a focused button is the
+  // form's to handle (Form::keyPressEvent).
   button->setAutoDefault(false);
   Move(button, left, top, width, height);
   return button;
@@ -183,6 +186,41 @@ void SetAlignment(QLabel* label, int vbAlignment) {
   if (vbAlignment == 1) h = Qt::AlignRight;
   if (vbAlignment == 2) h = Qt::AlignHCenter;
   label->setAlignment(h | Qt::AlignTop);
+}
+
+namespace {
+
+class WheelScroller : public QObject {
+ public:
+  WheelScroller(QScrollBar* bar, int pixelsPerLine)
+      : QObject(bar), bar_(bar), pixelsPerLine_(pixelsPerLine) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::Wheel || bar_->isHidden()) return false;
+    constexpr double kNotch = 120;  // angle delta of one notch, in eighths of a degree
+    const double notches = static_cast<QWheelEvent*>(e)->angleDelta().y() / kNotch;
+    // Fine-grained wheels send parts of a notch: the remainder waits for the next one.
+    pending_ -= notches * QApplication::wheelScrollLines() * pixelsPerLine_;
+    const int move = static_cast<int>(pending_);
+    pending_ -= move;
+    bar_->setValue(bar_->value() + move);
+    e->accept();
+    return true;
+  }
+
+ private:
+  QScrollBar* bar_;
+  int pixelsPerLine_;
+  double pending_ = 0;
+};
+
+}  // namespace
+
+void ScrollWithWheel(QScrollBar* bar, const std::vector<QWidget*>& areas, int pixelsPerLine) {
+  auto* scroller = new WheelScroller(bar, pixelsPerLine);
+  bar->installEventFilter(scroller);
+  for (QWidget* area : areas) area->installEventFilter(scroller);
 }
 
 CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent) {

@@ -11,10 +11,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vb {
 
@@ -56,6 +58,13 @@ QPushButton* MakeButton(QWidget* parent, const std::string& caption, double left
 
 // VB alignment of a label: 0 left, 1 right, 2 centre.
 void SetAlignment(QLabel* label, int vbAlignment);
+
+// The mouse wheel moves `bar` while the pointer is over the bar or any of `areas` (unless the bar
+// is hidden): one notch moves it by the desktop's wheel lines (three unless the user chose
+// otherwise) of `pixelsPerLine` each. A bar's own wheel steps never pass its page step. Name
+// every widget of an area that the pointer can be over: the wheel is not always passed on from
+// a child to its parent.
+void ScrollWithWheel(QScrollBar* bar, const std::vector<QWidget*>& areas, int pixelsPerLine);
 
 // A check box whose Click runs whenever its value changes, by the user or from code.
 class CheckBox : public QCheckBox {

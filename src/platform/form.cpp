@@ -4,13 +4,17 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
 
+#include "platform/click_guard.h"
 #include "platform/controls.h"
 #include "platform/cp1252.h"
+#include "platform/focus_mark.h"
+#include "platform/lost_window.h"
 #include "platform/modal.h"
 #include "platform/screen.h"
 
@@ -80,6 +84,9 @@ Form::Form() : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSys
   client_->setAutoFillBackground(true);
   layout->addWidget(client_);
   ActivationTracker::Instance();
+  InstallClickGuard();
+  InstallFocusMark();
+  WatchForLostWindows();
 }
 
 Form::~Form() {
@@ -163,6 +170,17 @@ void Form::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape) {
     e->accept();
     return;
+  }
+  // Enter presses the focused button, as Space does. (Elsewhere it presses the form's default
+  // button, if it has one.) The buttons are not made auto-default for this: Qt would then make
+  // the first button of every form its default, which Enter in any box would press.
+  const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+  if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+      e->accept();
+      button->click();
+      return;
+    }
   }
   QDialog::keyPressEvent(e);
 }

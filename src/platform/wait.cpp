@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/click_guard.h"
 #include "platform/msgbox.h"
 
 namespace vb {
@@ -20,6 +21,9 @@ std::function<void(const std::string&)> gStopReporter;
 void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void WaitUntil(const std::function<bool()>& done) {
+  // The program has just drawn what it now waits on; a click left over from a double click that
+  // ended the previous wait must not answer this one.
+  NoteScreenChanged();
   while (!done()) {
     QEventLoop loop;
     gLoops.push_back(&loop);

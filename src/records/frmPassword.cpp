@@ -41,8 +41,12 @@ frmPassword::frmPassword() {
       new QRegularExpressionValidator(QRegularExpression("[A-Z0-9]*"), txtPassword));
   txtPassword->installEventFilter(this);
 
-  Label2 = MakeLabel(c, " Allowable    password    characters:   A - Z and    0 - 9", 2760, 840,
-                     1095, 1095);
+  Label2 = MakeLabel(c, "", 2760, 840, 1095, 1095);
+  // Each range stays on one line of the narrow label: no-break blanks round the dash, and a word
+  // joiner after it (a line may otherwise break after any dash).
+  QString hint = Cp1252ToQString(" Allowable    password    characters:   A - Z and    0 - 9");
+  hint.replace(" - ", QStringLiteral(u"\u00A0-\u2060\u00A0"));
+  Label2->setText(hint);
   vb::SetBackColor(Label2, 0xC0FFFF);
   SetControlFont(Label2, "MS Sans Serif", 8.25, true);
 
@@ -63,6 +67,8 @@ void frmPassword::Form_Load() {
 bool frmPassword::eventFilter(QObject* watched, QEvent* e) {
   if (watched != txtPassword || e->type() != QEvent::KeyPress) return Form::eventFilter(watched, e);
   auto* key = static_cast<QKeyEvent*>(e);
+  // Tab moves on to OK, as from any box: it is not a typed character.
+  if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
   int keyAscii = 0;
   if (key->key() == Qt::Key_Backspace) {
     keyAscii = 8;

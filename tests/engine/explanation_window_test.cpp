@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +40,7 @@ TEST_F(ExplanationWindow, Layout2ScrollsATallContentBoxBesideTheBar) {
   EXPECT_EQ(RectOf(&Bar()), (Rect{652 - w, 45, w, 520}));
   EXPECT_EQ(Bar().maximum(), 255);
   EXPECT_EQ(Bar().pageStep(), 22);
-  EXPECT_EQ(Bar().singleStep(), 1);
+  EXPECT_EQ(Bar().singleStep(), 75);  // three lines
   EXPECT_EQ(Bar().value(), 0);
   EXPECT_FALSE(Z().picExpWindowMain->isHidden());
   EXPECT_FALSE(Z().picExpWindowScrolling->isHidden());
@@ -122,6 +124,59 @@ TEST_F(ExplanationWindow, AnUnknownLayoutOnlyResetsCursorAndMetrics) {
   EXPECT_EQ(gExpCharWidth, 16);
   EXPECT_EQ(gExpLineHeight, 25);
   EXPECT_EQ(gExpLeftMargin, 8);
+}
+
+// Whether a turn of the wheel (in eighths of a degree, 120 a notch, negative downwards) over the
+// widget was taken.
+bool TurnWheel(QWidget* over, int delta) {
+  const QPointF at(over->width() / 2.0, over->height() / 2.0);
+  QWheelEvent e(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(over, &e);
+  return e.isAccepted();
+}
+
+TEST_F(ExplanationWindow, TheWheelOverTheTextAndTheArrowsMoveAboutThreeLines) {
+  SetupExplanationWindow(3, 52, 4);  // scrolls 0 to 913
+  Z().picGraphExp->show();
+  const int notch = QApplication::wheelScrollLines() * 25;
+  const struct {
+    const char* what;
+    QWidget* over;
+    int delta;
+    int moved;
+  } rows[] = {
+      {"a notch down over the text", Z().picExpWindowScrolling, -120, notch},
+      {"over a figure in the text", Z().picGraphExp, -120, notch},
+      {"over the frame", Z().picExpWindowMain, -120, notch},
+      {"over the heading", Z().picExpWindowHeading, -120, notch},
+      {"over the bar", Z().vScrollExpWindow, -120, notch},
+      {"a notch up", Z().picExpWindowScrolling, 120, -notch},
+      {"half a notch", Z().picExpWindowScrolling, -60, notch / 2},
+      {"the other half", Z().picExpWindowScrolling, -60, notch - notch / 2},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    const int before = Bar().value();
+    EXPECT_TRUE(TurnWheel(r.over, r.delta));
+    EXPECT_EQ(Bar().value() - before, r.moved);
+    EXPECT_EQ(vb::TopOf(Z().picExpWindowScrolling), -Bar().value());
+  }
+
+  // The ends hold; the arrows move three lines, a page step stays 22 pixels.
+  TurnWheel(Z().picExpWindowScrolling, -120 * 100);
+  EXPECT_EQ(Bar().value(), 913);
+  TurnWheel(Z().picExpWindowScrolling, 120 * 100);
+  EXPECT_EQ(Bar().value(), 0);
+  Bar().triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(Bar().value(), 75);
+  Bar().triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(Bar().value(), 97);
+
+  // Without a scroll bar the wheel has nothing to move.
+  SetupExplanationWindow(1, 30, 4);
+  EXPECT_FALSE(TurnWheel(Z().picExpWindowScrolling, -120));
+  EXPECT_EQ(Bar().value(), 97);
 }
 
 TEST_F(ExplanationWindow, ContentShorterThanTheFrameHasNothingToScroll) {

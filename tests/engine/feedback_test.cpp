@@ -8,6 +8,7 @@
 #include "engine/frmZel.h"
 #include "engine/zel_routines.h"
 #include "platform/controls.h"
+#include "platform/lost_window.h"
 #include "platform/wait.h"
 #include "support/scripted_user.h"
 
@@ -164,6 +165,7 @@ TEST_F(Feedback, AfterAnExplanationNoResultShowsAndTheRetryCannotBeChosen) {
 }
 
 TEST_F(Feedback, TheDialogClosesOnlyThroughAChoice) {
+  WId lost = 0;
   ScriptedUser user;
   user.Then("try Esc and the close box", [] {
     if (!frmCorrect::Loaded() || QApplication::activeModalWidget() != &frmCorrect::Get())
@@ -174,15 +176,42 @@ TEST_F(Feedback, TheDialogClosesOnlyThroughAChoice) {
     d.close();
     return true;
   });
-  user.Then("the dialog is still up", [] {
+  user.Then("the dialog is still up; the window system destroys its window", [&lost] {
     EXPECT_TRUE(frmCorrect::Loaded());
+    EXPECT_EQ(QApplication::activeModalWidget(), &frmCorrect::Get());
+    lost = frmCorrect::Get().internalWinId();
+    vb::WindowLost(&frmCorrect::Get());
+    return true;
+  });
+  user.Then("it comes back in a new window, still asking", [&lost] {
+    if (!frmCorrect::Loaded() || frmCorrect::Get().internalWinId() == lost) return false;
+    EXPECT_TRUE(frmCorrect::Get().isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), &frmCorrect::Get());
     return true;
   });
   user.ClickInModal(kChoices[2]);
   user.Start();
   ShowAnswerResult(0, 5);
+  EXPECT_TRUE(user.Finished());
   EXPECT_EQ(gCorrectFormChoice, 3);
+}
+
+TEST_F(Feedback, EnterChoosesTheFocusedChoice) {
+  for (int i : {1, 3}) {
+    ScriptedUser user;
+    user.Then("focus a choice and press Enter", [i] {
+      if (!frmCorrect::Loaded() || QApplication::activeModalWidget() != &frmCorrect::Get())
+        return false;
+      QPushButton* choice = frmCorrect::Get().cmdOption[static_cast<size_t>(i)];
+      choice->setFocus(Qt::TabFocusReason);
+      PostKey(choice, Qt::Key_Return, "\r");
+      return true;
+    });
+    user.Start();
+    ShowAnswerResult(-1, 5);
+    EXPECT_TRUE(user.Finished());
+    EXPECT_EQ(gCorrectFormChoice, i + 1);
+  }
 }
 
 TEST_F(Feedback, ThePanelIsClearedWhenTheDialogClosesButNotWhenTheUserComesBackFromElsewhere) {

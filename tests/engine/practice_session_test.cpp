@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/contract.h"
+#include "engine/frmCorrect.h"
 #include "engine/frmMainMenu.h"
 #include "engine/frmPracticeMenu.h"
+#include "engine/frmTestMenu.h"
 #include "engine/frmZel.h"
 #include "engine/session_list.h"
 #include "engine/site.h"
@@ -33,6 +35,8 @@ const QString kPracticeMenu = "Return to PRACTICE MODE MENU";
 const QString kMainMenu = "        Return to          MAIN MENU";
 
 const QDateTime kStart(QDate(2024, 3, 5), QTime(10, 0, 0));
+
+QWidget* FeedbackDialog() { return frmCorrect::Loaded() ? &frmCorrect::Get() : nullptr; }
 
 class PracticeSession : public ::testing::Test, public CycleObserver {
  protected:
@@ -242,4 +246,49 @@ TEST_F(PracticeSession, ALoggedInNetworkStudentGetsTheRecordInTheSharedFile) {
   user.ClickInModal(kPracticeMenu);
   RunSession(user);
   EXPECT_EQ(RecordsFile(), "K70412030524990200200200" "1");
+}
+
+// A student who double-clicks: the second click lands on whatever the first one brought up (the
+// feedback dialog over the answer box, the main menu's "Test Mode" where "Return to MAIN MENU" was,
+// a practice box where "Practice Mode" was) and does nothing there.
+TEST_F(PracticeSession, TheSecondClickOfADoubleClickDoesNothingWhereItLands) {
+  frmPracticeMenu& menu = frmPracticeMenu::Get();
+  frmMainMenu& main = frmMainMenu::Get();
+  bool feedbackGoneEarly = false;
+  {
+    ScriptedUser user;
+    Answer(user, true);
+    user.Then("the second click lands on Return to PRACTICE MODE MENU", [] {
+      if (!FeedbackDialog() || QApplication::activeModalWidget() != FeedbackDialog()) return false;
+      PostSecondClickOfDoubleClick(FindButton(FeedbackDialog(), kPracticeMenu));
+      return true;
+    });
+    user.Then("the result is still shown; Return to MAIN MENU, by a double click", [&] {
+      QCoreApplication::sendPostedEvents();  // the second click is handled by now
+      feedbackGoneEarly = !frmCorrect::Loaded();
+      if (feedbackGoneEarly) return true;
+      PostClick(FindButton(FeedbackDialog(), kMainMenu));
+      return true;
+    });
+    RunSession(user);
+  }
+  EXPECT_FALSE(feedbackGoneEarly);
+  ASSERT_TRUE(main.isVisible());
+  PostSecondClickOfDoubleClick(main.cmdTest);
+  vb::DoEvents();
+  EXPECT_FALSE(frmTestMenu::Loaded());
+  if (frmTestMenu::Loaded()) {  // a test would start with nobody to take it
+    frmTestMenu::Get().Timer1->stop();
+    frmTestMenu::Get().Unload();
+  }
+
+  PostClick(main.cmdPractice);
+  PostSecondClickOfDoubleClick(menu.chkProblem[9]);
+  vb::DoEvents();
+  ASSERT_TRUE(menu.isVisible());
+  EXPECT_EQ(menu.SelectedType(), kTestModuleType);
+  EXPECT_EQ(menu.chkProblem[9]->Value(), 0);
+  PostClick(menu.chkProblem[9]);  // a click of its own ticks the box
+  vb::DoEvents();
+  EXPECT_EQ(menu.SelectedType(), 9);
 }

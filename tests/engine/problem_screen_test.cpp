@@ -107,7 +107,7 @@ TEST_F(ProblemScreen, TheExplanationWindowLiesInsideThePanel) {
   EXPECT_EQ(z.picExpWindowHeading->BackColor(), 0xFFFFFF);
   EXPECT_EQ(z.vScrollExpWindow->width(), 17);
   EXPECT_EQ(z.vScrollExpWindow->minimum(), 0);
-  EXPECT_EQ(z.vScrollExpWindow->singleStep(), 1);
+  EXPECT_EQ(z.vScrollExpWindow->singleStep(), 75);  // three lines
 
   // Scrolling moves the content box up inside the frame box.
   z.vScrollExpWindow->setMaximum(255);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTextLayout>
+
+#include <algorithm>
 
 #include "display/routines.h"
 #include "records/frmNetworkLogin.h"
@@ -134,6 +138,22 @@ TEST_F(NetworkLoginTest, SixCharactersAtMostAndBackspaceTakesTheLastWhereverTheC
   ExpectLoggedIn("Algebra", 4, "Lee", 2);
 }
 
+TEST_F(NetworkLoginTest, TheKeyboardAloneAnswersThePrompt) {
+  ScriptedUser user;
+  LoginAs(user, "Algebra", "Ann");
+  TypeKeys(user, kPassword, "ab1\t");
+  user.Then("Enter on OK", [] {
+    if (!ModalTitled(kPassword) || QApplication::focusWidget() != frmPassword::Get().cmdOK)
+      return false;
+    PostKey(frmPassword::Get().cmdOK, Qt::Key_Return, "\r");
+    return true;
+  });
+  user.Start();
+  frmNetworkLogin::Get().Show(vb::vbModal);
+  EXPECT_TRUE(user.Finished());
+  ExpectLoggedIn("Algebra", 4, "Ann", 1);
+}
+
 TEST_F(NetworkLoginTest, LeavingThePromptLogsNobodyIn) {
   ScriptedUser user;
   LoginAs(user, "Algebra", "Ann");
@@ -162,6 +182,45 @@ TEST_F(NetworkLoginTest, LeavingThePromptLogsNobodyIn) {
   EXPECT_EQ(gClassName, "");
   EXPECT_EQ(gClassNumber, 0);
   EXPECT_EQ(gStudentNumber, 0);
+}
+
+namespace {
+
+// Text as it reads: no-break blanks are blanks, word joiners are nothing.
+QString ShownText(QString text) { return text.replace(QChar(0xA0), ' ').remove(QChar(0x2060)); }
+
+// The lines a word-wrapping label breaks its text into.
+std::vector<std::string> WrappedLines(const QLabel* label) {
+  QTextLayout layout(label->text(), label->font());
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  std::vector<std::string> lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(label->contentsRect().width());
+    QString text = label->text().mid(line.textStart(), line.textLength());
+    lines.push_back(ShownText(text).trimmed().toStdString());
+  }
+  layout.endLayout();
+  return lines;
+}
+
+}  // namespace
+
+TEST_F(NetworkLoginTest, ThePasswordHintKeepsEachRangeOnOneLine) {
+  const QLabel* hint = frmPassword::Get().Label2;
+  EXPECT_EQ(ShownText(hint->text()).toStdString(),
+            " Allowable    password    characters:   A - Z and    0 - 9");
+  const std::vector<std::string> lines = WrappedLines(hint);
+  const auto onOneLine = [&lines](const std::string& range) {
+    return std::any_of(lines.begin(), lines.end(), [&range](const std::string& line) {
+      return line.find(range) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(onOneLine("A - Z")) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(onOneLine("0 - 9")) << ::testing::PrintToString(lines);
+  frmPassword::Get().Unload();
 }
 
 TEST_F(NetworkLoginTest, AnotherClassReplacesTheStudentsAndSkipForgetsTheClass) {

@@ -5,7 +5,6 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -191,15 +190,7 @@ ScriptedUser& PickEntry(ScriptedUser& user, const QString& title, QListWidget* (
                        if (RightTrimmed(l->item(i)->text()) != name) continue;
                        const QRect r = l->visualItemRect(l->item(i));
                        if (r.isEmpty()) return false;  // not laid out yet
-                       const QPointF at = r.center();
-                       QWidget* vp = l->viewport();
-                       const QPointF global = vp->mapToGlobal(at);
-                       QCoreApplication::postEvent(
-                           vp, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                               Qt::LeftButton, Qt::NoModifier));
-                       QCoreApplication::postEvent(
-                           vp, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
-                                               Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+                       PostClickAt(l->viewport(), r.center());
                        return true;
                      }
                      return false;
@@ -217,6 +208,7 @@ ScriptedUser& TypeKeys(ScriptedUser& user, const QString& title, const QString& 
                        if (ch == QChar('\b')) key = Qt::Key_Backspace;
                        if (ch == QChar('\x1b')) key = Qt::Key_Escape;
                        if (ch == QChar('\r')) key = Qt::Key_Return;
+                       if (ch == QChar('\t')) key = Qt::Key_Tab;
                        PostKey(target, key, QString(ch));
                      }
                      return true;

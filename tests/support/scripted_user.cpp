@@ -12,8 +12,26 @@
 namespace testing_support {
 
 namespace {
+
 constexpr int kRetryMs = 2;
+
+void PostMouse(QWidget* w, QPointF local, int afterMs, bool doubleClick) {
+  static quint64 clockMs = 0;
+  clockMs += static_cast<quint64>(afterMs);
+  const QPointF global = w->mapToGlobal(local);
+  const QEvent::Type press = doubleClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
+  for (const QEvent::Type type : {press, QEvent::MouseButtonRelease}) {
+    auto* e = new QMouseEvent(type, local, global, Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                              Qt::NoModifier);
+    e->setTimestamp(clockMs);
+    QCoreApplication::postEvent(w, e);
+  }
 }
+
+QPointF Middle(const QWidget* w) { return QPointF(w->width() / 2.0, w->height() / 2.0); }
+
+}  // namespace
 
 ScriptedUser::~ScriptedUser() { delete timer_; }
 
@@ -75,14 +93,11 @@ QAbstractButton* FindButton(QWidget* window, const QString& text) {
   return nullptr;
 }
 
-void PostClick(QWidget* w) {
-  const QPointF local(w->width() / 2.0, w->height() / 2.0);
-  const QPointF global = w->mapToGlobal(local);
-  QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, local, global,
-                                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-  QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, local, global,
-                                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-}
+void PostClick(QWidget* w, int afterMs) { PostClickAt(w, Middle(w), afterMs); }
+
+void PostClickAt(QWidget* w, QPointF local, int afterMs) { PostMouse(w, local, afterMs, false); }
+
+void PostSecondClickOfDoubleClick(QWidget* w) { PostMouse(w, Middle(w), kDoubleClickGapMs, true); }
 
 void PostKey(QWidget* w, int key, const QString& text) {
   QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));

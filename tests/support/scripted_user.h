@@ -55,8 +55,17 @@ class ScriptedUser {
 QWidget* ActiveModal();
 // The button with this caption (ampersands ignored) inside a window, or nullptr.
 QAbstractButton* FindButton(QWidget* window, const QString& text);
-// Posts a left click (press and release) in the middle of a widget.
-void PostClick(QWidget* w);
+// Clicks carry time stamps from a make-believe clock, so that the program's double-click guard
+// sees what a person would do: by default a click comes a deliberate second after the one
+// before; kDoubleClickGapMs after it, it is the second click of a double click.
+constexpr int kDeliberateGapMs = 1000;
+constexpr int kDoubleClickGapMs = 80;
+// Posts a left click (press and release) in the middle of a widget, or at a point of it.
+void PostClick(QWidget* w, int afterMs = kDeliberateGapMs);
+void PostClickAt(QWidget* w, QPointF local, int afterMs = kDeliberateGapMs);
+// The second click of a double click whose first click was the previous one, kDoubleClickGapMs
+// later, as widgets get it: a double-click event in place of the press, then the release.
+void PostSecondClickOfDoubleClick(QWidget* w);
 // Posts a key press and release with this text to a widget.
 void PostKey(QWidget* w, int key, const QString& text = {});
 // Triggers a menu action through the event loop.

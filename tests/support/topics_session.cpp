@@ -1,7 +1,6 @@
 #include "support/topics_session.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 
 #include "display/text_tap.h"
 #include "engine/contract.h"
@@ -49,12 +48,7 @@ void TopicsSessionTest::OpenPracticeMenu(int problemType) {
   menu.ClearTicks();
   menu.Show();
   QWidget* box = menu.chkProblem[problemType];
-  const QPointF mark(8, box->height() / 2.0);
-  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-    QCoreApplication::postEvent(
-        box, new QMouseEvent(type, mark, box->mapToGlobal(mark), Qt::LeftButton,
-                             type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                             Qt::NoModifier));
+  PostClickAt(box, QPointF(8, box->height() / 2.0));
   vb::DoEvents();
   ASSERT_EQ(menu.SelectedType(), problemType);
 }
