@@ -2,6 +2,7 @@
 // test run:
 //   test_records --gtest_also_run_disabled_tests --gtest_filter='*RecordsScreenshots*'
 // writes /tmp/f13_*.png and /tmp/f13_report.pdf.
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -50,13 +51,14 @@ TEST_F(RecordsScreenshotsTest, DISABLED_ManagerDisplayAndReport) {
   ClickIn(user, "STUDENT RECORDS: Ann Baker", "Done");
   ClickIn(user, kManager, "Print Records for All Students");
   ClickIn(user, "Printing Student Records", "OK");
-  ClickIn(user, "Printing Student Records", "OK");
   ClickIn(user, kManager, "Return to Menu");
   user.Start();
   frmRecords::Get().Show(vb::vbModal);
   EXPECT_TRUE(user.Finished());
   QFile::remove("/tmp/f13_report.pdf");
-  EXPECT_TRUE(QFile::copy(QString::fromStdString(PathOf("student_records.pdf")), "/tmp/f13_report.pdf"));
+  const QStringList reports = QDir(QString::fromStdString(Folder())).entryList({"student_records_*.pdf"});
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_TRUE(QFile::copy(QString::fromStdString(PathOf(reports[0].toStdString())), "/tmp/f13_report.pdf"));
 }
 
 }  // namespace
