@@ -2,9 +2,12 @@
 
 #include "app/wiring.h"
 #include "engine/startup.h"
+#include "platform/screen.h"
 
 int main(int argc, char** argv) {
+  vb::PrepareScreenScaling();  // before Qt reads the screen
   QApplication app(argc, argv);
+  vb::RestoreScreenEnvironment();
   WireProgram();
   return RunProgram(app);
 }

@@ -13,7 +13,7 @@ constexpr long kLightYellow = 0xC0FFFF;
 const std::string kImpliesCode = "\x88";
 
 void PrintAt(vb::PictureBox& box, int tapIndex, double x, double y, const std::string& text) {
-  const TextTapScope tap(TextSurface::FigureBox, tapIndex, text);
+  const TextTapScope tap(TextSurface::FigureBox, tapIndex, text, kOrdinaryFont);
   box.CurrentX = x;
   box.CurrentY = y;
   box.Print(text);

@@ -132,7 +132,7 @@ void MoveAnswerCursor(int index, int x, int y) {
 }  // namespace
 
 void PrintInAnswerBox(int index, const std::string& text) {
-  const TextTapScope tap(TextSurface::AnswerBox, index, text);
+  const TextTapScope tap(TextSurface::AnswerBox, index, text, kAnswerBoxes);
   vb::PictureBox& box = AnswerBoxControl(index);
   box.CurrentX = gAnswerX[index];
   box.CurrentY = gAnswerY[index];
@@ -140,7 +140,7 @@ void PrintInAnswerBox(int index, const std::string& text) {
 }
 
 void PrintInAnswerBoxSameLine(int index, const std::string& text) {
-  const TextTapScope tap(TextSurface::AnswerBox, index, text);
+  const TextTapScope tap(TextSurface::AnswerBox, index, text, kAnswerBoxes);
   const int saved = gStayOnLine;
   gStayOnLine = 1;
   PrintInAnswerBox(index, text);
@@ -168,7 +168,7 @@ void PrintAnswerText(int index, const std::string& text) {
 }
 
 void isPrintExponentExpression(int index, const std::string& text, int size) {
-  const TextTapScope tap(TextSurface::AnswerBox, index, text);
+  const TextTapScope tap(TextSurface::AnswerBox, index, text, kAnswerBoxes);
   if (CountChar(text, "^") % 2 != 0)
     vb::StopProgram(
         "An incorrect number of ^ characters appears in the string \r\n"

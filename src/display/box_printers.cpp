@@ -16,7 +16,8 @@ namespace {
 
 // Which of the problem screen's surfaces a box is, for the text tap; asked only while someone
 // listens, so printing into a box of no problem screen never loads one.
-void Tap(std::optional<TextTapScope>& scope, const vb::PictureBox* pic, const std::string& text) {
+void Tap(std::optional<TextTapScope>& scope, const vb::PictureBox* pic, const std::string& text,
+         SymbolSurface drawnWith) {
   TextSurface surface = TextSurface::FigureBox;
   int index = 0;
   if (gTextTap) {
@@ -27,7 +28,7 @@ void Tap(std::optional<TextTapScope>& scope, const vb::PictureBox* pic, const st
       if (pic == z.picGraph2D[i]) index = i;
     }
   }
-  scope.emplace(surface, index, text);
+  scope.emplace(surface, index, text, drawnWith);
 }
 
 // ---- word wrap ------------------------------------------------------------------------------
@@ -222,7 +223,7 @@ void NonXavorWordWrap(vb::PictureBox* pic, std::string& text, double x, double y
                       double wrapX, double lineSpacing, int centreMode, double topY, long colour,
                       const std::string& fontName, bool bold, int size) {
   std::optional<TextTapScope> tap;
-  Tap(tap, pic, text);
+  Tap(tap, pic, text, kOrdinaryFont);
   WordWrap(*pic, text, x, y, rightMargin, wrapX, lineSpacing, centreMode, topY, colour, fontName,
            bold, size);
 }
@@ -238,7 +239,7 @@ void NonXavorWordWrap(vb::PictureBox* pic, const std::string& text, double x, do
 void PrintSymbolsAt(vb::PictureBox* pic, const std::string& text, double& x, double y,
                     const std::optional<long>& colour, const std::optional<double>& fontSize) {
   std::optional<TextTapScope> tap;
-  Tap(tap, pic, text);
+  Tap(tap, pic, text, kSymbolPrinter);
   SymbolsAt(*pic, text, x, y, colour, fontSize);
 }
 

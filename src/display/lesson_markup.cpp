@@ -61,7 +61,7 @@ void PrintSmall(const char* caller, const std::string& text, int size, double ro
 }  // namespace
 
 void PrintMarkup(const std::string& text) {
-  const TextTapScope tap(TextSurface::LessonPanel, 0, text);
+  const TextTapScope tap(TextSurface::LessonPanel, 0, text, kLessonPanel);
   LessonSurface surface;
   markup::Options options;
   options.wrapWidth = gCustomWidthOn == 1 ? gCustomWidth : gLineWidth;
@@ -71,7 +71,7 @@ void PrintMarkup(const std::string& text) {
 }
 
 void PrintMarkupSameLine(const std::string& text) {
-  const TextTapScope tap(TextSurface::LessonPanel, 0, text);
+  const TextTapScope tap(TextSurface::LessonPanel, 0, text, kLessonPanel);
   const int saved = gStayOnLine;
   gStayOnLine = 1;
   PrintMarkup(text);
@@ -79,7 +79,7 @@ void PrintMarkupSameLine(const std::string& text) {
 }
 
 void PrintMarkupIndented(const std::string& text, float indentCol) {
-  const TextTapScope tap(TextSurface::LessonPanel, 0, text);
+  const TextTapScope tap(TextSurface::LessonPanel, 0, text, kLessonPanel);
   gIndentOn = 1;
   gIndentColumn = indentCol;
   PrintMarkup(text);
@@ -88,7 +88,7 @@ void PrintMarkupIndented(const std::string& text, float indentCol) {
 }
 
 void PrintMarkupWidth(const std::string& text, int width) {
-  const TextTapScope tap(TextSurface::LessonPanel, 0, text);
+  const TextTapScope tap(TextSurface::LessonPanel, 0, text, kLessonPanel);
   gCustomWidthOn = 1;
   gCustomWidth = static_cast<float>(width);
   PrintMarkup(text);
@@ -96,7 +96,7 @@ void PrintMarkupWidth(const std::string& text, int width) {
 }
 
 void PrintMarkupIndentedWidth(const std::string& text, float indentCol, int width) {
-  const TextTapScope tap(TextSurface::LessonPanel, 0, text);
+  const TextTapScope tap(TextSurface::LessonPanel, 0, text, kLessonPanel);
   gCustomWidthOn = 1;
   gCustomWidth = static_cast<float>(width);
   PrintMarkupIndented(text, indentCol);
@@ -104,18 +104,18 @@ void PrintMarkupIndentedWidth(const std::string& text, float indentCol, int widt
 }
 
 void PrintMarkupNarrow(const std::string& text) {
-  const TextTapScope tap(TextSurface::LessonPanel, 0, text);
+  const TextTapScope tap(TextSurface::LessonPanel, 0, text, kLessonPanel);
   PrintMarkupWidth(text, 38);
 }
 
 void PrintSuperscript(const std::string& text, int size, double rowOffset) {
   // Reported in caret form, as the mark-up would have written it.
-  const TextTapScope tap(TextSurface::LessonPanel, 0, "^" + text + "^");
+  const TextTapScope tap(TextSurface::LessonPanel, 0, "^" + text + "^", kLessonPanel);
   PrintSmall("PrintSuperscript", text, size, rowOffset, false);
 }
 
 void PrintSubscript(const std::string& text, int size, double rowOffset) {
-  const TextTapScope tap(TextSurface::LessonPanel, 0, text);
+  const TextTapScope tap(TextSurface::LessonPanel, 0, text, kLessonPanel);
   PrintSmall("PrintSubscript", text, size, rowOffset, true);
 }
 

@@ -53,12 +53,12 @@ void UpdateRowCol() {
 }
 
 void PrintPlain() {
-  const TextTapScope tap(TextSurface::LessonPanel, 0, std::string());
+  const TextTapScope tap(TextSurface::LessonPanel, 0, std::string(), kLessonPanel);
   NewLine();
 }
 
 void PrintPlain(const std::string& text) {
-  const TextTapScope tap(TextSurface::LessonPanel, 0, text);
+  const TextTapScope tap(TextSurface::LessonPanel, 0, text, kLessonPanel);
   size_t from = 0;
   for (size_t cr; (cr = text.find('\r', from)) != std::string::npos; from = cr + 1)
     PrintPlainPiece(text.substr(from, cr - from));
@@ -66,7 +66,7 @@ void PrintPlain(const std::string& text) {
 }
 
 void PrintPlainSameLine(const std::string& text) {
-  const TextTapScope tap(TextSurface::LessonPanel, 0, text);
+  const TextTapScope tap(TextSurface::LessonPanel, 0, text, kLessonPanel);
   const int saved = gStayOnLine;
   gStayOnLine = 1;
   PrintPlain(text);

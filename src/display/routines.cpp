@@ -1,9 +1,8 @@
 #include "display/routines.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <utility>
+
+#include "platform/screen.h"
 
 using namespace vb;
 
@@ -89,15 +88,7 @@ std::optional<std::string> UnscrambleText(const std::string& s)
 
 void ReleaseSharedObject() {}
 
-int GetScreenDpi()
-{
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
-        return -1;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return -1;
-    return qRound(screen->logicalDotsPerInchX());
-}
+int GetScreenDpi() { return vb::ScreenDpi(); }
 
 std::string WindowsVersionName(int major, int minor)
 {

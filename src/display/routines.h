@@ -77,7 +77,7 @@ std::optional<std::string> UnscrambleText(const std::string& s);
 
 void ReleaseSharedObject();
 
-// The primary screen's logical DPI, or -1 without a screen.
+// The DPI the user set for the screen (not the 96 Qt reports once it has scaled), -1 without a screen.
 int GetScreenDpi();
 std::string WindowsVersionName(int major, int minor);
 void DetectWindowsVersion();

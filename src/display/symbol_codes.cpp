@@ -91,19 +91,19 @@ bool DrawnBy(unsigned char code, SymbolSurface surface) {
   return (kByCode[code] & surface) != 0;
 }
 
-QString SymbolCodesToUnicode(const std::string& display) {
+QString SymbolCodesToUnicode(const std::string& display, SymbolSurface drawnOn) {
   QString out;
   out.reserve(static_cast<qsizetype>(display.size()));
   for (const char ch : display) {
     const auto code = static_cast<unsigned char>(ch);
-    if (const SymbolCode* s = code >= 127 ? FindSymbolCode(code) : nullptr)
-      out += QString::fromUtf8(s->unicode);
+    if (DrawnBy(code, drawnOn))
+      out += QString::fromUtf8(FindSymbolCode(code)->unicode);
     else
       out += Cp1252Char(code);
   }
   return out;
 }
 
-std::string SymbolCodesToUtf8(const std::string& display) {
-  return SymbolCodesToUnicode(display).toStdString();
+std::string SymbolCodesToUtf8(const std::string& display, SymbolSurface drawnOn) {
+  return SymbolCodesToUnicode(display, drawnOn).toStdString();
 }

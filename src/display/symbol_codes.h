@@ -11,6 +11,7 @@
 
 // The surfaces that draw a code themselves rather than print the font's character.
 enum SymbolSurface : unsigned {
+  kOrdinaryFont = 0,     // a printer that draws no code itself: every byte is the font's character
   kLessonPanel = 1,      // pnlLesson (drawn or copied from the glyph chart)
   kAnswerBoxes = 2,      // picAnswer(1..5)
   kExplanation = 4,      // the explanation window
@@ -33,7 +34,9 @@ const SymbolCode* FindSymbolCode(int code);
 bool DrawnBy(unsigned char code, SymbolSurface surface);
 inline bool IsLessonPanelCode(unsigned char code) { return DrawnBy(code, kLessonPanel); }
 
-// A display string as Unicode: symbol codes become the characters they stand for, every other
-// byte its Windows-1252 character. Mark-up ("^", "\", "~") is left as it is.
-QString SymbolCodesToUnicode(const std::string& display);
-std::string SymbolCodesToUtf8(const std::string& display);
+// A display string as Unicode, as `drawnOn` shows it: the codes that surface draws become the
+// characters they stand for, every other byte its Windows-1252 character (code 176 is a barred p
+// on the lesson panel, the font's degree sign everywhere else). Mark-up ("^", "\", "~") is left
+// as it is.
+QString SymbolCodesToUnicode(const std::string& display, SymbolSurface drawnOn);
+std::string SymbolCodesToUtf8(const std::string& display, SymbolSurface drawnOn);

@@ -40,7 +40,7 @@ vb::PictureBox& GraphBox(int index) {
 void PrintTitle(int target, const std::string& text, float row, float col, const std::string& fontName,
                 bool bold, bool italic, int size, long colour, long shadowColour, int shadowDepth,
                 int restoreMode) {
-  const TextTapScope tap(TextSurface::LessonPanel, 0, text);
+  const TextTapScope tap(TextSurface::LessonPanel, 0, text, kOrdinaryFont);
   if (target != 0) vb::StopProgram("PrintTitle: target " + std::to_string(target));
   if (restoreMode != 0) vb::StopProgram("PrintTitle: restore mode " + std::to_string(restoreMode));
   const int sizeNormal = size;
@@ -92,14 +92,14 @@ void PrintTitle(int target, const std::string& text, float row, float col, const
 }
 
 void PrintVectorName(const std::string& name, long colour) {
-  const TextTapScope tap(TextSurface::LessonPanel, 0, name);
+  const TextTapScope tap(TextSurface::LessonPanel, 0, name, kLessonPanel);
   CheckVectorName(name);
   UpdateRowCol();
   DrawVectorName(name, colour, gCurrentRow, gCurrentColumn);
 }
 
 void PrintVectorName(const std::string& name, long colour, double row, double col) {
-  const TextTapScope tap(TextSurface::LessonPanel, 0, name);
+  const TextTapScope tap(TextSurface::LessonPanel, 0, name, kLessonPanel);
   CheckVectorName(name);
   DrawVectorName(name, colour, row, col);
 }
@@ -116,7 +116,7 @@ void PlaceGraphBox(int index, double row, double col, double widthCols, double h
 }
 
 void PrintInGraphBox(int index, double x, double y, const std::string& text) {
-  const TextTapScope tap(TextSurface::FigureBox, index, text);
+  const TextTapScope tap(TextSurface::FigureBox, index, text, kOrdinaryFont);
   vb::PictureBox& box = GraphBox(index);
   box.CurrentX = x;
   box.CurrentY = y;

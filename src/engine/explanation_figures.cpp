@@ -64,12 +64,12 @@ void CopyPictureToExplanation(int source, double row, double col, int drawFrame)
 }
 
 void PrintInProblemGraph(double x, double y, const std::string& text) {
-  TextTapScope tap(TextSurface::FigureBox, kProblemGraphTapIndex, text);
+  TextTapScope tap(TextSurface::FigureBox, kProblemGraphTapIndex, text, kOrdinaryFont);
   PrintAt(*Zel().picGraph, x, y, text);
 }
 
 void PrintInProblemGraph(double x, double y, const std::string& text, double fontSize) {
-  TextTapScope tap(TextSurface::FigureBox, kProblemGraphTapIndex, text);
+  TextTapScope tap(TextSurface::FigureBox, kProblemGraphTapIndex, text, kOrdinaryFont);
   vb::PictureBox& box = *Zel().picGraph;
   const double saved = box.FontSize();
   box.SetFontSize(fontSize);
@@ -78,6 +78,6 @@ void PrintInProblemGraph(double x, double y, const std::string& text, double fon
 }
 
 void PrintInExplanationGraph(double x, double y, const std::string& text) {
-  TextTapScope tap(TextSurface::FigureBox, kExplanationGraphTapIndex, text);
+  TextTapScope tap(TextSurface::FigureBox, kExplanationGraphTapIndex, text, kOrdinaryFont);
   PrintAt(*Zel().picGraphExp, x, y, text);
 }

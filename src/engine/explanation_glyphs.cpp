@@ -81,7 +81,7 @@ void PrintSmall(const char* caller, const std::string& text, int size, double ro
 }  // namespace
 
 void DrawExpText(const std::string& text) {
-  TextTapScope tap(TextSurface::Explanation, 0, text);
+  TextTapScope tap(TextSurface::Explanation, 0, text, kExplanation);
   vb::PictureBox& box = Content();
   const int n = vb::Len(text);
   if (n > 0) {
@@ -106,12 +106,12 @@ void DrawExpText(const std::string& text) {
 }
 
 void PrintExpSmall(const std::string& text, int size) {
-  TextTapScope tap(TextSurface::Explanation, 0, text);
+  TextTapScope tap(TextSurface::Explanation, 0, text, kExplanation);
   PrintSmall("PrintExpSmall", text, size, 0, false);
 }
 
 void PrintExpSmallShifted(const std::string& text, int size, double rowOffset) {
-  TextTapScope tap(TextSurface::Explanation, 0, text);
+  TextTapScope tap(TextSurface::Explanation, 0, text, kExplanation);
   PrintSmall("PrintExpSmallShifted", text, size, rowOffset, true);
 }
 

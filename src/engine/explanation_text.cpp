@@ -69,7 +69,7 @@ class ExplanationSurface : public markup::Surface {
 void PrintExpLine() { PlainNewLine(); }
 
 void PrintExpLine(const std::string& text) {
-  TextTapScope tap(TextSurface::Explanation, 0, text);
+  TextTapScope tap(TextSurface::Explanation, 0, text, kExplanation);
   DrawExpText(DrawWrappedLines(text));
   PlainNewLine();
 }
@@ -77,7 +77,7 @@ void PrintExpLine(const std::string& text) {
 void PrintExpText() { PlainNewLine(); }
 
 void PrintExpText(const std::string& text) {
-  TextTapScope tap(TextSurface::Explanation, 0, text);
+  TextTapScope tap(TextSurface::Explanation, 0, text, kExplanation);
   const std::string rest = DrawWrappedLines(text);
   DrawExpText(rest);
   gExpX += 16 * vb::Len(rest);
@@ -112,7 +112,7 @@ void SplitTextIntoLines(std::span<const std::string> source, int& lineCount, int
 }
 
 void PrintExpFormatted(const std::string& text) {
-  TextTapScope tap(TextSurface::Explanation, 0, text);
+  TextTapScope tap(TextSurface::Explanation, 0, text, kExplanation);
   ExplanationSurface surface;
   markup::Options options;
   options.wrapWidth = gExpCustomWidthOn == 1 ? gExpCustomWidth : gExpWrapWidth;
@@ -122,7 +122,7 @@ void PrintExpFormatted(const std::string& text) {
 }
 
 void PrintExpFormattedPart(const std::string& text) {
-  TextTapScope tap(TextSurface::Explanation, 0, text);
+  TextTapScope tap(TextSurface::Explanation, 0, text, kExplanation);
   const int saved = gExpStayOnLine;
   gExpStayOnLine = 1;
   PrintExpFormatted(text);
@@ -130,7 +130,7 @@ void PrintExpFormattedPart(const std::string& text) {
 }
 
 void PrintExpHanging(const std::string& text, float hangCol) {
-  TextTapScope tap(TextSurface::Explanation, 0, text);
+  TextTapScope tap(TextSurface::Explanation, 0, text, kExplanation);
   gExpIndentOn = 1;
   gExpIndentColumn = hangCol;
   PrintExpFormatted(text);
@@ -139,7 +139,7 @@ void PrintExpHanging(const std::string& text, float hangCol) {
 }
 
 void PrintExpHangingWidth(const std::string& text, float hangCol, int width) {
-  TextTapScope tap(TextSurface::Explanation, 0, text);
+  TextTapScope tap(TextSurface::Explanation, 0, text, kExplanation);
   gExpCustomWidthOn = 1;
   gExpCustomWidth = static_cast<float>(width);
   PrintExpHanging(text, hangCol);

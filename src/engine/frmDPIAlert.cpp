@@ -15,6 +15,9 @@ using namespace vb;
 namespace {
 
 const std::string kPrintTitle = "Change DPI Setting";
+const std::string kChooseVersionFirst =
+    "Please choose a Windows version in the box to the left first; the instructions are printed "
+    "for the version chosen.";
 
 PictureBox* PictureHolder(QWidget* parent, double left, double top, const QImage& picture) {
   auto* box = new PictureBox(parent);
@@ -84,9 +87,12 @@ void frmDPIAlert::Form_Load() {
     optWinVersion[2]->SetValue(true);
   else if (version == "7")
     optWinVersion[3]->SetValue(true);
-  else
-    // No version to show steps for: the part of the warning that names none, until one is chosen.
+  else {
+    // No version to show steps for: the part of the warning that names none and no picture, until
+    // one is chosen.
     vb::SetCaption(lblTop, DpiWarningIntro());
+    picInstructions->hide();
+  }
 }
 
 void frmDPIAlert::InitStuff() {
@@ -107,15 +113,18 @@ void frmDPIAlert::optWinVersion_Click(int index) {
   const std::string& text = index == 1 ? mTextXP : index == 2 ? mTextVista : mTextWin7;
   picInstructions->SetPicture(source->Picture());
   picInstructions->Cls();
+  picInstructions->show();
   vb::SetCaption(lblTop, text);
 }
 
 void frmDPIAlert::cmdPrint_Click() {
-  MsgBox("Turn printer on, then click OK", vbOKOnly, kPrintTitle);
   const int version = SelectedVersion();
-  if (version == 0) return;
-
-  Printer printer(gDataPath, "dpi_instructions.pdf", printTarget);
+  if (version == 0) {
+    MsgBox(kChooseVersionFirst, vbOKOnly, kPrintTitle);
+    return;
+  }
+  Printer printer(gDataPath, "dpi_instructions", printTarget);
+  if (!printer.PrintsToPdf()) MsgBox("Turn printer on, then click OK", vbOKOnly, kPrintTitle);
   if (!PrintDpiSheet(printer, DpiSheetLines(version)) || !printer.EndDoc()) {
     MsgBox(printer.ErrorMessage(), vbExclamation, kPrintTitle);
     return;

@@ -22,7 +22,7 @@ constexpr long kDialogBack = 0xC0FFFF;
 constexpr int kRowCount = 6;
 
 struct Row {
-  const char* description;
+  const char* area;
   const char* maximum;
 };
 // Row 6 is part of the form but never shown.
@@ -93,7 +93,7 @@ frmTestMnu2::frmTestMnu2() {
   Frame2 = new QGroupBox(QStringLiteral("Number of Problems in Test"), c);
   Move(Frame2, 1200, 2400, 6615, 3015);
   for (int i = 1; i <= kRowCount; ++i) {
-    lblProbSetDesc[i] = MakeLabel(Frame2, kRows[i].description, 0, 0, 100, 100);
+    lblProbSetDesc[i] = MakeLabel(Frame2, kRows[i].area, 0, 0, 100, 100);
     txtNumProbs[i] = new QLineEdit(Frame2);
     lblNumProbsMax[i] = MakeLabel(Frame2, kRows[i].maximum, 0, 0, 100, 100);
     for (QWidget* w : {static_cast<QWidget*>(lblProbSetDesc[i]),

@@ -34,12 +34,12 @@ constexpr TypeCategories kCategoriesOfTypes[] = {
     {{24, 25, 26}, 5, 0},
 };
 
-// The legend is fixed text; it is not derived from the categories above (type 26 is listed under
-// "Algebraic Skills" but counts only under "Miscellaneous Topics").
+// The legend names, for each category, exactly the types the table above counts toward it (type
+// 26, number bases, counts only under "Miscellaneous Topics").
 const char* const kLegend[] = {
     " Elementary Trigonometry...............................Prob. Types 1, 2,3,4,5,6,7,8,18,20,21",
     " Advanced Trigonometry.................................Prob. Types 9,10,11,12,13,14,15",
-    " Algebraic Skills...............................................Prob. Types 3,7,9,13,14,15,26",
+    " Algebraic Skills...............................................Prob. Types 3,7,9,13,14,15",
     " Vectors, Complex Nos., Exponents...............Prob. Types 16,17,18,19,20,21",
     " Miscellaneous Topics....................................Prob. Types 22,23,24,25,26,27",
     " Reading Comprehension...............................Prob. Types 12,17,22,23,27",

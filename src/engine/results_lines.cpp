@@ -49,17 +49,17 @@ int WholePercent(int correct, int attempted) { return 100 * correct / attempted;
 
 std::string SessionResultLine(const std::string& record) {
   const int kind = NumberAt(record, 13, 2);
-  std::string description;
+  std::string typeColumn;
   if (kind == kTestSessionKind) {
-    description = "Test  Various problem types";
+    typeColumn = "Test  Various problem types";
   } else {
     const std::string typeField = Mid(record, 15, 2);
-    description = "  " + typeField + "  " + ProblemTypeName(static_cast<int>(Val(typeField)));
+    typeColumn = "  " + typeField + "  " + ProblemTypeName(static_cast<int>(Val(typeField)));
   }
   const int attempted = NumberAt(record, 17, 3);
   const int correct = NumberAt(record, 20, 3);
   // Every stored record counts at least one problem.
   const int percent = attempted > 0 ? WholePercent(correct, attempted) : 0;
-  return PaddedOrCut(description, 32) + "  " + InThree(attempted) + "   " + InThree(correct) +
+  return PaddedOrCut(typeColumn, 32) + "  " + InThree(attempted) + "   " + InThree(correct) +
          "   " + InThree(percent);
 }

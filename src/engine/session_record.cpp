@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/logged_in.h"
 #include "engine/session_list.h"
 #include "engine/site.h"
 #include "platform/clock.h"
@@ -11,7 +12,6 @@
 #include "platform/recordfile.h"
 #include "platform/vb.h"
 #include "platform/wait.h"
-#include "records/login_state.h"
 
 namespace {
 
@@ -45,14 +45,16 @@ int SessionMinutes(long startSeconds, long nowSeconds) {
 }
 
 std::string BuildSessionRecord(int kind, int problemType, int attempted, int correct, int minutes) {
-  return "K7" + ZeroPadded(gClassNumber, 2) + ZeroPadded(gStudentNumber, 2) + vb::DateMMDDYY() +
-         ZeroPadded(kind, 2) + ZeroPadded(problemType, 2) + Capped(attempted) + Capped(correct) +
-         Capped(minutes);
+  const LoggedInStudent who = LoggedIn();
+  return "K7" + ZeroPadded(who.classNumber, 2) + ZeroPadded(who.studentNumber, 2) +
+         vb::DateMMDDYY() + ZeroPadded(kind, 2) + ZeroPadded(problemType, 2) + Capped(attempted) +
+         Capped(correct) + Capped(minutes);
 }
 
 bool RecordsFileKeepsThisStudent() {
-  if (gSiteMode == 2) return !gStudentName.empty();
-  if (gSiteMode == 3) return !gClassName.empty() && !gStudentName.empty();
+  const LoggedInStudent who = LoggedIn();
+  if (gSiteMode == 2) return !who.studentName.empty();
+  if (gSiteMode == 3) return !who.className.empty() && !who.studentName.empty();
   return false;
 }
 

@@ -1,10 +1,12 @@
 #include "platform/printer.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinterInfo>
 
+#include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/fonts.h"
 
@@ -16,16 +18,14 @@ namespace {
 constexpr double kPdfMarginInches = 0.25;
 }  // namespace
 
-Printer::Printer(const std::string& pdfFolder, const std::string& pdfFileName, Target target)
-    : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+Printer::Printer(const std::string& pdfFolder, const std::string& pdfName, Target target)
+    : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), pdfFolder_(pdfFolder),
+      pdfName_(pdfName) {
   const QPrinterInfo system = QPrinterInfo::defaultPrinter();
   toPdf_ = target == Target::Pdf || system.isNull();
+  if (!pdfFolder_.empty() && pdfFolder_.back() != '/') pdfFolder_ += '/';
   if (toPdf_) {
-    std::string folder = pdfFolder;
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    pdfPath_ = folder + pdfFileName;
     printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setOutputFileName(QString::fromStdString(pdfPath_));
     printer_->setPageSize(QPageSize(QPageSize::Letter));
     printer_->setPageMargins(QMarginsF(kPdfMarginInches, kPdfMarginInches, kPdfMarginInches,
                                        kPdfMarginInches),
@@ -34,7 +34,7 @@ Printer::Printer(const std::string& pdfFolder, const std::string& pdfFileName, T
     printer_->setOutputFormat(QPrinter::NativeFormat);
     printer_->setPrinterName(system.printerName());
   }
-  printer_->setDocName(QString::fromStdString(pdfFileName));
+  printer_->setDocName(QString::fromStdString(pdfName));
   // Paint in paper coordinates; the printable area is kept apart for the default scale.
   printer_->setFullPage(true);
   font_ = MakeFont(QStringLiteral("Courier New"), 12);
@@ -105,11 +105,33 @@ bool Printer::Fail(Status status, const std::string& message) {
   return false;
 }
 
+// Creates the document's file under a name no earlier file has (creating it is what claims the
+// name, so two printouts begun in the same second, even by two programs, get two files).
+bool Printer::ClaimPdfFile() {
+  const std::string stem =
+      pdfFolder_ + pdfName_ + "_" + Now().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")).toStdString();
+  constexpr int kMaxSameSecond = 1000;
+  for (int n = 1; n <= kMaxSameSecond; ++n) {
+    pdfPath_ = stem + (n > 1 ? "_" + std::to_string(n) : "") + ".pdf";
+    QFile file(QString::fromStdString(pdfPath_));
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+      printer_->setOutputFileName(file.fileName());
+      return true;
+    }
+    if (!file.exists()) break;
+  }
+  return Fail(Status::CannotOpen, "Cannot write the file " + pdfPath_ + ".");
+}
+
 bool Printer::Begin() {
   if (painter_) return true;
+  if (toPdf_ && !ClaimPdfFile()) return false;
   auto painter = std::make_unique<QPainter>();
   if (!painter->begin(printer_.get())) {
-    if (toPdf_) return Fail(Status::CannotOpen, "Cannot write the file " + pdfPath_ + ".");
+    if (toPdf_) {
+      QFile::remove(QString::fromStdString(pdfPath_));
+      return Fail(Status::CannotOpen, "Cannot write the file " + pdfPath_ + ".");
+    }
     return Fail(Status::PrinterFailed,
                 "The printer " + printer_->printerName().toStdString() + " cannot be started.");
   }

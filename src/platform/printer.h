@@ -4,8 +4,10 @@
 // current position and moves it to the start of the next line.
 //
 // With a default system printer the document goes there; with none it becomes a PDF file in the
-// folder given at construction (OutputDescription() tells the user where). Failures are reported
-// through the results and ErrorMessage(), never by a crash or a message box.
+// folder given at construction, a new file for every document, named with the date and time it
+// was begun, so no printout ever replaces an earlier one (OutputDescription() tells the user
+// where). Failures are reported through the results and ErrorMessage(), never by a crash or a
+// message box.
 //
 // Positions: by default inches from the top-left corner of the page's printable area. SetScale
 // spreads a user scale over the whole sheet of paper instead, so (0, 0)-(8.5, 11) on a letter sheet
@@ -26,9 +28,10 @@ class Printer {
   enum class Target { DefaultPrinterOrPdf, Pdf };
   enum class Status { Ok, CannotOpen, PrinterFailed };
 
-  // `pdfFolder` (with or without a trailing "/") and `pdfFileName` name the PDF written when there
-  // is no default printer, or always with Target::Pdf.
-  Printer(const std::string& pdfFolder, const std::string& pdfFileName,
+  // The PDF written when there is no default printer, or always with Target::Pdf, goes into
+  // `pdfFolder` (with or without a trailing "/") as `pdfName`_yyyy-MM-dd_HH-mm-ss.pdf, the moment
+  // the document is begun, with _2, _3 ... added when a file of that name is there already.
+  Printer(const std::string& pdfFolder, const std::string& pdfName,
           Target target = Target::DefaultPrinterOrPdf);
   ~Printer();  // ends an unfinished document
   Printer(const Printer&) = delete;
@@ -63,14 +66,16 @@ class Printer {
   bool EndDoc();
 
   int PageCount() const { return pages_; }  // pages begun in the current or last document
+  // Known from the start, before anything is printed.
   bool PrintsToPdf() const { return toPdf_; }
-  // Where the output goes: the PDF file's path, or the printer's name.
+  // Where the output goes: the PDF file's path (once the document has begun), or the printer's name.
   std::string OutputDescription() const;
   Status LastStatus() const { return status_; }
   const std::string& ErrorMessage() const { return error_; }
 
  private:
   bool Fail(Status status, const std::string& message);
+  bool ClaimPdfFile();
   bool DrawPiece(const QString& text, bool endLine);
   bool PrintText(const std::string& text, bool endLine);
   QRectF PaperPx() const;
@@ -82,6 +87,8 @@ class Printer {
 
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QPainter> painter_;
+  std::string pdfFolder_;
+  std::string pdfName_;
   std::string pdfPath_;
   bool toPdf_ = true;
   QFont font_;

@@ -52,7 +52,7 @@ long long IntDiv(double a, double b)
         assert(!"division by zero");
         return 0;
     }
-    return RoundToLong(a) / d;  // C++ truncates toward zero, as the original does
+    return RoundToLong(a) / d;  // truncates toward zero: -7 \ 2 is -3
 }
 
 long long Mod(double a, double b)
@@ -62,7 +62,7 @@ long long Mod(double a, double b)
         assert(!"division by zero");
         return 0;
     }
-    return RoundToLong(a) % d;  // C++ gives the remainder the dividend's sign, as the original does
+    return RoundToLong(a) % d;  // the remainder takes the dividend's sign: -7 Mod 2 is -1
 }
 
 // ---- Val ------------------------------------------------------------------------------------
@@ -409,7 +409,7 @@ std::string Replace(const std::string& s, const std::string& find, const std::st
 namespace {
 
 constexpr uint32_t kRndMask = 0xFFFFFF;
-uint32_t gRndState = 0x50000;  // the original's state before any Randomize
+uint32_t gRndState = 0x50000;  // the state before any Randomize: an unseeded run starts here
 
 float StateValue() { return static_cast<float>(gRndState) / 16777216.0f; }
 

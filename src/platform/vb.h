@@ -18,7 +18,7 @@ double Int(double x);  // toward minus infinity
 double Fix(double x);  // toward zero
 
 // a \ b and a Mod b: both operands are first rounded half to even. Division by zero is a
-// programming error: asserted in debug builds, 0 in release builds (the original raised an error).
+// programming error: asserted in debug builds; release builds give 0 rather than stop the program.
 long long IntDiv(double a, double b);
 long long Mod(double a, double b);  // the result takes the dividend's sign
 
@@ -75,7 +75,8 @@ int Asc(const std::string& s);                      // first byte as 0..255; s m
 std::string Replace(const std::string& s, const std::string& find, const std::string& with);
 
 // ---- Random numbers -------------------------------------------------------------------------
-// One generator for the whole program, the original's own 24-bit linear congruential one.
+// The program's one generator: a 24-bit linear congruential one (state = state * 1140671485 +
+// 12820163, modulo 2^24), so a seed gives the same problems on every run and every machine.
 
 float Rnd();         // the next value in [0, 1)
 float Rnd(float x);  // x > 0: next; x = 0: the last value again; x < 0: reseed from x, then next

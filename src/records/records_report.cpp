@@ -18,7 +18,7 @@ const std::string kPrintTitle = "Printing Student Records";
 class SystemReportPrinter : public ReportPrinter {
  public:
   explicit SystemReportPrinter(Printer::Target target)
-      : printer_(gDataPath, "student_records.pdf", target) {}
+      : printer_(gDataPath, "student_records", target) {}
 
   void SetFont(const std::string& family, double pointSize) override {
     printer_.SetFont(family, pointSize);
@@ -36,6 +36,7 @@ class SystemReportPrinter : public ReportPrinter {
     }
   }
   std::string ErrorMessage() const override { return printer_.ErrorMessage(); }
+  bool PrintsToFile() const override { return printer_.PrintsToPdf(); }
   std::string OutputFile() const override {
     return printer_.PrintsToPdf() ? printer_.OutputDescription() : std::string();
   }
@@ -101,9 +102,10 @@ void PrintStudentRecords(int student) {
   }
   SortParallelStrings(gRecordKeys, gRecordLines, gSortDirection, kept);
 
-  MsgBox("Turn printer on and align to top of page.", vbOKOnly, kPrintTitle);
   const std::unique_ptr<ReportPrinter> printer =
       gMakeReportPrinter ? gMakeReportPrinter() : MakeSystemReportPrinter();
+  if (!printer->PrintsToFile())
+    MsgBox("Turn printer on and align to top of page.", vbOKOnly, kPrintTitle);
   printer->SetFont("Courier New", 12);
 
   int page = 0;

@@ -11,7 +11,7 @@
 #include "platform/printer.h"
 
 // What the report needs of a printer. The program prints through vb::Printer (the default printer,
-// else a PDF in the data folder); tests put their own in gMakeReportPrinter.
+// else a new PDF in the data folder); tests put their own in gMakeReportPrinter.
 class ReportPrinter {
  public:
   enum class Fault { None, NotReady, OutOfPaper, Other };
@@ -23,6 +23,8 @@ class ReportPrinter {
   // Why the last call failed, and what to tell the user about a fault of kind Other.
   virtual Fault LastFault() const = 0;
   virtual std::string ErrorMessage() const = 0;
+  // Whether the report goes into a file rather than to a printer, known before printing.
+  virtual bool PrintsToFile() const = 0;
   // The file the report went into, "" when it went to a printer.
   virtual std::string OutputFile() const = 0;
 };

@@ -71,7 +71,7 @@ class Modzel09TestProblem : public ::testing::TestWithParam<int>, public CycleOb
     frmZel::Get().Show();
     ClearTestAnswerLog();
     gCycleObserver = this;
-    gTextTap = [this](TextSurface surface, int, const std::string& text) {
+    gTextTap = [this](TextSurface surface, int, const std::string& text, SymbolSurface drawnWith) {
       if (surface == TextSurface::LessonPanel) panel.push_back(text);
     };
   }

@@ -1,18 +1,20 @@
 // Pictures of problems of types 11 and 12 and of their explanations for a person to look at; not
 // part of the test run:
 //   test_advanced --gtest_also_run_disabled_tests --gtest_filter='*Modzel09Screenshot*'
-// writes /tmp/f15_type11_sines_*.png, /tmp/f15_type11_roots_*.png, /tmp/f15_type12_sines_*.png and
-// /tmp/f15_type12_roots_*.png (each a problem and its explanation).
+// writes into the screenshot folder f15_type11_sines_*.png, f15_type11_roots_*.png,
+// f15_type12_sines_*.png and f15_type12_roots_*.png (each a problem and its explanation).
 #include <gtest/gtest.h>
 
 #include "support/problem_screenshots.h"
+#include "support/screenshot_folder.h"
 
 using testing_support::SaveProblemScreenshots;
+using testing_support::ScreenshotPath;
 
 TEST(Modzel09Screenshot, DISABLED_ProblemsStoriesAndExplanations) {
   // From seed 7: problem 3 is solved by the law of sines, problem 8 has two roots.
-  EXPECT_TRUE(SaveProblemScreenshots(11, 7, 2, "/tmp/f15_type11_sines"));
-  EXPECT_TRUE(SaveProblemScreenshots(11, 7, 7, "/tmp/f15_type11_roots"));
-  EXPECT_TRUE(SaveProblemScreenshots(12, 7, 2, "/tmp/f15_type12_sines"));
-  EXPECT_TRUE(SaveProblemScreenshots(12, 7, 7, "/tmp/f15_type12_roots"));
+  EXPECT_TRUE(SaveProblemScreenshots(11, 7, 2, ScreenshotPath("f15_type11_sines")));
+  EXPECT_TRUE(SaveProblemScreenshots(11, 7, 7, ScreenshotPath("f15_type11_roots")));
+  EXPECT_TRUE(SaveProblemScreenshots(12, 7, 2, ScreenshotPath("f15_type12_sines")));
+  EXPECT_TRUE(SaveProblemScreenshots(12, 7, 7, ScreenshotPath("f15_type12_roots")));
 }

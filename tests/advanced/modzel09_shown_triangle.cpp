@@ -16,9 +16,6 @@ namespace {
 const std::string kAngle = "\xE2\x88\xA0";  // U+2220
 const std::string kNbsp = "\xC2\xA0";
 const std::string kDegree = "\xC2\xB0";
-// Code 176 in a transcript: the lesson panel's barred p; the story's ordinary font prints it as
-// its own degree sign.
-const std::string kCode176 = "p\xCC\x85";
 const std::string kNumber = "([0-9]*\\.?[0-9]+)";
 
 // Half a unit of the fourth decimal, and a hair for the arithmetic.
@@ -91,7 +88,7 @@ std::optional<ShownTriangle> ReadPlaneStory(const ProblemTranscript& t, std::str
   std::string story;
   for (size_t i = 1; i < t.panel.size(); ++i)
     if (t.panel[i].size() > 1) story += t.panel[i] + " ";
-  story = ReplaceAll(ReplaceAll(ReplaceAll(story, "\n", " "), kNbsp, " "), kCode176, kDegree);
+  story = ReplaceAll(ReplaceAll(story, "\n", " "), kNbsp, " ");
   story = Collapse(story);
 
   static const std::string num = "(X|[0-9]*\\.?[0-9]+)";

@@ -22,8 +22,10 @@ class Modzel16Cycle : public HeadlessCycleTest {};
 TEST_F(Modzel16Cycle, AnExplanationShownAgainReadsTheSame) {
   constexpr int kProblems = 60;
   std::vector<std::vector<std::string>> explanations;
-  gTextTap = [&explanations](TextSurface surface, int, const std::string& text) {
-    if (surface == TextSurface::Explanation) explanations.back().push_back(TranscriptText(text));
+  gTextTap = [&explanations](TextSurface surface, int, const std::string& text,
+                             SymbolSurface drawnWith) {
+    if (surface == TextSurface::Explanation)
+      explanations.back().push_back(TranscriptText(text, drawnWith));
   };
   for (int p = 1; p <= kProblems; ++p) {
     // answer, explanation, proceed, explanation again, proceed, next problem (or leave)

@@ -43,8 +43,9 @@ class Modzel16Session : public ::testing::Test, public CycleObserver {
     gProblemsAttempted = gProblemsCorrect = 0;
     vb::SetRndState(1616);
     gCycleObserver = this;
-    gTextTap = [this](TextSurface surface, int, const std::string& text) {
-      (surface == TextSurface::Explanation ? explanation_ : panel_).push_back(TranscriptText(text));
+    gTextTap = [this](TextSurface surface, int, const std::string& text, SymbolSurface drawnWith) {
+      (surface == TextSurface::Explanation ? explanation_ : panel_)
+          .push_back(TranscriptText(text, drawnWith));
     };
   }
   void TearDown() override {

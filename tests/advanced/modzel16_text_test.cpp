@@ -28,9 +28,9 @@ std::string C(const std::string& literal) {
   return out;
 }
 
-// What a person reads on the screen, for the evaluator.
+// What a person reads in an answer box, for the evaluator.
 std::string Shown(const std::string& expression) {
-  return TranscriptText(MODZEL16::DisplayForm(expression));
+  return TranscriptText(MODZEL16::DisplayForm(expression), kAnswerBoxes);
 }
 
 const IdentityTable& T() { return IdentityTableLiterals(); }

@@ -1,5 +1,5 @@
-// The program's wiring: start-up shows the login of the record-keeping mode, and the roster items
-// of the main menu open the student screens.
+// The program's wiring: start-up shows the login of the record-keeping mode, the roster items of
+// the main menu open the student screens, and the session records carry the logged-in student.
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -10,6 +10,8 @@
 #include "app/wiring.h"
 #include "engine/frmLogo.h"
 #include "engine/frmMainMenu.h"
+#include "engine/logged_in.h"
+#include "engine/session_record.h"
 #include "engine/settings.h"
 #include "engine/site.h"
 #include "engine/student_screens.h"
@@ -33,6 +35,7 @@ class Wiring : public ::testing::Test {
     frmMainMenu::UnloadIfLoaded();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     gStudentScreens = {};
+    gLoggedInStudent = nullptr;
     gProgramFolderForTesting.clear();
     gSiteMode = 1;
     gClassName.clear();
@@ -73,4 +76,38 @@ TEST_F(Wiring, NetworkModeShowsTheNetworkLoginWithDataOneFolderUp) {
   EXPECT_EQ(gDataPath, gProgramFolderForTesting + "../");
   EXPECT_FALSE(menu.mnuRecordsStudents->isEnabled());
   EXPECT_TRUE(gStudentName.empty());
+}
+
+TEST_F(Wiring, SessionRecordsCarryWhoTheLoginsLoggedIn) {
+  const struct {
+    int mode;
+    const char* className;
+    const char* studentName;
+    int classNumber, studentNumber;
+    const char* expectedNumbers;
+    bool kept;
+  } rows[] = {
+      {2, "", "Ann", 99, 7, "9907", true},
+      {3, "Room 4", "Bo", 4, 12, "0412", true},
+      {3, "Room 4", "", 4, 0, "0400", false},
+      {2, "", "", 0, 0, "0000", false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.expectedNumbers);
+    gSiteMode = r.mode;
+    gClassName = r.className;
+    gStudentName = r.studentName;
+    gClassNumber = r.classNumber;
+    gStudentNumber = r.studentNumber;
+    EXPECT_EQ(BuildSessionRecord(kPracticeSessionKind, 2, 1, 1, 1).substr(2, 4), r.expectedNumbers);
+    EXPECT_EQ(RecordsFileKeepsThisStudent(), r.kept);
+  }
+
+  // Without the wiring the engine sees nobody, whatever the logins hold.
+  gLoggedInStudent = nullptr;
+  gSiteMode = 2;
+  gStudentName = "Ann";
+  gClassNumber = 99;
+  EXPECT_EQ(BuildSessionRecord(kPracticeSessionKind, 2, 1, 1, 1).substr(2, 4), "0000");
+  EXPECT_FALSE(RecordsFileKeepsThisStudent());
 }

@@ -193,16 +193,18 @@ TEST_F(AnswerTextTest, SameLineFormRestoresTheStayOnLineFlag) {
 }
 
 TEST_F(AnswerTextTest, TheTapHearsOnlyTheWholeAnswerText) {
-  std::vector<std::tuple<TextSurface, int, std::string>> heard;
-  gTextTap = [&](TextSurface s, int i, const std::string& t) { heard.emplace_back(s, i, t); };
+  std::vector<std::tuple<TextSurface, int, std::string, SymbolSurface>> heard;
+  gTextTap = [&](TextSurface s, int i, const std::string& t, SymbolSurface drawnWith) {
+    heard.emplace_back(s, i, t, drawnWith);
+  };
   AnswerLocate(3, 12, 55);
   isPrintExponentExpression(3, "x^2^+1", 14);
   PrintInAnswerBox(5, "None of the above");
   PrintInAnswerBoxSameLine(4, "7");
-  const std::vector<std::tuple<TextSurface, int, std::string>> expected = {
-      {TextSurface::AnswerBox, 3, "x^2^+1"},
-      {TextSurface::AnswerBox, 5, "None of the above"},
-      {TextSurface::AnswerBox, 4, "7"}};
+  const std::vector<std::tuple<TextSurface, int, std::string, SymbolSurface>> expected = {
+      {TextSurface::AnswerBox, 3, "x^2^+1", kAnswerBoxes},
+      {TextSurface::AnswerBox, 5, "None of the above", kAnswerBoxes},
+      {TextSurface::AnswerBox, 4, "7", kAnswerBoxes}};
   EXPECT_EQ(heard, expected);
 }
 

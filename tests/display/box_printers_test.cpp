@@ -264,11 +264,13 @@ TEST(RemoveSpaces, RemovesEveryBlankAndNothingElse) {
 
 // ---- the text tap --------------------------------------------------------------------------
 
-TEST(BoxPrinterTap, ReportsTheSurfaceTheBoxBelongsTo) {
+TEST(BoxPrinterTap, ReportsTheSurfaceTheBoxBelongsToAndWhoDrewTheCodes) {
   RegisterProblemScreen();
   frmZel& z = frmZel::Get();
-  std::vector<std::tuple<TextSurface, int, std::string>> heard;
-  gTextTap = [&](TextSurface s, int i, const std::string& t) { heard.emplace_back(s, i, t); };
+  std::vector<std::tuple<TextSurface, int, std::string, SymbolSurface>> heard;
+  gTextTap = [&](TextSurface s, int i, const std::string& t, SymbolSurface drawnWith) {
+    heard.emplace_back(s, i, t, drawnWith);
+  };
   NonXavorWordWrap(z.pnlLesson, "On the panel", -1, -1, 16, 16, 25, 0, 0, 0xFFFFFF, "Arial", true, 18);
   PrintSymbolsAt(z.picGraph, "\x81", 1.0, 1.0, 0, 12);
   PrintSymbolsAt(z.picGraph2D[2], "x", 1.0, 1.0);
@@ -276,11 +278,12 @@ TEST(BoxPrinterTap, ReportsTheSurfaceTheBoxBelongsTo) {
   gTextTap = nullptr;
   frmZel::UnloadIfLoaded();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  const std::vector<std::tuple<TextSurface, int, std::string>> expected = {
-      {TextSurface::LessonPanel, 0, "On the panel"},
-      {TextSurface::FigureBox, 0, "\x81"},
-      {TextSurface::FigureBox, 2, "x"},
-      {TextSurface::AnswerBox, 4, "\x85" "2"}};
+  // The paragraph printer prints every byte in its font; the label printer draws its own codes.
+  const std::vector<std::tuple<TextSurface, int, std::string, SymbolSurface>> expected = {
+      {TextSurface::LessonPanel, 0, "On the panel", kOrdinaryFont},
+      {TextSurface::FigureBox, 0, "\x81", kSymbolPrinter},
+      {TextSurface::FigureBox, 2, "x", kSymbolPrinter},
+      {TextSurface::AnswerBox, 4, "\x85" "2", kSymbolPrinter}};
   EXPECT_EQ(heard, expected);
 }
 

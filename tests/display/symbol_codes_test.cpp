@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "platform/cp1252.h"
+
 namespace {
 
 std::set<int> CodesDrawnBy(SymbolSurface surface) {
@@ -48,29 +50,50 @@ TEST(SymbolCodeSet, OnlyTheSevenChartGlyphsComeFromTheChart)
     EXPECT_EQ(FindSymbolCode(65), nullptr);
 }
 
-TEST(SymbolCodeSet, DisplayStringsAsUnicode)
+TEST(SymbolCodeSet, DisplayStringsAsUnicodeAsTheirSurfaceShowsThem)
 {
     struct Case {
         std::string display;
+        SymbolSurface drawnOn;
         const char* utf8;
     } cases[] = {
-        {"\x81 = 30\xd8", "\u03B8 = 30\u00B0"},
-        {"\x85" "3 \xf8 \xf9 \x83 \x84 \xdd \xbf", "\u221A3 \u00B7 \u03C0 \u2265 \u2264 \u2260 \u00B1"},
-        {"x\x91 \x9d\x82", "x\u00B2 \u207A\u207B"},
-        {"\x7f" "ABC \xd9" "B \xa2", "\u0394ABC \u2220B a\u0305"},
-        {"\xbd \x80 ~x^2^", "\u00BD \u20AC ~x^2^"},  // other codes are Windows-1252; mark-up stays
-        {"a\xff" "b", "a\u00A0b"},
+        {"\x81 = 30\xd8", kLessonPanel, "\u03B8 = 30\u00B0"},
+        {"\x85" "3 \xf8 \xf9 \x83 \x84 \xdd \xbf", kExplanation,
+         "\u221A3 \u00B7 \u03C0 \u2265 \u2264 \u2260 \u00B1"},
+        {"x\x91 \x9d\x82", kAnswerBoxes, "x\u2018 \u207A\u207B"},  // 145: only the symbol printer's
+        {"x\x91", kSymbolPrinter, "x\u00B2"},
+        {"\x7f" "ABC \xd9" "B \xa2", kLessonPanel, "\u0394ABC \u2220B a\u0305"},
+        {"\xa2 \xb0 \xda", kAnswerBoxes, "\u00A2 \u00B0 \u00DA"},  // panel-only codes
+        {"\xbd \x80 ~x^2^", kLessonPanel, "\u00BD \u20AC ~x^2^"},  // mark-up stays
+        {"a\xff" "b", kExplanation, "a\u00A0b"},
+        {"\x81 = 30\xd8 \xff", kOrdinaryFont, "\u0081 = 30\u00D8 \u00FF"},
     };
-    for (const Case& c : cases) EXPECT_EQ(SymbolCodesToUtf8(c.display), c.utf8) << c.utf8;
-    EXPECT_EQ(SymbolCodesToUnicode("\xda"), QString(QChar(0x221E)));
+    for (const Case& c : cases)
+        EXPECT_EQ(SymbolCodesToUtf8(c.display, c.drawnOn), c.utf8) << c.utf8;
+    EXPECT_EQ(SymbolCodesToUnicode("\xda", kLessonPanel), QString(QChar(0x221E)));
 }
 
-TEST(SymbolCodeSet, EveryCodeHasAUnicodeForm)
+// A surface draws a code only to show something its font cannot: every code it draws reads as
+// another character than the font's, every code it leaves alone as the font's own.
+TEST(SymbolCodeSet, EachSurfaceReadsOnlyItsOwnCodesAsSymbols)
 {
-    for (const SymbolCode& s : SymbolCodeSet()) {
-        EXPECT_GE(s.code, 127);
-        EXPECT_LE(s.code, 255);
-        EXPECT_FALSE(QString::fromUtf8(s.unicode).isEmpty()) << s.code;
+    for (const SymbolSurface surface :
+         {kOrdinaryFont, kLessonPanel, kAnswerBoxes, kExplanation, kSymbolPrinter}) {
+        int drawn = 0;
+        for (int c = 0; c <= 255; ++c) {
+            const auto code = static_cast<unsigned char>(c);
+            const QString shown =
+                SymbolCodesToUnicode(std::string(1, static_cast<char>(c)), surface);
+            if (!DrawnBy(code, surface)) {
+                EXPECT_EQ(shown, QString(Cp1252Char(code))) << "code " << c << " on " << surface;
+                continue;
+            }
+            ++drawn;
+            EXPECT_GE(c, 127) << "an ASCII character is never a symbol";
+            EXPECT_FALSE(shown.isEmpty()) << "code " << c << " on " << surface;
+            EXPECT_NE(shown, QString(Cp1252Char(code))) << "code " << c << " on " << surface;
+        }
+        EXPECT_EQ(drawn == 0, surface == kOrdinaryFont) << surface;
     }
 }
 

@@ -74,7 +74,8 @@ class IdentitySession : public ::testing::TestWithParam<int>, public CycleObserv
     ClearTestAnswerLog();
     vb::SetRndState(777);
     gCycleObserver = this;
-    gTextTap = [this](TextSurface surface, int index, const std::string& text) {
+    gTextTap = [this](TextSurface surface, int index, const std::string& text,
+                      SymbolSurface drawnWith) {
       if (surface == TextSurface::LessonPanel) panel_.push_back(text);
       if (surface == TextSurface::AnswerBox) boxes_[index] += text;
       if (surface == TextSurface::Explanation) explanation_.push_back(text);

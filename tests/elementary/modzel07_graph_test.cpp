@@ -26,8 +26,8 @@ class FunctionGraphTest : public ::testing::Test {
   void SetUp() override {
     RegisterProblemScreen();
     frmZel::Get();
-    gTextTap = [this](TextSurface surface, int, const std::string& text) {
-      if (surface == TextSurface::FigureBox) labels.push_back(TranscriptText(text));
+    gTextTap = [this](TextSurface surface, int, const std::string& text, SymbolSurface drawnWith) {
+      if (surface == TextSurface::FigureBox) labels.push_back(TranscriptText(text, drawnWith));
     };
   }
   void TearDown() override {

@@ -27,10 +27,12 @@ class GraphModule : public testing_support::HeadlessCycleTest {
  protected:
   void SetUp() override {
     HeadlessCycleTest::SetUp();
-    gTextTap = [this](TextSurface surface, int index, const std::string& text) {
+    gTextTap = [this](TextSurface surface, int index, const std::string& text,
+                      SymbolSurface drawnWith) {
       if (surface == TextSurface::LessonPanel) panelTexts.push_back(text);
-      if (surface == TextSurface::AnswerBox) boxes_[index] += TranscriptText(text);
-      if (surface == TextSurface::Explanation) explanation.push_back(TranscriptText(text));
+      if (surface == TextSurface::AnswerBox) boxes_[index] += TranscriptText(text, drawnWith);
+      if (surface == TextSurface::Explanation)
+        explanation.push_back(TranscriptText(text, drawnWith));
     };
   }
   void BoxesFilled(const std::string& correctLetter) override {

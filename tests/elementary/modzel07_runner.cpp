@@ -25,20 +25,20 @@ class Follower : public CycleObserver {
   }
   void BoxesFilled(const std::string& correctLetter) override {
     problem.correct = correctLetter;
-    for (int i = 1; i <= gChoiceCount; ++i) problem.boxes.push_back(TranscriptText(boxes_[i]));
+    for (int i = 1; i <= gChoiceCount; ++i) problem.boxes.push_back(boxes_[i]);
     problem.graph = ReadGraph(*Zel().picGraph);
     phase_ = Phase::Answered;
   }
   void ExplanationStarted() override { phase_ = Phase::Explanation; }
 
-  void Tapped(TextSurface surface, int index, const std::string& text) {
+  void Tapped(TextSurface surface, int index, const std::string& text, SymbolSurface drawnWith) {
     if (phase_ == Phase::Problem) {
       if (surface == TextSurface::LessonPanel || surface == TextSurface::FigureBox)
-        problem.panel.push_back(TranscriptText(text));
+        problem.panel.push_back(TranscriptText(text, drawnWith));
       else if (surface == TextSurface::AnswerBox)
-        boxes_[index] += text;
+        boxes_[index] += TranscriptText(text, drawnWith);
     } else if (phase_ == Phase::Explanation && surface == TextSurface::Explanation) {
-      problem.explanation.push_back(TranscriptText(text));
+      problem.explanation.push_back(TranscriptText(text, drawnWith));
     }
   }
 
@@ -71,8 +71,9 @@ void RunGraphProblems(int type, int count, uint32_t seed, int explainEvery,
   follower.problem.type = type;
   CycleObserver* const savedObserver = gCycleObserver;
   gCycleObserver = &follower;
-  gTextTap = [&follower](TextSurface surface, int i, const std::string& text) {
-    follower.Tapped(surface, i, text);
+  gTextTap = [&follower](TextSurface surface, int i, const std::string& text,
+                         SymbolSurface drawnWith) {
+    follower.Tapped(surface, i, text, drawnWith);
   };
   const auto next = [&] {
     const bool more = follower.Deliver(each);

@@ -1,8 +1,8 @@
 // Pictures of a graph problem of each type and of its explanation, for a person to look at; not
 // part of the test run:
 //   test_elementary --gtest_also_run_disabled_tests --gtest_filter='*GraphScreenshot*'
-// writes /tmp/f10_type8_problem.png, /tmp/f10_type8_explanation.png (and _scrolled), and the same
-// for type 10.
+// writes into the screenshot folder f10_type8_problem.png, f10_type8_explanation.png (and
+// _scrolled), and the same for type 10.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,9 @@
 #include "engine/frmZel.h"
 #include "platform/vb.h"
 #include "platform/wait.h"
+#include "support/screenshot_folder.h"
+
+using testing_support::ScreenshotPath;
 
 namespace {
 
@@ -21,7 +24,7 @@ void Shoot(int type, uint32_t seed) {
   RegisterProblemScreen();
   frmZel& z = frmZel::Get();
   z.Show();
-  const std::string name = "/tmp/f10_type" + std::to_string(type);
+  const std::string name = ScreenshotPath("f10_type" + std::to_string(type));
   gAutoResponder = [&](StudentWait wait) -> std::string {
     vb::DoEvents();
     switch (wait) {

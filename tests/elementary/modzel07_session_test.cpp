@@ -47,7 +47,7 @@ class GraphSession : public ::testing::Test, public CycleObserver {
     ClearSessionRecords();
     ClearTestAnswerLog();
     gCycleObserver = this;
-    gTextTap = [this](TextSurface surface, int, const std::string& text) {
+    gTextTap = [this](TextSurface surface, int, const std::string& text, SymbolSurface drawnWith) {
       if (surface == TextSurface::LessonPanel) panel_.push_back(text);
     };
   }

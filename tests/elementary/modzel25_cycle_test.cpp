@@ -29,7 +29,8 @@ class Modzel25Cycle : public HeadlessCycleTest {
   void SetUp() override {
     HeadlessCycleTest::SetUp();
     SetEntryOfTypeForTesting(1, &DoDefinitionProblems);
-    gTextTap = [this](TextSurface surface, int index, const std::string& text) {
+    gTextTap = [this](TextSurface surface, int index, const std::string& text,
+                      SymbolSurface drawnWith) {
       switch (surface) {
         case TextSurface::LessonPanel: panelTexts.push_back(text); break;
         case TextSurface::Explanation: explanation.push_back(text); break;

@@ -41,10 +41,10 @@ struct ShownTable {
     DefinitionStrings t;
     FillDefinitionsTable(t);
     for (int e = 1; e <= kDefinitionEntries; ++e) {
-      term[e] = TranscriptText(t[3 * e - 2]);
+      term[e] = TranscriptText(t[3 * e - 2], kAnswerBoxes);
       std::string d = t[3 * e - 1];
       d.erase(std::remove(d.begin(), d.end(), kSubscriptMarker), d.end());
-      listedDefinition[e] = TranscriptText(d);
+      listedDefinition[e] = TranscriptText(d, kLessonPanel);
       entryOfBoxTerm[ReplaceAll(term[e], "\u00A0", " ")] = e;
     }
   }

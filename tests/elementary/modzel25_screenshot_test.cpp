@@ -17,6 +17,7 @@
 #include "platform/vb.h"
 #include "platform/wait.h"
 #include "problems/cycle/cycle_observer.h"
+#include "support/screenshot_folder.h"
 #include "support/scripted_user.h"
 
 using namespace testing_support;
@@ -31,7 +32,7 @@ struct Shots : CycleObserver {
 void Grab(const std::string& name) {
   frmZel& zel = frmZel::Get();
   zel.pnlLesson->Refresh();
-  EXPECT_TRUE(zel.grab().save(QString::fromStdString("/tmp/F11_" + name + ".png")));
+  EXPECT_TRUE(zel.grab().save(QString::fromStdString(ScreenshotPath("F11_" + name + ".png"))));
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ TEST(Modzel25Screenshots, DISABLED_ProblemAndExplanationPages) {
   Shots shots;
   int pages = 0;
   gCycleObserver = &shots;
-  gTextTap = [&pages](TextSurface surface, int, const std::string& text) {
+  gTextTap = [&pages](TextSurface surface, int, const std::string& text, SymbolSurface drawnWith) {
     if (surface == TextSurface::Explanation &&
         text == "The following definitions are contained in this problem area:")
       ++pages;

@@ -49,7 +49,7 @@ class Modzel25Session : public ::testing::Test, public CycleObserver {
     ClearSessionRecords();
     ClearTestAnswerLog();
     gCycleObserver = this;
-    gTextTap = [this](TextSurface surface, int, const std::string& text) {
+    gTextTap = [this](TextSurface surface, int, const std::string& text, SymbolSurface drawnWith) {
       if (surface == TextSurface::Explanation && text == kPageHeader) ++pages_;
     };
   }

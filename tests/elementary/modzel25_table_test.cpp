@@ -98,8 +98,10 @@ TEST(Modzel25Table, EntriesSitInTheirTriples) {
       {69, "General logarithmic function", "log\xFA" "a\xFA" "x with x real and a > 0"},
       {72, "Common logarithmic function", "log\xFA" "10\xFA" "x with x real"},
       {75, "DeMoivre's theorem", "[r(cos\x81 +isin\x81)]^n^ = r^n^[cosn\x81 + isinn\x81]"},
-      {86, "n!/[(n-r)!r!]", Definition(86)},
-      {100, "Sum of an infinite geometric sequence s(k)", Definition(100)},
+      {81, "Number of combinations of r elements of a set S", "n!/[(n-r)!r!]"},
+      {86, "n!/[(n-r)!r!]", "the binomial coefficient C(n,r), read n choose r"},
+      {100, "Sum of an infinite geometric sequence s(k)",
+       "s(1)/(1-r) where r = s(k)/s(k-1) and -1 < r < 1"},
   };
   for (const auto& r : rows) {
     EXPECT_EQ(Term(r.entry), r.term) << r.entry;

@@ -1,4 +1,5 @@
 // The screen-DPI warning: texts and pictures by version, and the printed sheet.
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -11,6 +12,7 @@
 #include "engine/frmDPIAlert.h"
 #include "engine/frmDPIAlert_sheet.h"
 #include "engine/site.h"
+#include "platform/clock.h"
 #include "platform/controls.h"
 #include "support/scripted_user.h"
 
@@ -87,11 +89,16 @@ TEST_F(DpiAlertTest, ChoosingAnotherVersionSwitchesPictureAndTextAtOnce) {
   EXPECT_TRUE(f.picInstructions->Image() != f.picWin7->Picture()) << "the old picture is gone";
 }
 
+// No empty picture frame stands where the steps will be; choosing a version shows them.
 TEST_F(DpiAlertTest, WithoutAKnownVersionNothingIsSelectedAndNoStepsAreShown) {
   auto& f = LoadFor("NOTA");
   EXPECT_EQ(f.SelectedVersion(), 0);
   EXPECT_FALSE(f.picInstructions->HasPicture());
+  EXPECT_FALSE(f.picInstructions->isVisibleTo(&f));
   EXPECT_EQ(vb::CaptionOf(f.lblTop), DpiWarningIntro());
+  f.optWinVersion[2]->click();
+  EXPECT_TRUE(f.picInstructions->isVisibleTo(&f));
+  EXPECT_TRUE(f.picInstructions->Picture() == f.picWinVista->Picture());
 }
 
 TEST(DpiAlertTexts, KeepTheirDoubleBlanksAndLineBreaks) {
@@ -130,7 +137,7 @@ TEST(DpiSheet, EachVersionHasItsTitleIntroductionStepsAndNote) {
 TEST(DpiSheet, PrintsOneInchFromTheTopLineAfterLine) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  vb::Printer printer(dir.path().toStdString(), "sheet.pdf", vb::Printer::Target::Pdf);
+  vb::Printer printer(dir.path().toStdString(), "sheet", vb::Printer::Target::Pdf);
   const std::vector<std::string> lines = DpiSheetLines(2);
   ASSERT_TRUE(PrintDpiSheet(printer, lines));
   // The title at 14 points from 1 inch down, then every other line at 12 points.
@@ -140,14 +147,16 @@ TEST(DpiSheet, PrintsOneInchFromTheTopLineAfterLine) {
   EXPECT_NEAR(printer.CurrentY, 1.0 + line14 + (lines.size() - 1) * line12, 1e-9);
   EXPECT_DOUBLE_EQ(printer.ScaleLeft(), 0.0);
   ASSERT_TRUE(printer.EndDoc());
-  EXPECT_EQ(CountPages(dir.filePath("sheet.pdf")), 1);
+  EXPECT_EQ(CountPages(QString::fromStdString(printer.OutputDescription())), 1);
 }
 
-TEST_F(DpiAlertTest, PrintButtonPrintsOneSheetForTheSelectedVersion) {
+// Into a file there is no printer to turn on: the one message names the file, a new one each time.
+TEST_F(DpiAlertTest, PrintButtonPrintsOneSheetForTheSelectedVersionIntoANewFile) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::string savedPath = gDataPath;
   gDataPath = dir.path().toStdString() + "/";
+  vb::SetClockForTesting(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 7)));
   auto& f = LoadFor("VISTA");
   f.printTarget = vb::Printer::Target::Pdf;
 
@@ -157,16 +166,20 @@ TEST_F(DpiAlertTest, PrintButtonPrintsOneSheetForTheSelectedVersion) {
   AnswerMessage(user, seen);
   user.Start();
   f.cmdPrint->click();
+  f.cmdPrint->click();
   gDataPath = savedPath;
+  vb::SetClockForTesting(std::nullopt);
 
-  const QString pdf = dir.filePath("dpi_instructions.pdf");
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0], "Change DPI Setting: Turn printer on, then click OK");
-  EXPECT_EQ(seen[1], "Change DPI Setting: The instructions were saved in the file " + pdf.toStdString() + ".");
-  EXPECT_EQ(CountPages(pdf), 1);
+  const QString first = dir.filePath("dpi_instructions_2024-03-05_14-30-07.pdf");
+  const QString second = dir.filePath("dpi_instructions_2024-03-05_14-30-07_2.pdf");
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "Change DPI Setting: The instructions were saved in the file " + first.toStdString() + ".",
+                      "Change DPI Setting: The instructions were saved in the file " + second.toStdString() + "."}));
+  EXPECT_EQ(CountPages(first), 1);
+  EXPECT_EQ(CountPages(second), 1);
 }
 
-TEST_F(DpiAlertTest, PrintButtonWithoutAVersionPrintsNothing) {
+TEST_F(DpiAlertTest, PrintButtonWithoutAVersionAsksForOneAndPrintsNothing) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::string savedPath = gDataPath;
@@ -181,8 +194,10 @@ TEST_F(DpiAlertTest, PrintButtonWithoutAVersionPrintsNothing) {
   f.cmdPrint->click();
   gDataPath = savedPath;
 
-  EXPECT_EQ(seen, std::vector<std::string>{"Change DPI Setting: Turn printer on, then click OK"});
-  EXPECT_FALSE(QFile::exists(dir.filePath("dpi_instructions.pdf")));
+  EXPECT_EQ(seen, std::vector<std::string>{"Change DPI Setting: Please choose a Windows version in the box "
+                                           "to the left first; the instructions are printed for the "
+                                           "version chosen."});
+  EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
 TEST_F(DpiAlertTest, CloseEndsTheModalDisplay) {

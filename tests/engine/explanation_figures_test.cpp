@@ -98,7 +98,10 @@ TEST(ExplanationFiguresDeathTest, AnUnknownSourceStopsTheProgram) {
 
 TEST_F(ExplanationFigures, FigureBoxPrintersWriteInTheBoxScaleAndAreTapped) {
   std::vector<std::tuple<TextSurface, int, std::string>> tapped;
-  gTextTap = [&tapped](TextSurface s, int i, const std::string& t) { tapped.emplace_back(s, i, t); };
+  gTextTap = [&tapped](TextSurface s, int i, const std::string& t, SymbolSurface drawnWith) {
+    EXPECT_EQ(drawnWith, kOrdinaryFont) << t;  // the figure boxes print in their font
+    tapped.emplace_back(s, i, t);
+  };
 
   vb::PictureBox& g = *Z().picGraph;
   g.Scale(-10, 10, 10, -10);

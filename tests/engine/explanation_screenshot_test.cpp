@@ -1,6 +1,6 @@
 // A picture of a long, scrolled explanation for a person to look at; not part of the test run:
 //   test_engine --gtest_also_run_disabled_tests --gtest_filter='*ExplanationScreenshot*'
-// writes /tmp/f5_explanation.png.
+// writes into the screenshot folder f5_explanation.png.
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -8,6 +8,9 @@
 #include "engine/explanation_fixture.h"
 #include "engine/zel_routines.h"
 #include "platform/wait.h"
+#include "support/screenshot_folder.h"
+
+using testing_support::ScreenshotFile;
 
 using namespace explanation_testing;
 
@@ -76,7 +79,7 @@ TEST_F(ExplanationTest, DISABLED_ExplanationScreenshot) {
 
   z.vScrollExpWindow->setValue(120);
   vb::DoEvents();
-  EXPECT_TRUE(z.grab().save("/tmp/f5_explanation.png"));
+  EXPECT_TRUE(z.grab().save(ScreenshotFile("f5_explanation.png")));
 }
 
 }  // namespace

@@ -200,7 +200,10 @@ TEST_F(ExplanationText, HangingWithWidthKeepsContinuationLinesBetweenItsColumns)
 
 TEST_F(ExplanationText, EveryPrinterIsTappedOnceWithWhatTheModuleGave) {
   std::vector<std::pair<TextSurface, std::string>> tapped;
-  gTextTap = [&tapped](TextSurface s, int, const std::string& t) { tapped.emplace_back(s, t); };
+  gTextTap = [&tapped](TextSurface s, int, const std::string& t, SymbolSurface drawnWith) {
+    EXPECT_EQ(drawnWith, kExplanation) << t;
+    tapped.emplace_back(s, t);
+  };
   PrintExpLine("one");
   PrintExpText("two");
   PrintExpFormatted("x^2^ \\rred");

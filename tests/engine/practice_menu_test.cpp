@@ -12,6 +12,7 @@
 #include "engine/site.h"
 #include "platform/controls.h"
 #include "platform/wait.h"
+#include "support/screenshot_folder.h"
 #include "support/scripted_user.h"
 
 using namespace testing_support;
@@ -157,7 +158,7 @@ TEST_F(PracticeMenu, DISABLED_Screenshot) {
   m.Show();
   m.chkProblem[12]->SetValue(1);
   vb::DoEvents();
-  EXPECT_TRUE(m.grab().save("/tmp/f6_practice_menu.png"));
+  EXPECT_TRUE(m.grab().save(ScreenshotFile("f6_practice_menu.png")));
 }
 
 void CloseThePracticeMenu() {

@@ -20,7 +20,7 @@
 #include "platform/clock.h"
 #include "platform/wait.h"
 #include "problems/cycle/cycle_observer.h"
-#include "records/login_state.h"
+#include "support/logged_in.h"
 #include "support/scripted_user.h"
 #include "support/test_module.h"
 
@@ -70,9 +70,7 @@ class PracticeSession : public ::testing::Test, public CycleObserver {
     RemoveTestModule();
     vb::SetClockForTesting(std::nullopt);
     gSiteMode = 1;
-    gClassName.clear();
-    gStudentName.clear();
-    gClassNumber = gStudentNumber = 0;
+    ClearLoggedIn();
     ClearSessionRecords();
     frmPracticeMenu::Get().Hide();
     frmMainMenu::UnloadIfLoaded();
@@ -138,9 +136,7 @@ class PracticeSession : public ::testing::Test, public CycleObserver {
 
 TEST_F(PracticeSession, RetryNewProblemExplanationAndBothWaysBack) {
   gSiteMode = 2;
-  gStudentName = "Ann Example";
-  gClassNumber = 99;
-  gStudentNumber = 7;
+  SetLoggedIn({"", "Ann Example", 99, 7});
   frmPracticeMenu& menu = frmPracticeMenu::Get();
   frmMainMenu& main = frmMainMenu::Get();
 
@@ -219,9 +215,7 @@ TEST_F(PracticeSession, WithoutAStudentTheRecordStaysInTheSessionList) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.mode);
     gSiteMode = r.mode;
-    gClassName = r.className;
-    gStudentName = r.studentName;
-    gClassNumber = r.mode == 3 ? 4 : 0;
+    SetLoggedIn({r.className, r.studentName, r.mode == 3 ? 4 : 0, 0});
     ScriptedUser user;
     Answer(user, false);
     user.ClickInModal(kPracticeMenu);
@@ -235,10 +229,7 @@ TEST_F(PracticeSession, WithoutAStudentTheRecordStaysInTheSessionList) {
 
 TEST_F(PracticeSession, ALoggedInNetworkStudentGetsTheRecordInTheSharedFile) {
   gSiteMode = 3;
-  gClassName = "Room 4";
-  gStudentName = "Bo";
-  gClassNumber = 4;
-  gStudentNumber = 12;
+  SetLoggedIn({"Room 4", "Bo", 4, 12});
   ScriptedUser user;
   Answer(user, true);
   user.ClickInModal(kDifferent);

@@ -10,6 +10,9 @@
 #include "engine/session_list.h"
 #include "platform/cp1252.h"
 #include "platform/wait.h"
+#include "support/screenshot_folder.h"
+
+using testing_support::ScreenshotFile;
 
 namespace {
 
@@ -89,5 +92,5 @@ TEST_F(SessionResults, DISABLED_Screenshot) {
   s.Show();
   s.ListSessionRecords();
   vb::DoEvents();
-  EXPECT_TRUE(s.grab().save("/tmp/f7_session_results.png"));
+  EXPECT_TRUE(s.grab().save(ScreenshotFile("f7_session_results.png")));
 }

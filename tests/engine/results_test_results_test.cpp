@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <set>
+#include <sstream>
 #include <tuple>
 #include <vector>
 
@@ -16,6 +19,9 @@
 #include "engine/test_mode.h"
 #include "platform/cp1252.h"
 #include "platform/wait.h"
+#include "support/screenshot_folder.h"
+
+using testing_support::ScreenshotFile;
 
 namespace {
 
@@ -139,7 +145,37 @@ TEST_F(TestResults, PageTwoCountsEachProblemInEveryCategoryOfItsType) {
   EXPECT_EQ(std::get<0>(legend[5]), 0);
   EXPECT_EQ(std::get<2>(legend[2]),
             " Algebraic Skills...............................................Prob. Types "
-            "3,7,9,13,14,15,26");
+            "3,7,9,13,14,15");
+}
+
+// The legend line of a category names exactly the types that count toward it: a one-problem test
+// of each type counts in the categories whose lines name that type, and in no other.
+TEST_F(TestResults, TheLegendNamesExactlyTheTypesEachCategoryCounts) {
+  std::array<std::set<int>, 7> named;  // categories 1..6
+  {
+    frmTestResults& r = ResultsOf({{"A", "A", "1"}});
+    r.cmdProceed_Click();
+    const auto legend = Printed(r.picSkillSummary);
+    ASSERT_EQ(legend.size(), 6u);
+    for (int c = 1; c <= 6; ++c) {
+      const std::string& line = std::get<2>(legend[c - 1]);
+      const std::size_t at = line.find("Prob. Types ");
+      ASSERT_NE(at, std::string::npos) << line;
+      std::istringstream list(line.substr(at + 12));
+      for (std::string type; std::getline(list, type, ',');) named[c].insert(std::stoi(type));
+    }
+  }
+  EXPECT_EQ(named[3], (std::set<int>{3, 7, 9, 13, 14, 15})) << "type 26 counts under Miscellaneous Topics only";
+  for (int t = 1; t <= 27; ++t) {
+    frmTestResults& r = ResultsOf({{"A", "A", std::to_string(t)}});
+    r.cmdProceed_Click();
+    int counted = 0;
+    for (int c = 1; c <= 6; ++c) {
+      counted += r.SkillStats(c, 1);
+      EXPECT_EQ(r.SkillStats(c, 1) == 1, named[c].count(t) == 1) << "type " << t << ", category " << c;
+    }
+    EXPECT_GE(counted, 1) << "type " << t << " counts somewhere";
+  }
 }
 
 // Exactly the whole part of 100 x correct / attempted, and the places of one, two and three digits.
@@ -202,8 +238,8 @@ TEST_F(TestResults, DISABLED_Screenshots) {
                                  {"A", "A", "22"}, {"C", "C", "9"}});
   r.Show();
   vb::DoEvents();
-  EXPECT_TRUE(r.grab().save("/tmp/f7_results_page1.png"));
+  EXPECT_TRUE(r.grab().save(ScreenshotFile("f7_results_page1.png")));
   r.cmdProceed_Click();
   vb::DoEvents();
-  EXPECT_TRUE(r.grab().save("/tmp/f7_results_page2.png"));
+  EXPECT_TRUE(r.grab().save(ScreenshotFile("f7_results_page2.png")));
 }

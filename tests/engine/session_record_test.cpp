@@ -15,7 +15,7 @@
 #include "engine/site.h"
 #include "platform/clock.h"
 #include "platform/recordfile.h"
-#include "records/login_state.h"
+#include "support/logged_in.h"
 #include "support/scripted_user.h"
 
 using namespace testing_support;
@@ -26,10 +26,7 @@ namespace {
 void LogIn(int mode, const std::string& className, const std::string& studentName, int classNumber,
            int studentNumber) {
   gSiteMode = mode;
-  gClassName = className;
-  gStudentName = studentName;
-  gClassNumber = classNumber;
-  gStudentNumber = studentNumber;
+  SetLoggedIn({className, studentName, classNumber, studentNumber});
 }
 
 class SessionRecords : public ::testing::Test {
@@ -46,7 +43,8 @@ class SessionRecords : public ::testing::Test {
     vb::SetClockForTesting(std::nullopt);
     gRecordsFilePatience = 3000ms;
     ClearSessionRecords();
-    LogIn(1, "", "", 0, 0);
+    gSiteMode = 1;
+    ClearLoggedIn();
     gDataPath.clear();
   }
 

@@ -71,7 +71,7 @@ TEST(HelpScreen, ThreeTabsEachWithItsOwnLabelsAndOpensOnTheFirst) {
 
 TEST(HelpScreen, ClosesByItsButton) { EXPECT_TRUE(ClosesByItsButton<frmHelp>("Close")); }
 
-TEST(TechSupportScreen, ShowsTheInstallationsContactDataAndNothingWhenThereIsNone) {
+TEST(TechSupportScreen, ShowsTheInstallationsContactData) {
   const InstallSettings saved = gInstallSettings;
   gInstallSettings.supportWeb = "support.example.org";
   gInstallSettings.supportPhone = "555-0100";
@@ -82,17 +82,64 @@ TEST(TechSupportScreen, ShowsTheInstallationsContactDataAndNothingWhenThereIsNon
             "site for support hints and tips:");
   EXPECT_EQ(vb::CaptionOf(support.Label1[1]), "support.example.org");
   EXPECT_EQ(vb::CaptionOf(support.Label1[3]), "555-0100");
+  EXPECT_EQ(support.ScaleHeight(), 2745) << "short contacts keep the window's own size";
   // Within the pixel the window can be placed on.
   EXPECT_NEAR(support.Left(), Centre(vb::ScreenWidthTwips(), support.Width()), 15);
   EXPECT_NEAR(support.Top(), Centre(vb::ScreenHeightTwips(), support.Height()), 15);
   support.Unload();
   FlushDeletes();
+  gInstallSettings = saved;
+}
 
+// Each text of the window is whole: every line fits its label, and no text runs into the next.
+void ExpectEveryTextWhole(const frmTechSupport& support) {
+  for (QLabel* label : support.Label1)
+    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+  // The label wraps only at blanks itself: a line without one must fit as it stands.
+  for (QLabel* contact : {support.Label1[1], support.Label1[3]})
+    for (const QString& line : contact->text().split('\n'))
+      EXPECT_LE(contact->fontMetrics().horizontalAdvance(line), contact->width()) << line.toStdString();
+  for (int i = 1; i <= 3; ++i) {
+    const QLabel* above = support.Label1[i - 1];
+    EXPECT_GE(support.Label1[i]->y() + 1, above->y() + above->heightForWidth(above->width()))
+        << "label " << i << " starts below the text above it";
+  }
+  EXPECT_GE(support.cmdOK->y(), support.Label1[3]->y() + support.Label1[3]->height());
+  EXPECT_LE((support.cmdOK->y() + support.cmdOK->height()) * vb::kTwipsPerPixel, support.ScaleHeight());
+}
+
+// Without contacts each line says so and where the installer sets it, instead of a blank.
+TEST(TechSupportScreen, AContactNotSetSaysWhereTheInstallerSetsIt) {
+  const InstallSettings saved = gInstallSettings;
   gInstallSettings.supportWeb.clear();
   gInstallSettings.supportPhone.clear();
-  EXPECT_EQ(vb::CaptionOf(frmTechSupport::Get().Label1[1]), "");
-  EXPECT_EQ(vb::CaptionOf(frmTechSupport::Get().Label1[3]), "");
-  frmTechSupport::Get().Unload();
+  auto& support = frmTechSupport::Get();
+  const auto words = [](const QLabel* l) { return l->text().replace('\n', ' ').toStdString(); };
+  EXPECT_EQ(words(support.Label1[1]),
+            "Not set. The installer sets the web address (WebAddress) in lumareth.ini.");
+  EXPECT_EQ(words(support.Label1[3]),
+            "Not set. The installer sets the telephone number (Telephone) in lumareth.ini.");
+  ExpectEveryTextWhole(support);
+  support.Unload();
+  FlushDeletes();
+  gInstallSettings = saved;
+}
+
+// A web address longer than a line wraps at any character and is shown whole.
+TEST(TechSupportScreen, ALongAddressWrapsWhole) {
+  const InstallSettings saved = gInstallSettings;
+  const std::string address =
+      "https://support.example-school-district.org/technical-help/mathematics/lumareth/index.html";
+  gInstallSettings.supportWeb = address;
+  gInstallSettings.supportPhone = "555-0100";
+  auto& support = frmTechSupport::Get();
+  const QString shown = support.Label1[1]->text();
+  EXPECT_GE(shown.count('\n'), 1) << "on more than one line";
+  EXPECT_EQ(shown.split('\n').join("").toStdString(), address);
+  EXPECT_EQ(vb::CaptionOf(support.Label1[3]), "555-0100");
+  ExpectEveryTextWhole(support);
+  EXPECT_GT(support.ScaleHeight(), 2745) << "the window grows by what the address needs";
+  support.Unload();
   FlushDeletes();
   gInstallSettings = saved;
 }

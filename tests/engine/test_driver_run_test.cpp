@@ -30,7 +30,7 @@
 #include "platform/vb.h"
 #include "platform/wait.h"
 #include "problems/cycle/cycle_observer.h"
-#include "records/login_state.h"
+#include "support/logged_in.h"
 #include "support/scripted_user.h"
 #include "support/test_module.h"
 #include "support/test_module_all_types.h"
@@ -61,8 +61,7 @@ class TestDriver : public ::testing::Test, public CycleObserver {
     ASSERT_TRUE(dir_.isValid());
     gDataPath = dir_.path().toStdString() + "/";
     gSiteMode = 2;
-    gStudentName = "Ann Example";
-    gStudentNumber = 7;
+    SetLoggedIn({"", "Ann Example", 0, 7});
     vb::SetClockForTesting(kStart);
     vb::SetRndState(4711);
     ClearSessionRecords();
@@ -75,8 +74,7 @@ class TestDriver : public ::testing::Test, public CycleObserver {
     RemoveTestModuleForAllTypes();
     vb::SetClockForTesting(std::nullopt);
     gSiteMode = 1;
-    gStudentName.clear();
-    gStudentNumber = 0;
+    ClearLoggedIn();
     ClearSessionRecords();
     ClearTestAnswerLog();
     frmMainMenu::UnloadIfLoaded();

@@ -15,6 +15,7 @@
 #include "engine/test_mode.h"
 #include "platform/controls.h"
 #include "platform/wait.h"
+#include "support/screenshot_folder.h"
 #include "support/scripted_user.h"
 
 using namespace testing_support;
@@ -204,9 +205,9 @@ TEST_F(TestSetup, DISABLED_Screenshots) {
   dialog_->Show();
   vb::DoEvents();
   dialog_->txtNumProbs[1]->setText("12");
-  EXPECT_TRUE(dialog_->grab().save("/tmp/f7_test_setup.png"));
+  EXPECT_TRUE(dialog_->grab().save(ScreenshotFile("f7_test_setup.png")));
   dialog_->optTest[2]->SetValue(true);
   dialog_->txtNumProbs[2]->setText("3");
   vb::DoEvents();
-  EXPECT_TRUE(dialog_->grab().save("/tmp/f7_test_setup_areas.png"));
+  EXPECT_TRUE(dialog_->grab().save(ScreenshotFile("f7_test_setup_areas.png")));
 }

@@ -1,10 +1,14 @@
 #include "platform/printer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "platform/clock.h"
 
 namespace {
 
@@ -25,20 +29,30 @@ int CountPages(const QByteArray& pdf) {
   return n;
 }
 
+const QDateTime kMoment(QDate(2024, 3, 5), QTime(14, 30, 7));
+
 class PrinterTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    vb::SetClockForTesting(kMoment);
+  }
+  void TearDown() override { vb::SetClockForTesting(std::nullopt); }
   std::string Folder() const { return dir_.path().toStdString() + "/"; }
-  QString PdfPath(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+  // The file a document named `name` begun at kMoment goes into.
+  QString PdfPath(const char* name) const {
+    return dir_.filePath(QString::fromLatin1(name) + "_2024-03-05_14-30-07.pdf");
+  }
+  QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files, QDir::Name); }
 
   QTemporaryDir dir_;
 };
 
 TEST_F(PrinterTest, TwoPagesBecomeAPdfInTheGivenFolder) {
-  vb::Printer printer(Folder(), "report.pdf", vb::Printer::Target::Pdf);
+  vb::Printer printer(Folder(), "report", vb::Printer::Target::Pdf);
   EXPECT_TRUE(printer.PrintsToPdf());
-  EXPECT_EQ(printer.OutputDescription(), PdfPath("report.pdf").toStdString());
   ASSERT_TRUE(printer.Begin());
+  EXPECT_EQ(printer.OutputDescription(), PdfPath("report").toStdString());
   printer.SetFont("Courier New", 12);
   EXPECT_TRUE(printer.Print("STUDENT RECORDS: All Students"));
   EXPECT_TRUE(printer.Print("Caf\xe9 \x93quoted\x94"));  // program bytes, decoded as Windows-1252
@@ -47,7 +61,7 @@ TEST_F(PrinterTest, TwoPagesBecomeAPdfInTheGivenFolder) {
   EXPECT_TRUE(printer.EndDoc());
   EXPECT_EQ(printer.PageCount(), 2);
 
-  const QByteArray pdf = ReadAll(PdfPath("report.pdf"));
+  const QByteArray pdf = ReadAll(PdfPath("report"));
   ASSERT_TRUE(pdf.startsWith("%PDF")) << pdf.left(16).toStdString();
   EXPECT_EQ(CountPages(pdf), 2);
   static const QRegularExpression letter(QStringLiteral("/MediaBox \\[0 0 612(\\.0*)? 792(\\.0*)?\\]"));
@@ -55,7 +69,7 @@ TEST_F(PrinterTest, TwoPagesBecomeAPdfInTheGivenFolder) {
 }
 
 TEST_F(PrinterTest, LinesAdvanceLikeALinePrinter) {
-  vb::Printer printer(Folder(), "lines.pdf", vb::Printer::Target::Pdf);
+  vb::Printer printer(Folder(), "lines", vb::Printer::Target::Pdf);
   printer.SetFont("Courier New", 12);
   // A fixed-pitch 12 point font is 10 characters to the inch.
   EXPECT_NEAR(printer.TextWidth("abcde"), 0.5, 0.01);
@@ -77,7 +91,7 @@ TEST_F(PrinterTest, LinesAdvanceLikeALinePrinter) {
 }
 
 TEST_F(PrinterTest, UserScaleSpansTheSheet) {
-  vb::Printer printer(Folder(), "sheet.pdf", vb::Printer::Target::Pdf);
+  vb::Printer printer(Folder(), "sheet", vb::Printer::Target::Pdf);
   printer.SetScale(0, 0, 8.5, 11);
   printer.SetFont("Courier New", 14, true);
   EXPECT_NEAR(printer.TextWidth("abcde"), 5 * 14 * 0.6 / 72, 0.01);  // inches on a letter sheet
@@ -89,11 +103,11 @@ TEST_F(PrinterTest, UserScaleSpansTheSheet) {
   printer.SetScale(0, 0, 17, 22);  // half-inch units
   EXPECT_NEAR(printer.TextWidth("abcde"), 2 * 5 * 14 * 0.6 / 72, 0.02);
   EXPECT_TRUE(printer.EndDoc());
-  EXPECT_EQ(CountPages(ReadAll(PdfPath("sheet.pdf"))), 1);
+  EXPECT_EQ(CountPages(ReadAll(PdfPath("sheet"))), 1);
 }
 
 TEST_F(PrinterTest, FormFeedAndFullPagesBreakThePage) {
-  vb::Printer printer(Folder(), "breaks.pdf", vb::Printer::Target::Pdf);
+  vb::Printer printer(Folder(), "breaks", vb::Printer::Target::Pdf);
   printer.SetFont("Courier New", 12);
   ASSERT_TRUE(printer.Print("first page"));
   ASSERT_TRUE(printer.Print("\f"));
@@ -105,11 +119,11 @@ TEST_F(PrinterTest, FormFeedAndFullPagesBreakThePage) {
   EXPECT_EQ(printer.PageCount(), 3);
   EXPECT_NEAR(printer.CurrentY, 5 * printer.TextHeight(), 1e-6);
   ASSERT_TRUE(printer.EndDoc());
-  EXPECT_EQ(CountPages(ReadAll(PdfPath("breaks.pdf"))), 3);
+  EXPECT_EQ(CountPages(ReadAll(PdfPath("breaks"))), 3);
 }
 
 TEST_F(PrinterTest, UnwritablePdfIsReportedNotFatal) {
-  vb::Printer printer(Folder() + "missing-folder", "x.pdf", vb::Printer::Target::Pdf);
+  vb::Printer printer(Folder() + "missing-folder", "x", vb::Printer::Target::Pdf);
   EXPECT_FALSE(printer.Print("text"));
   EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::CannotOpen);
   EXPECT_NE(printer.ErrorMessage().find(printer.OutputDescription()), std::string::npos)
@@ -121,10 +135,35 @@ TEST_F(PrinterTest, UnwritablePdfIsReportedNotFatal) {
 
 TEST_F(PrinterTest, NothingPrintedWritesNothing) {
   {
-    vb::Printer printer(Folder(), "empty.pdf", vb::Printer::Target::Pdf);
+    vb::Printer printer(Folder(), "empty", vb::Printer::Target::Pdf);
     EXPECT_TRUE(printer.EndDoc());
   }
-  EXPECT_FALSE(QFile::exists(PdfPath("empty.pdf")));
+  EXPECT_TRUE(Files().isEmpty());
+}
+
+// Every document is a file of its own, named with the date and time it was begun; one begun in the
+// same second as another gets a number, and a file already there is never written over.
+TEST_F(PrinterTest, EveryDocumentIsANewFileNamedWithItsDateAndTime) {
+  const auto print = [this](const std::string& text) {
+    vb::Printer printer(Folder(), "sheet", vb::Printer::Target::Pdf);
+    EXPECT_TRUE(printer.Print(text));
+    EXPECT_TRUE(printer.EndDoc());
+    return QFileInfo(QString::fromStdString(printer.OutputDescription())).fileName();
+  };
+  {
+    QFile earlier(dir_.filePath("sheet_2024-03-05_14-30-07_2.pdf"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier printout");
+  }
+  EXPECT_EQ(print("first"), "sheet_2024-03-05_14-30-07.pdf");
+  EXPECT_EQ(print("second"), "sheet_2024-03-05_14-30-07_3.pdf");
+  vb::SetClockForTesting(kMoment.addSecs(1));
+  EXPECT_EQ(print("third"), "sheet_2024-03-05_14-30-08.pdf");
+  EXPECT_EQ(Files(), (QStringList{"sheet_2024-03-05_14-30-07.pdf", "sheet_2024-03-05_14-30-07_2.pdf",
+                                  "sheet_2024-03-05_14-30-07_3.pdf", "sheet_2024-03-05_14-30-08.pdf"}));
+  EXPECT_EQ(ReadAll(dir_.filePath("sheet_2024-03-05_14-30-07_2.pdf")), "an earlier printout");
+  for (const char* name : {"sheet_2024-03-05_14-30-07.pdf", "sheet_2024-03-05_14-30-07_3.pdf"})
+    EXPECT_EQ(CountPages(ReadAll(dir_.filePath(name))), 1) << name;
 }
 
 }  // namespace

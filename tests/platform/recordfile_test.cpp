@@ -262,7 +262,7 @@ TEST_F(RecordFileTest, RewriteFileReplacesContents) {
 
 TEST_F(RecordFileTest, FailedRewriteLeavesTheOldFileAsItWas) {
   const std::string path = PathOf("RECORDS.DAT");
-  const std::string original = Rec('A', 1) + Rec('B', 2) + "tail";
+  const std::string oldBytes = Rec('A', 1) + Rec('B', 2) + "tail";
   ASSERT_TRUE(QDir(dir_.path()).mkdir("adir"));
 
   struct Case {
@@ -284,14 +284,14 @@ TEST_F(RecordFileTest, FailedRewriteLeavesTheOldFileAsItWas) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteBytes(path, original);
+    WriteBytes(path, oldBytes);
     FileStatus st = FileStatus::Ok;
     EXPECT_FALSE(vb::RewriteFile(path, {Rec('N', 1)}, c.scratch, &st));
     EXPECT_NE(st, FileStatus::Ok);
     EXPECT_EQ(vb::RewriteRecords(
                   path, kLen, [](const std::string&) { return false; }, c.scratch),
               st);
-    EXPECT_EQ(ReadBytes(path), original);
+    EXPECT_EQ(ReadBytes(path), oldBytes);
     if (c.scratch != path) {
       const QFileInfo scratch(QString::fromStdString(c.scratch));
       EXPECT_TRUE(!scratch.exists() || scratch.isDir()) << "a half-made scratch file was left";
@@ -409,8 +409,8 @@ TEST_F(RecordFileTest, AppendsDuringRewritesAreKept) {
 
 TEST_F(RecordFileTest, ExclusiveLockElsewhereMakesEveryCallGiveUp) {
   const std::string path = PathOf("RECORDS.DAT");
-  const std::string original = Rec('A', 1) + Rec('A', 2);
-  WriteBytes(path, original);
+  const std::string oldBytes = Rec('A', 1) + Rec('A', 2);
+  WriteBytes(path, oldBytes);
   LockHolder holder(path, F_WRLCK);
   ASSERT_TRUE(holder.locked());
 
@@ -450,7 +450,7 @@ TEST_F(RecordFileTest, ExclusiveLockElsewhereMakesEveryCallGiveUp) {
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, kPatience);
     EXPECT_LT(waited, 500ms);
-    EXPECT_EQ(ReadBytes(path), original);
+    EXPECT_EQ(ReadBytes(path), oldBytes);
   }
 }
 

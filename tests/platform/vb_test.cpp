@@ -256,7 +256,7 @@ private:
     uint32_t saved_ = 0;
 };
 
-TEST_F(VbRandom, MatchesTheOriginalSequence)
+TEST_F(VbRandom, UnseededRunGivesTheKnownSequence)
 {
     SetRndState(0x50000);  // the state before any Randomize
     const float expected[] = {0.7055475f, 0.533424f, 0.5795186f, 0.2895625f, 0.301948f};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "records/frmDisplay.h"
 #include "records/frmRecords.h"
 #include "records/lesson_titles.h"
@@ -163,13 +164,14 @@ TEST_F(RecordsManagerTest, PrintingTheSelectedStudent) {
   ScriptedUser user;
   PickEntry(user, kManager, ManagerList, "Zoe Winters");
   ClickIn(user, kManager, "Print Records for Selected Student");
-  AnswerMessage(user, "Printing Student Records", "Turn printer on and align to top of page.", "OK");
   AnswerMessage(user, "Printing Student Records",
                 QString::fromStdString("The report was saved in the file " + Folder() +
-                                       "student_records.pdf."),
+                                       "student_records_2024-03-05_09-15-00.pdf."),
                 "OK");
+  vb::SetClockForTesting(QDateTime(QDate(2024, 3, 5), QTime(9, 15, 0)));
   Run(user);
-  EXPECT_TRUE(Exists("student_records.pdf"));
+  vb::SetClockForTesting(std::nullopt);
+  EXPECT_TRUE(Exists("student_records_2024-03-05_09-15-00.pdf"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/clock.h"
 #include "records/lesson_titles.h"
 #include "records/records_display.h"
 #include "support/records_fixture.h"
@@ -48,6 +49,7 @@ class FakePrinter : public ReportPrinter {
   bool EndDoc() override { return log_.ended = true; }
   Fault LastFault() const override { return fault_; }
   std::string ErrorMessage() const override { return "Cannot write the file /x/report.pdf."; }
+  bool PrintsToFile() const override { return false; }
   std::string OutputFile() const override { return ""; }
 
  private:
@@ -194,17 +196,24 @@ TEST_F(RecordsReportTest, AnyOtherFailureIsShownAndEndsOnlyTheReport) {
   EXPECT_FALSE(log.ended);
 }
 
-TEST_F(RecordsReportTest, WithoutAPrinterTheReportIsAPdfInTheDataFolder) {
+// Without a printer every report is a new PDF in the data folder, named with the date and time,
+// and there is no printer to turn on: the only message names the file.
+TEST_F(RecordsReportTest, WithoutAPrinterEachReportIsANewPdfInTheDataFolder) {
   WriteRecordsOfAnn(51);
   gMakeReportPrinter = [] { return MakeSystemReportPrinter(vb::Printer::Target::Pdf); };
-  ScriptedUser user;
-  AnswerMessage(user, kPrintTitle, "Turn printer on and align to top of page.", "OK");
-  AnswerMessage(user, kPrintTitle,
-                QString::fromStdString("The report was saved in the file " + Folder() +
-                                       "student_records.pdf."),
-                "OK");
-  Print(1, user);
-  EXPECT_EQ(CountPdfPages(QString::fromStdString(PathOf("student_records.pdf"))), 2);
+  vb::SetClockForTesting(QDateTime(QDate(2024, 3, 5), QTime(9, 15, 0)));
+  const std::string first = "student_records_2024-03-05_09-15-00.pdf";
+  const std::string second = "student_records_2024-03-05_09-15-00_2.pdf";
+  for (const std::string& name : {first, second}) {
+    ScriptedUser user;
+    AnswerMessage(user, kPrintTitle,
+                  QString::fromStdString("The report was saved in the file " + PathOf(name) + "."),
+                  "OK");
+    Print(1, user);
+  }
+  vb::SetClockForTesting(std::nullopt);
+  EXPECT_EQ(CountPdfPages(QString::fromStdString(PathOf(first))), 2);
+  EXPECT_EQ(CountPdfPages(QString::fromStdString(PathOf(second))), 2);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // Pictures of the records screens and a printed report for a person to look at; not part of the
 // test run:
 //   test_records --gtest_also_run_disabled_tests --gtest_filter='*RecordsScreenshots*'
-// writes /tmp/f13_*.png and /tmp/f13_report.pdf.
+// writes into the screenshot folder f13_*.png and f13_report.pdf.
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
 #include "records/frmRecords.h"
 #include "support/records_fixture.h"
+#include "support/screenshot_folder.h"
 
 using namespace testing_support;
 
@@ -16,7 +18,7 @@ ScriptedUser& Grab(ScriptedUser& user, const QString& title, const QString& file
   return user.Then("grab " + file.toStdString(), [title, file] {
     QWidget* w = ModalTitled(title);
     if (!w) return false;
-    EXPECT_TRUE(w->grab().save("/tmp/f13_" + file + ".png"));
+    EXPECT_TRUE(w->grab().save(ScreenshotFile("f13_" + file + ".png")));
     return true;
   });
 }
@@ -50,13 +52,15 @@ TEST_F(RecordsScreenshotsTest, DISABLED_ManagerDisplayAndReport) {
   ClickIn(user, "STUDENT RECORDS: Ann Baker", "Done");
   ClickIn(user, kManager, "Print Records for All Students");
   ClickIn(user, "Printing Student Records", "OK");
-  ClickIn(user, "Printing Student Records", "OK");
   ClickIn(user, kManager, "Return to Menu");
   user.Start();
   frmRecords::Get().Show(vb::vbModal);
   EXPECT_TRUE(user.Finished());
-  QFile::remove("/tmp/f13_report.pdf");
-  EXPECT_TRUE(QFile::copy(QString::fromStdString(PathOf("student_records.pdf")), "/tmp/f13_report.pdf"));
+  QFile::remove(ScreenshotFile("f13_report.pdf"));
+  const QStringList reports = QDir(QString::fromStdString(Folder())).entryList({"student_records_*.pdf"});
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_TRUE(QFile::copy(QString::fromStdString(PathOf(reports[0].toStdString())),
+                          ScreenshotFile("f13_report.pdf")));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ void HeadlessCycleTest::SetUp() {
   vb::SetRndState(12345);
   gCycleObserver = this;
   gAutoResponder = [this](StudentWait wait) { return Reply(wait); };
-  gTextTap = [this](TextSurface surface, int, const std::string& text) {
+  gTextTap = [this](TextSurface surface, int, const std::string& text, SymbolSurface drawnWith) {
     if (surface == TextSurface::LessonPanel) panelTexts.push_back(text);
   };
 }

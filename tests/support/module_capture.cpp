@@ -6,11 +6,13 @@ namespace testing_support {
 
 void CapturingCycleTest::SetUp() {
   HeadlessCycleTest::SetUp();
-  gTextTap = [this](TextSurface surface, int index, const std::string& text) {
+  gTextTap = [this](TextSurface surface, int index, const std::string& text,
+                    SymbolSurface drawnWith) {
     if (surface == TextSurface::LessonPanel) panelTexts.push_back(text);
     if (surface == TextSurface::AnswerBox && index >= 1 && index <= 5)
-      filling_[index - 1] += TranscriptText(text);
-    if (surface == TextSurface::Explanation) explanationLines.push_back(TranscriptText(text));
+      filling_[index - 1] += TranscriptText(text, drawnWith);
+    if (surface == TextSurface::Explanation)
+      explanationLines.push_back(TranscriptText(text, drawnWith));
   };
 }
 

@@ -41,8 +41,9 @@ void AnglePracticeTest::SetUp() {
   vb::SetRndState(4321);
   boxes_.assign(5, "");
   gCycleObserver = this;
-  gTextTap = [this](TextSurface surface, int index, const std::string& text) {
-    const std::string shown = TranscriptText(text);
+  gTextTap = [this](TextSurface surface, int index, const std::string& text,
+                    SymbolSurface drawnWith) {
+    const std::string shown = TranscriptText(text, drawnWith);
     switch (surface) {
       case TextSurface::AnswerBox:
         if (index >= 1 && index <= 5) boxes_[index - 1] += shown;

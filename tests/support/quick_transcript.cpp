@@ -23,15 +23,15 @@ class Recorder : public CycleObserver {
   }
   void BoxesFilled(const std::string& correctLetter) override {
     current_.correct = correctLetter;
-    for (int i = 1; i <= gChoiceCount; ++i) current_.boxes.push_back(TranscriptText(boxes_[i]));
+    for (int i = 1; i <= gChoiceCount; ++i) current_.boxes.push_back(boxes_[i]);
     answered_ = true;
   }
-  void Tapped(TextSurface surface, int index, const std::string& text) {
+  void Tapped(TextSurface surface, int index, const std::string& text, SymbolSurface drawnWith) {
     if (answered_) return;
     if (surface == TextSurface::LessonPanel || surface == TextSurface::FigureBox)
-      current_.panel.push_back(TranscriptText(text));
+      current_.panel.push_back(TranscriptText(text, drawnWith));
     else if (surface == TextSurface::AnswerBox && index >= 1 && index <= 5)
-      boxes_[index] += text;
+      boxes_[index] += TranscriptText(text, drawnWith);
   }
   ProblemTranscript Take() {
     ProblemTranscript t = std::move(current_);
@@ -83,8 +83,8 @@ std::vector<ProblemTranscript> RunProblemsOnly(int problemType, int count, uint3
   Recorder recorder;
   DriveProblemsOnly(
       problemType, count, seed, recorder,
-      [&recorder](TextSurface surface, int i, const std::string& text) {
-        recorder.Tapped(surface, i, text);
+      [&recorder](TextSurface surface, int i, const std::string& text, SymbolSurface drawnWith) {
+        recorder.Tapped(surface, i, text, drawnWith);
       },
       [&] {
         ProblemTranscript t = recorder.Take();

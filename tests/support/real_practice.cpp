@@ -29,8 +29,9 @@ void RealPracticeTest::OpenPracticeMenu(int problemType) {
   ClearTestAnswerLog();
   ClearSessionRecords();
   gCycleObserver = this;
-  gTextTap = [this](TextSurface surface, int, const std::string& text) {
-    if (surface == TextSurface::Explanation) explanationTexts.push_back(TranscriptText(text));
+  gTextTap = [this](TextSurface surface, int, const std::string& text, SymbolSurface drawnWith) {
+    if (surface == TextSurface::Explanation)
+      explanationTexts.push_back(TranscriptText(text, drawnWith));
   };
 
   frmPracticeMenu& menu = frmPracticeMenu::Get();
@@ -81,6 +82,42 @@ void RealPracticeTest::RunSession(ScriptedUser& user) {
   user.Start();
   frmPracticeMenu::Get().cmdDoProblem_Click();
   EXPECT_TRUE(user.Finished()) << user.Remaining() << " steps left";
+}
+
+void RealPracticeTest::PracticeWrongRightAndExplain(const PracticeCase& c) {
+  OpenPracticeMenu(c.type);
+  ScriptedUser user;
+  Answer(user, false);
+  user.ClickInModal(kFeedbackDifferent);
+  Answer(user, true);
+  user.ClickInModal(kFeedbackExplain);
+  Proceed(user);
+  user.ClickInModal(kFeedbackPracticeMenu);
+  RunSession(user);
+
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(explanations, 1);
+  ASSERT_FALSE(explanationTexts.empty());
+  EXPECT_EQ(explanationTexts[0].rfind(c.explanationStart, 0), 0u) << explanationTexts[0];
+  if (c.explanationTexts != 0) {
+    ASSERT_EQ(explanationTexts.size(), c.explanationTexts);
+  }
+  for (const auto& [index, text] : c.wholeTexts) {
+    ASSERT_LT(index, explanationTexts.size());
+    EXPECT_EQ(explanationTexts[index], text) << "explanation text " << index;
+  }
+  EXPECT_EQ(gProblemsAttempted, 2);
+  EXPECT_EQ(gProblemsCorrect, 1);
+  ASSERT_EQ(gTestAnswerCount, 1);
+  EXPECT_EQ(gTestStudentAnswers[1], shown[1]);
+  EXPECT_EQ(gTestCorrectAnswers[1], shown[1]);
+  EXPECT_EQ(gTestProblemTypes[1], std::to_string(c.type));
+  EXPECT_TRUE(frmPracticeMenu::Get().isVisible());
+  EXPECT_FALSE(frmZel::Loaded());
+}
+
+std::string PracticeCaseName(const ::testing::TestParamInfo<PracticeCase>& info) {
+  return "Type" + std::to_string(info.param.type);
 }
 
 }  // namespace testing_support

@@ -29,7 +29,7 @@ class Recorder : public CycleObserver {
   void BoxesFilled(const std::string& correctLetter) override {
     run_.panels.push_back(panel_);
     std::vector<std::string> shown;
-    for (int i = 1; i <= gChoiceCount; ++i) shown.push_back(TranscriptText(boxes_[i]));
+    for (int i = 1; i <= gChoiceCount; ++i) shown.push_back(boxes_[i]);
     run_.boxes.push_back(shown);
     run_.correct.push_back(correctLetter);
   }
@@ -39,13 +39,14 @@ class Recorder : public CycleObserver {
   }
   void ExplanationEnded() override { explaining_ = false; }
 
-  void Tapped(TextSurface surface, int index, const std::string& text) {
+  void Tapped(TextSurface surface, int index, const std::string& text, SymbolSurface drawnWith) {
     if (explaining_) {
-      if (surface == TextSurface::Explanation) run_.explanations.back().push_back(TranscriptText(text));
+      if (surface == TextSurface::Explanation)
+        run_.explanations.back().push_back(TranscriptText(text, drawnWith));
     } else if (surface == TextSurface::LessonPanel || surface == TextSurface::FigureBox) {
-      panel_.push_back(TranscriptText(text));
+      panel_.push_back(TranscriptText(text, drawnWith));
     } else if (surface == TextSurface::AnswerBox) {
-      boxes_[index] += text;
+      boxes_[index] += TranscriptText(text, drawnWith);
     }
   }
 
@@ -71,8 +72,9 @@ RecordedRun RunWithReplies(int problemType, ProblemAt at, std::deque<std::string
   }
   Recorder recorder(run);
   gCycleObserver = &recorder;
-  gTextTap = [&recorder](TextSurface surface, int i, const std::string& text) {
-    recorder.Tapped(surface, i, text);
+  gTextTap = [&recorder](TextSurface surface, int i, const std::string& text,
+                         SymbolSurface drawnWith) {
+    recorder.Tapped(surface, i, text, drawnWith);
   };
   gAutoResponder = [&](StudentWait) -> std::string {
     if (replies.empty()) {

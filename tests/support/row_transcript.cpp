@@ -23,7 +23,7 @@ class RowRecorder : public CycleObserver {
     for (int i = 1; i <= gChoiceCount; ++i) current_.boxes.push_back(boxes_[i]);
     answered_ = true;
   }
-  void Tapped(TextSurface surface, int index, const std::string& text) {
+  void Tapped(TextSurface surface, int index, const std::string& text, SymbolSurface drawnWith) {
     if (answered_) return;
     if (surface == TextSurface::LessonPanel)
       current_.panel.push_back(text);
@@ -51,8 +51,8 @@ std::vector<RowTranscript> RunProblemsByRows(int problemType, int count, uint32_
   RowRecorder recorder;
   DriveProblemsOnly(
       problemType, count, seed, recorder,
-      [&recorder](TextSurface surface, int i, const std::string& text) {
-        recorder.Tapped(surface, i, text);
+      [&recorder](TextSurface surface, int i, const std::string& text, SymbolSurface drawnWith) {
+        recorder.Tapped(surface, i, text, drawnWith);
       },
       [&] {
         RowTranscript t = recorder.Take();

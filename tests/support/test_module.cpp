@@ -32,11 +32,11 @@ class MODZELTT : public ProblemCycle {
     mA = static_cast<int>(vb::Int(vb::Rnd() * 9.0f)) + 1;
     mB = static_cast<int>(vb::Int(vb::Rnd() * 9.0f)) + 1;
     const bool none = static_cast<int>(vb::Int(vb::Rnd() * 5.0f)) + 1 == 5;
-    mSpec = ScriptedProblem();
+    mScripted = ScriptedProblem();
     if (!gTestModuleScript.empty()) {
-      mSpec = gTestModuleScript.front();
+      mScripted = gTestModuleScript.front();
       gTestModuleScript.pop_front();
-      return TakeSpec();
+      return TakeScripted();
     }
     // Unscripted: numbers, "None of the above" one problem in five.
     mHeadingAfterExplanation = true;
@@ -53,22 +53,22 @@ class MODZELTT : public ProblemCycle {
     return true;
   }
 
-  bool TakeSpec() {
-    if (mSpec.rejectBuild) return false;
-    mTextAnswers = mSpec.numeric ? 0 : 1;
+  bool TakeScripted() {
+    if (mScripted.rejectBuild) return false;
+    mTextAnswers = mScripted.numeric ? 0 : 1;
     for (int i = 1; i <= 5; ++i) {
-      mChoiceText[i] = mSpec.texts[i];
-      mChoiceValue[i] = mSpec.values[i];
+      mChoiceText[i] = mScripted.texts[i];
+      mChoiceValue[i] = mScripted.values[i];
     }
-    mCorrectIndex = mSpec.correctIndex;
-    if (mSpec.noneOfTheAbove) mCorrectLetter = "E";
-    mCorrectText = mSpec.correctText;
-    mStep = mSpec.step;
-    mFixedOrder = mSpec.fixedOrder;
-    mBoxRounding = mSpec.boxRounding;
-    mBoxes.choiceCount = mSpec.choiceCount;
-    mDuplicateMarker = mSpec.duplicateMarker ? "*" : "";
-    mHeadingAfterExplanation = mSpec.headingAfterExplanation;
+    mCorrectIndex = mScripted.correctIndex;
+    if (mScripted.noneOfTheAbove) mCorrectLetter = "E";
+    mCorrectText = mScripted.correctText;
+    mStep = mScripted.step;
+    mFixedOrder = mScripted.fixedOrder;
+    mBoxRounding = mScripted.boxRounding;
+    mBoxes.choiceCount = mScripted.choiceCount;
+    mDuplicateMarker = mScripted.duplicateMarker ? "*" : "";
+    mHeadingAfterExplanation = mScripted.headingAfterExplanation;
     return true;
   }
 
@@ -101,7 +101,7 @@ class MODZELTT : public ProblemCycle {
   void WriteExplanation() override {
     ++gTestModuleLog.explanations;
     gTestModuleLog.trueValues.push_back(mChoiceValue[9]);
-    for (int page = 1; page <= mSpec.pages; ++page) {
+    for (int page = 1; page <= mScripted.pages; ++page) {
       if (page > 1) {
         ExplanationHeading();
         SetExpCursor(2, 1);
@@ -110,7 +110,7 @@ class MODZELTT : public ProblemCycle {
       PrintExpFormatted("\\rPage " + vb::CStr(page) + "\\z: " + vb::CStr(mA) + " + " +
                         vb::CStr(mB) + " = " + vb::CStr(mA + mB) + ".");
       PrintExpLine("\x85" "4 = 2 and x^2^");
-      if (page == mSpec.pages) break;
+      if (page == mScripted.pages) break;
       if (WaitPageChoice() == "E2") {
         mExplanationStopped = true;
         break;
@@ -119,7 +119,7 @@ class MODZELTT : public ProblemCycle {
   }
 
   int mA = 0, mB = 0;
-  ScriptedProblem mSpec;
+  ScriptedProblem mScripted;
 };
 
 int gInstalledType = kTestModuleType;

@@ -40,8 +40,9 @@ void TopicsSessionTest::OpenPracticeMenu(int problemType) {
   gDataPath = dir_.path().toStdString() + "/";
   ClearSessionRecords();
   gCycleObserver = this;
-  gTextTap = [this](TextSurface surface, int, const std::string& text) {
-    if (surface == TextSurface::Explanation) explanationTexts.push_back(TranscriptText(text));
+  gTextTap = [this](TextSurface surface, int, const std::string& text, SymbolSurface drawnWith) {
+    if (surface == TextSurface::Explanation)
+      explanationTexts.push_back(TranscriptText(text, drawnWith));
   };
 
   frmPracticeMenu& menu = frmPracticeMenu::Get();
@@ -55,9 +56,10 @@ void TopicsSessionTest::OpenPracticeMenu(int problemType) {
 
 bool TopicsSessionTest::RunOneTestProblem(int problemType, void (*entry)()) {
   gCycleObserver = this;
-  gTextTap = [this](TextSurface surface, int, const std::string& text) {
-    if (surface == TextSurface::LessonPanel) panelTexts.push_back(TranscriptText(text));
-    if (surface == TextSurface::Explanation) explanationTexts.push_back(TranscriptText(text));
+  gTextTap = [this](TextSurface surface, int, const std::string& text, SymbolSurface drawnWith) {
+    if (surface == TextSurface::LessonPanel) panelTexts.push_back(TranscriptText(text, drawnWith));
+    if (surface == TextSurface::Explanation)
+      explanationTexts.push_back(TranscriptText(text, drawnWith));
   };
   frmZel::Get().Show();
   gProblemType = problemType;

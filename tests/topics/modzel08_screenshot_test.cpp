@@ -1,14 +1,19 @@
 // Pictures of type 26 for a person to look at; not part of the test run:
 //   test_topics --gtest_also_run_disabled_tests --gtest_filter='*Modzel08Screenshot*'
-// writes /tmp/f23_type26_*.png and /tmp/f23_number_base_lesson.png.
+// writes into the screenshot folder f23_type26_*.png and f23_number_base_lesson.png.
 #include <gtest/gtest.h>
 
 #include "assets/explanation_cards.h"
 #include "support/problem_screenshots.h"
+#include "support/screenshot_folder.h"
+
+using testing_support::SaveProblemScreenshots;
+using testing_support::ScreenshotPath;
+using testing_support::ScreenshotFile;
 
 TEST(Modzel08Screenshot, DISABLED_ProblemsExplanationAndLesson) {
   // Seed 7: the first problem is an addition, the fourth a named conversion.
-  EXPECT_TRUE(testing_support::SaveProblemScreenshots(26, 7, 0, "/tmp/f23_type26_addition"));
-  EXPECT_TRUE(testing_support::SaveProblemScreenshots(26, 7, 3, "/tmp/f23_type26_conversion"));
-  EXPECT_TRUE(assets::NumberBaseLesson().save("/tmp/f23_number_base_lesson.png"));
+  EXPECT_TRUE(SaveProblemScreenshots(26, 7, 0, ScreenshotPath("f23_type26_addition")));
+  EXPECT_TRUE(SaveProblemScreenshots(26, 7, 3, ScreenshotPath("f23_type26_conversion")));
+  EXPECT_TRUE(assets::NumberBaseLesson().save(ScreenshotFile("f23_number_base_lesson.png")));
 }

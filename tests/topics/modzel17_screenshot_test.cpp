@@ -1,17 +1,21 @@
 // Pictures of problems of type 22 and of their explanations for a person to look at; not part of
 // the test run:
 //   test_topics --gtest_also_run_disabled_tests --gtest_filter='*Modzel17Screenshot*'
-// writes /tmp/f21_type22_<n>_problem.png, _explanation.png and _explanation_end.png (scrolled to
-// the end).
+// writes into the screenshot folder f21_type22_<n>_problem.png, _explanation.png and
+// _explanation_end.png (scrolled to the end).
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "support/problem_screenshots.h"
+#include "support/screenshot_folder.h"
+
+using testing_support::SaveProblemScreenshotsScrolled;
+using testing_support::ScreenshotPath;
 
 TEST(Modzel17Screenshot, DISABLED_ProblemsAndExplanations) {
   // Skips chosen so that the four kinds of problem appear.
   for (const int skip : {0, 1, 2, 4})
-    EXPECT_TRUE(testing_support::SaveProblemScreenshotsScrolled(
-        22, 7, skip, "/tmp/f21_type22_" + std::to_string(skip)));
+    EXPECT_TRUE(SaveProblemScreenshotsScrolled(
+        22, 7, skip, ScreenshotPath("f21_type22_" + std::to_string(skip))));
 }

@@ -1,17 +1,19 @@
 // Pictures of problems of types 24 and 27 and of their explanations for a person to look at; not
 // part of the test run:
 //   test_topics --gtest_also_run_disabled_tests --gtest_filter='*Modzel22Screenshot*'
-// writes /tmp/f22_<kind>_problem.png and /tmp/f22_<kind>_explanation.png.
+// writes into the screenshot folder f22_<kind>_problem.png and f22_<kind>_explanation.png.
 #include <gtest/gtest.h>
 
 #include "support/problem_screenshots.h"
+#include "support/screenshot_folder.h"
 
 using testing_support::SaveProblemScreenshots;
+using testing_support::ScreenshotPath;
 
 TEST(Modzel22Screenshot, DISABLED_ProblemsAndExplanations) {
-  EXPECT_TRUE(SaveProblemScreenshots(24, 5, 0, "/tmp/f22_type24_means"));
-  EXPECT_TRUE(SaveProblemScreenshots(24, 5, 2, "/tmp/f22_type24_facts"));
-  EXPECT_TRUE(SaveProblemScreenshots(24, 5, 10, "/tmp/f22_type24_geometric"));
-  EXPECT_TRUE(SaveProblemScreenshots(27, 11, 0, "/tmp/f22_type27_facts"));
-  EXPECT_TRUE(SaveProblemScreenshots(27, 11, 2, "/tmp/f22_type27_means"));
+  EXPECT_TRUE(SaveProblemScreenshots(24, 5, 0, ScreenshotPath("f22_type24_means")));
+  EXPECT_TRUE(SaveProblemScreenshots(24, 5, 2, ScreenshotPath("f22_type24_facts")));
+  EXPECT_TRUE(SaveProblemScreenshots(24, 5, 10, ScreenshotPath("f22_type24_geometric")));
+  EXPECT_TRUE(SaveProblemScreenshots(27, 11, 0, ScreenshotPath("f22_type27_facts")));
+  EXPECT_TRUE(SaveProblemScreenshots(27, 11, 2, ScreenshotPath("f22_type27_means")));
 }

@@ -1,8 +1,8 @@
 // Pictures of problems of type 16 and their explanations for a person to look at; not part of
 // the test run:
 //   test_vectors --gtest_also_run_disabled_tests --gtest_filter='*Modzel06Screenshot*'
-// writes /tmp/f18_type16_<question>_problem.png, ..._explanation.png and, since the
-// explanation scrolls, its whole content box as ..._explanation_all.png.
+// writes into the screenshot folder f18_type16_<question>_problem.png, ..._explanation.png and,
+// since the explanation scrolls, its whole content box as ..._explanation_all.png.
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -16,6 +16,10 @@
 #include "engine/frmZel.h"
 #include "platform/vb.h"
 #include "support/problem_screenshots.h"
+#include "support/screenshot_folder.h"
+
+using testing_support::SaveProblemScreenshots;
+using testing_support::ScreenshotPath;
 
 namespace {
 
@@ -57,8 +61,8 @@ TEST(Modzel06Screenshot, DISABLED_EveryQuestion) {
     const char* name;
   } shots[] = {{0, "unknown"}, {1, "sum"}, {2, "cross"}, {3, "difference"}, {4, "quadrant"}};
   for (const auto& s : shots) {
-    const std::string prefix = std::string("/tmp/f18_type16_") + s.name;
-    EXPECT_TRUE(testing_support::SaveProblemScreenshots(16, 7, s.skip, prefix));
+    const std::string prefix = ScreenshotPath(std::string("f18_type16_") + s.name);
+    EXPECT_TRUE(SaveProblemScreenshots(16, 7, s.skip, prefix));
     EXPECT_TRUE(SaveWholeExplanation(16, 7, s.skip, prefix + "_explanation_all.png"));
   }
 }

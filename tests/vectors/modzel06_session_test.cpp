@@ -71,9 +71,9 @@ class Modzel06TestMode : public ::testing::Test, public CycleObserver {
     ClearTestAnswerLog();
     gProblemsAttempted = gProblemsCorrect = 0;
     gCycleObserver = this;
-    gTextTap = [this](TextSurface surface, int, const std::string& text) {
+    gTextTap = [this](TextSurface surface, int, const std::string& text, SymbolSurface drawnWith) {
       if (surface == TextSurface::LessonPanel || surface == TextSurface::FigureBox)
-        panel.push_back(TranscriptText(text));
+        panel.push_back(TranscriptText(text, drawnWith));
     };
   }
   void TearDown() override {

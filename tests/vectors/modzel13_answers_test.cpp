@@ -34,11 +34,10 @@ std::optional<double> ReadBox(const std::string& text, bool speed) {
 }
 
 // The answer the explanation ends with: "Therefore the answer is ..." (type 19) or "... Meters/
-// Second and a direction of ..." (type 18), with the explanation's degree sign.
+// Second and a direction of ..." (type 18).
 std::optional<double> ExplainedAnswer(const ProblemTranscript& t, bool speed, int type) {
   if (t.explanation.empty()) return std::nullopt;
-  std::string last = t.explanation.back();
-  for (size_t at; (at = last.find("\u00B0")) != std::string::npos;) last.replace(at, 2, kDegree);
+  const std::string& last = t.explanation.back();
   if (type == 19) {
     const std::string head = "Therefore the answer is ";
     if (last.rfind(head, 0) != 0) return std::nullopt;

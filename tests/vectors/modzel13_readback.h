@@ -22,11 +22,11 @@ struct Story {
   int lines = 0;  // quantity lines printed, the asked one included
 };
 
-// The degree mark as the transcript writes it (the panel and the boxes print code 176, the
-// answer font's own degree sign).
-inline const std::string kDegree = "p\u0305";
+// The degree sign as the student sees it everywhere: the story and the boxes print code 176 in
+// their fonts, the explanation draws code 216.
+inline const std::string kDegree = "\u00B0";
 
-// "33.456p̅ West of North" or "due North" (blanks at either end and a final "." allowed) as an
+// "33.456° West of North" or "due North" (blanks at either end and a final "." allowed) as an
 // angle counterclockwise from East; nullopt when it is not a compass phrase.
 std::optional<double> ReadCompass(const std::string& phrase);
 // " 5.123 Meters/Second", with or without the final "."; nullopt otherwise.

@@ -1,8 +1,8 @@
 // Pictures of problems of type 21 and of the explanation card for a person to look at; not part
 // of the test run:
 //   test_vectors --gtest_also_run_disabled_tests --gtest_filter='*Modzel18Screenshot*'
-// writes /tmp/f20_type21_<n>_problem.png and _explanation.png, and the whole scrolling card as
-// /tmp/f20_type21_card.png.
+// writes into the screenshot folder f20_type21_<n>_problem.png and _explanation.png, and the whole
+// scrolling card as f20_type21_card.png.
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -14,11 +14,16 @@
 #include "engine/frmZel.h"
 #include "platform/vb.h"
 #include "support/problem_screenshots.h"
+#include "support/screenshot_folder.h"
+
+using testing_support::SaveProblemScreenshots;
+using testing_support::ScreenshotPath;
+using testing_support::ScreenshotFile;
 
 TEST(Modzel18Screenshot, DISABLED_ProblemsAndExplanation) {
-  EXPECT_TRUE(testing_support::SaveProblemScreenshots(21, 5, 4, "/tmp/f20_type21_1"));
-  EXPECT_TRUE(testing_support::SaveProblemScreenshots(21, 5, 5, "/tmp/f20_type21_2"));
-  EXPECT_TRUE(testing_support::SaveProblemScreenshots(21, 5, 0, "/tmp/f20_type21_3"));
+  EXPECT_TRUE(SaveProblemScreenshots(21, 5, 4, ScreenshotPath("f20_type21_1")));
+  EXPECT_TRUE(SaveProblemScreenshots(21, 5, 5, ScreenshotPath("f20_type21_2")));
+  EXPECT_TRUE(SaveProblemScreenshots(21, 5, 0, ScreenshotPath("f20_type21_3")));
 }
 
 TEST(Modzel18Screenshot, DISABLED_WholeCard) {
@@ -35,7 +40,7 @@ TEST(Modzel18Screenshot, DISABLED_WholeCard) {
       case StudentWait::Answer: return "A";
       case StudentWait::Feedback: return "3";
       case StudentWait::Proceed:
-        saved = Zel().picExpWindowScrolling->Image().save("/tmp/f20_type21_card.png");
+        saved = Zel().picExpWindowScrolling->Image().save(ScreenshotFile("f20_type21_card.png"));
         return "1";
       default: return "4";
     }

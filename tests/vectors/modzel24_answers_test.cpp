@@ -107,7 +107,8 @@ TEST(Modzel24Answers, ExactlyTheMarkedBoxHoldsWhatTheGivenQuantitiesAndTheFigure
   std::vector<ProblemTranscript> all;
   const std::regex given("  (.+) = (-?[0-9.]+)");
   const std::regex askedQuantity("What is (.+) equal to\\?");
-  const std::regex form("(-?[0-9.]+)\u00B7\\(cos (-?[0-9.]+)(p\u0305|\u00B0) \\+ i sin (-?[0-9.]+)(p\u0305|\u00B0)\\)");
+  // Boxes and explanation alike show the degree sign (the boxes print code 176 in their font).
+  const std::regex form("(-?[0-9.]+)\u00B7\\(cos (-?[0-9.]+)\u00B0 \\+ i sin (-?[0-9.]+)\u00B0\\)");
   RunTranscript(20, 2000, 202020, [&](const ProblemTranscript& t) {
     all.push_back(t);
     SCOPED_TRACE("problem " + std::to_string(t.index) + ": " + TranscriptJson(t));
@@ -163,7 +164,7 @@ TEST(Modzel24Answers, ExactlyTheMarkedBoxHoldsWhatTheGivenQuantitiesAndTheFigure
       bool holds = false;
       if (formAsked) {
         ASSERT_TRUE(std::regex_match(t.boxes[i], m, form)) << t.boxes[i];
-        EXPECT_EQ(m[2], m[4]) << t.boxes[i];
+        EXPECT_EQ(m[2], m[3]) << t.boxes[i];
         holds = modulus.Holds(*Number(m[1])) && angle.Holds(*Number(m[2]));
       } else {
         const std::optional<double> v = Number(t.boxes[i]);
@@ -185,7 +186,6 @@ TEST(Modzel24Answers, ExactlyTheMarkedBoxHoldsWhatTheGivenQuantitiesAndTheFigure
     if (formAsked) {
       const std::string stated = last.substr(0, last.size() - 1);
       ASSERT_TRUE(std::regex_match(stated, m, form)) << last;
-      EXPECT_EQ(m[3], "\u00B0");
       EXPECT_TRUE(modulus.Holds(*Number(m[1])) && angle.Holds(*Number(m[2]))) << last;
     } else {
       const std::string head = "Using these formulas and the information given we can solve for ";

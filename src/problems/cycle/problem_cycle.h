@@ -52,7 +52,7 @@
 //     the AnswerLocate places, the offset, the plain printer).
 //   Candidates: text candidates in mChoiceText(1..4) with mTextAnswers = 1 (the default), numeric
 //     ones in mChoiceValue(1..4) with mTextAnswers = 0; the correct one at mCorrectIndex (1 unless
-//     the module's description says otherwise). A numeric box shows NumberText(value): the
+//     the module puts it elsewhere in BuildProblem). A numeric box shows NumberText(value): the
 //     shortest text without the leading blank (".5", the default NumberForm::Compact) or with the
 //     zero before the point ("0.5", NumberForm::Plain), after RoundTo2/4/5 when mBoxRounding is
 //     2, 4 or 5. Override CandidateText for anything else, MapBoxCodes for symbol codes replaced
@@ -66,15 +66,15 @@
 //   Box texts: mBoxes.textY/textX place them (AnswerLocate); mBoxes.textYOffset is the
 //     gAnswerTextYOffset they get: by default -4 for texts and -5 for numbers; a number of your
 //     own; or kOffsetFromLayout to keep what picAnswerSetParameters left (0 unless its eleventh
-//     argument says otherwise). The modules of types 1, 8 and 10-15 set an offset only where
-//     their description gives one, so they state it (or kOffsetFromLayout) for every type.
+//     argument says otherwise). The modules of types 1, 8 and 10-15 do not take the default:
+//     they state an offset (or kOffsetFromLayout) for every type they serve.
 //   Display order: shuffled, unless mFixedOrder is set in BuildProblem (boxes A-D show 1..4).
-//   Heading after an explanation: mHeadingAfterExplanation (true unless the module's description
-//     says the heading is not printed again; set it in the constructor).
+//   Heading after an explanation: mHeadingAfterExplanation (true by default; a module whose
+//     problem screen is not printed again after its explanation clears it in the constructor).
 //   Drawing: BuildProblem must not draw (the heading that follows clears the panel). ShowProblem
 //     prints the question and draws the figure from the stored values; on a retry (IsRetry()) it
-//     draws nothing at random and rebuilds no candidates unless its description says so. It may
-//     call ProblemHeading() itself where its figure routine does.
+//     draws nothing at random and rebuilds no candidates, so the student sees the same problem.
+//     It may call ProblemHeading() itself where its figure routine does.
 //   Explanation: WriteExplanation writes with the explanation routines; the cursor is at row 2,
 //     column 1 and gExpWrapWidth is the type's. A paged explanation calls ExplanationHeading()
 //     for every further page and WaitPageChoice() between pages; after "Stop" it sets
@@ -94,30 +94,23 @@
 //   (ExpectSoundBoxes); the tool lumareth-transcript prints the same records as JSON lines.
 //   A module serves its types once its entry is in the dispatch table (engine/dispatch.cpp).
 //
-// NAMES IN THE MODULE DESCRIPTIONS (this class uses the first column; the descriptions of the
-// modules of types 1, 8 and 10-15 use the second, those of types 16-27 the third)
-//   mTypeStr         mTypeText                                TypeText
-//   mTypeValue       mTypeNumber                              the problem type number
-//   mTestMode        mTestMode                                TestMode
-//   mNextAction      mNextAction                              NextAction
-//   mChoiceText      mChoices                                 Candidates (texts)
-//   mChoiceValue     -                                        Candidates (numbers)
-//   mTextAnswers     - (always texts: mTextAnswers = 1)       CandidateKind: 1 texts -> 1, 0 -> 0
-//   mCorrectIndex    mCorrectSlot                             CorrectSlot
-//   mStep            -                                        CandidateStep
-//   mTrueValue       -                                        TrueValue
-//   mTrueValueMoved  -                                        CorrectMoved
-//   mOrder           mOrder                                   DisplayOrder
-//   mCorrectLetter   mCorrectLetter                           CorrectLetter ("ALL" and
-//                                                             CandidateKind 4 = mFixedOrder with
-//                                                             a four-box mBoxes)
-//   mStudentLetter   mStudentLetter                           StudentLetter
-//   mSample, mPool   RandomSample's arrays                    Sample, SamplePool
-//   mDuplicateMarker, mRedrawRequest   the same               -
-//   mExpLayout, mExpContentLines, mExpHeadingLines  the same  the explanation layout
-//   Steps: NewProblem = BuildProblem + ShowProblem; Redo / RepeatProblem = ShowProblem with
-//   IsRetry(); Explanation / ShowExplanation = WriteExplanation; TestNext, PracticeMenuExit,
-//   MainMenuExit and RecordAnswer are the cycle's own.
+// THE CYCLE'S STATE (protected members, so modules read and set them directly)
+//   mTypeStr, mTypeValue      the problem type as text ("2", "17") and as a number
+//   mTestMode, mNextAction    1 in a test, 0 in practice; the feedback choice (0 in a test)
+//   mChoiceText, mChoiceValue the candidates, texts or numbers, in slots 1..4 (no box shows a
+//                             slot above 4); mTextAnswers says which (1 texts, 0 numbers)
+//   mCorrectIndex, mStep      the slot of the correct candidate; how far the guard moves a number
+//   mTrueValue, mTrueValueMoved  the correct value (copied to mChoiceValue(9)), and whether the
+//                             guard has moved it off the boxes for "None of the above"
+//   mOrder                    mOrder(box) is the slot that box A-D shows; mFixedOrder keeps 1..4
+//   mCorrectLetter, mStudentLetter  the letter marked correct, the letter the student chose
+//   mSample, mPool            RandomSample's result and working pool
+//   mDuplicateMarker, mRedrawRequest  "*" when the module repairs duplicates itself (Redraw);
+//                             "8" while a redraw is pending
+//   mExpLayout, mExpContentLines, mExpHeadingLines  the explanation window's layout
+//   Steps: a new problem is BuildProblem then ShowProblem; "Try problem again" is ShowProblem with
+//   IsRetry(); the explanation is WriteExplanation. Recording the answer, the next test problem
+//   and the ways back to the menus are the cycle's own.
 
 #include <array>
 #include <optional>

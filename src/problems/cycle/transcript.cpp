@@ -4,7 +4,6 @@
 #include <map>
 
 #include "display/answer_boxes.h"
-#include "display/lesson_markup.h"
 #include "display/symbol_codes.h"
 #include "display/text_tap.h"
 #include "engine/contract.h"
@@ -38,7 +37,7 @@ class Recorder : public CycleObserver {
   void BoxesFilled(const std::string& correctLetter) override {
     if (phase_ != Phase::Problem) return;
     current_.correct = correctLetter;
-    for (int i = 1; i <= gChoiceCount; ++i) current_.boxes.push_back(TranscriptText(boxes_[i]));
+    for (int i = 1; i <= gChoiceCount; ++i) current_.boxes.push_back(boxes_[i]);
     phase_ = Phase::Answered;
   }
   void ExplanationStarted() override {
@@ -47,15 +46,15 @@ class Recorder : public CycleObserver {
   }
   void ExplanationEnded() override { phase_ = Phase::Done; }
 
-  void Tapped(TextSurface surface, int index, const std::string& text) {
+  void Tapped(TextSurface surface, int index, const std::string& text, SymbolSurface drawnWith) {
     if (phase_ == Phase::Problem) {
       if (surface == TextSurface::LessonPanel || surface == TextSurface::FigureBox)
-        current_.panel.push_back(TranscriptText(text));
+        current_.panel.push_back(TranscriptText(text, drawnWith));
       else if (surface == TextSurface::AnswerBox)
-        boxes_[index] += text;
+        boxes_[index] += TranscriptText(text, drawnWith);
     } else if (phase_ == Phase::Explanation) {
       if (surface == TextSurface::Explanation || surface == TextSurface::FigureBox)
-        current_.explanation.push_back(TranscriptText(text));
+        current_.explanation.push_back(TranscriptText(text, drawnWith));
     }
   }
 
@@ -118,9 +117,8 @@ void RunTranscript(int problemType, int count, uint32_t seed,
   const TextTap savedTap = gTextTap;
   CycleObserver* const savedObserver = gCycleObserver;
   gCycleObserver = &recorder;
-  gTextTap = [&recorder](TextSurface surface, int i, const std::string& text) {
-    recorder.Tapped(surface, i, text);
-  };
+  gTextTap = [&recorder](TextSurface surface, int i, const std::string& text,
+                         SymbolSurface drawnWith) { recorder.Tapped(surface, i, text, drawnWith); };
   gAutoResponder = [&](StudentWait wait) -> std::string {
     switch (wait) {
       case StudentWait::Answer: return "A";
@@ -163,8 +161,18 @@ std::vector<ProblemTranscript> RunTranscript(int problemType, int count, uint32_
   return all;
 }
 
-std::string TranscriptText(const std::string& display) {
-  const std::string expanded = ExpandSuperscriptChars(display);
+std::string TranscriptText(const std::string& display, SymbolSurface drawnWith) {
+  // A raised code that the surface draws itself reads as caret mark-up, as superscripts do.
+  std::string expanded;
+  for (const char c : display) {
+    const auto code = static_cast<unsigned char>(c);
+    const SymbolCode* raised = DrawnBy(code, drawnWith) ? FindSymbolCode(code) : nullptr;
+    if (raised && raised->caretForm)
+      expanded += raised->caretForm;
+    else
+      expanded += c;
+  }
+  expanded = vb::Replace(expanded, "^^", "");
   std::string plain;
   for (size_t i = 0; i < expanded.size(); ++i) {
     const char c = expanded[i];
@@ -179,7 +187,7 @@ std::string TranscriptText(const std::string& display) {
       plain += c;
     }
   }
-  return SymbolCodesToUtf8(plain);
+  return SymbolCodesToUtf8(plain, drawnWith);
 }
 
 std::string TranscriptJson(const ProblemTranscript& t) {

@@ -1,14 +1,17 @@
 #pragma once
 
 // The problem transcript: runs problems of one type headlessly, each answered "A" and followed by
-// its explanation, and reports what the module handed to the screen's printers. Text is UTF-8:
-// symbol codes as the characters they stand for, superscripts as ^...^, colour mark-up dropped,
-// carriage returns as "\n".
+// its explanation, and reports what the module handed to the screen's printers. Text is UTF-8 and
+// reads as the screen shows it: each code as the surface that printed it draws it (the character
+// it stands for, or the font's own), superscripts as ^...^, colour mark-up dropped, carriage
+// returns as "\n".
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "display/symbol_codes.h"
 
 struct ProblemTranscript {
   int type = 0;
@@ -31,8 +34,8 @@ void RunTranscript(int problemType, int count, uint32_t seed,
                    const std::function<void(const ProblemTranscript&)>& each);
 std::vector<ProblemTranscript> RunTranscript(int problemType, int count, uint32_t seed);
 
-// A display string as the transcript writes it.
-std::string TranscriptText(const std::string& display);
+// A display string as the transcript writes it, its codes read as `drawnWith` draws them.
+std::string TranscriptText(const std::string& display, SymbolSurface drawnWith);
 // One line of JSON: {"type": N, "seed": S, "index": i, "panel": [...], "boxes": [...],
 // "correct": "C", "explanation": [...]}.
 std::string TranscriptJson(const ProblemTranscript& t);

@@ -31,22 +31,35 @@ std::pair<int, int> Addends(const std::string& question) {
 
 }  // namespace
 
-TEST(TranscriptText, WritesSymbolsAsUnicodeAndDropsColours) {
+TEST(TranscriptText, WritesEachCodeAsItsSurfaceShowsItAndDropsColours) {
   const struct {
     const char* display;
+    SymbolSurface drawnWith;
     const char* shown;
   } rows[] = {
-      {"\x81 = 30\xD8", "\u03B8 = 30\u00B0"},
-      {"\x85" "2 and 2\xF9", "\u221A2 and 2\u03C0"},
-      {"x\x91 + y\x91\x92", "x^2^ + y^23^"},
-      {"x^2^", "x^2^"},
-      {"\\rred\\z and \\Bblue\\z", "red and blue"},
-      {"a\\q", "a\\q"},
-      {"~quoted~", "\"quoted\""},
-      {"one\rtwo\r\nthree", "one\ntwo\nthree"},
-      {"\x83 \x84 \xDD \xBF \xF8", "\u2265 \u2264 \u2260 \u00B1 \u00B7"},
+      {"\x81 = 30\xD8", kLessonPanel, "\u03B8 = 30\u00B0"},
+      {"\x85" "2 and 2\xF9", kExplanation, "\u221A2 and 2\u03C0"},
+      {"x^2^", kAnswerBoxes, "x^2^"},
+      {"\\rred\\z and \\Bblue\\z", kLessonPanel, "red and blue"},
+      {"a\\q", kExplanation, "a\\q"},
+      {"~quoted~", kLessonPanel, "\"quoted\""},
+      {"one\rtwo\r\nthree", kOrdinaryFont, "one\ntwo\nthree"},
+      {"\x83 \x84 \xDD \xBF \xF8", kAnswerBoxes, "\u2265 \u2264 \u2260 \u00B1 \u00B7"},
+      // Code 176: the panel's grid draws a barred p; a paragraph in Arial shows the font's degree
+      // sign, and so do the answer boxes, whose glyphs do not include it.
+      {"115\xB0", kLessonPanel, "115p\u0305"},
+      {"115\xB0", kOrdinaryFont, "115\u00B0"},
+      {"115\xB0", kAnswerBoxes, "115\u00B0"},
+      // Raised codes: the symbol printer draws the superscript digits (written as carets, runs
+      // joined); the other surfaces print those codes as the font's characters.
+      {"x\x91 + y\x91\x92", kSymbolPrinter, "x^2^ + y^23^"},
+      {"x\x91", kLessonPanel, "x\u2018"},
+      {"x\x82\x9D", kExplanation, "x^-+^"},
+      {"\x81 \xD8", kOrdinaryFont, "\u0081 \u00D8"},
   };
-  for (const auto& r : rows) EXPECT_EQ(TranscriptText(r.display), r.shown) << r.display;
+  for (const auto& r : rows)
+    EXPECT_EQ(TranscriptText(r.display, r.drawnWith), r.shown) << r.display << " on "
+                                                                << r.drawnWith;
 }
 
 TEST(TranscriptJson, OneObjectPerLineWithEveryTextEscaped) {

@@ -87,3 +87,19 @@ TEST_F(TranscriptTool, PrintsOneJsonLinePerProblem) {
   EXPECT_EQ(o.out.rfind(start, 0), 0u);
   EXPECT_NE(o.out.find("\"correct\": \""), std::string::npos);
 }
+
+// The type-12 story is printed in Arial, where code 176 is the degree sign: the transcript's panel
+// shows it as the screen does, never as the barred p of the lesson panel's grid.
+TEST_F(TranscriptTool, ShowsTheDegreeSignsOfTheTypeTwelveStoryAsTheScreenDoes) {
+  if (!TranscriptTypeBuilt(12)) GTEST_SKIP() << "type 12 has no module in this build";
+  const Outcome o = RunTool({"--type", "12", "--count", "20", "--seed", "11"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  int storiesWithAnAngle = 0;
+  for (size_t from = 0, end; (end = o.out.find('\n', from)) != std::string::npos; from = end + 1) {
+    const std::string line = o.out.substr(from, end - from);
+    const std::string panel = line.substr(0, line.find("\"boxes\": "));
+    EXPECT_EQ(panel.find("p\u0305"), std::string::npos) << panel;
+    storiesWithAnAngle += panel.find("\u00B0") != std::string::npos;
+  }
+  EXPECT_GT(storiesWithAnAngle, 5);
+}
