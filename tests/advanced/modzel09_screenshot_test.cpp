@@ -2,7 +2,9 @@
 // part of the test run:
 //   test_advanced --gtest_also_run_disabled_tests --gtest_filter='*Modzel09Screenshot*'
 // writes /tmp/f15_type11_sines_*.png, /tmp/f15_type11_roots_*.png, /tmp/f15_type12_sines_*.png and
-// /tmp/f15_type12_roots_*.png (each a problem and its explanation).
+// /tmp/f15_type12_roots_*.png (each a problem and its explanation), and
+// /tmp/g3_type11_longest_pair_*.png, a type 11 problem with a box " 14 or -10.1731", one of the
+// longest two-root texts (about one problem in 100,000 has one).
 #include <gtest/gtest.h>
 
 #include "support/problem_screenshots.h"
@@ -15,4 +17,5 @@ TEST(Modzel09Screenshot, DISABLED_ProblemsStoriesAndExplanations) {
   EXPECT_TRUE(SaveProblemScreenshots(11, 7, 7, "/tmp/f15_type11_roots"));
   EXPECT_TRUE(SaveProblemScreenshots(12, 7, 2, "/tmp/f15_type12_sines"));
   EXPECT_TRUE(SaveProblemScreenshots(12, 7, 7, "/tmp/f15_type12_roots"));
+  EXPECT_TRUE(SaveProblemScreenshots(11, 18, 1641, "/tmp/g3_type11_longest_pair"));
 }
