@@ -2,6 +2,9 @@
 // Runs K problems of problem type N headlessly, each answered and explained, and prints one JSON
 // object per problem: what the module printed on the panel, in each answer box and in the
 // explanation, and the letter the cycle marks as right.
+// lumareth-transcript --shares [--type N] --count K --seed S
+// Prints instead one line per type (type N, or every type whose variants are measured) with the
+// share of each of its variants among the K problems, so that a skewed mix shows at a glance.
 
 #include <QApplication>
 
@@ -15,6 +18,7 @@
 #include "platform/fonts.h"
 #include "platform/wait.h"
 #include "problems/cycle/transcript.h"
+#include "problems/cycle/variant_shares.h"
 
 namespace {
 
@@ -22,8 +26,10 @@ constexpr int kTypeCount = 27;
 
 int Usage() {
   std::fprintf(stderr, "usage: lumareth-transcript --type N --count K --seed S\n"
+                       "       lumareth-transcript --shares [--type N] --count K --seed S\n"
                        "  N a problem type 1..27, K problems (at least 1),"
-                       " S a seed 0..4294967295\n");
+                       " S a seed 0..4294967295\n"
+                       "  --shares: one line per type with the share of each variant\n");
   return 2;
 }
 
@@ -48,13 +54,31 @@ int NoModule(int type) {
   return 1;
 }
 
+// The shares line of `type`, or of every built type with measured variants when type is 0.
+int PrintShares(int type, int count, uint32_t seed) {
+  if (type != 0 && !TranscriptTypeBuilt(type)) return NoModule(type);
+  for (int t = 1; t <= kTypeCount; ++t) {
+    const bool wanted =
+        type != 0 ? t == type : !MeasuredVariants(t).empty() && TranscriptTypeBuilt(t);
+    if (!wanted) continue;
+    const std::string line = VariantSharesLine(t, RunTranscript(t, count, seed)) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   unsigned long long type = 0, count = 0, seed = 0;
-  bool haveType = false, haveCount = false, haveSeed = false;
+  bool haveType = false, haveCount = false, haveSeed = false, shares = false;
   for (int i = 1; i < argc; ++i) {
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (std::strcmp(argv[i], "--shares") == 0) {
+      shares = true;
+      continue;
+    }
     if (std::strcmp(argv[i], "--type") == 0) {
       haveType = ReadNumber(value, kTypeCount, type) && type >= 1;
     } else if (std::strcmp(argv[i], "--count") == 0) {
@@ -66,7 +90,7 @@ int main(int argc, char** argv) {
     }
     ++i;
   }
-  if (!haveType || !haveCount || !haveSeed) return Usage();
+  if (!(haveType || shares) || !haveCount || !haveSeed) return Usage();
 
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
@@ -77,6 +101,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumareth-transcript: the program stopped: %s\n", message.c_str());
   });
 
+  if (shares) return PrintShares(haveType ? static_cast<int>(type) : 0, static_cast<int>(count),
+                                 static_cast<uint32_t>(seed));
   if (!TranscriptTypeBuilt(static_cast<int>(type))) return NoModule(static_cast<int>(type));
   RunTranscript(static_cast<int>(type), static_cast<int>(count), static_cast<uint32_t>(seed),
                 [](const ProblemTranscript& t) {

@@ -10,6 +10,7 @@
 
 #include <QFontMetricsF>
 
+#include "display/answer_boxes.h"
 #include "display/lesson_panel.h"
 #include "display/problem_screen.h"
 #include "engine/contract.h"
@@ -18,6 +19,7 @@
 #include "platform/vb.h"
 #include "problems/advanced/modzel09.h"
 #include "problems/advanced/wrong_choices.h"
+#include "support/answer_box_fixture.h"
 #include "support/headless_cycle.h"
 
 using namespace testing_support;
@@ -162,6 +164,38 @@ TEST(SupplementAlsoFits, AnAngleFromItsSineHasOneAnswerUnlessItsSupplementFitsTo
       {1, 178, false},
   };
   for (const auto& r : rows) EXPECT_EQ(SupplementAlsoFits(r.angle, r.other), r.two) << r.angle;
+}
+
+// ---- two-root texts in their boxes --------------------------------------------------------------
+
+// The fixture's boxes have type 11's layout, 18 columns (288 pixels) wide.
+class Modzel09PairBoxes : public AnswerBoxTest {};
+
+TEST_F(Modzel09PairBoxes, TheLongestTwoRootTextsShowWholeInTheirBox) {
+  const int discRight = 5 + 34;
+  const struct {
+    std::string text;
+    int x;
+  } rows[] = {
+      {" 13 or -10.5818", 55 - 16},  // 15 cells: one cell further left
+      {" 22.3184 or -6", 55},        // 14 cells fit from x 55
+      {" 4.0771", 55},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.text);
+    const int x = PairTextX(55, Box(1).width(), r.text.size());
+    EXPECT_EQ(x, r.x);
+    Box(1).Cls();
+    AnswerLocate(1, 12, x);
+    isPrintExponentExpression(1, r.text, 14);
+    const std::vector<vb::DrawOp> ops = TextOps(1);
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].text, r.text);
+    EXPECT_GE(ops[0].px.left(), discRight);
+    EXPECT_LE(ops[0].px.right(), Box(1).width());
+  }
+  // Type 12's boxes are a column wider: its longest texts fit from x 55.
+  EXPECT_EQ(PairTextX(55, 19 * 16, 15), 55);
 }
 
 // ---- the module on the problem screen -----------------------------------------------------------

@@ -29,6 +29,7 @@ class MODZELTT : public ProblemCycle {
  private:
   bool BuildProblem() override {
     ++gTestModuleLog.builds;
+    gTestModuleLog.replacesRefused.push_back(ReplacesRefusedProblem());
     mA = static_cast<int>(vb::Int(vb::Rnd() * 9.0f)) + 1;
     mB = static_cast<int>(vb::Int(vb::Rnd() * 9.0f)) + 1;
     const bool none = static_cast<int>(vb::Int(vb::Rnd() * 5.0f)) + 1 == 5;

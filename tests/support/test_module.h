@@ -34,6 +34,7 @@ struct ScriptedProblem {
 // What the module did, for the tests to look at.
 struct TestModuleLog {
   int builds = 0;         // BuildProblem calls
+  std::vector<bool> replacesRefused;  // ReplacesRefusedProblem() at every BuildProblem
   int shows = 0;          // ShowProblem calls
   int retries = 0;        // ShowProblem calls with IsRetry()
   int redraws = 0;

@@ -23,10 +23,6 @@ using namespace testing_support;
 namespace {
 
 constexpr int kType = 17;
-// Sine (parallel) or cosine (perpendicular) of the angle of a pair: the right pair, exact before
-// rounding to hundredths, stays below the first; every wrong pair must reach the second.
-constexpr double kHolds = 0.01;
-constexpr double kClearlyFails = 0.1;
 
 const std::string kIntro = "Assume that all vectors originate from the origin.";
 const std::regex kPairBox(R"((\([^)]*\)) and (\([^)]*\)))");
@@ -65,10 +61,14 @@ std::optional<Type17Question> ReadQuestion(const std::vector<std::string>& panel
   return q;
 }
 
-// |sin| of the angle for the parallel test, |cos| for the perpendicular one.
-double Deviation(Asked asked, ShownVector a, ShownVector b) {
-  const double product = asked == Asked::Parallel ? a.x * b.y - a.y * b.x : a.x * b.x + a.y * b.y;
-  return std::abs(product) / (std::hypot(a.x, a.y) * std::hypot(b.x, b.y));
+double ShownProduct(Asked asked, ShownVector a, ShownVector b) {
+  return asked == Asked::Parallel ? a.x * b.y - a.y * b.x : a.x * b.x + a.y * b.y;
+}
+
+// Whether some exactly parallel (perpendicular) pair shows as a, b: its first vector is whole, its
+// second rounded to hundredths, which moves the product by at most 0.005 (|a.x| + |a.y|).
+bool CanBeRight(Asked asked, ShownVector a, ShownVector b) {
+  return std::abs(ShownProduct(asked, a, b)) <= 0.005 * (std::abs(a.x) + std::abs(a.y)) + 1e-4;
 }
 
 struct ShownPair {
@@ -118,9 +118,7 @@ std::string RightBoxes(const Type17Question& q, const ProblemTranscript& t) {
       const std::optional<ShownPair> p = ReadPair(box);
       EXPECT_TRUE(p.has_value()) << box;
       if (!p) continue;
-      const double d = Deviation(q.asked, p->first, p->second);
-      holds = d < kHolds;
-      EXPECT_TRUE(holds || d >= kClearlyFails) << box << " misses the property by only " << d;
+      holds = CanBeRight(q.asked, p->first, p->second);
     }
     if (holds) right += static_cast<char>('A' + i);
   }
@@ -170,13 +168,10 @@ TEST(Modzel12Transcript, ExactlyTheMarkedBoxIsRightByTheShownNumbers) {
 
 namespace {
 
-// The explanation's product of a pair, rounded to hundredths from unrounded numbers, against the
-// product of the shown numbers: apart by no more than the rounding of the second vector.
+// The explanation's product of a wrong pair is the product of the numbers printed beside it, to
+// the two decimals shown.
 void ExpectProductOf(Asked asked, const ShownPair& p, double stated) {
-  const ShownVector a = p.first, b = p.second;
-  const double shown = asked == Asked::Parallel ? a.x * b.y - a.y * b.x : a.x * b.x + a.y * b.y;
-  const double slack = 0.0051 * (std::abs(a.x) + std::abs(a.y)) + 0.0051;
-  EXPECT_NEAR(stated, shown, slack);
+  EXPECT_NEAR(stated, ShownProduct(asked, p.first, p.second), 0.001);
 }
 
 void CheckPairExplanation(const Type17Question& q, const ProblemTranscript& t) {

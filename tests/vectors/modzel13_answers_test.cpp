@@ -121,9 +121,10 @@ void CheckType(int type, uint32_t seed) {
     EXPECT_GT(tally.scenarios[i], 500) << "scenario " << i;
     EXPECT_GT(tally.askedVectors[i], 450) << "vector " << i;
   }
-  // Type 19 draws its direction problems again when the hidden speed has two values.
-  EXPECT_GT(tally.speeds, type == 18 ? 750 : 1150);
-  EXPECT_LT(tally.speeds, type == 18 ? 1250 : 1550);
+  // Half the problems ask a speed, also in type 19, where a refused direction problem is drawn
+  // again as a direction problem.
+  EXPECT_GT(tally.speeds, 850);
+  EXPECT_LT(tally.speeds, 1150);
 }
 
 }  // namespace

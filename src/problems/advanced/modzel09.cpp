@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "display/lesson_panel.h"
 #include "display/routines.h"
 #include "engine/module_entries.h"
 #include "platform/vb.h"
@@ -58,6 +59,11 @@ std::array<double, 3> LawOfCosinesRoots(double xs, double x3, double cosB) {
   return {0, (b + std::sqrt(d)) / 2, (b - std::sqrt(d)) / 2};
 }
 
+int PairTextX(int textX, int boxWidth, size_t longestText) {
+  const bool fits = textX + static_cast<int>(longestText) * gCellWidth <= boxWidth;
+  return fits ? textX : textX - gCellWidth;
+}
+
 bool SupplementAlsoFits(double angle, double otherAngle) {
   return angle != 90 && (180 - angle) + otherAngle < 180;
 }
@@ -94,6 +100,7 @@ bool MODZEL09::BuildProblem() {
   mQuadratic = mVariant == 1 && (mElementOrder[4] == 1 || mElementOrder[4] == 2);
   if (!(mQuadratic && TwoRootsAnswer())) MakeCandidateTexts();
   if (ADistractorLooksRight()) return false;
+  if (mPairAnswer) PlacePairTexts();
 
   // What the explanation calls the answer, before "None of the above" takes its place.
   mAnswerText = mChoiceText[1];
@@ -113,7 +120,8 @@ void MODZEL09::BuildTriangle() {
   x[4] = Draw(178, 1);
   mCosB = std::cos(Radians(x[4]));
   x[3] = std::pow(x[1] * x[1] + x[2] * x[2] - 2 * x[1] * x[2] * mCosB, 0.5);
-  mVariant = Draw(2, 1);
+  // A refused problem is replaced by one of the same law (see ChooseGivenAndUnknown).
+  if (!ReplacesRefusedProblem()) mVariant = Draw(2, 1);
   NameTriangleParts();
 
   if (mVariant == 1) {
@@ -144,8 +152,16 @@ void MODZEL09::ChooseGivenAndUnknown() {
     BuildGivenTexts();
     for (int i = 1; i <= 4; ++i) mQuestionLine[i] = mGivenText[i];
   }
+  // Angles found by the law of sines are refused when their supplement fits as well, about half
+  // of them: a problem that replaces a refused one (for that or any other reason) asks for the
+  // same element by the same law, so that each element stays the unknown in a quarter of the
+  // problems.
+  const int keptUnknown = mElementOrder[4];
   RandomSample(4, 4);
   for (int i = 1; i <= 4; ++i) mElementOrder[i] = mSample[i];
+  if (ReplacesRefusedProblem())
+    for (int i = 1; i <= 3; ++i)
+      if (mElementOrder[i] == keptUnknown) std::swap(mElementOrder[i], mElementOrder[4]);
   if (mWordProblem == 1) BuildPlaneStory();
 }
 
@@ -209,6 +225,13 @@ void MODZEL09::MakeCandidateTexts() {
   MakeWrongChoices(*this, mNextAction);
   for (int i = 1; i <= 5; ++i)
     mChoiceText[i] = Modzel09NumberText(RoundTo4(mCandidateValue[i])) + unit;
+}
+
+void MODZEL09::PlacePairTexts() {
+  size_t longest = 0;
+  for (int i = 1; i <= 5; ++i) longest = std::max(longest, mChoiceText[i].size());
+  mBoxes.textX = PairTextX(mBoxes.textX, static_cast<int>(mBoxes.layout.widthCols) * gCellWidth,
+                           longest);
 }
 
 // A distractor whose shown number (both numbers of a pair) lies within a few display units of the

@@ -8,6 +8,7 @@
 // side next to the given angle found by the law of cosines may have two answers ("r1 or r2").
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "problems/advanced/wrong_choices.h"
@@ -32,6 +33,7 @@ class MODZEL09 : public ProblemCycle, private WrongChoiceState {
   void MakeCandidateTexts();
   bool UnknownAngleHasTwoAnswers() const;
   bool ADistractorLooksRight() const;
+  void PlacePairTexts();
 
   // The plane story of type 12 (modzel09_story.cpp).
   void BuildPlaneStory();
@@ -86,6 +88,12 @@ std::array<double, 3> LawOfCosinesRoots(double xs, double x3, double cosB);
 // An angle found from its sine (whole degrees) has a second answer, its supplement, when the
 // supplement also fits beside the other known angle and is not the angle itself.
 bool SupplementAlsoFits(double angle, double otherAngle);
+
+// Where the boxes of a two-root problem print their texts: at textX, or one cell further left
+// when the longest text (in cells) would run past a box boxWidth pixels wide. The longest texts
+// (" 13 or -10.5818", 15 cells) need it in the narrower boxes of type 11; every text begins with a
+// blank, which then falls beside the letter disc, and the numbers end inside the box.
+int PairTextX(int textX, int boxWidth, size_t longestText);
 
 // The number text of the module: a blank before a number that is not negative, no zero before
 // the decimal point, no trailing zeros (" 5", " .0175", "-1.5").

@@ -71,6 +71,9 @@
 //   Display order: shuffled, unless mFixedOrder is set in BuildProblem (boxes A-D show 1..4).
 //   Heading after an explanation: mHeadingAfterExplanation (true by default; a module whose
 //     problem screen is not printed again after its explanation clears it in the constructor).
+//   Refusals: a problem refused before it is shown is replaced by a new one. Where refusals fall
+//     on some variants more than on others, BuildProblem keeps the refused problem's variant and
+//     asked quantity while ReplacesRefusedProblem() is true, so that the mix stays as drawn.
 //   Drawing: BuildProblem must not draw (the heading that follows clears the panel). ShowProblem
 //     prints the question and draws the figure from the stored values; on a retry (IsRetry()) it
 //     draws nothing at random and rebuilds no candidates, so the student sees the same problem.
@@ -213,6 +216,12 @@ class ProblemCycle {
   // mSample(1..k) = k distinct numbers of 1..n in random order (n at most 100).
   void RandomSample(int n, int k);
   bool IsRetry() const { return mNextAction == kTryProblemAgain; }
+  // True while BuildProblem replaces a problem that was refused before the student saw it (by
+  // BuildProblem itself, a guard, the box check or a failed Redraw). A module whose refusals
+  // fall more often on some variants draws its variant and asked quantity only when this is
+  // false and keeps the refused problem's otherwise, so that each variant still comes as often
+  // as it is drawn.
+  bool ReplacesRefusedProblem() const { return mRejectionsInARow > 0; }
   // The letter of the box A-D that shows mCorrectIndex, "E" when none does.
   std::string CorrectLetterFromOrder() const;
   static std::string CompactNumberText(double value);

@@ -9,11 +9,6 @@
 
 namespace {
 
-// A wrong pair must miss the asked property by at least this sine (parallel) or cosine
-// (perpendicular) of its angle, as the numbers are shown; the right pair, exact before its
-// second vector is rounded to hundredths, shows at most about 0.007.
-constexpr double kClearlyWrong = 0.1;
-
 // Int(Rnd * n) + 1 in single precision.
 int Draw(int n) { return static_cast<int>(vb::Int(vb::Rnd() * static_cast<float>(n))) + 1; }
 
@@ -46,8 +41,11 @@ bool MODZEL12::BuildProblem() {
   mChoiceText.fill("");
   mPairValues.fill(0);
 
-  do mVariant = Draw(4);
-  while (mVariant == 4);
+  // A problem refused by the box check (two equal pairs) is replaced by one of the same variant.
+  if (!ReplacesRefusedProblem()) {
+    do mVariant = Draw(4);
+    while (mVariant == 4);
+  }
   if (vb::Rnd() > 0.8499999f) mCorrectLetter = "E";
 
   for (int i = 1; i <= 10; ++i) DrawComponent(i);
@@ -79,23 +77,23 @@ void MODZEL12::DrawSecondComponent(int i) {
   if (vb::Rnd() < 0.5f) mSecondComponents[i] = -mSecondComponents[i];
 }
 
-// Cross product (parallel) or dot product (perpendicular) of pair k, in single precision.
-float MODZEL12::PairProduct(int k) const {
-  const float x1 = mFirstComponents[2 * k - 1], x2 = mFirstComponents[2 * k];
-  const float y1 = mSecondComponents[2 * k - 1], y2 = mSecondComponents[2 * k];
-  return mVariant == kParallel ? x1 * y2 - x2 * y1 : x1 * y1 + x2 * y2;
-}
-
-// Whether pair k, with its second vector rounded as the box shows it, is far from the asked
-// property: a student checking the shown numbers must not find a second right pair.
-bool MODZEL12::PairClearlyWrong(int k) const {
+// The product of pair k worked from its numbers as the box shows them: the second vector rounded
+// to hundredths.
+double MODZEL12::ShownPairProduct(int k) const {
   const double a1 = mFirstComponents[2 * k - 1], a2 = mFirstComponents[2 * k];
   const double b1 = RoundTo2(mSecondComponents[2 * k - 1]);
   const double b2 = RoundTo2(mSecondComponents[2 * k]);
-  const double lengths = std::hypot(a1, a2) * std::hypot(b1, b2);
-  if (lengths == 0) return false;
-  const double product = mVariant == kParallel ? a1 * b2 - a2 * b1 : a1 * b1 + a2 * b2;
-  return std::abs(product) / lengths >= kClearlyWrong;
+  return mVariant == kParallel ? a1 * b2 - a2 * b1 : a1 * b1 + a2 * b2;
+}
+
+// Whether pair k could pass for a right pair by its shown numbers. Rounding the second vector to
+// hundredths moves the product of an exactly parallel (perpendicular) pair by at most
+// 0.005 (|x1| + |x2|); a wrong pair must show a product at least twice that, so that the right
+// pair is always the one nearest to 0 by a clear margin.
+bool MODZEL12::PairLooksRight(int k) const {
+  const double rounding = 0.005 * (std::abs(mFirstComponents[2 * k - 1]) +
+                                   std::abs(mFirstComponents[2 * k]));
+  return std::abs(ShownPairProduct(k)) <= 2 * rounding;
 }
 
 void MODZEL12::MakePairs() {
@@ -106,17 +104,12 @@ void MODZEL12::MakePairs() {
   else
     s[2] = -f[1] * s[1] / f[2];
 
+  // A wrong pair whose product is 0 (exactly, or as its numbers are shown) has 1 added to the
+  // first component of its second vector until it is plainly wrong; its product is then kept as
+  // the shown numbers give it, which is what the explanation works out beside them.
   for (int k = 2; k <= 5; ++k) {
-    for (;;) {
-      mPairValues[k] = PairProduct(k);
-      while (mPairValues[k] == 0) {
-        s[2 * k - 1] += 1;
-        mPairValues[k] = PairProduct(k);
-      }
-      if (PairClearlyWrong(k)) break;
-      DrawSecondComponent(2 * k - 1);
-      DrawSecondComponent(2 * k);
-    }
+    while (PairLooksRight(k)) s[2 * k - 1] += 1;
+    mPairValues[k] = ShownPairProduct(k);
   }
 
   MakeComponentTexts();

@@ -26,8 +26,8 @@ class MODZEL12 : public ProblemCycle {
   void MakeComponentTexts();
   void MakePairs();
   void MakeOrders();
-  float PairProduct(int k) const;
-  bool PairClearlyWrong(int k) const;
+  double ShownPairProduct(int k) const;
+  bool PairLooksRight(int k) const;
   std::string FirstVectorText(int p) const;
   std::string SecondVectorText(int p) const;
   void ExplainPairs();
@@ -38,8 +38,8 @@ class MODZEL12 : public ProblemCycle {
   // second table); in the order question pairs 1..3's first vectors are A, B, C.
   std::array<float, 11> mFirstComponents{};
   std::array<float, 11> mSecondComponents{};
-  // Cross (parallel) or dot (perpendicular) product of pair k, 0 for the correct pair; in the
-  // order question the lengths of A, B, C.
+  // Cross (parallel) or dot (perpendicular) product of pair k as its shown numbers give it, 0 for
+  // the correct pair; in the order question the lengths of A, B, C.
   std::array<double, 6> mPairValues{};
   std::array<std::string, 11> mFirstComponentTexts{};
   std::array<std::string, 11> mSecondComponentTexts{};

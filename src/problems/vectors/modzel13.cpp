@@ -53,8 +53,12 @@ void MODZEL13::InitTables() {
 }
 
 bool MODZEL13::BuildProblem() {
-  AskedSlot = Draw(6, 4);
-  Scenario = Draw(3, 1);
+  // The refusals below fall mostly on asked directions: a problem that replaces a refused one
+  // keeps its story and its asked quantity (and, in type 19, its hidden speed).
+  if (!ReplacesRefusedProblem()) {
+    AskedSlot = Draw(6, 4);
+    Scenario = Draw(3, 1);
+  }
   DrawVectors();
   if (!MakeResultant()) return false;
   for (int n = 1; n <= 3; ++n) DirectionPhrases[n] = MakeDirectionPhrase(VectorAngle[n]);

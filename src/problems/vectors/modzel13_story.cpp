@@ -66,9 +66,12 @@ void MODZEL13::MakeQuestionLines() {
   }
 
   if (IsType19()) {
-    do {
-      HiddenVector = static_cast<int>(vb::Int(vb::Rnd() * 3.0f)) + 1;
-    } while (HiddenVector == Asked());
+    // A refused problem may have been refused before its hidden vector was drawn.
+    if (!ReplacesRefusedProblem() || HiddenVector < 1 || HiddenVector == Asked()) {
+      do {
+        HiddenVector = static_cast<int>(vb::Int(vb::Rnd() * 3.0f)) + 1;
+      } while (HiddenVector == Asked());
+    }
     QuestionLines[2 * HiddenVector + 3] = " ";
   }
 

@@ -203,6 +203,21 @@ TEST_F(Cycle, AModuleThatDrawsAgainShowsNothingForTheDroppedDraw) {
   EXPECT_EQ(gTestModuleLog.shows, 1);
 }
 
+// A module keeps the variant of a problem refused before it was shown (by BuildProblem, the text
+// guard or the box check) only while it replaces that problem, never for a new problem the student
+// asked for.
+TEST_F(Cycle, AProblemKnowsWhetherItReplacesARefusedOne) {
+  ScriptedProblem reject;
+  reject.rejectBuild = true;
+  ScriptedProblem noneButShown = Texts({"", "a", "b", "c", "d"});
+  noneButShown.noneOfTheAbove = true;
+  noneButShown.correctText = "c";
+  gTestModuleScript = {Plain(), reject, Texts({"", "x", "y", "y", "z"}), noneButShown, Plain()};
+  replies = {"right", "2", "right", "4"};
+  RunModule(kTestModuleType);
+  EXPECT_EQ(gTestModuleLog.replacesRefused, (std::vector<bool>{false, false, true, true, true}));
+}
+
 // Runs the test module once on a fresh headless fixture (for the death tests).
 struct OneRun : HeadlessCycleTest {
   void TestBody() override {}

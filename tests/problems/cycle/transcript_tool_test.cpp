@@ -1,11 +1,13 @@
-// The transcript tool as a program: its arguments, its answer for a type without a module, and
-// its JSON lines for a type with one (when this build has such a type).
+// The transcript tool as a program: its arguments, its answer for a type without a module, its
+// JSON lines for a type with one (when this build has such a type) and its lines of shares.
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 #include "problems/cycle/transcript.h"
 
@@ -102,4 +104,21 @@ TEST_F(TranscriptTool, ShowsTheDegreeSignsOfTheTypeTwelveStoryAsTheScreenDoes) {
     storiesWithAnAngle += panel.find("\u00B0") != std::string::npos;
   }
   EXPECT_GT(storiesWithAnAngle, 5);
+}
+
+// --shares prints one line per type instead of the problems: for the type asked, or for every
+// type whose variants are measured.
+TEST_F(TranscriptTool, PrintsTheSharesOfEachVariant) {
+  Outcome o = RunTool({"--shares", "--type", "19", "--count", "4", "--seed", "11"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(o.out.rfind("type 19, 4 problems: direction asked ", 0), 0u) << o.out;
+  EXPECT_NE(o.out.find(" %, None of the above "), std::string::npos) << o.out;
+  EXPECT_EQ(o.out.find('\n'), o.out.size() - 1);
+
+  o = RunTool({"--shares", "--count", "2", "--seed", "11"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  std::istringstream lines(o.out);
+  std::string line, types;
+  while (std::getline(lines, line)) types += line.substr(0, line.find(',')) + ";";
+  EXPECT_EQ(types, "type 11;type 12;type 17;type 18;type 19;");
 }
