@@ -1,7 +1,13 @@
 #include "app/wiring.h"
 
+#include <memory>
+#include <set>
+#include <string>
+
 #include "engine/logged_in.h"
 #include "engine/student_screens.h"
+#include "platform/msgbox.h"
+#include "platform/recordfile.h"
 #include "records/frmLogin.h"
 #include "records/frmNetworkLogin.h"
 #include "records/frmRecords.h"
@@ -16,4 +22,17 @@ void WireProgram() {
   gLoggedInStudent = [] {
     return LoggedInStudent{gClassName, gStudentName, gClassNumber, gStudentNumber};
   };
+
+  // A folder that refuses locks refuses them every time: each file is named once in the run.
+  vb::SetLockRefusedNotice([told = std::make_shared<std::set<std::string>>()](
+                               const std::string& path) {
+    if (!told->insert(path).second) return;
+    vb::MsgBox("The file\r" + path +
+                   "\rcannot be locked: the folder it is in does not allow it (some network "
+                   "shares do not).\r\rRecords are still added without overwriting one another, "
+                   "but when two computers change this file at the same moment (erasing "
+                   "records, or changing the student list), one of the changes may be lost. Ask "
+                   "the network administrator to allow file locking on this folder.",
+               vb::vbExclamation);
+  });
 }

@@ -16,6 +16,25 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+bool gLocksRefused = false;
+std::function<void(const std::string&)> gLockRefusedNotice;
+
+// Tells the notice, when this object goes, that the call changed `path` without a lock. Declared
+// before the call's descriptor, so the notice runs after the file has been closed.
+class UnlockedWriteNotice {
+ public:
+  explicit UnlockedWriteNotice(const std::string& path) : path_(path) {}
+  UnlockedWriteNotice(const UnlockedWriteNotice&) = delete;
+  UnlockedWriteNotice& operator=(const UnlockedWriteNotice&) = delete;
+  ~UnlockedWriteNotice() {
+    if (unlocked && gLockRefusedNotice) gLockRefusedNotice(path_);
+  }
+  bool unlocked = false;
+
+ private:
+  std::string path_;
+};
+
 bool SameNameIgnoringCase(const char* a, const std::string& b) {
   size_t i = 0;
   for (; a[i] != '\0'; ++i) {
@@ -77,11 +96,20 @@ void PauseBeforeRetry(Clock::time_point deadline, std::chrono::milliseconds& bac
   backoff = std::min(backoff * 2, std::chrono::milliseconds(16));
 }
 
+int TryLock(int fd, struct flock* lock) {
+  if (gLocksRefused) {
+    errno = ENOLCK;
+    return -1;
+  }
+  return ::fcntl(fd, F_SETLK, lock);
+}
+
 // Opens `path` and takes a whole-file lock of `lockType` on it, trying until `patience` runs out.
 // Makes sure the locked descriptor still names the file at `path`: a rewrite may have renamed a new
-// file over it while we waited, and a lock on the old one would protect nothing.
+// file over it while we waited, and a lock on the old one would protect nothing. `unlocked` (when
+// given) is set when the file system refused the lock and the descriptor is returned without one.
 Fd OpenLocked(const std::string& path, int flags, short lockType, std::chrono::milliseconds patience,
-              FileStatus& status) {
+              FileStatus& status, bool* unlocked = nullptr) {
   const auto deadline = Clock::now() + patience;
   auto backoff = std::chrono::milliseconds(1);
   for (;;) {
@@ -97,7 +125,7 @@ Fd OpenLocked(const std::string& path, int flags, short lockType, std::chrono::m
       lock.l_whence = SEEK_SET;
       lock.l_start = 0;
       lock.l_len = 0;
-      if (::fcntl(fd.get(), F_SETLK, &lock) == 0) {
+      if (TryLock(fd.get(), &lock) == 0) {
         locked = true;
         break;
       }
@@ -113,6 +141,7 @@ Fd OpenLocked(const std::string& path, int flags, short lockType, std::chrono::m
       break;  // no locks on this file system: go ahead without one
     }
     if (!locked) {
+      if (unlocked) *unlocked = true;
       status = FileStatus::Ok;
       return fd;
     }
@@ -157,6 +186,16 @@ bool WriteFully(int fd, const char* data, size_t size, off_t offset) {
     offset += n;
   }
   return true;
+}
+
+// One write call, so that in append mode the bytes land together after whatever is in the file,
+// even when other processes append at the same moment without a lock.
+bool WriteAtOnce(int fd, const std::string& data) {
+  ssize_t n;
+  do {
+    n = ::write(fd, data.data(), data.size());
+  } while (n < 0 && errno == EINTR);
+  return n == static_cast<ssize_t>(data.size());
 }
 
 bool SyncFd(int fd) {
@@ -247,14 +286,11 @@ std::string ResolvePath(const std::string& folder, const std::string& name) {
 
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return prefix + name;
+  // The first match in byte order, not the spelling asked for: every caller must reach one file.
   std::string best;
   while (const dirent* entry = ::readdir(dir)) {
-    if (!SameNameIgnoringCase(entry->d_name, name)) continue;
-    if (name == entry->d_name) {
-      best = name;
-      break;
-    }
-    if (best.empty() || best > entry->d_name) best = entry->d_name;  // the same choice every time
+    if (SameNameIgnoringCase(entry->d_name, name) && (best.empty() || best > entry->d_name))
+      best = entry->d_name;
   }
   ::closedir(dir);
   return prefix + (best.empty() ? name : best);
@@ -321,8 +357,9 @@ FileStatus WriteRecord(const std::string& path, int recordLength, long n, const 
                        std::chrono::milliseconds patience) {
   if (recordLength <= 0 || n < 1 || record.size() != static_cast<size_t>(recordLength))
     return FileStatus::BadArgument;
+  UnlockedWriteNotice notice(path);
   FileStatus st = FileStatus::Ok;
-  Fd fd = OpenLocked(path, O_RDWR | O_CREAT, F_WRLCK, patience, st);
+  Fd fd = OpenLocked(path, O_RDWR | O_CREAT, F_WRLCK, patience, st, &notice.unlocked);
   if (!fd.valid()) return st;
   const long count = WholeRecords(fd.get(), recordLength);
   if (count < 0) return FileStatus::IoError;
@@ -336,24 +373,29 @@ FileStatus WriteRecord(const std::string& path, int recordLength, long n, const 
 AppendResult AppendRecord(const std::string& path, const std::string& record,
                           std::chrono::milliseconds patience) {
   if (record.empty()) return FileStatus::BadArgument;
+  UnlockedWriteNotice notice(path);
   FileStatus st = FileStatus::Ok;
-  Fd fd = OpenLocked(path, O_RDWR | O_CREAT, F_WRLCK, patience, st);
+  Fd fd = OpenLocked(path, O_WRONLY | O_CREAT | O_APPEND, F_WRLCK, patience, st, &notice.unlocked);
   if (!fd.valid()) return st;
-  const long count = WholeRecords(fd.get(), static_cast<int>(record.size()));
-  if (count < 0) return FileStatus::IoError;
-  // After the last whole record, so that a partial one left by a crash cannot shift every later
-  // record out of place.
-  const off_t offset = static_cast<off_t>(count) * static_cast<off_t>(record.size());
-  if (!WriteFully(fd.get(), record.data(), record.size(), offset) || !SyncFd(fd.get()))
-    return FileStatus::IoError;
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return FileStatus::IoError;
+  // A partial record left by a crash must not shift every later record out of place, so under the
+  // lock it goes. Without a lock the length cannot be trusted (another station's record may be
+  // half copied in) and nothing but the new record is written.
+  const off_t length = static_cast<off_t>(record.size());
+  if (const off_t partial = info.st_size % length; partial != 0 && !notice.unlocked) {
+    if (::ftruncate(fd.get(), info.st_size - partial) != 0) return FileStatus::IoError;
+  }
+  if (!WriteAtOnce(fd.get(), record) || !SyncFd(fd.get())) return FileStatus::IoError;
   return FileStatus::Ok;
 }
 
 bool RewriteFile(const std::string& path, const std::vector<std::string>& records,
                  const std::string& scratchPath, FileStatus* status,
                  std::chrono::milliseconds patience) {
+  UnlockedWriteNotice notice(path);
   FileStatus st = FileStatus::Ok;
-  Fd fd = OpenLocked(path, O_RDWR | O_CREAT, F_WRLCK, patience, st);
+  Fd fd = OpenLocked(path, O_RDWR | O_CREAT, F_WRLCK, patience, st, &notice.unlocked);
   if (fd.valid()) {
     std::string contents;
     for (const auto& r : records) contents += r;
@@ -363,33 +405,49 @@ bool RewriteFile(const std::string& path, const std::vector<std::string>& record
   return st == FileStatus::Ok;
 }
 
+FileStatus ModifyRecords(const std::string& path, int recordLength,
+                         const std::function<bool(std::vector<std::string>&)>& change,
+                         const std::string& scratchPath, std::chrono::milliseconds patience) {
+  if (recordLength <= 0 || !change) return FileStatus::BadArgument;
+  UnlockedWriteNotice notice(path);
+  FileStatus st = FileStatus::Ok;
+  Fd fd = OpenLocked(path, O_RDWR | O_CREAT, F_WRLCK, patience, st, &notice.unlocked);
+  if (!fd.valid()) return st;
+  bool ok = true;
+  auto records = ReadRecordsFrom(fd.get(), recordLength, ok);
+  if (!ok) return FileStatus::IoError;
+  if (!change(records)) return FileStatus::Ok;
+  std::string contents;
+  for (const auto& r : records) {
+    if (r.size() != static_cast<size_t>(recordLength)) return FileStatus::BadArgument;
+    contents += r;
+  }
+  return ReplaceContents(path, fd.get(), contents, scratchPath);
+}
+
 FileStatus RewriteRecords(const std::string& path, int recordLength,
                           const std::function<bool(const std::string&)>& keep,
                           const std::string& scratchPath, long* keptCount,
                           std::chrono::milliseconds patience) {
   if (keptCount) *keptCount = 0;
-  if (recordLength <= 0 || !keep) return FileStatus::BadArgument;
-  FileStatus st = FileStatus::Ok;
-  Fd fd = OpenLocked(path, O_RDWR | O_CREAT, F_WRLCK, patience, st);
-  if (!fd.valid()) return st;
-  bool ok = true;
-  const auto records = ReadRecordsFrom(fd.get(), recordLength, ok);
-  if (!ok) return FileStatus::IoError;
-  std::string contents;
+  if (!keep) return FileStatus::BadArgument;
   long kept = 0;
-  for (const auto& r : records) {
-    if (!keep(r)) continue;
-    contents += r;
-    ++kept;
-  }
-  st = ReplaceContents(path, fd.get(), contents, scratchPath);
+  const FileStatus st = ModifyRecords(
+      path, recordLength,
+      [&](std::vector<std::string>& records) {
+        std::erase_if(records, [&](const std::string& r) { return !keep(r); });
+        kept = static_cast<long>(records.size());
+        return true;
+      },
+      scratchPath, patience);
   if (st == FileStatus::Ok && keptCount) *keptCount = kept;
   return st;
 }
 
 bool TruncateFile(const std::string& path, FileStatus* status, std::chrono::milliseconds patience) {
+  UnlockedWriteNotice notice(path);
   FileStatus st = FileStatus::Ok;
-  Fd fd = OpenLocked(path, O_RDWR | O_CREAT, F_WRLCK, patience, st);
+  Fd fd = OpenLocked(path, O_RDWR | O_CREAT, F_WRLCK, patience, st, &notice.unlocked);
   if (fd.valid()) {
     int rc;
     do {
@@ -400,5 +458,11 @@ bool TruncateFile(const std::string& path, FileStatus* status, std::chrono::mill
   if (status) *status = st;
   return st == FileStatus::Ok;
 }
+
+void SetLockRefusedNotice(std::function<void(const std::string& path)> notice) {
+  gLockRefusedNotice = std::move(notice);
+}
+
+void SetLocksRefusedForTesting(bool refused) { gLocksRefused = refused; }
 
 }  // namespace vb

@@ -4,10 +4,12 @@
 //
 // Locking: whole-file fcntl locks, which other processes and other stations on a network share
 // see. Writers take F_WRLCK, readers F_RDLCK; a lock is tried again and again until the caller's
-// patience runs out, never waited for without limit. On a file system without locks the calls go
-// ahead unlocked. fcntl locks belong to the process, not the descriptor, so every call keeps one
-// descriptor per file from lock to unlock (closing another descriptor of the same file would drop
-// the lock).
+// patience runs out, never waited for without limit. On a file system that refuses locks (some
+// network shares) the calls go ahead unlocked, and every writing call that did so is reported to
+// the notice set with SetLockRefusedNotice. Appends are safe even then: each record goes with one
+// write in append mode, so no record can land on another. fcntl locks belong to the process, not
+// the descriptor, so every call keeps one descriptor per file from lock to unlock (closing another
+// descriptor of the same file would drop the lock).
 //
 // Rewrites never change a file in place: a complete new file is written beside it, flushed to disk
 // and renamed over the old one, while the old file is held under the exclusive lock. An appender
@@ -16,7 +18,9 @@
 // to the new file, so no record is lost between a rewrite's read and its rename.
 //
 // A partial last record (a file length that is not a multiple of the record length) is not a record:
-// counts and reads ignore it, an append or write of record count + 1 overwrites it, a rewrite drops it.
+// counts and reads ignore it, an append or write of record count + 1 overwrites it, a rewrite drops
+// it. (An append without a lock leaves it: while other stations append, a length that is not a
+// whole number of records may only mean that one of their records is being copied in.)
 //
 // Nothing here throws or shows anything; every call reports its outcome.
 
@@ -41,9 +45,12 @@ using AppendResult = FileStatus;
 
 inline constexpr std::chrono::milliseconds kDefaultLockPatience{3000};
 
-// The path of the file called `name` in `folder`, matching the name without regard to case: the
-// existing entry whose name matches (an exact match wins over others), else folder + name as given,
-// for creating it. `folder` ends in "/" and may hold ".." segments; they are resolved by the system.
+// The path of the file called `name` in `folder`, matching the name without regard to case, the
+// one name resolver for every data file: of the existing entries whose names match, the first in
+// byte order (so "RECORDS.DAT" before "Records.dat" before "records.dat"), whatever spelling is
+// asked for, so that every reader and writer reaches the same file and none makes a second
+// spelling beside it; folder + name as given when none exists, for creating it. `folder` ends in
+// "/" and may hold ".." segments; they are resolved by the system.
 std::string ResolvePath(const std::string& folder, const std::string& name);
 
 // True when `folder` holds a regular file whose name matches `name` without regard to case.
@@ -72,7 +79,8 @@ FileStatus WriteRecord(const std::string& path, int recordLength, long n, const 
                        std::chrono::milliseconds patience = kDefaultLockPatience);
 
 // Appends `record` (its length is the record length) after the last whole record: opens or creates
-// the file, takes the exclusive lock, writes the record with one write, flushes it to disk, unlocks.
+// the file in append mode, takes the exclusive lock, writes the record with one write, flushes it
+// to disk, unlocks.
 AppendResult AppendRecord(const std::string& path, const std::string& record,
                           std::chrono::milliseconds patience = kDefaultLockPatience);
 
@@ -84,9 +92,18 @@ bool RewriteFile(const std::string& path, const std::vector<std::string>& record
                  const std::string& scratchPath = "", FileStatus* status = nullptr,
                  std::chrono::milliseconds patience = kDefaultLockPatience);
 
-// Read, filter and rewrite under one exclusive lock: keeps, in file order, the whole records for
-// which `keep` returns true. A missing file is created empty first. `keptCount` receives how many
-// records were kept.
+// Read, modify and write under one exclusive lock, so that no other writer's change can fall
+// between the read and the write: reads every whole record, lets `change` edit the list (each
+// record must keep the record length), and writes the result as a complete new file renamed over
+// the old one (scratch file as for RewriteFile). When `change` returns false nothing is written and
+// the result is Ok. A missing file is created empty first.
+FileStatus ModifyRecords(const std::string& path, int recordLength,
+                         const std::function<bool(std::vector<std::string>&)>& change,
+                         const std::string& scratchPath = "",
+                         std::chrono::milliseconds patience = kDefaultLockPatience);
+
+// ModifyRecords keeping, in file order, the whole records for which `keep` returns true.
+// `keptCount` receives how many records were kept.
 FileStatus RewriteRecords(const std::string& path, int recordLength,
                           const std::function<bool(const std::string&)>& keep,
                           const std::string& scratchPath = "", long* keptCount = nullptr,
@@ -95,5 +112,12 @@ FileStatus RewriteRecords(const std::string& path, int recordLength,
 // Empties the file (creating it when missing), under the exclusive lock.
 bool TruncateFile(const std::string& path, FileStatus* status = nullptr,
                   std::chrono::milliseconds patience = kDefaultLockPatience);
+
+// Called, after the call has finished, with the path of every file that a writing call changed
+// without a lock because the file system refused it; nullptr for none.
+void SetLockRefusedNotice(std::function<void(const std::string& path)> notice);
+
+// For tests: behave as on a file system that refuses byte-range locks (fcntl fails with ENOLCK).
+void SetLocksRefusedForTesting(bool refused);
 
 }  // namespace vb

@@ -5,6 +5,7 @@
 namespace {
 
 constexpr int kEntryRole = Qt::UserRole + 1;
+constexpr int kItemDataRole = Qt::UserRole + 2;
 
 std::string EntryOf(const QListWidgetItem& item) {
   return item.data(kEntryRole).toByteArray().toStdString();
@@ -42,9 +43,10 @@ EntryList::EntryList(QWidget* parent, int visibleChars)
   });
 }
 
-void EntryList::AddItem(const std::string& entry) {
+void EntryList::AddItem(const std::string& entry, int itemData) {
   auto* item = new EntryItem(Shown(entry.substr(0, static_cast<size_t>(visibleChars_))));
   item->setData(kEntryRole, QByteArray::fromStdString(entry));
+  item->setData(kItemDataRole, itemData);
   addItem(item);
 }
 
@@ -63,6 +65,11 @@ bool EntryList::HasSelection() const { return !selectedItems().isEmpty(); }
 std::string EntryList::Text() const {
   const auto selected = selectedItems();
   return selected.isEmpty() ? std::string() : EntryOf(*selected.front());
+}
+
+int EntryList::ItemData() const {
+  const auto selected = selectedItems();
+  return selected.isEmpty() ? -1 : selected.front()->data(kItemDataRole).toInt();
 }
 
 void EntryList::SelectNone() {

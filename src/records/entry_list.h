@@ -14,7 +14,8 @@ class EntryList : public QListWidget {
   // visibleChars: how much of each entry is the shown name.
   EntryList(QWidget* parent, int visibleChars);
 
-  void AddItem(const std::string& entry);
+  // itemData: a number kept with the entry (the place in the file it was read from).
+  void AddItem(const std::string& entry, int itemData = 0);
   void Clear();
   int ListCount() const { return count(); }
   // The entry at a place of the sorted list (0-based), or "".
@@ -22,6 +23,8 @@ class EntryList : public QListWidget {
   // The selected entry's text; "" when none is selected.
   std::string Text() const;
   bool HasSelection() const;
+  // The selected entry's itemData; -1 when none is selected.
+  int ItemData() const;
   void SelectNone();
 
   // Runs when the user (or code) selects an entry.

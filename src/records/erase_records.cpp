@@ -17,6 +17,7 @@ std::string RecordsPath() { return vb::ResolvePath(gDataPath, "RECORDS.DAT"); }
 
 bool DeleteStudentRecords(int student, int mode) {
   if (mode == 1) {
+    if (student < 1) return true;  // number 0 is nobody's: it never matches
     const auto keep = [student](const std::string& r) {
       return FieldValue(vb::Mid(r, 5, 2)) != student;
     };

@@ -1,7 +1,8 @@
 #pragma once
 
 // Removing session records from RECORDS.DAT: mode 1 removes every record of one student number
-// (whatever its product code and class), mode 2 empties the file, any other mode does nothing.
+// (whatever its product code and class; student numbers below 1 match nothing), mode 2 empties the
+// file, any other mode does nothing.
 // The kept records are written to a complete new file (RECORDS.TMP) that is renamed over the old
 // one. False when the file could not be rewritten; it is then as it was.
 bool DeleteStudentRecords(int student, int mode);

@@ -11,6 +11,7 @@
 #include "records/login_lists.h"
 #include "records/login_state.h"
 #include "records/roster_fields.h"
+#include "records/roster_file.h"
 
 using namespace vb;
 
@@ -55,6 +56,7 @@ void frmLogin::Form_Load() {
     ReadStudents();
   }
   FillStudentList();
+  ReportDamagedRoster();
 }
 
 bool frmLogin::ReadStudents() {
@@ -71,7 +73,8 @@ bool frmLogin::ReadStudents() {
 
 void frmLogin::FillStudentList() {
   lstStudents->Clear();
-  for (const auto& entry : gLoginStudents) lstStudents->AddItem(entry);
+  for (size_t i = 0; i < gLoginStudents.size(); ++i)
+    lstStudents->AddItem(gLoginStudents[i], static_cast<int>(i));
   lstStudents->SelectNone();
 }
 
@@ -82,6 +85,16 @@ void frmLogin::cmdLogin_Click() {
     return;
   }
   const std::string entry = lstStudents->Text();
+  // Records kept under a number that is not this student's alone would go to someone else.
+  const RosterResult pick = RefusePickedEntry(
+      CheckPickedEntry(entry, lstStudents->ItemData()), "Nobody can log in through this entry.",
+      "Ask your teacher to mend the student file: in Manage Student Names, delete the damaged "
+      "entries and add those students again.");
+  if (pick == RosterResult::Changed) {
+    ReadStudents();
+    FillStudentList();
+  }
+  if (pick != RosterResult::Ok) return;
   gClassName = "Non-Network";
   gClassNumber = 99;
   gStudentName = RosterEntryName(entry);

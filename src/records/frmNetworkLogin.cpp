@@ -2,8 +2,10 @@
 
 #include "display/routines.h"
 #include "engine/frmLogo.h"
+#include "engine/site.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
+#include "platform/recordfile.h"
 #include "platform/vb.h"
 #include "records/dialog_keys.h"
 #include "records/frmPassword.h"
@@ -78,7 +80,8 @@ void frmNetworkLogin::ReadClasses() {
 
 void frmNetworkLogin::FillClassList() {
   lstClasses->Clear();
-  for (const auto& entry : gLoginClasses) lstClasses->AddItem(entry);
+  for (size_t i = 0; i < gLoginClasses.size(); ++i)
+    lstClasses->AddItem(gLoginClasses[i], static_cast<int>(i));
 }
 
 void frmNetworkLogin::ReadStudents(int cid) {
@@ -89,11 +92,13 @@ void frmNetworkLogin::ReadStudents(int cid) {
 
 void frmNetworkLogin::FillStudentList() {
   lstStudents->Clear();
-  for (const auto& entry : gLoginStudents) lstStudents->AddItem(entry);
+  for (size_t i = 0; i < gLoginStudents.size(); ++i)
+    lstStudents->AddItem(gLoginStudents[i], static_cast<int>(i));
 }
 
 void frmNetworkLogin::lstClasses_Click() {
   mClassEntry = lstClasses->Text();
+  mClassPlace = lstClasses->ItemData();
   gClassNumber = ClassEntryNumber(mClassEntry);
   ReadStudents(gClassNumber);
   FillStudentList();
@@ -105,6 +110,7 @@ void frmNetworkLogin::cmdLogin_Click() {
     MsgBox("You must first select a class and then\nselect your name");
     return;
   }
+  if (!EntriesUsable()) return;
   gClassName = ClassEntryName(mClassEntry);
   gClassNumber = ClassEntryNumber(mClassEntry);
   gStudentName = RosterEntryName(entry);
@@ -122,19 +128,34 @@ void frmNetworkLogin::cmdLogin_Click() {
   ForgetStudentPassword();
   if (!accepted) {
     // The prompt was left without a password: nobody is logged in, the login stays.
-    gClassName.clear();
-    gStudentName.clear();
-    gClassNumber = 0;
-    gStudentNumber = 0;
+    EndLogin();
     return;
   }
   Unload();
 }
 
+bool frmNetworkLogin::EntriesUsable() {
+  // Records kept under a number that is not this class's or student's alone would go to others.
+  const struct {
+    std::string problem, file, list;
+  } checks[] = {
+      {CheckClassEntries(gLoginClasses).Problem(static_cast<size_t>(mClassPlace), "class number"),
+       "classes.dat", "class list"},
+      {CheckStudentEntries(gLoginStudents)
+           .Problem(static_cast<size_t>(lstStudents->ItemData()), "student number"),
+       "students.dat", "student list"},
+  };
+  for (const auto& c : checks) {
+    if (c.problem.empty()) continue;
+    MsgBox("In the " + c.list + "\r" + ResolvePath(gDataPath, c.file) + "\r" + c.problem +
+               ".\r\rNobody can log in through this entry. " + kMendNetworkLists,
+           vbExclamation);
+    return false;
+  }
+  return true;
+}
+
 void frmNetworkLogin::cmdSkip_Click() {
-  gClassName.clear();
-  gStudentName.clear();
-  gClassNumber = 0;
-  gStudentNumber = 0;
+  EndLogin();
   Unload();
 }

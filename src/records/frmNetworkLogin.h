@@ -39,6 +39,10 @@ class frmNetworkLogin : public vb::FormOf<frmNetworkLogin> {
   void cmdLogin_Click();
   void cmdSkip_Click();
 
-  // The class whose students are listed.
+  // False, after a message naming the entries, when the picked class or student is damaged.
+  bool EntriesUsable();
+
+  // The class whose students are listed, and its place in gLoginClasses.
   std::string mClassEntry;
+  int mClassPlace = -1;
 };

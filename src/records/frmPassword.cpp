@@ -103,7 +103,6 @@ void frmPassword::txtPassword_KeyPress(int& KeyAscii) {
 }
 
 void frmPassword::cmdOK_Click() {
-  ++mAttempts;
   const std::string typed = Trim(QStringToCp1252(txtPassword->text()));
   txtPassword->clear();
   // A damaged stored field has no value and matches nothing.
@@ -112,7 +111,9 @@ void frmPassword::cmdOK_Click() {
     Unload();
     return;
   }
-  if (mAttempts < kMaxAttempts) {
+  // Counted for the run, not for this showing: leaving the prompt and logging in again must not
+  // start the count afresh.
+  if (++gFailedPasswordAttempts < kMaxAttempts) {
     MsgBox("Password is incorrect.", vbOKOnly, "Password");
     txtPassword->setFocus();
     return;

@@ -10,6 +10,10 @@
 // password ends the program; Esc or the window system's close leaves the prompt unmatched.
 inline bool gPasswordAccepted = false;
 
+// Wrong passwords typed in this run, for any student: the third ends the program, however the
+// prompt was left in between.
+inline int gFailedPasswordAttempts = 0;
+
 // The password prompt of the network login, for the student in gStudentName.
 class frmPassword : public vb::FormOf<frmPassword> {
   Q_OBJECT
@@ -29,6 +33,4 @@ class frmPassword : public vb::FormOf<frmPassword> {
   void txtPassword_KeyPress(int& KeyAscii);
   void cmdOK_Click();
   void LeavePrompt();
-
-  int mAttempts = 0;
 };

@@ -76,6 +76,7 @@ frmRecords::frmRecords() {
 void frmRecords::Form_Load() {
   CenterForm(*this);
   UpdateStudentList();
+  ReportDamagedRoster();
   SetRecordButtons(1, 1, 1, 0, 0, 0);
   LoadLessonTitles();
   gSortBy = 1;
@@ -87,8 +88,18 @@ void frmRecords::UpdateStudentList() {
   vb::FileStatus st = vb::FileStatus::Ok;
   const auto records = ReadRoster(&st);
   if (st != vb::FileStatus::Ok) MsgBox("The student file could not be read.");
-  for (const auto& r : records) lstStudents->AddItem(RosterListItem(r));
+  for (size_t i = 0; i < records.size(); ++i)
+    lstStudents->AddItem(RosterListItem(records[i]), static_cast<int>(i));
   lstStudents->SelectNone();
+}
+
+int frmRecords::SelectedStudent() {
+  if (!lstStudents->HasSelection()) return 0;
+  const RosterResult pick =
+      RefusePickedEntry(CheckPickedEntry(lstStudents->Text(), lstStudents->ItemData()),
+                        "Records cannot be shown, printed or erased through this entry.");
+  if (pick == RosterResult::Changed) UpdateStudentList();
+  return pick == RosterResult::Ok ? RosterEntryNumber(lstStudents->Text()) : 0;
 }
 
 void frmRecords::SetRecordButtons(int all1, int all2, int all3, int sel1, int sel2, int sel3) {
@@ -143,19 +154,19 @@ void frmRecords::DisplayAll() {
 }
 
 void frmRecords::DisplayRecords() {
-  if (!lstStudents->HasSelection()) return;
-  const std::string entry = lstStudents->Text();
+  const int student = SelectedStudent();
+  if (student == 0) return;
   gSortBy = 1;
-  DisplayStudentRecords(RosterEntryNumber(entry));
+  DisplayStudentRecords(student);
   if (gRecordCount == 0) return;
-  frmDisplay::Get().SetCaption("STUDENT RECORDS: " + RTrim(RosterEntryName(entry)));
+  frmDisplay::Get().SetCaption("STUDENT RECORDS: " + RTrim(RosterEntryName(lstStudents->Text())));
   frmDisplay::Get().Show(vbModal);
 }
 
 void frmRecords::PrintAll() { PrintStudentRecords(-1); }
 
 void frmRecords::PrintRecords() {
-  if (lstStudents->HasSelection()) PrintStudentRecords(RosterEntryNumber(lstStudents->Text()));
+  if (const int student = SelectedStudent(); student != 0) PrintStudentRecords(student);
 }
 
 void frmRecords::EraseAll() {
@@ -166,11 +177,11 @@ void frmRecords::EraseAll() {
 }
 
 void frmRecords::EraseRecords() {
-  if (!lstStudents->HasSelection()) return;
-  const std::string entry = lstStudents->Text();
+  const int student = SelectedStudent();
+  if (student == 0) return;
   if (MsgBox("Are you sure you want to erase this student's records?\r\r" +
-                 RTrim(RosterEntryName(entry)),
+                 RTrim(RosterEntryName(lstStudents->Text())),
              vbYesNoCancel, "") != vbYes)
     return;
-  if (!DeleteStudentRecords(RosterEntryNumber(entry), 1)) EraseTrouble();
+  if (!DeleteStudentRecords(student, 1)) EraseTrouble();
 }

@@ -22,6 +22,9 @@ class frmRecords : public vb::FormOf<frmRecords> {
   QPushButton* cmdMenu;
 
   void UpdateStudentList();
+  // The selected student's number when records may be shown, printed or erased through the
+  // picked entry; 0 when nothing is picked or (after a message) the entry is damaged.
+  int SelectedStudent();
   // 0 disables, 1 enables, anything else leaves the button as it is.
   void SetRecordButtons(int all1, int all2, int all3, int sel1, int sel2, int sel3);
 

@@ -6,6 +6,7 @@
 #include "platform/wait.h"
 #include "records/dialog_keys.h"
 #include "records/erase_records.h"
+#include "records/login_state.h"
 #include "records/roster_fields.h"
 
 using namespace vb;
@@ -18,7 +19,15 @@ constexpr long kButtonFace = 0x8000000FL;
 void FileTrouble() { MsgBox("The student file could not be changed."); }
 
 void RosterFull() {
-  MsgBox("The student file is full: it holds 99 students. Delete a student before adding another.");
+  MsgBox("The student file is full: it holds " + std::to_string(ReadRoster().size()) +
+         " students, and every student number from 1 to 99 is in use. Delete a student before "
+         "adding another.");
+}
+
+// A student logged in whose number has left the roster is logged out, so that a student given the
+// number later does not receive their session records.
+void EndLoginOfDeletedStudent() {
+  if (!gStudentName.empty() && !StudentNumberExists(gStudentNumber)) EndLogin();
 }
 
 }  // namespace
@@ -72,6 +81,7 @@ frmStudents::frmStudents() {
 void frmStudents::Form_Load() {
   CenterForm(*this);
   UpdateStudentList();
+  ReportDamagedRoster();
 }
 
 void frmStudents::cmdStudent_Click(int Index) {
@@ -102,7 +112,8 @@ void frmStudents::UpdateStudentList() {
   vb::FileStatus st = vb::FileStatus::Ok;
   const auto records = ReadRoster(&st);
   if (st != vb::FileStatus::Ok) MsgBox("The student file could not be read.");
-  for (const auto& r : records) lstStudents->AddItem(RosterListItem(r));
+  for (size_t i = 0; i < records.size(); ++i)
+    lstStudents->AddItem(RosterListItem(records[i]), static_cast<int>(i));
   lstStudents->SelectNone();
   SetStudentButtons(1, 0, 0, lstStudents->ListCount() > 0 ? 1 : 0);
 }
@@ -135,12 +146,18 @@ void frmStudents::EditStudent() {
     return;
   }
   const std::string entry = lstStudents->Text();
+  const RosterResult pick = RefusePickedEntry(CheckPickedEntry(entry, lstStudents->ItemData()),
+                                              "This entry cannot be renamed.");
+  if (pick == RosterResult::Changed) UpdateStudentList();
+  if (pick != RosterResult::Ok) return;
   const std::string answer =
       InputBox("Type the new name for the following student:\n\n" + RosterEntryName(entry),
                "Edit Student", "");
   const int number = RosterEntryNumber(entry);
   if (LTrim(answer).empty()) return;
-  if (!FileEditStudent(number, answer)) FileTrouble();
+  const RosterResult result = FileEditStudent(number, answer);
+  if (result == RosterResult::Damaged) SayRosterChanged();
+  if (result == RosterResult::FileError) FileTrouble();
   UpdateStudentList();
 }
 
@@ -150,6 +167,7 @@ void frmStudents::DeleteStudent() {
     return;
   }
   const std::string entry = lstStudents->Text();
+  const int place = lstStudents->ItemData();
   const int number = RosterEntryNumber(entry);
   const int answer =
       MsgBox("Are you sure you want to delete this student?\n\n" + RosterEntryName(entry),
@@ -159,13 +177,25 @@ void frmStudents::DeleteStudent() {
     SetStudentButtons(1, 0, 0, 1);
     return;
   }
-  // The records go first: a student whose records could not be erased stays on the roster, so
-  // no records are left under a number that a new student would receive.
-  if (!DeleteStudentRecords(number, 1)) {
-    MsgBox("The student's records could not be erased, so the student was not deleted.");
-  } else if (!FileDeleteStudent(number, 1)) {
-    FileTrouble();
+  const PickedEntry picked = CheckPickedEntry(entry, place);
+  RosterResult result = picked.state;
+  if (picked.state == RosterResult::Damaged) {
+    // Its number stands for no one student: the entry goes on its own, by its place in the file,
+    // and no records go with it.
+    result = FileDeleteEntryAt(place, entry);
+  } else if (picked.state == RosterResult::Ok) {
+    // The records go first: a student whose records could not be erased stays on the roster, so
+    // no records are left under a number that a new student would receive.
+    if (!DeleteStudentRecords(number, 1)) {
+      MsgBox("The student's records could not be erased, so the student was not deleted.");
+      UpdateStudentList();
+      return;
+    }
+    result = FileDeleteStudent(number, 1);
   }
+  if (result == RosterResult::Changed || result == RosterResult::Damaged) SayRosterChanged();
+  if (result == RosterResult::FileError) FileTrouble();
+  EndLoginOfDeletedStudent();
   UpdateStudentList();
 }
 
@@ -175,11 +205,12 @@ void frmStudents::EraseAllStudents() {
     MsgBox("The student records could not be erased, so the students were not deleted.");
     return;
   }
-  if (!FileDeleteStudent(0, 2)) {
+  if (FileDeleteStudent(0, 2) != RosterResult::Ok) {
     FileTrouble();
     UpdateStudentList();
     return;
   }
+  EndLoginOfDeletedStudent();
   lstStudents->Clear();
   SetStudentButtons(1, 0, 0, 0);
 }

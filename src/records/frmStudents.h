@@ -22,11 +22,16 @@ class frmStudents : public vb::FormOf<frmStudents> {
   QPushButton* cmdMenu;
 
   // The only writers of STUDENTS.DAT (roster_file.cpp). FileDeleteStudent: deletecase 1 removes
-  // student studentnum, 2 removes everyone, anything else does nothing. False (or FileError) when
-  // the file could not be changed; it is then as it was.
+  // student studentnum, 2 removes everyone, anything else does nothing. Delete and edit act on a
+  // student number only when one record carries it (Damaged when several do; a number that no
+  // record carries, 0 among them, changes nothing). FileDeleteEntryAt removes the record at
+  // `place` (0-based) if it still gives the list entry `entry`, whatever its number: the way to
+  // remove a damaged entry on its own. FileError when the file could not be changed; it is then as
+  // it was.
   static RosterResult FileAddStudent(const std::string& studentnam);
-  static bool FileDeleteStudent(int studentnum, int deletecase);
-  static bool FileEditStudent(int studentnum, const std::string& Newstudentnam);
+  static RosterResult FileDeleteStudent(int studentnum, int deletecase);
+  static RosterResult FileDeleteEntryAt(int place, const std::string& entry);
+  static RosterResult FileEditStudent(int studentnum, const std::string& Newstudentnam);
 
   void UpdateStudentList();
   // 0 disables, 1 enables, anything else leaves the button as it is.

@@ -11,6 +11,14 @@ inline std::string gStudentName;
 inline int gClassNumber = 0;
 inline int gStudentNumber = 0;
 
+// Nobody logged in, as after "Skip Login": later session records stay in the session list only.
+inline void EndLogin() {
+  gClassName.clear();
+  gStudentName.clear();
+  gClassNumber = 0;
+  gStudentNumber = 0;
+}
+
 // The network student's expected password, held only while the password dialog checks it:
 // empty when the student has none, nothing (no value) when the stored field is damaged, which no
 // typed password matches. Never shown, never written anywhere.

@@ -1,13 +1,28 @@
 #pragma once
 
 // The network class list classes.dat and student list students.dat in the shared data folder.
-// Another program maintains them; this one only reads them, shared, and never creates them: a list
-// that cannot be opened is reported and read as empty.
+// Another program maintains them; this one only reads them, shared, and never creates them. A list
+// that cannot be opened is reported and read as empty; a list with damaged entries (see
+// entry_check.h) is listed whole and reported. Each list is reported once in a run, however often
+// it is read (the student list is read at every class picked).
 
 #include <string>
 #include <vector>
+
+#include "records/entry_check.h"
 
 // One ClassListItem per class record, in file order.
 std::vector<std::string> ReadClassList();
 // One NetworkStudentListItem per student record of class cid, in file order.
 std::vector<std::string> ReadClassStudents(int cid);
+
+// The entries of the login's lists as the damage checks see them.
+ListCheck CheckClassEntries(const std::vector<std::string>& classEntries);
+ListCheck CheckStudentEntries(const std::vector<std::string>& studentEntries);
+
+// What to tell a student whose class or student entry is damaged.
+inline constexpr const char* kMendNetworkLists =
+    "Ask your teacher to have the class and student lists corrected.";
+
+// Forgets which lists were reported, as a new run would.
+void ForgetReportedLists();

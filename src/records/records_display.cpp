@@ -30,7 +30,7 @@ bool CollectStudentRecords(int student,
   std::optional<StudentNames> names;  // the roster is read once, when the first record is kept
   for (const std::string& record : records) {
     const int number = FieldValue(vb::Mid(record, 5, 2));
-    if (student != -1 && number != student) continue;
+    if (student != -1 && (student < 1 || number != student)) continue;  // 0 is nobody's number
     if (!names) {
       names.emplace();
       if (!names->Readable()) vb::MsgBox("The student file could not be read; names are left blank.");

@@ -31,9 +31,11 @@ std::string StudentNameField(const std::string& record) {
   return vb::Left(record, kStudentNameWidth);
 }
 
-int StudentNumberOfRecord(const std::string& record) {
-  return FieldValue(vb::Mid(record, kStudentNameWidth + 1, kNumberWidth));
+std::string StudentNumberField(const std::string& record) {
+  return vb::Mid(record, kStudentNameWidth + 1, kNumberWidth);
 }
+
+int StudentNumberOfRecord(const std::string& record) { return FieldValue(StudentNumberField(record)); }
 
 std::string RosterListItem(const std::string& record) {
   return vb::Left(record, kStudentNameWidth) + vb::Space(kEntryGap) +
@@ -63,9 +65,11 @@ int ClassEntryNumber(const std::string& entry) {
   return FieldValue(vb::Right(entry, kNumberWidth));
 }
 
-int NetworkEntryNumber(const std::string& entry) {
-  return FieldValue(vb::Mid(entry, kStudentNameWidth + kEntryGap + 1, kNumberWidth));
+std::string NetworkEntryNumberField(const std::string& entry) {
+  return vb::Mid(entry, kStudentNameWidth + kEntryGap + 1, kNumberWidth);
 }
+
+int NetworkEntryNumber(const std::string& entry) { return FieldValue(NetworkEntryNumberField(entry)); }
 
 std::string NetworkEntryPasswordField(const std::string& entry) {
   return vb::Right(entry, kPasswordWidth);

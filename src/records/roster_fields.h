@@ -25,7 +25,8 @@ int FieldValue(const std::string& field);
 // The 25-character roster record of a new student.
 std::string FormatStudentRecord(const std::string& name, int n);
 std::string StudentNameField(const std::string& record);
-int StudentNumberOfRecord(const std::string& record);  // positions 22-23
+std::string StudentNumberField(const std::string& record);  // positions 22-23, as stored
+int StudentNumberOfRecord(const std::string& record);       // their numeric value
 
 // List-entry texts.
 std::string RosterListItem(const std::string& record);
@@ -39,4 +40,5 @@ int RosterEntryNumber(const std::string& entry);                  // last two ch
 std::string ClassEntryName(const std::string& entry);             // first 25 characters
 int ClassEntryNumber(const std::string& entry);                   // last two characters
 int NetworkEntryNumber(const std::string& entry);                 // characters 122-123
+std::string NetworkEntryNumberField(const std::string& entry);    // the same, as stored
 std::string NetworkEntryPasswordField(const std::string& entry);  // last six characters

@@ -3,8 +3,37 @@
 #include <algorithm>
 
 #include "engine/site.h"
+#include "platform/msgbox.h"
 #include "records/frmStudents.h"
 #include "records/roster_fields.h"
+
+namespace {
+
+const std::string kNumberWord = "student number";
+
+std::string ScratchPath() { return vb::ResolvePath(gDataPath, "STUDENTS.TMP"); }
+
+// The places of the records that stand for student n: a sound number field of value n. A
+// number-0 or damaged field never matches.
+std::vector<size_t> RecordsOf(const std::vector<std::string>& records, int n) {
+  std::vector<size_t> places;
+  for (size_t i = 0; i < records.size(); ++i)
+    if (SoundNumberField(StudentNumberField(records[i])) &&
+        StudentNumberOfRecord(records[i]) == n)
+      places.push_back(i);
+  return places;
+}
+
+// Runs `change` on the roster records under the file's exclusive lock; `result` may be set by it.
+RosterResult ChangeRoster(const std::function<bool(std::vector<std::string>&, RosterResult&)>& change) {
+  RosterResult result = RosterResult::Ok;
+  const vb::FileStatus st = vb::ModifyRecords(
+      RosterPath(), kStudentRecordLength,
+      [&](std::vector<std::string>& records) { return change(records, result); }, ScratchPath());
+  return st == vb::FileStatus::Ok ? result : RosterResult::FileError;
+}
+
+}  // namespace
 
 std::string RosterPath() { return vb::ResolvePath(gDataPath, "STUDENTS.DAT"); }
 
@@ -35,43 +64,98 @@ int FreeStudentNumber(const std::vector<std::string>& records) {
   return 0;
 }
 
+ListCheck CheckRoster(const std::vector<std::string>& records) {
+  std::vector<ListEntry> entries;
+  entries.reserve(records.size());
+  for (const auto& r : records)
+    entries.push_back({StudentNameField(r), StudentNumberField(r), std::nullopt});
+  return ListCheck(std::move(entries));
+}
+
+void ReportDamagedRoster() {
+  const std::string report = CheckRoster(ReadRoster()).Report(
+      "student file", RosterPath(), kNumberWord,
+      "They are listed, but nothing is done through their numbers: nobody can log in through "
+      "them, and they cannot be renamed or have their records shown, printed or erased.",
+      kMendRoster);
+  if (!report.empty()) vb::MsgBox(report, vb::vbExclamation);
+}
+
+PickedEntry CheckPickedEntry(const std::string& entry, int place) {
+  const auto records = ReadRoster();
+  const auto at = static_cast<size_t>(place);
+  if (place < 0 || at >= records.size() || RosterListItem(records[at]) != entry)
+    return {RosterResult::Changed, ""};
+  const ListCheck check = CheckRoster(records);
+  if (check.Usable(at)) return {RosterResult::Ok, ""};
+  return {RosterResult::Damaged, check.Problem(at, kNumberWord)};
+}
+
+void SayRosterChanged() {
+  vb::MsgBox(
+      "The student file has been changed since this list was read (by another copy of the "
+      "program, perhaps). The list has been read again: please pick the student again.");
+}
+
+RosterResult RefusePickedEntry(const PickedEntry& picked, const std::string& refused,
+                               const std::string& mend) {
+  if (picked.state == RosterResult::Changed) {
+    SayRosterChanged();
+  } else if (picked.state != RosterResult::Ok) {
+    vb::MsgBox("In the student file\r" + RosterPath() + "\r" + picked.problem + ".\r\r" + refused +
+                   " " + mend,
+               vb::vbExclamation);
+  }
+  return picked.state;
+}
+
 RosterResult frmStudents::FileAddStudent(const std::string& studentnam) {
-  vb::FileStatus st = vb::FileStatus::Ok;
-  const auto records = ReadRoster(&st);
-  if (st != vb::FileStatus::Ok) return RosterResult::FileError;
-  // A 100th student's number would not fit the two-character field and would be read back as
-  // another student's.
-  const int n = FreeStudentNumber(records);
-  if (n == 0) return RosterResult::Full;
-  return vb::AppendRecord(RosterPath(), FormatStudentRecord(studentnam, n)) == vb::FileStatus::Ok
-             ? RosterResult::Ok
-             : RosterResult::FileError;
+  return ChangeRoster([&](std::vector<std::string>& records, RosterResult& result) {
+    // A 100th student's number would not fit the two-character field and would be read back as
+    // another student's.
+    const int n = FreeStudentNumber(records);
+    if (n == 0) {
+      result = RosterResult::Full;
+      return false;
+    }
+    records.push_back(FormatStudentRecord(studentnam, n));
+    return true;
+  });
 }
 
-bool frmStudents::FileDeleteStudent(int studentnum, int deletecase) {
-  if (deletecase == 1) {
-    const auto keep = [studentnum](const std::string& r) {
-      return StudentNumberOfRecord(r) != studentnum;
-    };
-    return vb::RewriteRecords(RosterPath(), kStudentRecordLength, keep,
-                              vb::ResolvePath(gDataPath, "STUDENTS.TMP")) == vb::FileStatus::Ok;
+RosterResult frmStudents::FileDeleteStudent(int studentnum, int deletecase) {
+  if (deletecase == 2) {
+    return vb::TruncateFile(RosterPath()) ? RosterResult::Ok : RosterResult::FileError;
   }
-  if (deletecase == 2) return vb::TruncateFile(RosterPath());
-  return true;
+  if (deletecase != 1) return RosterResult::Ok;
+  return ChangeRoster([&](std::vector<std::string>& records, RosterResult& result) {
+    const auto places = RecordsOf(records, studentnum);
+    if (places.size() > 1) result = RosterResult::Damaged;
+    if (places.size() != 1) return false;
+    records.erase(records.begin() + static_cast<long>(places.front()));
+    return true;
+  });
 }
 
-bool frmStudents::FileEditStudent(int studentnum, const std::string& Newstudentnam) {
-  vb::FileStatus st = vb::FileStatus::Ok;
-  const auto records = ReadRoster(&st);
-  if (st != vb::FileStatus::Ok) return false;
-  bool ok = true;
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (StudentNumberOfRecord(records[i]) != studentnum) continue;
-    const std::string renamed =
-        PadToWidth(Newstudentnam, kStudentNameWidth) + records[i].substr(kStudentNameWidth);
-    ok = vb::WriteRecord(RosterPath(), kStudentRecordLength, static_cast<long>(i) + 1, renamed) ==
-             vb::FileStatus::Ok &&
-         ok;
-  }
-  return ok;
+RosterResult frmStudents::FileDeleteEntryAt(int place, const std::string& entry) {
+  return ChangeRoster([&](std::vector<std::string>& records, RosterResult& result) {
+    const auto at = static_cast<size_t>(place);
+    if (place < 0 || at >= records.size() || RosterListItem(records[at]) != entry) {
+      result = RosterResult::Changed;
+      return false;
+    }
+    records.erase(records.begin() + place);
+    return true;
+  });
+}
+
+RosterResult frmStudents::FileEditStudent(int studentnum, const std::string& Newstudentnam) {
+  return ChangeRoster([&](std::vector<std::string>& records, RosterResult& result) {
+    const auto places = RecordsOf(records, studentnum);
+    if (places.size() > 1) result = RosterResult::Damaged;
+    if (places.size() != 1) return false;
+    std::string& record = records[places.front()];
+    record = PadToWidth(Newstudentnam, kStudentNameWidth) + record.substr(kStudentNameWidth);
+    return true;
+  });
 }

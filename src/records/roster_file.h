@@ -1,16 +1,20 @@
 #pragma once
 
 // STUDENTS.DAT, the single-user roster in the data folder. Its only writers are the roster
-// editor's FileAddStudent, FileDeleteStudent and FileEditStudent (frmStudents.h). Rewrites go
-// through a complete new file (STUDENTS.TMP) renamed over the old one, so a failure midway never
-// loses the roster.
+// editor's FileAddStudent, FileDeleteStudent, FileDeleteEntryAt and FileEditStudent
+// (frmStudents.h). Each reads and rewrites the file under one exclusive lock (so that two copies
+// of the program never lose a student or give one number twice), through a complete new file
+// (STUDENTS.TMP) renamed over the old one, so a failure midway never loses the roster.
 
 #include <string>
 #include <vector>
 
 #include "platform/recordfile.h"
+#include "records/entry_check.h"
 
-enum class RosterResult { Ok, Full, FileError };
+// Damaged: the student number is carried by more than one record, so acting on it would act on
+// another student too. Changed: the file no longer holds the entry where the list showed it.
+enum class RosterResult { Ok, Full, FileError, Damaged, Changed };
 
 // The roster file's path (its name matched without regard to case).
 std::string RosterPath();
@@ -22,3 +26,32 @@ bool StudentNumberExists(int n);
 
 // The smallest student number, counting from 1, that no record carries; 0 when 1-99 are all taken.
 int FreeStudentNumber(const std::vector<std::string>& records);
+
+ListCheck CheckRoster(const std::vector<std::string>& records);
+
+// Tells the user, when entries of the roster are damaged, how many and how to mend them.
+void ReportDamagedRoster();
+
+// How to mend a damaged roster, said after every message about one.
+inline constexpr const char* kMendRoster =
+    "To mend the student file, delete the damaged entries in Manage Student Names and add those "
+    "students again.";
+
+// The entry picked in a roster list (its text, and its place in the file as the list's ItemData),
+// checked against the roster as it is now: Ok when it can be acted on through its number; Damaged
+// (with `problem` naming the entries involved) when its number is not sound or is shared; Changed
+// when the file no longer holds it at that place.
+struct PickedEntry {
+  RosterResult state;
+  std::string problem;
+};
+PickedEntry CheckPickedEntry(const std::string& entry, int place);
+
+// Says that the roster changed under the list; the caller reads its list again.
+void SayRosterChanged();
+
+// Unless the picked entry is Ok, says why: the roster has changed (the caller reads its list
+// again), or what is damaged, what cannot be done through it (`refused`) and `mend`. Returns the
+// state.
+RosterResult RefusePickedEntry(const PickedEntry& picked, const std::string& refused,
+                               const std::string& mend = kMendRoster);

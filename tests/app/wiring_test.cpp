@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "app/wiring.h"
 #include "engine/frmLogo.h"
@@ -15,6 +16,8 @@
 #include "engine/settings.h"
 #include "engine/site.h"
 #include "engine/student_screens.h"
+#include "platform/recordfile.h"
+#include "records/erase_records.h"
 #include "records/frmLogin.h"
 #include "records/frmNetworkLogin.h"
 #include "records/login_state.h"
@@ -36,6 +39,7 @@ class Wiring : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     gStudentScreens = {};
     gLoggedInStudent = nullptr;
+    vb::SetLockRefusedNotice(nullptr);
     gProgramFolderForTesting.clear();
     gSiteMode = 1;
     gClassName.clear();
@@ -43,6 +47,12 @@ class Wiring : public ::testing::Test {
     gClassNumber = gStudentNumber = 0;
   }
   void Write(const std::string& path, const std::string& bytes) { std::ofstream(path) << bytes; }
+  std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
 
   QTemporaryDir dir_;
 };
@@ -110,4 +120,23 @@ TEST_F(Wiring, SessionRecordsCarryWhoTheLoginsLoggedIn) {
   gClassNumber = 99;
   EXPECT_EQ(BuildSessionRecord(kPracticeSessionKind, 2, 1, 1, 1).substr(2, 4), "0000");
   EXPECT_FALSE(RecordsFileKeepsThisStudent());
+}
+
+// Where the data folder refuses byte-range locks, records are still appended, and the user is
+// told once in the run, for each file, that it cannot be locked.
+TEST_F(Wiring, AFileThatCannotBeLockedIsReportedOncePerRun) {
+  gDataPath = dir_.path().toStdString() + "/";
+  vb::SetLocksRefusedForTesting(true);
+  MessageLog messages;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(AppendSessionRecord(SessionRecordFor(99, 1 + i)));
+  EXPECT_TRUE(DeleteStudentRecords(2, 1));
+  vb::SetLocksRefusedForTesting(false);
+  EXPECT_TRUE(AppendSessionRecord(SessionRecordFor(99, 4)));
+
+  EXPECT_EQ(ReadAll(dir_.path().toStdString() + "/records.dat"),
+            SessionRecordFor(99, 1) + SessionRecordFor(99, 3) + SessionRecordFor(99, 4));
+  ASSERT_EQ(messages.Texts().size(), 1u) << ::testing::PrintToString(messages.Texts());
+  EXPECT_NE(messages.Texts()[0].find(gDataPath + "records.dat"), std::string::npos)
+      << messages.Texts()[0];
+  EXPECT_NE(messages.Texts()[0].find("cannot be locked"), std::string::npos) << messages.Texts()[0];
 }

@@ -126,13 +126,35 @@ TEST_F(RecordFileTest, NamesMatchWithoutRegardToCase) {
   EXPECT_FALSE(vb::FileExists(Folder(), "classes.dat"));
 }
 
-TEST_F(RecordFileTest, ExactNameWinsWhenSeveralMatch) {
-  WriteBytes(PathOf("STUDENTS.DAT"), "upper");
-  WriteBytes(PathOf("students.dat"), "lower");
-  EXPECT_EQ(vb::ResolvePath(Folder(), "students.dat"), PathOf("students.dat"));
-  EXPECT_EQ(vb::ResolvePath(Folder(), "STUDENTS.DAT"), PathOf("STUDENTS.DAT"));
-  // Neither exact: the same choice every time.
-  EXPECT_EQ(vb::ResolvePath(Folder(), "Students.Dat"), vb::ResolvePath(Folder(), "Students.Dat"));
+// Where several spellings lie side by side, every spelling asked for reaches one of them: the
+// first in byte order, so that no reader or writer ends up with a file of its own.
+TEST_F(RecordFileTest, EverySpellingReachesTheSameFileWhenSeveralMatch) {
+  struct Row {
+    std::vector<std::string> present;
+    std::string chosen;
+  };
+  const Row rows[] = {
+      {{"students.dat", "STUDENTS.DAT"}, "STUDENTS.DAT"},
+      {{"records.dat", "Records.Dat"}, "Records.Dat"},
+      {{"records.dat", "RECORDS.dat", "Records.dat"}, "RECORDS.dat"},
+      {{"classes.dat"}, "classes.dat"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.chosen);
+    QTemporaryDir dir(TempBase() + QStringLiteral("/spellings-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString() + "/";
+    for (const auto& name : row.present) WriteBytes(folder + name, name);
+    std::vector<std::string> asked = row.present;
+    asked.push_back(row.chosen);
+    for (const std::string& spelling : {std::string("x"), std::string("X")}) {
+      std::string s = row.chosen;
+      for (char& c : s) c = spelling == "x" ? static_cast<char>(std::tolower(c))
+                                            : static_cast<char>(std::toupper(c));
+      asked.push_back(s);
+    }
+    for (const auto& name : asked) EXPECT_EQ(vb::ResolvePath(folder, name), folder + row.chosen) << name;
+  }
 }
 
 TEST_F(RecordFileTest, FolderWithParentSegment) {
@@ -320,35 +342,61 @@ TEST_F(RecordFileTest, AppendIntoMissingFolderCannotOpen) {
 
 // ---- several processes ------------------------------------------------------------------------
 
-TEST_F(RecordFileTest, TwoProcessesAppendingLoseNothing) {
-  const std::string path = PathOf("records.dat");
-  constexpr int kEach = 500;
-  pid_t children[2];
-  for (int c = 0; c < 2; ++c) {
-    children[c] = ::fork();
-    ASSERT_GE(children[c], 0);
-    if (children[c] == 0) {
-      for (int i = 0; i < kEach; ++i)
+// The file system's refusal of locks and the notice of unlocked writes, for one scope.
+class LockSeam {
+ public:
+  LockSeam(bool refused, std::function<void(const std::string&)> notice) {
+    vb::SetLocksRefusedForTesting(refused);
+    vb::SetLockRefusedNotice(std::move(notice));
+  }
+  LockSeam(const LockSeam&) = delete;
+  LockSeam& operator=(const LockSeam&) = delete;
+  ~LockSeam() {
+    vb::SetLocksRefusedForTesting(false);
+    vb::SetLockRefusedNotice(nullptr);
+  }
+};
+
+// Runs `stations` child processes that each append `each` records tagged 'A', 'B', ... to `path`
+// and waits for them; true when every one succeeded.
+bool AppendFromStations(const std::string& path, int stations, int each) {
+  std::vector<pid_t> children;
+  for (int c = 0; c < stations; ++c) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+      for (int i = 0; i < each; ++i)
         if (vb::AppendRecord(path, Rec(static_cast<char>('A' + c), i), 10s) != FileStatus::Ok)
           ::_exit(1);
       ::_exit(0);
     }
+    children.push_back(pid);
   }
-  EXPECT_EQ(WaitExitCode(children[0]), 0);
-  EXPECT_EQ(WaitExitCode(children[1]), 0);
+  bool ok = true;
+  for (const pid_t child : children) ok = WaitExitCode(child) == 0 && ok;
+  return ok;
+}
 
-  EXPECT_EQ(ReadBytes(path).size(), 2u * kEach * kLen) << "no partial records";
-  const auto records = vb::ReadAllRecords(path, kLen);
-  ASSERT_EQ(records.size(), 2u * kEach);
-  int next[2] = {0, 0};
-  for (const auto& r : records) {
+// Every station's records from index `from` on: each whole, none lost, each station's in order.
+void ExpectEveryStationsRecords(const std::vector<std::string>& records, size_t from, int stations,
+                                int each) {
+  ASSERT_EQ(records.size(), from + static_cast<size_t>(stations * each));
+  std::vector<int> next(static_cast<size_t>(stations), 0);
+  for (size_t i = from; i < records.size(); ++i) {
+    const std::string& r = records[i];
     const int c = r[0] - 'A';
-    ASSERT_TRUE(c == 0 || c == 1) << r;
-    ASSERT_EQ(r, Rec(r[0], next[c])) << "each record whole and each writer's in order";
-    ++next[c];
+    ASSERT_TRUE(c >= 0 && c < stations) << r;
+    ASSERT_EQ(r, Rec(r[0], next[static_cast<size_t>(c)])) << "each station's in order";
+    ++next[static_cast<size_t>(c)];
   }
-  EXPECT_EQ(next[0], kEach);
-  EXPECT_EQ(next[1], kEach);
+}
+
+TEST_F(RecordFileTest, TwoProcessesAppendingLoseNothing) {
+  const std::string path = PathOf("records.dat");
+  constexpr int kEach = 500;
+  ASSERT_TRUE(AppendFromStations(path, 2, kEach));
+  EXPECT_EQ(ReadBytes(path).size(), 2u * kEach * kLen) << "no partial records";
+  ExpectEveryStationsRecords(vb::ReadAllRecords(path, kLen), 0, 2, kEach);
 }
 
 TEST_F(RecordFileTest, AppendsDuringRewritesAreKept) {
@@ -464,6 +512,33 @@ TEST_F(RecordFileTest, SharedLockElsewhereLetsReadersIn) {
   EXPECT_EQ(st, FileStatus::Ok);
   EXPECT_EQ(vb::AppendRecord(path, Rec('A', 2), 20ms), FileStatus::Locked);
   EXPECT_EQ(ReadBytes(path), Rec('A', 1));
+}
+
+// Eight stations appending at once keep every record, whole and in each station's order, also
+// where the folder refuses byte-range locks (as some network shares do): each record goes with
+// one write in append mode, so none can land on another. Every unlocked write is reported.
+TEST_F(RecordFileTest, EightAppendersKeepEveryRecordWithAndWithoutLocks) {
+  constexpr int kStations = 8, kEach = 400;
+  for (const bool locksRefused : {false, true}) {
+    SCOPED_TRACE(locksRefused ? "locks refused" : "locks working");
+    const std::string path = PathOf(locksRefused ? "lockless.dat" : "records.dat");
+    // Under the lock a partial record left by a crash is replaced by the next append.
+    WriteBytes(path, Rec('X', 0) + (locksRefused ? "" : "PART"));
+    std::vector<std::string> unlocked;
+    {
+      const LockSeam seam(locksRefused, [&unlocked](const std::string& p) { unlocked.push_back(p); });
+      ASSERT_EQ(vb::AppendRecord(path, Rec('Y', 0)), FileStatus::Ok);
+      EXPECT_EQ(unlocked, locksRefused ? std::vector<std::string>{path} : std::vector<std::string>{});
+      EXPECT_TRUE(AppendFromStations(path, kStations, kEach));
+    }
+
+    ASSERT_EQ(ReadBytes(path).size() % kLen, 0u) << "no partial records";
+    const auto records = vb::ReadAllRecords(path, kLen);
+    ASSERT_GE(records.size(), 2u);
+    EXPECT_EQ(records[0], Rec('X', 0));
+    EXPECT_EQ(records[1], Rec('Y', 0));
+    ExpectEveryStationsRecords(records, 2, kStations, kEach);
+  }
 }
 
 }  // namespace

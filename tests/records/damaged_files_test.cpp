@@ -2,10 +2,17 @@
 // empty or binary. Every reader lists the whole records it finds and nothing breaks.
 #include <gtest/gtest.h>
 
+#include <QInputDialog>
+
+#include <functional>
+
+#include "engine/site.h"
 #include "records/frmLogin.h"
+#include "records/frmRecords.h"
 #include "records/frmNetworkLogin.h"
 #include "records/frmStudents.h"
 #include "records/roster_fields.h"
+#include "records/network_lists.h"
 #include "records/roster_file.h"
 #include "support/records_fixture.h"
 
@@ -36,10 +43,29 @@ std::vector<Damage> DamagedVersions(const std::string& good) {
 
 class DamagedFilesTest : public RecordsTest {};
 
+// Shows the network login, picks every class in turn `rounds` times (the student list is read at
+// each pick), then skips.
+void ShowNetworkLoginPickingEveryClass(int rounds) {
+  ScriptedUser user;
+  ClickIn(user, "", "Click to Continue");
+  for (int round = 0; round < rounds; ++round)
+    user.Then("pick every class", [] {
+      if (!ModalTitled("CORRASTEL (tm) - LOGIN")) return false;
+      auto* classes = frmNetworkLogin::Get().lstClasses;
+      for (int i = 0; i < classes->count(); ++i) classes->item(i)->setSelected(true);
+      return true;
+    });
+  ClickIn(user, "CORRASTEL (tm) - LOGIN", "Skip Login");
+  user.Start();
+  frmNetworkLogin::Get().Show(vb::vbModal);
+  EXPECT_TRUE(user.Finished());
+}
+
 TEST_F(DamagedFilesTest, RosterReadersListWholeRecordsAndStillAdd) {
   for (const Damage& d : DamagedVersions(FormatStudentRecord("Ann", 1))) {
     SCOPED_TRACE(d.what);
     WriteFile("STUDENTS.DAT", d.bytes);
+    MessageLog messages;  // damaged entries are reported when a list loads
     const int whole = static_cast<int>(d.bytes.size()) / kStudentRecordLength;
 
     EXPECT_EQ(frmStudents::Get().lstStudents->ListCount(), whole);
@@ -91,6 +117,8 @@ TEST_F(DamagedFilesTest, NetworkListsShowWholeRecords) {
     SCOPED_TRACE(c.what);
     WriteFile("classes.dat", c.classes);
     WriteFile("students.dat", c.students);
+    ForgetReportedLists();
+    MessageLog messages;
     const int classes = static_cast<int>(c.classes.size()) / kClassRecordLength;
     const int students = static_cast<int>(c.students.size()) / kNetworkStudentRecordLength;
 
@@ -119,6 +147,160 @@ TEST_F(DamagedFilesTest, NetworkListsShowWholeRecords) {
     // Only read, never written.
     EXPECT_EQ(ReadFile("classes.dat"), c.classes);
     EXPECT_EQ(ReadFile("students.dat"), c.students);
+  }
+}
+
+// Damaged entries are listed, and the user is told once, when the list is loaded, how many there
+// are and in which file.
+TEST_F(DamagedFilesTest, DamagedEntriesAreCountedOnceAtLoad) {
+  const auto showLogin = [] {
+    ScriptedUser user;
+    ClickIn(user, "", "Click to Continue");
+    ClickIn(user, "Student Login", "Skip Login");
+    user.Start();
+    frmLogin::Get().Show(vb::vbModal);
+    EXPECT_TRUE(user.Finished());
+  };
+  // Loads the editor, adds a student (the list is read again) and leaves.
+  const auto showEditor = [] {
+    ScriptedUser user;
+    ClickIn(user, "Managing Student Names", "Add a Student");
+    user.Then("name the new student unless the roster is full", [] {
+      if (auto* box = qobject_cast<QInputDialog*>(ModalTitled("Add Student"))) {
+        box->setTextValue("Newcomer");
+        PostClick(FindButton(box, "OK"));
+        return false;
+      }
+      return ModalTitled("Managing Student Names") != nullptr;
+    });
+    ClickIn(user, "Managing Student Names", "Return to Menu");
+    user.Start();
+    frmStudents::Get().Show(vb::vbModal);
+    EXPECT_TRUE(user.Finished());
+  };
+  const auto showManager = [] {
+    frmRecords::Get();
+    frmRecords::Get().Unload();
+  };
+  const auto showNetworkLogin = [] { ShowNetworkLoginPickingEveryClass(1); };
+
+  std::vector<std::string> sound;
+  for (int n = 1; n <= 5; ++n) sound.push_back(RosterRecord("S" + std::to_string(n), std::to_string(n)));
+  std::vector<std::string> tooMany;
+  for (int n = 1; n <= 99; ++n) tooMany.push_back(RosterRecord("S" + std::to_string(n), std::to_string(n)));
+  tooMany.push_back(RosterRecord("Extra", "7"));
+  tooMany.push_back(RosterRecord("Another", "99"));
+
+  struct Row {
+    const char* what;
+    int mode;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::function<void()> load;
+    std::string file;  // the file the message names ("" for no message)
+    int damaged;
+  };
+  std::vector<Row> rows;
+  const std::vector<std::pair<const char*, std::function<void()>>> rosterReaders = {
+      {"login", showLogin}, {"editor", showEditor}, {"manager", showManager}};
+  for (const auto& [reader, load] : rosterReaders) {
+    rows.push_back({reader, 2, {{"STUDENTS.DAT", Join(sound)}}, load, "", 0});
+    rows.push_back({reader, 2,
+                    {{"STUDENTS.DAT", Join({sound[0], RosterRecord("Blank", ""),
+                                            RosterRecord("Letters", "ab"), sound[1],
+                                            RosterRecord(std::string("Bad\x01Name"), "9"),
+                                            RosterRecord("Twin", "2"), RosterRecord("   ", "8")})}},
+                    load, "STUDENTS.DAT", 6});
+    rows.push_back({reader, 2, {{"STUDENTS.DAT", Join(tooMany)}}, load, "STUDENTS.DAT", 4});
+  }
+  const std::string classes = ClassRecord("Algebra", "4") + ClassRecord("Geometry", "12");
+  rows.push_back({"sound network lists", 3,
+                  {{"classes.dat", classes},
+                   {"students.dat", NetworkStudentRecord("Ann", "1", "4", "") +
+                                        NetworkStudentRecord("Ann", "1", "12", "")}},
+                  showNetworkLogin, "", 0});
+  rows.push_back({"class list", 3,
+                  {{"classes.dat", classes + ClassRecord("Again", "4") + ClassRecord("None", "") +
+                                       ClassRecord(std::string("\x02\x03"), "7")},
+                   {"students.dat", NetworkStudentRecord("Ann", "1", "4", "")}},
+                  showNetworkLogin, "classes.dat", 4});
+  rows.push_back({"network student list", 3,
+                  {{"classes.dat", classes},
+                   {"students.dat", Join({NetworkStudentRecord("Ann", "1", "4", ""),
+                                          NetworkStudentRecord("Bea", "1", "4", ""),
+                                          NetworkStudentRecord("Cal", "", "4", ""),
+                                          NetworkStudentRecord("Dan", "1", "12", ""),
+                                          NetworkStudentRecord("Eve", "z", "12", "")})}},
+                  showNetworkLogin, "students.dat", 4});
+
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.what) + (row.file.empty() ? " (sound)" : " of " + row.file));
+    for (const auto& name : FileNames()) std::remove(PathOf(name).c_str());
+    gSiteMode = row.mode;
+    for (const auto& [name, bytes] : row.files) WriteFile(name, bytes);
+    ForgetReportedLists();
+    MessageLog messages;
+
+    row.load();
+
+    const std::string damaged =
+        "has " + std::to_string(row.damaged) + " damaged entr" + (row.damaged == 1 ? "y" : "ies");
+    EXPECT_EQ(messages.Count("damaged entr"), row.file.empty() ? 0 : 1)
+        << ::testing::PrintToString(messages.Texts());
+    if (!row.file.empty()) {
+      EXPECT_EQ(messages.Count(damaged), 1) << ::testing::PrintToString(messages.Texts());
+      EXPECT_EQ(messages.Count(PathOf(row.file)), 1) << ::testing::PrintToString(messages.Texts());
+    }
+    // Read again later in the run: the network lists are not reported a second time.
+    if (row.mode == 3) {
+      messages.Clear();
+      row.load();
+      EXPECT_EQ(messages.Count("damaged entr"), 0);
+    }
+  }
+}
+
+// "The student file is full" counts the students the file holds, damaged entries among them.
+TEST_F(DamagedFilesTest, AFullRosterSaysHowManyItHolds) {
+  for (const int extra : {0, 3}) {
+    SCOPED_TRACE(extra);
+    std::vector<std::string> roster;
+    for (int n = 1; n <= 99; ++n) roster.push_back(FormatStudentRecord("S" + std::to_string(n), n));
+    for (int i = 0; i < extra; ++i) roster.push_back(RosterRecord("Twin", "5"));
+    WriteFile("STUDENTS.DAT", Join(roster));
+    MessageLog messages;
+    ScriptedUser user;
+    ClickIn(user, "Managing Student Names", "Add a Student");
+    user.Then("the refusal", [&messages] { return messages.Count("is full") == 1; });
+    ClickIn(user, "Managing Student Names", "Return to Menu");
+    user.Start();
+    frmStudents::Get().Show(vb::vbModal);
+    EXPECT_TRUE(user.Finished());
+    EXPECT_EQ(messages.Count("it holds " + std::to_string(99 + extra) + " students"), 1)
+        << ::testing::PrintToString(messages.Texts());
+    EXPECT_EQ(ReadFile("STUDENTS.DAT"), Join(roster));
+  }
+}
+
+// A missing class or student list is reported once in a run, not at every class picked.
+TEST_F(DamagedFilesTest, AMissingListIsReportedOncePerRun) {
+  gSiteMode = 3;
+  struct Row {
+    const char* missing;
+    std::string present, presentBytes;
+  };
+  const Row rows[] = {{"classes.dat", "students.dat", NetworkStudentRecord("Ann", "1", "4", "")},
+                      {"students.dat", "classes.dat",
+                       ClassRecord("Algebra", "4") + ClassRecord("Geometry", "12")}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.missing);
+    for (const auto& name : FileNames()) std::remove(PathOf(name).c_str());
+    WriteFile(row.present, row.presentBytes);
+    ForgetReportedLists();
+    MessageLog messages;
+    for (int load = 0; load < 2; ++load) ShowNetworkLoginPickingEveryClass(3);
+    EXPECT_EQ(messages.Texts().size(), 1u) << ::testing::PrintToString(messages.Texts());
+    EXPECT_EQ(messages.Count(PathOf(row.missing)), 1);
+    EXPECT_FALSE(Exists(row.missing));
   }
 }
 

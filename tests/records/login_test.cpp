@@ -80,21 +80,25 @@ TEST_F(LoginTest, EnterLogsInAndEscSkips) {
   EXPECT_EQ(gStudentNumber, 0);
 }
 
-// Lists have no fixed size: a longer roster than the two-digit numbers allow is listed whole.
+// Lists have no fixed size: a longer roster than the two-digit numbers allow is listed whole (and
+// its damaged entries reported); a student whose number is their own logs in.
 TEST_F(LoginTest, ALongRosterIsListedWhole) {
   std::vector<std::string> roster;
   for (int i = 1; i <= 130; ++i)
     roster.push_back(FormatStudentRecord("S" + std::to_string(i), i % 100));
   WriteFile("STUDENTS.DAT", Join(roster));
+  MessageLog messages;
   ScriptedUser user;
   ClickIn(user, "", "Click to Continue");
-  PickEntry(user, kLogin, LoginList, "S130");
+  PickEntry(user, kLogin, LoginList, "S99");
   ClickIn(user, kLogin, "Login");
   user.Start();
   frmLogin::Get().Show(vb::vbModal);
   EXPECT_TRUE(user.Finished());
   EXPECT_EQ(gLoginStudents.size(), 130u);
-  EXPECT_EQ(gStudentNumber, 30);
+  EXPECT_EQ(gStudentNumber, 99);
+  EXPECT_EQ(messages.Count("has 61 damaged entries (of 130)"), 1)
+      << ::testing::PrintToString(messages.Texts());
 }
 
 // Names come from a file: markup in them is shown as it stands.

@@ -324,4 +324,73 @@ TEST_F(NetworkLoginDeathTest, ADamagedPasswordFieldMatchesNothing) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// Failed attempts count for the whole run: leaving the prompt (Esc or the window system's close)
+// and pressing Login again does not start the count afresh, so the third failure ends the program.
+TEST_F(NetworkLoginDeathTest, TheThirdFailureOfTheRunEndsTheProgramHoweverThePromptWasLeft) {
+  // W a wrong password, E Esc, C the window system's close, L Login again, R the right password.
+  struct Row {
+    const char* steps;
+    bool ends;
+  };
+  const Row rows[] = {
+      {"WELWELW", true}, {"WCLWCLW", true}, {"WWELW", true},
+      {"WCLWELR", false}, {"EL" "ELWW" "R", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.steps);
+    const auto run = [this, &row] {
+      ScriptedUser user;
+      LoginAs(user, "Algebra", "Ann");
+      for (const char* s = row.steps; *s; ++s) {
+        switch (*s) {
+          case 'W':
+            TypeKeys(user, kPassword, "AB2");
+            ClickIn(user, kPassword, "OK");
+            ReportMessage(user, kPassword);
+            ClickIn(user, kPassword, "OK");
+            break;
+          case 'R':
+            TypeKeys(user, kPassword, "AB1");
+            ClickIn(user, kPassword, "OK");
+            break;
+          case 'E':
+            TypeKeys(user, kPassword, "\x1b");
+            break;
+          case 'C':
+            user.Then("close the prompt", [] {
+              if (!ModalTitled(kPassword)) return false;
+              frmPassword::Get().close();
+              return true;
+            });
+            break;
+          case 'L':
+            ClickIn(user, kLogin, "Login");
+            break;
+        }
+      }
+      if (row.ends) {
+        // Reached only when the program went on: leave, so the run ends without dying.
+        TypeKeys(user, kPassword, "\x1b");
+        ClickIn(user, kLogin, "Skip Login");
+      }
+      user.Start();
+      frmNetworkLogin::Get().Show(vb::vbModal);
+      EXPECT_TRUE(user.Finished());
+    };
+    if (row.ends) {
+      EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+                  "said: Password is incorrect.*said: Password is incorrect.*said: 3 Password "
+                  "attempts have failed");
+    } else {
+      run();
+      ExpectLoggedIn("Algebra", 4, "Ann", 1);
+      // A new run starts counting afresh; here the fixture stands in for it.
+      gFailedPasswordAttempts = 0;
+      gClassName.clear();
+      gStudentName.clear();
+      gClassNumber = gStudentNumber = 0;
+    }
+  }
+}
+
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(RosterFileTest, AddingToAMissingRosterCreatesIt) {
 TEST_F(RosterFileTest, ADeletedNumberIsGivenAgainAtTheEnd) {
   WriteFile("STUDENTS.DAT",
             Join({RosterRecord("A", "1"), RosterRecord("B", "2"), RosterRecord("C", "3")}));
-  EXPECT_TRUE(frmStudents::FileDeleteStudent(2, 1));
+  EXPECT_EQ(frmStudents::FileDeleteStudent(2, 1), RosterResult::Ok);
   EXPECT_EQ(ReadFile("STUDENTS.DAT"), Join({RosterRecord("A", "1"), RosterRecord("C", "3")}));
   EXPECT_EQ(frmStudents::FileAddStudent("D"), RosterResult::Ok);
   EXPECT_EQ(ReadFile("STUDENTS.DAT"),
@@ -78,38 +78,46 @@ TEST_F(RosterFileTest, AHundredthStudentIsRefused) {
   EXPECT_EQ(frmStudents::FileAddStudent("Extra"), RosterResult::Full);
   EXPECT_EQ(ReadFile("STUDENTS.DAT"), Join(records));
   // Freeing a number makes room again, under that number.
-  EXPECT_TRUE(frmStudents::FileDeleteStudent(10, 1));
+  EXPECT_EQ(frmStudents::FileDeleteStudent(10, 1), RosterResult::Ok);
   EXPECT_EQ(frmStudents::FileAddStudent("Extra"), RosterResult::Ok);
   EXPECT_EQ(ReadFile("STUDENTS.DAT").substr(98 * 25), FormatStudentRecord("Extra", 10));
 }
 
-TEST_F(RosterFileTest, EditRenamesEveryRecordOfTheNumberAndNothingElse) {
-  WriteFile("STUDENTS.DAT", RosterRecord("Other", "1") + RosterRecord("Cy", "3") +
-                                RosterRecord("Zero", "") + RosterRecord("Cy2", "3") + "\x01\x02");
-  EXPECT_TRUE(frmStudents::FileEditStudent(3, std::string(26, 'z')));
+// Only the record that alone carries a number is renamed; a number that several records carry
+// stands for no one student, and a number-0 record never matches.
+TEST_F(RosterFileTest, EditRenamesTheOneRecordOfTheNumberAndNothingElse) {
+  const std::string roster = RosterRecord("Other", "1") + RosterRecord("Cy", "3") +
+                             RosterRecord("Zero", "") + RosterRecord("Cy2", "3x") +
+                             RosterRecord("Twin", "4") + RosterRecord("Twin2", "4") + "\x01\x02";
+  WriteFile("STUDENTS.DAT", roster);
+  EXPECT_EQ(frmStudents::FileEditStudent(4, "New"), RosterResult::Damaged);
+  EXPECT_EQ(frmStudents::FileEditStudent(0, "New"), RosterResult::Ok);
+  EXPECT_EQ(ReadFile("STUDENTS.DAT"), roster);
+  EXPECT_EQ(frmStudents::FileEditStudent(3, std::string(26, 'z')), RosterResult::Ok);
   const std::string renamed = std::string(21, 'z') + "3 99";
   EXPECT_EQ(ReadFile("STUDENTS.DAT"),
-            RosterRecord("Other", "1") + renamed + RosterRecord("Zero", "") + renamed + "\x01\x02");
+            RosterRecord("Other", "1") + renamed + RosterRecord("Zero", "") +
+                RosterRecord("Cy2", "3x") + RosterRecord("Twin", "4") + RosterRecord("Twin2", "4"));
 }
 
 TEST_F(RosterFileTest, DeletingKeepsOrderIgnoresStaleScratchAndDropsAPartialRecord) {
   WriteFile("STUDENTS.TMP", Join(std::vector<std::string>(5, RosterRecord("Stale", "9"))));
   WriteFile("STUDENTS.DAT",
             Join({RosterRecord("A", "1"), RosterRecord("B", "2"), RosterRecord("C", "3")}) + "par");
-  EXPECT_TRUE(frmStudents::FileDeleteStudent(2, 1));
+  EXPECT_EQ(frmStudents::FileDeleteStudent(2, 1), RosterResult::Ok);
   EXPECT_EQ(ReadFile("STUDENTS.DAT"), Join({RosterRecord("A", "1"), RosterRecord("C", "3")}));
   // A number nobody carries rewrites the same records.
-  EXPECT_TRUE(frmStudents::FileDeleteStudent(42, 1));
+  EXPECT_EQ(frmStudents::FileDeleteStudent(42, 1), RosterResult::Ok);
   EXPECT_EQ(ReadFile("STUDENTS.DAT"), Join({RosterRecord("A", "1"), RosterRecord("C", "3")}));
   // Other cases do nothing.
-  EXPECT_TRUE(frmStudents::FileDeleteStudent(1, 3));
+  EXPECT_EQ(frmStudents::FileDeleteStudent(1, 3), RosterResult::Ok);
   EXPECT_EQ(ReadFile("STUDENTS.DAT").size(), 50u);
 }
 
 TEST_F(RosterFileTest, EraseAllEmptiesTheRosterAndLeavesTheScratchFile) {
   WriteFile("STUDENTS.TMP", RosterRecord("Stale", "9"));
   WriteFile("STUDENTS.DAT", RosterRecord("A", "1"));
-  EXPECT_TRUE(frmStudents::FileDeleteStudent(0, 2));
+  EXPECT_EQ(frmStudents::FileDeleteStudent(0, 2), RosterResult::Ok);
   EXPECT_EQ(ReadFile("STUDENTS.DAT"), "");
   EXPECT_EQ(ReadFile("STUDENTS.TMP"), RosterRecord("Stale", "9"));
 }
@@ -120,7 +128,7 @@ TEST_F(RosterFileTest, ADeletionThatCannotWriteLeavesTheRosterWhole) {
   const std::string roster = Join({RosterRecord("A", "1"), RosterRecord("B", "2")});
   WriteFile("STUDENTS.DAT", roster);
   ASSERT_EQ(::mkdir(PathOf("STUDENTS.TMP").c_str(), 0700), 0);  // the scratch name is taken
-  EXPECT_FALSE(frmStudents::FileDeleteStudent(1, 1));
+  EXPECT_EQ(frmStudents::FileDeleteStudent(1, 1), RosterResult::FileError);
   EXPECT_EQ(ReadFile("STUDENTS.DAT"), roster);
 }
 

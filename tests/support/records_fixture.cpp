@@ -23,6 +23,7 @@
 #include "records/lesson_titles.h"
 #include "records/login_lists.h"
 #include "records/login_state.h"
+#include "records/network_lists.h"
 #include "records/records_display.h"
 #include "records/records_report.h"
 
@@ -49,6 +50,8 @@ void ResetLogin() {
   gStudentNumber = 0;
   ForgetStudentPassword();
   gPasswordAccepted = false;
+  gFailedPasswordAttempts = 0;
+  ForgetReportedLists();
   gLoginStudents.clear();
   gLoginClasses.clear();
 }
@@ -242,6 +245,29 @@ ScriptedUser& AnswerMessage(ScriptedUser& user, const QString& title, const QStr
                      PostClick(b);
                      return true;
                    });
+}
+
+MessageLog::MessageLog() : timer_(new QTimer) {
+  // Only reads and posts a click, never waits, so a repeating timer serves inside any modal loop.
+  QObject::connect(timer_, &QTimer::timeout, [this] {
+    auto* box = qobject_cast<QMessageBox*>(ActiveModal());
+    if (!box || box == answered_ || !box->isVisible() || box->windowTitle() != "Lumareth") return;
+    QAbstractButton* ok = FindButton(box, "OK");
+    if (!ok) return;
+    answered_ = box;
+    texts_.push_back(box->text().toStdString());
+    PostClick(ok);
+  });
+  timer_->start(2);
+}
+
+MessageLog::~MessageLog() { delete timer_; }
+
+int MessageLog::Count(const std::string& part) const {
+  int n = 0;
+  for (const auto& t : texts_)
+    if (t.find(part) != std::string::npos) ++n;
+  return n;
 }
 
 void RecordsScreensTest::SetUp() {

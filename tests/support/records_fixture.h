@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,27 @@ ScriptedUser& AnswerMessage(ScriptedUser& user, const QString& title, const QStr
 // The modal dialog in front when its title is `title` and no answered message or input box is
 // still on its way out, else nullptr.
 QWidget* ModalTitled(const QString& title);
+
+// Answers every message box titled "Lumareth" (the program's default title) with OK while it
+// lives and keeps their texts (line breaks as "\n"), in order, so a test can look at messages that
+// may or may not come without its script waiting for them.
+class MessageLog {
+ public:
+  MessageLog();
+  ~MessageLog();
+  MessageLog(const MessageLog&) = delete;
+  MessageLog& operator=(const MessageLog&) = delete;
+
+  const std::vector<std::string>& Texts() const { return texts_; }
+  // How many of the texts hold `part`.
+  int Count(const std::string& part) const;
+  void Clear() { texts_.clear(); }
+
+ private:
+  QTimer* timer_;
+  QPointer<QWidget> answered_;  // the box last answered, until it goes
+  std::vector<std::string> texts_;
+};
 
 // For the records screens: sort settings back to Name and Increasing, no student remembered,
 // an empty title table, reports printed to a PDF in the data folder; unloads the records manager

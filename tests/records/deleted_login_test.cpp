@@ -1,0 +1,114 @@
+// When the roster editor deletes the student who is logged in (on their own or with Erase All),
+// the login ends as "Skip Login" would: a student added later under the freed number gets none of
+// the later session records.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/wiring.h"
+#include "engine/logged_in.h"
+#include "engine/session_list.h"
+#include "engine/session_record.h"
+#include "engine/student_screens.h"
+#include "platform/recordfile.h"
+#include "records/frmStudents.h"
+#include "records/login_state.h"
+#include "records/roster_fields.h"
+#include "support/records_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+const QString kEditor = "Managing Student Names";
+
+QListWidget* EditorList() { return frmStudents::Get().lstStudents; }
+
+// With the program's wiring, through which the session records learn who is logged in.
+class DeletedLoginTest : public RecordsTest {
+ protected:
+  void SetUp() override {
+    RecordsTest::SetUp();
+    WireProgram();
+  }
+  void TearDown() override {
+    ClearSessionRecords();
+    gStudentScreens = {};
+    gLoggedInStudent = nullptr;
+    vb::SetLockRefusedNotice(nullptr);
+    RecordsTest::TearDown();
+  }
+};
+
+TEST_F(DeletedLoginTest, DeletingTheLoggedInStudentEndsTheLogin) {
+  const auto deleting = [](const char* name, const char* answer) {
+    return [name, answer](ScriptedUser& user) {
+      PickEntry(user, kEditor, EditorList, name);
+      ClickIn(user, kEditor, "Delete a Student");
+      ClickIn(user, "", answer);
+    };
+  };
+  const auto erasingAll = [](const char* answer) {
+    return [answer](ScriptedUser& user) {
+      ClickIn(user, kEditor, "Erase All Students");
+      ClickIn(user, "", answer);
+    };
+  };
+  struct Row {
+    const char* what;
+    std::function<void(ScriptedUser&)> steps;
+    bool stillLoggedIn;
+  };
+  const Row rows[] = {
+      {"deleting the logged-in student", deleting("Bob", "Yes"), false},
+      {"deleting another student", deleting("Ann", "Yes"), true},
+      {"answering No to deleting the logged-in student", deleting("Bob", "No"), true},
+      {"renaming the logged-in student",
+       [](ScriptedUser& user) {
+         PickEntry(user, kEditor, EditorList, "Bob");
+         ClickIn(user, kEditor, "Edit Student Name");
+         AnswerInputBox(user, "Edit Student", "Robert");
+       },
+       true},
+      {"erasing all students", erasingAll("Yes"), false},
+      {"cancelling Erase All", erasingAll("Cancel"), true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    WriteFile("STUDENTS.DAT", Join({RosterRecord("Ann", "1"), RosterRecord("Bob", "2"),
+                                    RosterRecord("Cy", "3")}));
+    WriteFile("RECORDS.DAT", "");
+    gClassName = "Non-Network";
+    gClassNumber = 99;
+    gStudentName = PadToWidth("Bob", 21);
+    gStudentNumber = 2;
+
+    ScriptedUser user;
+    row.steps(user);
+    // A new student may receive Bob's number.
+    ClickIn(user, kEditor, "Add a Student");
+    AnswerInputBox(user, "Add Student", "Newcomer");
+    ClickIn(user, kEditor, "Return to Menu");
+    user.Start();
+    frmStudents::Get().Show(vb::vbModal);
+    ASSERT_TRUE(user.Finished());
+
+    const std::string record = BuildSessionRecord(kPracticeSessionKind, 4, 10, 9, 3);
+    StoreSessionRecord(record);
+    if (row.stillLoggedIn) {
+      EXPECT_EQ(gStudentNumber, 2);
+      EXPECT_EQ(ReadFile("RECORDS.DAT"), record);
+      EXPECT_EQ(record.substr(2, 4), "9902");
+    } else {
+      // As after "Skip Login": nobody, and the record stays in the session list only.
+      EXPECT_EQ(gClassName, "");
+      EXPECT_EQ(gStudentName, "");
+      EXPECT_EQ(gClassNumber, 0);
+      EXPECT_EQ(gStudentNumber, 0);
+      EXPECT_EQ(ReadFile("RECORDS.DAT"), "");
+    }
+    EXPECT_EQ(gSessionRecords.back(), record);
+  }
+}
+
+}  // namespace
