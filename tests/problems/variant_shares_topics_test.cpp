@@ -125,11 +125,11 @@ struct SeededRun {
   uint32_t seed;
 };
 
-class VariantShares : public ::testing::TestWithParam<SeededRun> {};
+class TopicVariantShares : public ::testing::TestWithParam<SeededRun> {};
 
 }  // namespace
 
-TEST_P(VariantShares, EachVariantComesAsOftenAsDrawn) {
+TEST_P(TopicVariantShares, EachVariantComesAsOftenAsDrawn) {
   const SeededRun run = GetParam();
   const std::vector<ProblemTranscript> problems = RunProblemsOnly(run.type, run.count, run.seed);
   ASSERT_EQ(problems.size(), static_cast<size_t>(run.count));
@@ -147,7 +147,7 @@ TEST_P(VariantShares, EachVariantComesAsOftenAsDrawn) {
   std::printf("%s\n", line.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, VariantShares,
+INSTANTIATE_TEST_SUITE_P(Types, TopicVariantShares,
                          ::testing::Values(SeededRun{1, 2000, 101}, SeededRun{23, 3000, 2323}, SeededRun{24, 4000, 2424},
                                            SeededRun{27, 4000, 2727}),
                          [](const ::testing::TestParamInfo<SeededRun>& info) {
