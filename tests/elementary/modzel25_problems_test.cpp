@@ -1,6 +1,8 @@
 // Problem type 1 over thousands of seeded problems, read back from what the screen showed: the
 // list under the question is parsed from the panel, each box's TERM is looked up in the
-// definitions table (read as data), and the odd one out is worked out from those alone.
+// definitions table (read as data), and the odd one out is worked out from those alone. No
+// DEFINITION listed against an answer of the exponential or logarithmic family could be taken for
+// it, judged from the texts of the TERMs and DEFINITIONs.
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,43 @@ std::vector<std::string> ListedItems(const std::vector<std::string>& panel) {
   return items;
 }
 
+// The exponential and logarithmic functions, judged from their texts: the bases a TERM names
+// (general: any, increasing: above 1, decreasing: below 1, natural: e, common: 10) and the bases a
+// DEFINITION allows, among the samples 1/2, 2, e and 10. A DEFINITION fits another TERM of its
+// family when every base it allows is one that TERM names.
+enum Base { kHalf = 1, kTwo = 2, kE = 4, kTen = 8, kAboveOne = kTwo | kE | kTen, kAnyBase = kHalf | kAboveOne };
+
+struct FamilyMember {
+  std::string family;  // "exponential" or "logarithmic"; empty for every other entry
+  int termBases = 0, definitionBases = 0;
+};
+
+FamilyMember ReadFamilyMember(const std::string& term, const std::string& definition) {
+  FamilyMember m;
+  for (const char* family : {"exponential", "logarithmic"})
+    if (term.find(std::string(family) + " function") != std::string::npos) m.family = family;
+  if (m.family.empty()) return m;
+  const auto has = [](const std::string& text, const char* part) { return text.find(part) != std::string::npos; };
+  m.termBases = has(term, "increasing") ? kAboveOne
+                : has(term, "decreasing") ? kHalf
+                : has(term, "General")    ? kAnyBase
+                : has(term, "Natural")    ? kE
+                                          : kTen;
+  m.definitionBases = has(definition, "0 < a < 1") ? kHalf
+                      : has(definition, "a > 1")   ? kAboveOne
+                      : has(definition, "a > 0")   ? kAnyBase
+                      : has(definition, "10")      ? kTen
+                                                   : kE;
+  return m;
+}
+
+// One's DEFINITION could be taken for the other's TERM, either way.
+bool MistakableForEachOther(const FamilyMember& a, const FamilyMember& b) {
+  const auto fits = [](int definitionBases, int termBases) { return (definitionBases & ~termBases) == 0; };
+  return !a.family.empty() && a.family == b.family &&
+         (fits(a.definitionBases, b.termBases) || fits(b.definitionBases, a.termBases));
+}
+
 double WidthInBoxFont(const std::string& utf8) {
   static vb::PictureBox* box = [] {
     auto* b = new vb::PictureBox;
@@ -80,6 +119,11 @@ TEST(Modzel25Problems, TheMarkedBoxIsTheOnlyTermWhoseDefinitionIsMissing) {
   ASSERT_EQ(problems.size(), 2000u);
   ExpectSoundBoxes(problems);
 
+  std::vector<FamilyMember> members(kDefinitionEntries + 1);
+  for (int e = 1; e <= kDefinitionEntries; ++e)
+    members[e] = ReadFamilyMember(table.term[e], table.listedDefinition[e]);
+  int mistakablePairsListed = 0;
+
   std::map<std::string, int> letters;
   std::set<int> entriesInBoxes;
   std::set<std::string> listed;
@@ -95,7 +139,7 @@ TEST(Modzel25Problems, TheMarkedBoxIsTheOnlyTermWhoseDefinitionIsMissing) {
 
     std::string oddOneOut;
     std::set<std::string> matchedItems;
-    std::set<int> shownEntries;
+    std::set<int> shownEntries, listedEntries;
     for (int b = 0; b < 4; ++b) {
       const auto found = table.entryOfBoxTerm.find(p.boxes[b]);
       ASSERT_NE(found, table.entryOfBoxTerm.end()) << "box " << char('A' + b) << ": " << p.boxes[b];
@@ -116,9 +160,18 @@ TEST(Modzel25Problems, TheMarkedBoxIsTheOnlyTermWhoseDefinitionIsMissing) {
     // Entries whose DEFINITION also fits the other's TERM never stand in one problem.
     for (const std::string& item : items)
       for (int e = 1; e <= kDefinitionEntries; ++e)
-        if (table.listedDefinition[e] == item) shownEntries.insert(e);
+        if (table.listedDefinition[e] == item) shownEntries.insert(e), listedEntries.insert(e);
     for (const auto& [first, second] : kEntriesOverlapping)
       EXPECT_FALSE(shownEntries.count(first) && shownEntries.count(second)) << first << " " << second;
+    // No listed DEFINITION of the answer's family may be taken for the answer's TERM or the other
+    // way round; listed beside one another, such entries are fine.
+    const int answer = table.entryOfBoxTerm.at(p.boxes[p.correct[0] - 'A']);
+    for (const int listedEntry : listedEntries) {
+      EXPECT_FALSE(MistakableForEachOther(members[answer], members[listedEntry]))
+          << "the answer " << table.term[answer] << " against the listed " << table.listedDefinition[listedEntry];
+      for (const int other : listedEntries)
+        mistakablePairsListed += other < listedEntry && MistakableForEachOther(members[other], members[listedEntry]);
+    }
     for (const std::string& item : items) {
       listed.insert(item);
       if (matchedItems.count(item)) continue;
@@ -142,4 +195,19 @@ TEST(Modzel25Problems, TheMarkedBoxIsTheOnlyTermWhoseDefinitionIsMissing) {
     EXPECT_EQ(listed.count(table.listedDefinition[e]), 1u) << e;
   }
   EXPECT_EQ(entriesInBoxes.size(), 95u);
+  EXPECT_GT(mistakablePairsListed, 0) << "entries of a family are kept apart beyond the answer";
+}
+
+// The pairs the module keeps from the answer are exactly those the texts make mistakable.
+TEST(Modzel25Problems, TheFamilyPairsKeptFromTheAnswerAreTheMistakableOnes) {
+  const ShownTable table;
+  std::set<std::pair<int, int>> mistakable;
+  for (int a = 1; a <= kDefinitionEntries; ++a)
+    for (int b = a + 1; b <= kDefinitionEntries; ++b)
+      if (MistakableForEachOther(ReadFamilyMember(table.term[a], table.listedDefinition[a]),
+                                 ReadFamilyMember(table.term[b], table.listedDefinition[b])))
+        mistakable.insert({a, b});
+  const std::set<std::pair<int, int>> keptFromTheAnswer(kEntriesMistakenForEachOther.begin(),
+                                                       kEntriesMistakenForEachOther.end());
+  EXPECT_EQ(mistakable, keptFromTheAnswer);
 }

@@ -80,7 +80,8 @@ TEST(Modzel05Answers, ExactlyTheMarkedBoxHoldsTheBinomialProbability) {
   static const std::regex question(
       "^Suppose you flip ([0-9]+) dimes\\.  What is the probability of getting  ([0-9]+) "
       "head\\(s\\) and ([0-9]+) tail\\(s\\) if the first one is a (head|tail)\\?$");
-  static const std::regex number("^(0|1|0\\.[0-9]*[1-9]|1\\.[0-9]*[1-9])$");
+  // Every box shows a probability, also the moved value of a "None of the above" problem.
+  static const std::regex number("^(0|1|0\\.[0-9]*[1-9])$");
   int problems = 0, none = 0, tiny = 0, firstHead = 0;
   std::vector<ProblemTranscript> all;
   RunTranscript(kType, 2000, 232323, [&](const ProblemTranscript& t) {

@@ -1,14 +1,20 @@
 // Problem types 24 and 27 on 2,000 seeded problems each, every one read back from the panel and
 // its boxes judged by a search over integer series (topics/modzel22_reader.h): exactly the marked
-// box answers the question, or none does when "None of the above" is marked.
-#include <QFontMetrics>
-
+// box answers the question, or none does when "None of the above" is marked. And every box text,
+// read from the boxes' draw logs, ends inside its box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
+#include <utility>
 
-#include "platform/fonts.h"
+#include "display/answer_boxes.h"
+#include "display/problem_screen.h"
+#include "platform/picturebox.h"
+#include "problems/cycle/cycle_observer.h"
 #include "support/quick_transcript.h"
 #include "support/transcript.h"
 #include "topics/modzel22_reader.h"
@@ -41,18 +47,6 @@ void ExpectBoxForms(const SeriesQuestion& q, const ProblemTranscript& t) {
     EXPECT_TRUE(std::regex_match(t.boxes[i], form)) << "box " << char('A' + i) << ": [" << t.boxes[i] << "]";
 }
 
-// Every text ends inside its box: the texts start 55 pixels in, in Times New Roman bold 18; lists
-// of several means have a box of 37 (type 24) or 33 (type 27) columns, the rest 19 columns.
-void ExpectTextsInsideBoxes(const SeriesQuestion& q, const ProblemTranscript& t) {
-  static const QFontMetrics metrics(vb::MakeFont("Times New Roman", 18, true));
-  const bool wide = t.type == 24 ? q.means : q.means && q.meanCount > 1;
-  const int boxWidth = 16 * (!wide ? 19 : t.type == 24 ? 37 : 33);
-  for (size_t i = 0; i < 4; ++i) {
-    EXPECT_LE(t.boxes[i].size(), 40u);
-    EXPECT_LT(55 + metrics.horizontalAdvance(QString::fromStdString(t.boxes[i])), boxWidth) << t.boxes[i];
-  }
-}
-
 void ExpectPositiveStory(const SeriesQuestion& q) {
   for (const Fact& f : q.facts) {
     for (const std::string& text : f.text) {
@@ -78,7 +72,6 @@ Tally CheckProblems(int type, uint32_t seed, int count = 2000) {
     if (!q.error.empty() || t.boxes.size() != 5) continue;
     EXPECT_EQ(RightBoxes(q, t), t.correct == "E" ? "" : t.correct);
     ExpectBoxForms(q, t);
-    ExpectTextsInsideBoxes(q, t);
     if (type == 27) ExpectPositiveStory(q);
     for (const Fact& f : q.facts)
       EXPECT_FALSE(f.kind == Fact::Kind::Sum && q.series == Series::Geometric) << "a geometric sum";
@@ -90,20 +83,70 @@ Tally CheckProblems(int type, uint32_t seed, int count = 2000) {
   return tally;
 }
 
-// The mix stays near the drawn chances: means 0.3 (more once geometric sums are replaced), "None of the above" 0.2, geometric a little
-// under one half (its problems with a sum are replaced).
+// The mix stays near the drawn chances (measured closely in problems/variant_shares_topics_test):
+// means 0.3, "None of the above" 0.2, geometric one half.
 void ExpectMix(const Tally& tally) {
-  EXPECT_GT(tally.means, 450);
-  EXPECT_LT(tally.means, 900);
-  EXPECT_GT(tally.none, 300);
-  EXPECT_LT(tally.none, 500);
-  EXPECT_GT(tally.geometric, 600);
-  EXPECT_LT(tally.geometric, 1000);
+  EXPECT_GT(tally.means, 500);
+  EXPECT_LT(tally.means, 700);
+  EXPECT_GT(tally.none, 320);
+  EXPECT_LT(tally.none, 480);
+  EXPECT_GT(tally.geometric, 900);
+  EXPECT_LT(tally.geometric, 1100);
   EXPECT_GT(tally.termNumbers, 300);
+}
+
+// What the boxes A-E of the problem just shown printed, read from their draw logs.
+struct BoxPrint {
+  double rightmost = 0;  // the right end of the widest text, in the box's pixels
+  double room = 0;       // the box's inner width
+  std::set<double> sizes;  // of the texts in boxes A-D
+};
+
+std::vector<BoxPrint> ReadBoxes() {
+  std::vector<BoxPrint> boxes;
+  for (int i = 1; i <= gChoiceCount; ++i) {
+    const vb::PictureBox& box = *Zel().picAnswer[i];
+    BoxPrint b;
+    b.room = box.ImageWidth();
+    for (const vb::DrawOp& op : box.DrawLog()) {
+      if (op.kind != vb::DrawOp::Kind::Text) continue;
+      b.rightmost = std::max(b.rightmost, op.px.right());
+      if (i <= 4) b.sizes.insert(op.fontSize);
+    }
+    boxes.push_back(b);
+  }
+  return boxes;
 }
 
 }  // namespace
 
+// Every list of means shows whole: the four lists of a problem share one font, the boxes' size 18
+// unless a list is too long for it, then the largest smaller size at which all fit. The runs hold
+// the longest lists there are (seven terms of a series with ratio 5).
+TEST(Modzel22Problems, EveryListShowsWholeInItsBox) {
+  for (const auto& [type, count] : {std::pair{24, 1000}, std::pair{27, 700}}) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    std::map<double, int> problemsBySize;
+    int problems = 0;
+    CycleObserver observer;
+    DriveProblemsOnly(type, count, 7, observer, nullptr, [&] {
+      SCOPED_TRACE("problem " + std::to_string(problems++));
+      const std::vector<BoxPrint> boxes = ReadBoxes();
+      ASSERT_EQ(boxes.size(), 5u);
+      std::set<double> sizes;
+      for (const BoxPrint& b : boxes) {
+        EXPECT_LE(b.rightmost, b.room);
+        sizes.insert(b.sizes.begin(), b.sizes.end());
+      }
+      ASSERT_EQ(sizes.size(), 1u);
+      ++problemsBySize[*sizes.begin()];
+    });
+    EXPECT_EQ(problems, count);
+    EXPECT_GT(problemsBySize[18], count * 9 / 10);
+    EXPECT_GE(problemsBySize.begin()->first, 14);
+    EXPECT_GE(problemsBySize.size(), 2u) << "no list needed a narrower font";
+  }
+}
 TEST(Modzel22Problems, NumericalSeriesHaveExactlyTheMarkedAnswer) {
   ExpectMix(CheckProblems(24, 2424));
 }

@@ -17,3 +17,12 @@ TEST(Modzel22Screenshot, DISABLED_ProblemsAndExplanations) {
   EXPECT_TRUE(SaveProblemScreenshots(27, 11, 0, ScreenshotPath("f22_type27_facts")));
   EXPECT_TRUE(SaveProblemScreenshots(27, 11, 2, ScreenshotPath("f22_type27_means")));
 }
+
+// The longest lists of means of each type (seven terms of a series with ratio 5), shown in a
+// narrower font.
+TEST(Modzel22Screenshot, DISABLED_LongestLists) {
+  EXPECT_TRUE(SaveProblemScreenshots(24, 7, 167, "/tmp/f22_type24_longest"));
+  EXPECT_TRUE(SaveProblemScreenshots(24, 7, 244, "/tmp/f22_type24_long"));
+  EXPECT_TRUE(SaveProblemScreenshots(27, 7, 691, "/tmp/f22_type27_longest"));
+  EXPECT_TRUE(SaveProblemScreenshots(27, 7, 85, "/tmp/f22_type27_long"));
+}

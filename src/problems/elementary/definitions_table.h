@@ -36,3 +36,15 @@ inline constexpr std::array<std::pair<int, int>, 3> kEntriesOverlapping{{
     {91, 97},
     {91, 99},
 }};
+
+// Entries of the exponential (65-68) and logarithmic (69-73) families where a student could take
+// one's DEFINITION for the other's TERM, because one names a kind of function of which the other
+// is a case: the general function against every other of its family, and the increasing one
+// against the natural and common ones (bases e and 10 are above 1). Neither is ever the answer
+// while the other's DEFINITION is listed; drawn together otherwise, each can be matched with its
+// own DEFINITION. Increasing against decreasing, natural against common, and an exponential
+// against a logarithmic function are told apart by what the problem asks the student to know.
+inline constexpr std::array<std::pair<int, int>, 10> kEntriesMistakenForEachOther{{
+    {65, 66}, {65, 67}, {65, 68}, {66, 68},
+    {69, 70}, {69, 71}, {69, 72}, {69, 73}, {70, 72}, {70, 73},
+}};

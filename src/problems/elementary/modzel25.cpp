@@ -83,8 +83,15 @@ bool MODZEL25::DrewEntriesThatClash() const {
     return std::find(mEntry.begin() + 1, mEntry.end(), entry) != mEntry.end();
   };
   const auto both = [&](const auto& pair) { return drawn(pair.first) && drawn(pair.second); };
+  // Every drawn entry but the answer has its DEFINITION listed.
+  const int answer = mEntry[mCorrectIndex];
+  const auto listedAgainstTheAnswer = [&](const auto& pair) {
+    return (pair.first == answer && drawn(pair.second)) || (pair.second == answer && drawn(pair.first));
+  };
   return std::any_of(kEntriesSharingText.begin(), kEntriesSharingText.end(), both) ||
-         std::any_of(kEntriesOverlapping.begin(), kEntriesOverlapping.end(), both);
+         std::any_of(kEntriesOverlapping.begin(), kEntriesOverlapping.end(), both) ||
+         std::any_of(kEntriesMistakenForEachOther.begin(), kEntriesMistakenForEachOther.end(),
+                     listedAgainstTheAnswer);
 }
 
 // Measured as the box will print it, in the font the layout gives the box; pi TERMs never go

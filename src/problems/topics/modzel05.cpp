@@ -76,8 +76,11 @@ std::string MODZEL05::NumberText(double value) { return ProbabilityText(value); 
 
 bool MODZEL05::BuildProblem() {
   mCorrectLetter.clear();
-  mStep = vb::Rnd();
-  if (vb::Rnd() > 0.8499999f) mCorrectLetter = "E";
+  const float step = vb::Rnd();
+  bool none = vb::Rnd() > 0.8499999f;
+  // A problem whose boxes would come too close is drawn again with the same box E.
+  if (mDrawAgainNone) none = *mDrawAgainNone;
+  if (none) mCorrectLetter = "E";
   mCorrectIndex = 1;
 
   mT = DrawFrom(5, 20);
@@ -99,6 +102,28 @@ bool MODZEL05::BuildProblem() {
   mChoiceValue[2] = 1 - p;
   mChoiceValue[3] = vb::Rnd();
   mChoiceValue[4] = vb::Rnd();
+  // The step by which "None of the above" moves p is that share of the room between p and 1, so
+  // the moved value stays a probability.
+  mStep = step * (1 - p);
+  mDrawAgainNone = none;
+  if (!ChoicesStandApart()) return false;
+  mDrawAgainNone.reset();
+  return true;
+}
+
+// The values the boxes will show (slot 1 moved when "None of the above" is right) lie more than
+// the cycle's 1E-4 apart from each other and from p. So the cycle's guard moves none of them, and
+// no two boxes, nor a box and p, read alike to five decimals.
+bool MODZEL05::ChoicesStandApart() const {
+  constexpr double kApart = 1E-4;
+  const double p = mChoiceValue[1];
+  std::array<double, 5> shown = {0, p, mChoiceValue[2], mChoiceValue[3], mChoiceValue[4]};
+  if (mCorrectLetter == "E") shown[1] += mStep;
+  for (int a = 1; a <= 4; ++a) {
+    if ((a > 1 || mCorrectLetter == "E") && std::abs(shown[a] - p) <= kApart) return false;
+    for (int b = a + 1; b <= 4; ++b)
+      if (std::abs(shown[a] - shown[b]) <= kApart) return false;
+  }
   return true;
 }
 

@@ -6,6 +6,7 @@
 // five decimals; about one problem in seven has "None of the above" right.
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "problems/cycle/problem_cycle.h"
@@ -26,10 +27,12 @@ class MODZEL05 : public ProblemCycle {
   void ShowProblem() override;
   void WriteExplanation() override;
   std::string NumberText(double value) override;
+  bool ChoicesStandApart() const;
 
   int mT = 5;          // the dimes after the first
   int FirstFace = 1;   // 1 head, 2 tail
   std::array<int, 3> FaceCounts{};  // 1 heads, 2 tails among the T dimes after the first
   std::array<std::string, 3> CoinFaces{};
   std::array<std::string, 3> ProbabilityTexts{};
+  std::optional<bool> mDrawAgainNone;  // box E of a refused problem, kept for the next draw
 };

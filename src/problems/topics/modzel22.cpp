@@ -1,9 +1,15 @@
 #include "problems/topics/modzel22.h"
 
+#include <QFont>
+
 #include <cmath>
 #include <cstdlib>
 
+#include "display/answer_boxes.h"
+#include "display/lesson_panel.h"
+#include "display/problem_screen.h"
 #include "engine/module_entries.h"
+#include "platform/picturebox.h"
 #include "platform/vb.h"
 #include "problems/topics/modzel22_forms.h"
 
@@ -16,6 +22,11 @@ const AnswerBoxArgs kTwoColumns(2, 18, 1, 21, 0, 19, 45, 18, "TNR", 18);
 // Lists of means need one long column.
 const AnswerBoxArgs kNumericalMeansColumn(1, 15, 1, 21, 0, 37, 40, 11, "TNR", 18);
 const AnswerBoxArgs kStoryMeansColumn(1, 16, 1, 21, 0, 33, 38, 8, "TNR", 18);
+// Long lists of means are shown whole in a narrower font, down to this size; the longest of all
+// (seven terms of a series with ratio 5, in the 33-column boxes of type 27) need 15.
+constexpr int kSmallestBoxFont = 14;
+// Air left between a box text and the box's right edge.
+constexpr int kRightGap = 6;
 
 TypeSettings SeriesType(const std::string& type) {
   TypeSettings t;
@@ -42,11 +53,13 @@ void MODZEL22::InitTables() {
 
 bool MODZEL22::BuildProblem() {
   AskedText = "X";
+  AskedValue = Asked::Any;
   StepGiven = false;
   ExplanationBuilt = false;
   EquationsTrimmed = false;
 
   SeriesKind = static_cast<int>(DrawBetween(1, 2));
+  if (mDrawAgain) SeriesKind = mDrawAgain->seriesKind;
   ParameterRange = SeriesKind == 1 ? 9 : 4;
   WordProblem = 0;
   mCorrectIndex = 1;
@@ -59,6 +72,7 @@ bool MODZEL22::BuildProblem() {
   Buyer = SeriesWords[DrawBetween(1, 8)];
   ItemWord = " " + SeriesWords[8 + DrawBetween(1, 4)] + " ";
   MeansProblem = vb::Rnd() > 0.7f;
+  if (mDrawAgain) MeansProblem = mDrawAgain->means;
   WordProblem = mTypeStr != "24" ? 1 : 0;
   NumericAnswer = 1;
   if (SeriesKind == 1) {
@@ -83,15 +97,29 @@ bool MODZEL22::BuildProblem() {
 
   // "None of the above": the true text leaves slot 1 for slot 5's, which no box would show.
   mCorrectText.clear();
-  if (vb::Rnd() > 0.8f) {
+  bool none = vb::Rnd() > 0.8f;
+  if (mDrawAgain) none = mDrawAgain->none;
+  if (none) {
     mCorrectLetter = "E";
     mCorrectText = mChoiceText[1];
     mChoiceText[1] = mChoiceText[5];
   }
   ChooseAnswerBoxLayout();
 
-  if (!WidthCheck()) return false;
-  return ProblemIsSound();
+  if (mDrawAgain && mDrawAgain->asked != Asked::Any && AskedValue != mDrawAgain->asked) return false;
+  if (!WidthCheck()) return DrawAgain(false);
+  if (!FitBoxTexts() || !ProblemIsSound()) return DrawAgain(true);
+  mDrawAgain.reset();
+  return true;
+}
+
+// Keeps what the next draw must repeat and refuses this one.
+bool MODZEL22::DrawAgain(bool keepAskedValue) {
+  Variant kept{SeriesKind, MeansProblem, MeansProblem ? SeriesParams[3] : 0, mCorrectLetter == "E",
+               mDrawAgain ? mDrawAgain->asked : Asked::Any};
+  if (keepAskedValue && kept.asked == Asked::Any) kept.asked = AskedValue;
+  mDrawAgain = kept;
+  return false;
 }
 
 void MODZEL22::BuildSeriesProblem() {
@@ -145,4 +173,22 @@ void MODZEL22::ChooseAnswerBoxLayout() {
   } else {
     mBoxes.layout = vb::InStr(mChoiceText[1], ",") > 0 ? kStoryMeansColumn : kTwoColumns;
   }
+}
+
+// The boxes keep their font size when every text of boxes A-D fits; otherwise they take the
+// largest smaller size at which every text does. False when not even the smallest size fits.
+bool MODZEL22::FitBoxTexts() {
+  AnswerBoxArgs& layout = mBoxes.layout;
+  vb::PictureBox& pic = *Zel().picAnswer[1];
+  const QFont before = pic.Font();
+  const double room = layout.widthCols * gCellWidth - 2 * pic.BorderPixels() - mBoxes.textX - kRightGap;
+  bool fits = false;
+  for (int size = layout.fontSize.value_or(18); size >= kSmallestBoxFont && !fits; --size) {
+    SetAnswerBoxFont(1, *layout.fontName, true, size);
+    fits = true;
+    for (int slot = 1; slot <= 4 && fits; ++slot) fits = pic.ToPixelW(pic.TextWidth(mChoiceText[slot])) <= room;
+    if (fits) layout.fontSize = size;
+  }
+  pic.SetFont(before);
+  return fits;
 }

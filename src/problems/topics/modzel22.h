@@ -8,6 +8,7 @@
 // number or a list of numbers.
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "problems/cycle/problem_cycle.h"
@@ -36,10 +37,14 @@ class MODZEL22 : public ProblemCycle {
   void BuildMeansProblem();
   std::string MeanCandidateTerm(int c, int n);
   void ChooseAnswerBoxLayout();
+  bool FitBoxTexts();
+  bool DrawAgain(bool keepAskedValue);
 
-  // Soundness (modzel22_checks.cpp): true when the shown facts fix the answer and no box but the
-  // right one (or none, when "None of the above" is right) states a correct answer.
+  // Soundness (modzel22_checks.cpp): true when the box texts differ, the shown facts fix the
+  // answer and no box but the right one (or none, when "None of the above" is right) states a
+  // correct answer.
   bool ProblemIsSound() const;
+  bool BoxTextsDiffer() const;
   bool FactsFixTheAnswer() const;
   bool ListFitsTheMeans(const std::string& list) const;
   long long RunSum(int first, int last) const;
@@ -68,6 +73,9 @@ class MODZEL22 : public ProblemCycle {
   std::array<int, 4> FactKinds{};  // 1..3 terms, 4 d or r, 5 the sum
   std::array<std::string, 6> FactSentences{};
   int AskedFact = 0;
+  // Which value of the facts reads "X".
+  enum class Asked { Any, TermNumber, TermValue, Step, FirstSummed, Sum, LastSummed };
+  Asked AskedValue = Asked::Any;
   std::string AskedText;
   int NumericAnswer = 1;
   int WordProblem = 0;
@@ -85,6 +93,19 @@ class MODZEL22 : public ProblemCycle {
   int MeanStart = 1;
   std::array<long long, 6> MeanFirstTerms{};
   std::array<long long, 6> MeanSteps{};
+
+  // A problem that cannot be shown is drawn again as the same kind of problem, so that the mix of
+  // problems stays that of the draws: the same series kind, fact or means problem, number of
+  // means and "None of the above"; and, once a problem passed the width check, the same asked
+  // value (a geometric problem with a sum fact never passes it, whatever is asked).
+  struct Variant {
+    int seriesKind = 1;
+    bool means = false;
+    long long meanCount = 0;
+    bool none = false;
+    Asked asked = Asked::Any;
+  };
+  std::optional<Variant> mDrawAgain;
 
   std::array<std::string, 9> ExplanationParagraphs{};  // 1..ParagraphCount
   int ParagraphCount = 0;

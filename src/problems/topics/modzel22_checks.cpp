@@ -1,5 +1,5 @@
-// Whether a drawn problem can be shown: the facts it states must fix the value of X, no box but
-// the marked one may state an answer that fits the question, and every box text must fit its box.
+// Whether a drawn problem can be shown: the box texts must differ, the facts it states must fix the
+// value of X, and no box but the marked one may state an answer that fits the question.
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -8,8 +8,6 @@
 #include "problems/topics/modzel22.h"
 
 namespace {
-
-constexpr int kLongestBoxText = 40;
 
 // The numbers of a list " 9, 13, 17".
 std::vector<long long> ListNumbers(const std::string& list) {
@@ -26,19 +24,24 @@ std::vector<long long> ListNumbers(const std::string& list) {
 }  // namespace
 
 bool MODZEL22::ProblemIsSound() const {
-  // The box printer takes texts of up to 40 characters; the longest lists of means (seven terms
-  // of a series with ratio 5) would run out of their boxes.
-  for (int slot = 1; slot <= 4; ++slot)
-    if (vb::Len(mChoiceText[slot]) > kLongestBoxText) return false;
-  // The distractor maker makes slot 3 read 0 when the answer is 0; with "None of the above"
-  // right, that box would show the true answer.
-  if (mCorrectLetter == "E" && NumericAnswer == 1 && CandidateValues[1] == 0) return false;
+  if (!BoxTextsDiffer()) return false;
   if (!MeansProblem) return FactsFixTheAnswer();
   // Between two terms of a geometric series an odd number of means apart there are two lists of
   // means (ratios r and -r): a wrong list may happen to be the other one.
   for (int slot = 1; slot <= 4; ++slot) {
     const bool marked = slot == 1 && mCorrectLetter != "E";
     if (ListFitsTheMeans(mChoiceText[slot]) != marked) return false;
+  }
+  return true;
+}
+
+// Boxes A-D show slots 1-4 in some order: no two of them may read alike, nor any of them like the
+// true answer when "None of the above" is right (a true answer of 0 makes slot 3 read 0 too).
+bool MODZEL22::BoxTextsDiffer() const {
+  for (int a = 1; a <= 4; ++a) {
+    if (mCorrectLetter == "E" && vb::Trim(mChoiceText[a]) == vb::Trim(mCorrectText)) return false;
+    for (int b = a + 1; b <= 4; ++b)
+      if (vb::Trim(mChoiceText[a]) == vb::Trim(mChoiceText[b])) return false;
   }
   return true;
 }

@@ -49,17 +49,21 @@ void MODZEL22::ReplaceAskedValue() {
     case 4:
       SwapStrings(ParamTexts[2], AskedText);
       NumericAnswer = 1;
+      AskedValue = Asked::Step;
       break;
     case 5:
       if (u > 0.67) {
         SwapStrings(ParamTexts[3], AskedText);
         NumericAnswer = 0;
+        AskedValue = Asked::FirstSummed;
       } else if (u > 0.33) {
         SwapStrings(ParamTexts[6], AskedText);
         NumericAnswer = 1;
+        AskedValue = Asked::Sum;
       } else {
         SwapStrings(ParamTexts[5], AskedText);
         NumericAnswer = 0;
+        AskedValue = Asked::LastSummed;
       }
       break;
     case 1:
@@ -68,9 +72,11 @@ void MODZEL22::ReplaceAskedValue() {
       if (u > 0.5) {
         SwapStrings(GivenTermNumbers[AskedFact], AskedText);
         NumericAnswer = 0;
+        AskedValue = Asked::TermNumber;
       } else {
         SwapStrings(GivenTermValues[AskedFact], AskedText);
         NumericAnswer = 1;
+        AskedValue = Asked::TermValue;
       }
       break;
     default:

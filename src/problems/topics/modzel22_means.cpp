@@ -7,7 +7,8 @@
 using namespace modzel22;
 
 void MODZEL22::BuildMeansProblem() {
-  const long long k = DrawBetween(1, 7);
+  long long k = DrawBetween(1, 7);
+  if (mDrawAgain) k = mDrawAgain->meanCount;
   SeriesParams[3] = k;
   MeanStart = static_cast<int>(DrawBetween(1, 9 - k));
   const int p = MeanStart;
