@@ -179,7 +179,9 @@ TEST_F(DamagedEntriesTest, OnlyTheChosenEntryIsActedOn) {
     int refusals = 0;
     for (const std::string& text : messages.Texts()) {
       bool namesAll = !row.named.empty();
-      for (const auto& name : row.named) namesAll = namesAll && text.find(name) != std::string::npos;
+      // Names are quoted in the messages; the data folder's random name may hold the bare letters.
+      for (const auto& name : row.named)
+        namesAll = namesAll && text.find('"' + name + '"') != std::string::npos;
       if (namesAll && text.find("delete") != std::string::npos) ++refusals;
     }
     EXPECT_EQ(refusals, row.named.empty() ? 0 : 1)
