@@ -77,10 +77,11 @@ std::string MODZEL05::NumberText(double value) { return ProbabilityText(value); 
 bool MODZEL05::BuildProblem() {
   mCorrectLetter.clear();
   const float step = vb::Rnd();
-  bool none = vb::Rnd() > 0.8499999f;
-  // A problem whose boxes would come too close is drawn again with the same box E.
-  if (mDrawAgainNone) none = *mDrawAgainNone;
-  if (none) mCorrectLetter = "E";
+  // A refused problem (boxes too close) is replaced by one with the same box E: refusals fall
+  // more often on problems whose E is right.
+  const bool none = vb::Rnd() > 0.8499999f;
+  if (!ReplacesRefusedProblem()) mNoneRight = none;
+  if (mNoneRight) mCorrectLetter = "E";
   mCorrectIndex = 1;
 
   mT = DrawFrom(5, 20);
@@ -105,10 +106,7 @@ bool MODZEL05::BuildProblem() {
   // The step by which "None of the above" moves p is that share of the room between p and 1, so
   // the moved value stays a probability.
   mStep = step * (1 - p);
-  mDrawAgainNone = none;
-  if (!ChoicesStandApart()) return false;
-  mDrawAgainNone.reset();
-  return true;
+  return ChoicesStandApart();
 }
 
 // The values the boxes will show (slot 1 moved when "None of the above" is right) lie more than

@@ -6,7 +6,6 @@
 // five decimals; about one problem in seven has "None of the above" right.
 
 #include <array>
-#include <optional>
 #include <string>
 
 #include "problems/cycle/problem_cycle.h"
@@ -34,5 +33,5 @@ class MODZEL05 : public ProblemCycle {
   std::array<int, 3> FaceCounts{};  // 1 heads, 2 tails among the T dimes after the first
   std::array<std::string, 3> CoinFaces{};
   std::array<std::string, 3> ProbabilityTexts{};
-  std::optional<bool> mDrawAgainNone;  // box E of a refused problem, kept for the next draw
+  bool mNoneRight = false;  // box E is right; kept when a refused problem is replaced
 };

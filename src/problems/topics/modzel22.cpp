@@ -51,15 +51,22 @@ void MODZEL22::InitTables() {
                  "Paul", "Jim",     "marbles", "hats", "CDs", "comic books"};
 }
 
+// A problem that cannot be shown is replaced by one of the same kind, so that the mix of problems
+// stays that of the draws: the same series kind, fact or means problem, number of means and
+// "None of the above"; and, once a problem passed the width check, the same asked value (a
+// geometric problem with a sum fact never passes it, whatever is asked). The draws are made all
+// the same, and the rest of the problem is new.
 bool MODZEL22::BuildProblem() {
+  const bool again = ReplacesRefusedProblem();
+  if (!again) mKeptAsked = Asked::Any;
   AskedText = "X";
   AskedValue = Asked::Any;
   StepGiven = false;
   ExplanationBuilt = false;
   EquationsTrimmed = false;
 
-  SeriesKind = static_cast<int>(DrawBetween(1, 2));
-  if (mDrawAgain) SeriesKind = mDrawAgain->seriesKind;
+  const int kind = static_cast<int>(DrawBetween(1, 2));
+  if (!again) SeriesKind = kind;
   ParameterRange = SeriesKind == 1 ? 9 : 4;
   WordProblem = 0;
   mCorrectIndex = 1;
@@ -71,8 +78,8 @@ bool MODZEL22::BuildProblem() {
   mStep = static_cast<double>(DrawBetween(1, 5));
   Buyer = SeriesWords[DrawBetween(1, 8)];
   ItemWord = " " + SeriesWords[8 + DrawBetween(1, 4)] + " ";
-  MeansProblem = vb::Rnd() > 0.7f;
-  if (mDrawAgain) MeansProblem = mDrawAgain->means;
+  const bool means = vb::Rnd() > 0.7f;
+  if (!again) MeansProblem = means;
   WordProblem = mTypeStr != "24" ? 1 : 0;
   NumericAnswer = 1;
   if (SeriesKind == 1) {
@@ -97,29 +104,19 @@ bool MODZEL22::BuildProblem() {
 
   // "None of the above": the true text leaves slot 1 for slot 5's, which no box would show.
   mCorrectText.clear();
-  bool none = vb::Rnd() > 0.8f;
-  if (mDrawAgain) none = mDrawAgain->none;
-  if (none) {
+  const bool none = vb::Rnd() > 0.8f;
+  if (!again) mNoneRight = none;
+  if (mNoneRight) {
     mCorrectLetter = "E";
     mCorrectText = mChoiceText[1];
     mChoiceText[1] = mChoiceText[5];
   }
   ChooseAnswerBoxLayout();
 
-  if (mDrawAgain && mDrawAgain->asked != Asked::Any && AskedValue != mDrawAgain->asked) return false;
-  if (!WidthCheck()) return DrawAgain(false);
-  if (!FitBoxTexts() || !ProblemIsSound()) return DrawAgain(true);
-  mDrawAgain.reset();
-  return true;
-}
-
-// Keeps what the next draw must repeat and refuses this one.
-bool MODZEL22::DrawAgain(bool keepAskedValue) {
-  Variant kept{SeriesKind, MeansProblem, MeansProblem ? SeriesParams[3] : 0, mCorrectLetter == "E",
-               mDrawAgain ? mDrawAgain->asked : Asked::Any};
-  if (keepAskedValue && kept.asked == Asked::Any) kept.asked = AskedValue;
-  mDrawAgain = kept;
-  return false;
+  if (mKeptAsked != Asked::Any && AskedValue != mKeptAsked) return false;
+  if (!WidthCheck()) return false;
+  mKeptAsked = AskedValue;
+  return FitBoxTexts() && ProblemIsSound();
 }
 
 void MODZEL22::BuildSeriesProblem() {

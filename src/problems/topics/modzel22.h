@@ -8,7 +8,6 @@
 // number or a list of numbers.
 
 #include <array>
-#include <optional>
 #include <string>
 
 #include "problems/cycle/problem_cycle.h"
@@ -38,7 +37,6 @@ class MODZEL22 : public ProblemCycle {
   std::string MeanCandidateTerm(int c, int n);
   void ChooseAnswerBoxLayout();
   bool FitBoxTexts();
-  bool DrawAgain(bool keepAskedValue);
 
   // Soundness (modzel22_checks.cpp): true when the box texts differ, the shown facts fix the
   // answer and no box but the right one (or none, when "None of the above" is right) states a
@@ -94,18 +92,11 @@ class MODZEL22 : public ProblemCycle {
   std::array<long long, 6> MeanFirstTerms{};
   std::array<long long, 6> MeanSteps{};
 
-  // A problem that cannot be shown is drawn again as the same kind of problem, so that the mix of
-  // problems stays that of the draws: the same series kind, fact or means problem, number of
-  // means and "None of the above"; and, once a problem passed the width check, the same asked
-  // value (a geometric problem with a sum fact never passes it, whatever is asked).
-  struct Variant {
-    int seriesKind = 1;
-    bool means = false;
-    long long meanCount = 0;
-    bool none = false;
-    Asked asked = Asked::Any;
-  };
-  std::optional<Variant> mDrawAgain;
+  // What a problem that replaces a refused one keeps besides SeriesKind, MeansProblem and the
+  // number of means (BuildProblem): "None of the above", and the asked value once a problem
+  // passed the width check (Any before).
+  bool mNoneRight = false;
+  Asked mKeptAsked = Asked::Any;
 
   std::array<std::string, 9> ExplanationParagraphs{};  // 1..ParagraphCount
   int ParagraphCount = 0;

@@ -7,9 +7,10 @@
 using namespace modzel22;
 
 void MODZEL22::BuildMeansProblem() {
-  long long k = DrawBetween(1, 7);
-  if (mDrawAgain) k = mDrawAgain->meanCount;
-  SeriesParams[3] = k;
+  // A means problem that replaces a refused one asks for as many means (BuildProblem).
+  const long long drawn = DrawBetween(1, 7);
+  if (!ReplacesRefusedProblem()) SeriesParams[3] = drawn;
+  const long long k = SeriesParams[3];
   MeanStart = static_cast<int>(DrawBetween(1, 9 - k));
   const int p = MeanStart;
   const int last = static_cast<int>(p + k + 1);
