@@ -83,7 +83,7 @@ Tally CheckProblems(int type, uint32_t seed, int count = 2000) {
   return tally;
 }
 
-// The mix stays near the drawn chances (measured closely in problems/variant_shares_topics_test):
+// The mix stays near the drawn chances (measured closely in problems/variant_shares_test):
 // means 0.3, "None of the above" 0.2, geometric one half.
 void ExpectMix(const Tally& tally) {
   EXPECT_GT(tally.means, 500);

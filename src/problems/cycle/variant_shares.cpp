@@ -19,6 +19,11 @@ bool AnyPanelLineHas(const ProblemTranscript& t, const std::string& part) {
 
 bool NoneOfTheAbove(const ProblemTranscript& t) { return t.correct == "E"; }
 
+// The box marked right (type 1: the box that holds the right term).
+ProblemVariant Marked(const std::string& letter) {
+  return {letter + " right", [letter](const ProblemTranscript& t) { return t.correct == letter; }};
+}
+
 // ---- types 11 and 12: which law solves the triangle, and whether an angle is asked -------------
 
 const std::string kAngleSign = "\u2220";
@@ -121,10 +126,109 @@ bool DirectionAsked(const ProblemTranscript& t) {
 }
 bool CrashStory(const ProblemTranscript& t) { return AnyPanelLineHas(t, "Two boats crash"); }
 
+// ---- type 23: probabilities ---------------------------------------------------------------------
+
+bool ABoxOutsideZeroToOne(const ProblemTranscript& t) {
+  for (size_t i = 0; i < 4 && i < t.boxes.size(); ++i) {
+    const std::optional<double> value = Number(t.boxes[i]);
+    if (value && (*value < 0 || *value > 1)) return true;
+  }
+  return false;
+}
+
+// ---- types 24 and 27: one series, arithmetic or geometric; three facts or the means ------------
+
+bool Geometric(const ProblemTranscript& t) { return AnyPanelLineHas(t, "geometric"); }
+
+// The whole number that stands right after `before` and right before `after` in a panel line.
+std::optional<int> NumberBetween(const ProblemTranscript& t, const std::string& before,
+                                 const std::string& after) {
+  for (const std::string& line : t.panel) {
+    for (size_t at = line.find(before); at != std::string::npos; at = line.find(before, at + 1)) {
+      const size_t digits = at + before.size();
+      size_t end = digits;
+      while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+      if (end > digits && line.compare(end, after.size(), after) == 0)
+        return std::stoi(line.substr(digits, end - digits));
+    }
+  }
+  return std::nullopt;
+}
+
+// The number of means asked for ("Find 3 arithmetic means", "In 4 years, he will buy"), 0 for a
+// fact problem.
+int MeanCount(const ProblemTranscript& t) {
+  for (const char* series : {" arithmetic mean", " geometric mean"})
+    if (const std::optional<int> k = NumberBetween(t, "Find ", series)) return *k;
+  if (const std::optional<int> years = NumberBetween(t, "In ", " years, he will buy")) return *years - 1;
+  return 0;
+}
+
+bool AnyLineHasBoth(const ProblemTranscript& t, const std::string& start, const std::string& part) {
+  for (const std::string& line : t.panel)
+    if (line.rfind(start, 0) == 0 && Has(line, part)) return true;
+  return false;
+}
+
+// Where "X" stands, in either wording: "Term #X = 27." or "He bought 27 hats in year X.", ...
+bool AsksTermNumber(const ProblemTranscript& t) {
+  return AnyPanelLineHas(t, "Term #X") || AnyPanelLineHas(t, "in year X");
+}
+bool AsksTerm(const ProblemTranscript& t) {
+  return AnyLineHasBoth(t, "Term #", " = X") || AnyPanelLineHas(t, "He bought X");
+}
+bool AsksDifference(const ProblemTranscript& t) {
+  return AnyPanelLineHas(t, "difference = X") || AnyPanelLineHas(t, "by X ");
+}
+bool AsksRatio(const ProblemTranscript& t) {
+  return AnyPanelLineHas(t, "ratio = X") || AnyPanelLineHas(t, "buys X times");
+}
+bool AsksFirstSummed(const ProblemTranscript& t) {
+  return AnyPanelLineHas(t, "terms X through") || AnyPanelLineHas(t, "From year X");
+}
+bool AsksSum(const ProblemTranscript& t) {
+  return AnyPanelLineHas(t, " is X.") || AnyLineHasBoth(t, "From year ", " bought X ");
+}
+bool AsksLastSummed(const ProblemTranscript& t) {
+  return AnyPanelLineHas(t, "through X") || AnyPanelLineHas(t, "to year X");
+}
+
+ProblemVariant Means(bool geometric, int count) {
+  return {std::string(geometric ? "geometric" : "arithmetic") + " means k=" + std::to_string(count),
+          [=](const ProblemTranscript& t) { return Geometric(t) == geometric && MeanCount(t) == count; }};
+}
+
+// A fact problem of that series asking for that value.
+ProblemVariant Fact(bool geometric, const std::string& asked, bool (*asks)(const ProblemTranscript&)) {
+  return {std::string(geometric ? "geometric " : "arithmetic ") + asked, [=](const ProblemTranscript& t) {
+            return Geometric(t) == geometric && MeanCount(t) == 0 && asks(t);
+          }};
+}
+
+std::vector<ProblemVariant> SeriesVariants() {
+  std::vector<ProblemVariant> v = {{"geometric", Geometric},
+                                   {"means", [](const ProblemTranscript& t) { return MeanCount(t) > 0; }},
+                                   {"None of the above", NoneOfTheAbove}};
+  for (const bool geometric : {false, true})
+    for (int k = 1; k <= 7; ++k) v.push_back(Means(geometric, k));
+  v.push_back(Fact(false, "term number", AsksTermNumber));
+  v.push_back(Fact(false, "term", AsksTerm));
+  v.push_back(Fact(false, "d", AsksDifference));
+  v.push_back(Fact(false, "first summed", AsksFirstSummed));
+  v.push_back(Fact(false, "sum", AsksSum));
+  v.push_back(Fact(false, "last summed", AsksLastSummed));
+  v.push_back(Fact(true, "term number", AsksTermNumber));
+  v.push_back(Fact(true, "term", AsksTerm));
+  v.push_back(Fact(true, "r", AsksRatio));
+  return v;
+}
+
 }  // namespace
 
 std::vector<ProblemVariant> MeasuredVariants(int problemType) {
   switch (problemType) {
+    case 1:
+      return {Marked("A"), Marked("B"), Marked("C"), Marked("D")};
     case 11:
     case 12:
       return {{"law of sines, an angle asked", SinesAngle},
@@ -143,6 +247,11 @@ std::vector<ProblemVariant> MeasuredVariants(int problemType) {
       return {{"direction asked", DirectionAsked},
               {"the crash story", CrashStory},
               {"None of the above", NoneOfTheAbove}};
+    case 23:
+      return {{"None of the above", NoneOfTheAbove}, {"a box outside 0..1", ABoxOutsideZeroToOne}};
+    case 24:
+    case 27:
+      return SeriesVariants();
     default:
       return {};
   }

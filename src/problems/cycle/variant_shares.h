@@ -5,6 +5,7 @@
 // transcript, and their shares among many seeded problems. lumareth-transcript --shares prints
 // them; tests/problems/variant_shares_test.cpp holds what each share should be.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@
 
 struct ProblemVariant {
   std::string name;                      // "law of sines, an angle asked"
-  bool (*holds)(const ProblemTranscript&);
+  std::function<bool(const ProblemTranscript&)> holds;
 };
 
 // The variants measured for a problem type, in the order they are printed; empty for a type

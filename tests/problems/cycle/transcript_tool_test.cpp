@@ -115,10 +115,15 @@ TEST_F(TranscriptTool, PrintsTheSharesOfEachVariant) {
   EXPECT_NE(o.out.find(" %, None of the above "), std::string::npos) << o.out;
   EXPECT_EQ(o.out.find('\n'), o.out.size() - 1);
 
+  o = RunTool({"--shares", "--type", "27", "--count", "3", "--seed", "11"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(o.out.rfind("type 27, 3 problems: geometric ", 0), 0u) << o.out;
+  EXPECT_NE(o.out.find(" %, geometric means k=7 "), std::string::npos) << o.out;
+
   o = RunTool({"--shares", "--count", "2", "--seed", "11"});
   ASSERT_EQ(o.exitCode, 0) << o.err;
   std::istringstream lines(o.out);
   std::string line, types;
   while (std::getline(lines, line)) types += line.substr(0, line.find(',')) + ";";
-  EXPECT_EQ(types, "type 11;type 12;type 17;type 18;type 19;");
+  EXPECT_EQ(types, "type 1;type 11;type 12;type 17;type 18;type 19;type 23;type 24;type 27;");
 }
