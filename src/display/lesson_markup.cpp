@@ -37,6 +37,25 @@ class LessonSurface : public markup::Surface {
   void Advance(int cells) override { gCursorX += cells * gCellWidth; }
 };
 
+// Follows the cursor's column as the lesson panel would, and counts the rows, drawing nothing.
+class RowCounter : public markup::Surface {
+ public:
+  float Column() override { return column_; }
+  float LineStartColumn() override { return 1; }
+  void NewLine() override {
+    column_ = 1;
+    ++rows_;
+  }
+  void SetColour(long) override {}
+  void Draw(const std::string&) override {}
+  void Superscript(const std::string& ch) override { column_ += static_cast<float>(ch.size()); }
+  void Advance(int cells) override { column_ += static_cast<float>(cells); }
+  int Rows() const { return rows_; }
+
+ private:
+  float column_ = 1;
+  int rows_ = 0;
+};
 
 void PrintSmall(const char* caller, const std::string& text, int size, double rowOffset, bool lowered) {
   if (size < 10 || size > 15) vb::StopProgram(std::string(caller) + ": size " + std::to_string(size));
@@ -105,7 +124,15 @@ void PrintMarkupIndentedWidth(const std::string& text, float indentCol, int widt
 
 void PrintMarkupNarrow(const std::string& text) {
   const TextTapScope tap(TextSurface::LessonPanel, 0, text, kLessonPanel);
-  PrintMarkupWidth(text, 38);
+  PrintMarkupWidth(text, kNarrowWidth);
+}
+
+int MarkupRowCount(const std::string& text, int width) {
+  RowCounter counter;
+  markup::Options options;
+  options.wrapWidth = width;
+  markup::Print(text, counter, options);
+  return counter.Rows();
 }
 
 void PrintSuperscript(const std::string& text, int size, double rowOffset) {

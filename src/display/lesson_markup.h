@@ -16,7 +16,11 @@ void PrintMarkupSameLine(const std::string& text);
 void PrintMarkupIndented(const std::string& text, float indentCol);
 void PrintMarkupWidth(const std::string& text, int width);
 void PrintMarkupIndentedWidth(const std::string& text, float indentCol, int width);
+// PrintMarkup with lines of kNarrowWidth columns.
+inline constexpr int kNarrowWidth = 38;
 void PrintMarkupNarrow(const std::string& text);
+// The rows that PrintMarkupWidth(text, width) fills when it starts at the beginning of a row.
+int MarkupRowCount(const std::string& text, int width);
 
 // Each character small and raised (or lowered) in a cell of its own; size 10..15. The cursor ends
 // one cell per character further on the same line, and the panel's font size is 20 again.

@@ -156,6 +156,35 @@ TEST_F(LessonMarkup, WidthWrappers)
     EXPECT_EQ(gIndentOn, 0);
 }
 
+// The rows counted without drawing are the rows the printer fills: wrapped words, a word glued
+// to a superscript at the line's end, carriage returns, colours, a word broken hard.
+TEST_F(LessonMarkup, RowCountIsTheRowsThePrinterFills)
+{
+    const struct {
+        std::string text;
+        int width;
+        int rows;
+    } cases[] = {
+        {"", 38, 1},
+        {"In 4 years, he will buy 128 comic books.", 38, 2},
+        {"In 4 years, he will buy 128 comic books.", 40, 1},
+        {"How many comic books will he buy in each of the intervening years, respectively?", 38, 3},
+        {std::string(36, 'a') + " x^2^", 38, 2},
+        {std::string(35, 'a') + " x^2^", 38, 1},
+        {"one\rtwo\r\rfour", 38, 4},
+        {"\\rred\\z and " + std::string(40, 'w'), 38, 3},
+        {std::string(90, 'w'), 38, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " at " + std::to_string(c.width));
+        Panel().Cls();
+        Locate(2, 1);
+        PrintMarkupWidth(c.text, c.width);
+        EXPECT_EQ((gCursorY - gTopMargin) / gLineHeight, c.rows);
+        EXPECT_EQ(MarkupRowCount(c.text, c.width), c.rows);
+    }
+}
+
 TEST_F(LessonMarkup, AWordLongerThanTheLineIsBrokenNotLoopedOn)
 {
     PrintMarkup(std::string(50, 'w'));

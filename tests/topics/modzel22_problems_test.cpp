@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "display/answer_boxes.h"
+#include "display/lesson_panel.h"
 #include "display/problem_screen.h"
 #include "platform/picturebox.h"
 #include "problems/cycle/cycle_observer.h"
@@ -147,6 +148,36 @@ TEST(Modzel22Problems, EveryListShowsWholeInItsBox) {
     EXPECT_GE(problemsBySize.size(), 2u) << "no list needed a narrower font";
   }
 }
+// The question ends above the boxes: no text drawn on the panel reaches down to the top of a box
+// (the boxes lie over the panel and would hide it). The story of type 27 runs to twelve or
+// thirteen lines when its numbers and items are long (one problem in fifteen); the runs hold a
+// hundred of those, two of them of thirteen lines.
+TEST(Modzel22Problems, TheQuestionEndsAboveTheBoxes) {
+  for (const auto& [type, count] : {std::pair{24, 300}, std::pair{27, 1200}}) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    int problems = 0, endingInTheLastFreeRow = 0;
+    CycleObserver observer;
+    DriveProblemsOnly(type, count, 5, observer, nullptr, [&] {
+      const ProblemScreenControls& z = Zel();
+      const double panelTop = z.pnlLesson->geometry().y() + z.pnlLesson->BorderPixels();
+      double boxTop = z.pnlLesson->ImageHeight();
+      for (int i = 1; i <= gChoiceCount; ++i) boxTop = std::min(boxTop, z.picAnswer[i]->geometry().y() - panelTop);
+      double textBottom = 0;
+      std::string lowest;
+      for (const vb::DrawOp& op : z.pnlLesson->DrawLog()) {
+        if (op.kind != vb::DrawOp::Kind::Text || op.px.bottom() <= textBottom) continue;
+        textBottom = op.px.bottom();
+        lowest = op.text;
+      }
+      EXPECT_LE(textBottom, boxTop) << "problem " << problems << ": \"" << lowest << "\"";
+      endingInTheLastFreeRow += textBottom > boxTop - gLineHeight;
+      ++problems;
+    });
+    EXPECT_EQ(problems, count);
+    if (type == 27) EXPECT_GT(endingInTheLastFreeRow, 100);
+  }
+}
+
 TEST(Modzel22Problems, NumericalSeriesHaveExactlyTheMarkedAnswer) {
   ExpectMix(CheckProblems(24, 2424));
 }

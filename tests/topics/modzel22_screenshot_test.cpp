@@ -26,3 +26,10 @@ TEST(Modzel22Screenshot, DISABLED_LongestLists) {
   EXPECT_TRUE(SaveProblemScreenshots(27, 7, 691, "/tmp/f22_type27_longest"));
   EXPECT_TRUE(SaveProblemScreenshots(27, 7, 85, "/tmp/f22_type27_long"));
 }
+
+// Stories of type 27 of twelve and thirteen lines, which go without some of their empty lines to
+// end above the boxes.
+TEST(Modzel22Screenshot, DISABLED_LongestStories) {
+  EXPECT_TRUE(SaveProblemScreenshots(27, 5, 0, ScreenshotPath("f22_type27_story12")));
+  EXPECT_TRUE(SaveProblemScreenshots(27, 5, 786, ScreenshotPath("f22_type27_story13")));
+}
