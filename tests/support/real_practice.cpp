@@ -2,6 +2,9 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
+#include "assets/picture_holders.h"
 #include "display/text_tap.h"
 #include "engine/contract.h"
 #include "engine/frmMainMenu.h"
@@ -13,6 +16,17 @@
 #include "problems/cycle/transcript.h"
 
 namespace testing_support {
+
+namespace {
+
+const QString kFeedbackExplain = "See Explanation of Problem";
+const QString kFeedbackPracticeMenu = "Return to PRACTICE MODE MENU";
+
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.rfind(start, 0) == 0;
+}
+
+}  // namespace
 
 void RealPracticeTest::OpenPracticeMenu(int problemType) {
   RegisterProblemScreen();
@@ -37,7 +51,10 @@ void RealPracticeTest::OpenPracticeMenu(int problemType) {
   frmPracticeMenu& menu = frmPracticeMenu::Get();
   menu.ClearTicks();
   menu.Show();
-  PostClick(menu.chkProblem[problemType]);
+  // On the check mark: a click in the middle of the box misses a short caption such as
+  // "(23) Probability".
+  QWidget* box = menu.chkProblem[problemType];
+  PostClickAt(box, QPointF(8, box->height() / 2.0));
   vb::DoEvents();
   ASSERT_EQ(menu.SelectedType(), problemType);
 }
@@ -69,6 +86,18 @@ void RealPracticeTest::Answer(ScriptedUser& user, bool right) {
   });
 }
 
+void RealPracticeTest::LookAtThePicture(ScriptedUser& user, int picture) {
+  user.Then("look at the explanation", [this, picture] {
+    frmZel& z = frmZel::Get();
+    if (!z.cmdProceed->isVisible() || QApplication::activeModalWidget()) return false;
+    const frmExpImages& pictures = frmExpImages::Get();
+    sawPicture_ = z.picExpWindowScrolling->isVisible() && z.picExpWindowHeading->isVisible() &&
+                  z.picExpWindowScrolling->Picture() == pictures.picExp[picture]->Picture() &&
+                  z.picExpWindowHeading->Picture() == pictures.picHdg[4]->Picture();
+    return true;
+  });
+}
+
 void RealPracticeTest::Proceed(ScriptedUser& user) {
   user.Then("Click to Proceed", [] {
     QPushButton* b = frmZel::Get().cmdProceed;
@@ -86,31 +115,65 @@ void RealPracticeTest::RunSession(ScriptedUser& user) {
 
 void RealPracticeTest::PracticeWrongRightAndExplain(const PracticeCase& c) {
   OpenPracticeMenu(c.type);
+  if (HasFatalFailure()) return;
   ScriptedUser user;
   Answer(user, false);
-  user.ClickInModal(kFeedbackDifferent);
-  Answer(user, true);
+  for (const QString& choice : c.choices) {
+    user.ClickInModal(choice);
+    Answer(user, true);
+  }
   user.ClickInModal(kFeedbackExplain);
+  if (c.explanationPicture != 0) LookAtThePicture(user, c.explanationPicture);
   Proceed(user);
   user.ClickInModal(kFeedbackPracticeMenu);
   RunSession(user);
 
-  ASSERT_EQ(shown.size(), 2u);
+  ASSERT_EQ(shown.size(), c.choices.size() + 1);
+  for (size_t i = 0; i < c.choices.size(); ++i) {
+    if (c.choices[i] == kFeedbackTryAgain) {
+      EXPECT_EQ(shown[i + 1], shown[i]) << "the same boxes again";
+    }
+  }
   EXPECT_EQ(explanations, 1);
-  ASSERT_FALSE(explanationTexts.empty());
-  EXPECT_EQ(explanationTexts[0].rfind(c.explanationStart, 0), 0u) << explanationTexts[0];
+  if (c.explanationPicture != 0) {
+    EXPECT_TRUE(sawPicture_);
+    EXPECT_TRUE(explanationTexts.empty());
+  } else {
+    ASSERT_FALSE(explanationTexts.empty());
+  }
+  if (!c.explanationStarts.empty()) {
+    const std::string& first = explanationTexts[0];
+    EXPECT_TRUE(
+        std::any_of(c.explanationStarts.begin(), c.explanationStarts.end(),
+                    [&first](const std::string& start) { return StartsWith(first, start); }))
+        << first;
+  }
+  if (!c.lastTextStart.empty()) {
+    EXPECT_TRUE(StartsWith(explanationTexts.back(), c.lastTextStart)) << explanationTexts.back();
+  }
+  if (!c.someTextStart.empty()) {
+    EXPECT_TRUE(
+        std::any_of(explanationTexts.begin(), explanationTexts.end(),
+                    [&c](const std::string& text) { return StartsWith(text, c.someTextStart); }))
+        << "no text begins with " << c.someTextStart;
+  }
   if (c.explanationTexts != 0) {
     ASSERT_EQ(explanationTexts.size(), c.explanationTexts);
   }
+  ASSERT_GE(explanationTexts.size(), c.fewestExplanationTexts);
   for (const auto& [index, text] : c.wholeTexts) {
     ASSERT_LT(index, explanationTexts.size());
     EXPECT_EQ(explanationTexts[index], text) << "explanation text " << index;
   }
-  EXPECT_EQ(gProblemsAttempted, 2);
-  EXPECT_EQ(gProblemsCorrect, 1);
+  // The first problem and each different one are counted, a retry is not; the different ones
+  // were answered right.
+  const int different =
+      static_cast<int>(std::count(c.choices.begin(), c.choices.end(), kFeedbackDifferent));
+  EXPECT_EQ(gProblemsAttempted, 1 + different);
+  EXPECT_EQ(gProblemsCorrect, different);
   ASSERT_EQ(gTestAnswerCount, 1);
-  EXPECT_EQ(gTestStudentAnswers[1], shown[1]);
-  EXPECT_EQ(gTestCorrectAnswers[1], shown[1]);
+  EXPECT_EQ(gTestStudentAnswers[1], shown.back());
+  EXPECT_EQ(gTestCorrectAnswers[1], shown.back());
   EXPECT_EQ(gTestProblemTypes[1], std::to_string(c.type));
   EXPECT_TRUE(frmPracticeMenu::Get().isVisible());
   EXPECT_FALSE(frmZel::Loaded());

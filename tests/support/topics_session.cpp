@@ -4,11 +4,7 @@
 
 #include "display/text_tap.h"
 #include "engine/contract.h"
-#include "engine/frmMainMenu.h"
-#include "engine/frmPracticeMenu.h"
 #include "engine/frmZel.h"
-#include "engine/session_list.h"
-#include "engine/site.h"
 #include "platform/wait.h"
 #include "problems/cycle/transcript.h"
 
@@ -25,33 +21,6 @@ void TopicsSessionTest::TearDown() {
   gTestProblemNumber = 0;
   frmZel::UnloadIfLoaded();
   RealPracticeTest::TearDown();
-}
-
-void TopicsSessionTest::OpenPracticeMenu(int problemType) {
-  gSiteMode = 1;
-  ScriptedUser splash;
-  splash.ClickInModal("Click to Continue");
-  splash.Start();
-  frmMainMenu::Get();
-  ASSERT_TRUE(splash.Finished());
-  frmMainMenu::Get().Hide();
-
-  ASSERT_TRUE(dir_.isValid());
-  gDataPath = dir_.path().toStdString() + "/";
-  ClearSessionRecords();
-  gCycleObserver = this;
-  gTextTap = [this](TextSurface surface, int, const std::string& text, SymbolSurface drawnWith) {
-    if (surface == TextSurface::Explanation)
-      explanationTexts.push_back(TranscriptText(text, drawnWith));
-  };
-
-  frmPracticeMenu& menu = frmPracticeMenu::Get();
-  menu.ClearTicks();
-  menu.Show();
-  QWidget* box = menu.chkProblem[problemType];
-  PostClickAt(box, QPointF(8, box->height() / 2.0));
-  vb::DoEvents();
-  ASSERT_EQ(menu.SelectedType(), problemType);
 }
 
 bool TopicsSessionTest::RunOneTestProblem(int problemType, void (*entry)()) {

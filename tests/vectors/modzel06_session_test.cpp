@@ -1,6 +1,5 @@
-// Problem type 16 end to end with a scripted user on the real screens: a practice session from
-// the practice menu (a wrong answer, the same problem again, the explanation, back to the menu),
-// and one test problem, whose figure is read from the figure box's draw log.
+// Problem type 16 end to end with a scripted user on the real screens: one test problem, whose
+// figure is read from the figure box's draw log. Its practice session is a row of VectorsPractice.
 
 #include <QApplication>
 
@@ -12,14 +11,13 @@
 #include "display/problem_screen.h"
 #include "display/text_tap.h"
 #include "engine/contract.h"
-#include "engine/frmPracticeMenu.h"
 #include "engine/frmZel.h"
 #include "engine/module_entries.h"
 #include "platform/vb.h"
 #include "problems/cycle/cycle_observer.h"
 #include "problems/cycle/transcript.h"
-#include "support/real_practice.h"
 #include "support/recorded_run.h"
+#include "support/scripted_user.h"
 #include "vectors/modzel06_problem_reader.h"
 
 using namespace testing_support;
@@ -29,39 +27,6 @@ namespace {
 
 constexpr int kType = 16;
 constexpr long kRed = 0x0000FF;
-
-class Modzel06Practice : public RealPracticeTest {};
-
-}  // namespace
-
-TEST_F(Modzel06Practice, AnswerRetrySeeTheExplanationAndLeave) {
-  OpenPracticeMenu(kType);
-  ScriptedUser user;
-  Answer(user, false);
-  user.ClickInModal(kFeedbackTryAgain);
-  Answer(user, true);
-  user.ClickInModal(kFeedbackExplain);
-  Proceed(user);
-  user.ClickInModal(kFeedbackPracticeMenu);
-  RunSession(user);
-
-  ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[1], shown[0]);
-  EXPECT_EQ(explanations, 1);
-  ASSERT_GE(explanationTexts.size(), 20u);
-  EXPECT_EQ(explanationTexts[0],
-            "For vectors U=(x1,y1) and V=(x2,y2), we can define various operations:");
-  EXPECT_EQ(gProblemsAttempted, 1);  // the retry is not counted
-  EXPECT_EQ(gProblemsCorrect, 0);
-  ASSERT_EQ(gTestAnswerCount, 1);
-  EXPECT_EQ(gTestStudentAnswers[1], shown[1]);
-  EXPECT_EQ(gTestCorrectAnswers[1], shown[1]);
-  EXPECT_EQ(gTestProblemTypes[1], "16");
-  EXPECT_TRUE(frmPracticeMenu::Get().isVisible());
-  EXPECT_FALSE(frmZel::Loaded());
-}
-
-namespace {
 
 class Modzel06TestMode : public ::testing::Test, public CycleObserver {
  protected:

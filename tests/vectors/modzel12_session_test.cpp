@@ -1,6 +1,5 @@
-// Problem type 17 end to end with a scripted user on the real screens: a practice session from
-// the practice menu (an answer, a different problem, its explanation, back to the menu), and one
-// test problem in the one-column layout of the pair questions.
+// Problem type 17 end to end with a scripted user on the real screens: one test problem in the
+// one-column layout of the pair questions. Its practice session is a row of VectorsPractice.
 
 #include <QApplication>
 
@@ -11,53 +10,18 @@
 
 #include "display/problem_screen.h"
 #include "engine/contract.h"
-#include "engine/frmPracticeMenu.h"
 #include "engine/frmZel.h"
 #include "engine/module_entries.h"
 #include "platform/vb.h"
 #include "problems/cycle/cycle_observer.h"
-#include "support/real_practice.h"
 #include "support/recorded_run.h"
+#include "support/scripted_user.h"
 
 using namespace testing_support;
 
 namespace {
 
 constexpr int kType = 17;
-
-class Modzel12Practice : public RealPracticeTest {};
-
-}  // namespace
-
-TEST_F(Modzel12Practice, AnswerTryAnotherSeeTheExplanationAndLeave) {
-  OpenPracticeMenu(kType);
-  ScriptedUser user;
-  Answer(user, false);
-  user.ClickInModal(kFeedbackDifferent);
-  Answer(user, true);
-  user.ClickInModal(kFeedbackExplain);
-  Proceed(user);
-  user.ClickInModal(kFeedbackPracticeMenu);
-  RunSession(user);
-
-  ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(explanations, 1);
-  ASSERT_GE(explanationTexts.size(), 12u);
-  const std::string& first = explanationTexts[0];
-  EXPECT_TRUE(first.rfind("For two vectors to be ", 0) == 0 ||
-              first.rfind("The length of the vector (u,v)", 0) == 0)
-      << first;
-  EXPECT_EQ(gProblemsAttempted, 2);
-  EXPECT_EQ(gProblemsCorrect, 1);
-  ASSERT_EQ(gTestAnswerCount, 1);
-  EXPECT_EQ(gTestStudentAnswers[1], shown[1]);
-  EXPECT_EQ(gTestCorrectAnswers[1], shown[1]);
-  EXPECT_EQ(gTestProblemTypes[1], "17");
-  EXPECT_TRUE(frmPracticeMenu::Get().isVisible());
-  EXPECT_FALSE(frmZel::Loaded());
-}
-
-namespace {
 
 class Modzel12TestMode : public ::testing::Test, public CycleObserver {
  protected:
