@@ -60,16 +60,17 @@ void MODZEL22::PrintStoryQuestion() {
     const std::string& line = QuestionLines[j];
     sentences[j] = StartsWithCR(line) ? vb::Mid(line, 2) : line;
     emptyBefore[j] = j > 1;
-    rows += MarkupRowCount(sentences[j], kNarrowWidth) + (j > 1 ? 1 : 0);
+    rows += MarkupRowCount(sentences[j], kNarrowWidth) + (emptyBefore[j] ? 1 : 0);
   }
   // A line of text reaches into the row below it, so the row right above the boxes stays empty.
   const int lastRow = static_cast<int>(mBoxes.layout.row) - 2;
-  std::vector<int> leftOut;
-  for (int j = 3; j < n; ++j) leftOut.push_back(j);
-  leftOut.push_back(2);
-  leftOut.push_back(n);
-  for (const int j : leftOut) {
+  std::vector<int> leaveOutOrder;
+  for (int j = 3; j < n; ++j) leaveOutOrder.push_back(j);
+  leaveOutOrder.push_back(2);
+  leaveOutOrder.push_back(n);
+  for (const int j : leaveOutOrder) {
     if (kQuestionRow + rows - 1 <= lastRow) break;
+    if (!emptyBefore[j]) continue;
     emptyBefore[j] = false;
     --rows;
   }
