@@ -21,10 +21,10 @@ TEST(Modzel22Screenshot, DISABLED_ProblemsAndExplanations) {
 // The longest lists of means of each type (seven terms of a series with ratio 5), shown in a
 // narrower font.
 TEST(Modzel22Screenshot, DISABLED_LongestLists) {
-  EXPECT_TRUE(SaveProblemScreenshots(24, 7, 167, "/tmp/f22_type24_longest"));
-  EXPECT_TRUE(SaveProblemScreenshots(24, 7, 244, "/tmp/f22_type24_long"));
-  EXPECT_TRUE(SaveProblemScreenshots(27, 7, 691, "/tmp/f22_type27_longest"));
-  EXPECT_TRUE(SaveProblemScreenshots(27, 7, 85, "/tmp/f22_type27_long"));
+  EXPECT_TRUE(SaveProblemScreenshots(24, 7, 167, ScreenshotPath("f22_type24_longest")));
+  EXPECT_TRUE(SaveProblemScreenshots(24, 7, 244, ScreenshotPath("f22_type24_long")));
+  EXPECT_TRUE(SaveProblemScreenshots(27, 7, 691, ScreenshotPath("f22_type27_longest")));
+  EXPECT_TRUE(SaveProblemScreenshots(27, 7, 85, ScreenshotPath("f22_type27_long")));
 }
 
 // Stories of type 27 of twelve and thirteen lines, which go without some of their empty lines to
