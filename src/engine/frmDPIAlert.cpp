@@ -131,7 +131,7 @@ void frmDPIAlert::cmdPrint_Click() {
   }
   // Without a printer the sheet is a file; the student has to know where to find it.
   if (printer.PrintsToPdf()) {
-    const std::string where = QStringToCp1252(QString::fromStdString(printer.OutputDescription()));
+    const std::string where = QStringToCp1252(QString::fromStdString(printer.OutputPlace()));
     MsgBox("The instructions were saved in the file " + where + ".", vbInformation, kPrintTitle);
   }
 }

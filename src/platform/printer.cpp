@@ -217,7 +217,7 @@ bool Printer::EndDoc() {
   return true;
 }
 
-std::string Printer::OutputDescription() const {
+std::string Printer::OutputPlace() const {
   return toPdf_ ? pdfPath_ : printer_->printerName().toStdString();
 }
 

@@ -5,7 +5,7 @@
 //
 // With a default system printer the document goes there; with none it becomes a PDF file in the
 // folder given at construction, a new file for every document, named with the date and time it
-// was begun, so no printout ever replaces an earlier one (OutputDescription() tells the user
+// was begun, so no printout ever replaces an earlier one (OutputPlace() tells the user
 // where). Failures are reported through the results and ErrorMessage(), never by a crash or a
 // message box.
 //
@@ -69,7 +69,7 @@ class Printer {
   // Known from the start, before anything is printed.
   bool PrintsToPdf() const { return toPdf_; }
   // Where the output goes: the PDF file's path (once the document has begun), or the printer's name.
-  std::string OutputDescription() const;
+  std::string OutputPlace() const;
   Status LastStatus() const { return status_; }
   const std::string& ErrorMessage() const { return error_; }
 

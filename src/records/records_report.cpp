@@ -38,7 +38,7 @@ class SystemReportPrinter : public ReportPrinter {
   std::string ErrorMessage() const override { return printer_.ErrorMessage(); }
   bool PrintsToFile() const override { return printer_.PrintsToPdf(); }
   std::string OutputFile() const override {
-    return printer_.PrintsToPdf() ? printer_.OutputDescription() : std::string();
+    return printer_.PrintsToPdf() ? printer_.OutputPlace() : std::string();
   }
 
  private:

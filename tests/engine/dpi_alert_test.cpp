@@ -147,7 +147,7 @@ TEST(DpiSheet, PrintsOneInchFromTheTopLineAfterLine) {
   EXPECT_NEAR(printer.CurrentY, 1.0 + line14 + (lines.size() - 1) * line12, 1e-9);
   EXPECT_DOUBLE_EQ(printer.ScaleLeft(), 0.0);
   ASSERT_TRUE(printer.EndDoc());
-  EXPECT_EQ(CountPages(QString::fromStdString(printer.OutputDescription())), 1);
+  EXPECT_EQ(CountPages(QString::fromStdString(printer.OutputPlace())), 1);
 }
 
 // Into a file there is no printer to turn on: the one message names the file, a new one each time.

@@ -52,7 +52,7 @@ TEST_F(PrinterTest, TwoPagesBecomeAPdfInTheGivenFolder) {
   vb::Printer printer(Folder(), "report", vb::Printer::Target::Pdf);
   EXPECT_TRUE(printer.PrintsToPdf());
   ASSERT_TRUE(printer.Begin());
-  EXPECT_EQ(printer.OutputDescription(), PdfPath("report").toStdString());
+  EXPECT_EQ(printer.OutputPlace(), PdfPath("report").toStdString());
   printer.SetFont("Courier New", 12);
   EXPECT_TRUE(printer.Print("STUDENT RECORDS: All Students"));
   EXPECT_TRUE(printer.Print("Caf\xe9 \x93quoted\x94"));  // program bytes, decoded as Windows-1252
@@ -126,7 +126,7 @@ TEST_F(PrinterTest, UnwritablePdfIsReportedNotFatal) {
   vb::Printer printer(Folder() + "missing-folder", "x", vb::Printer::Target::Pdf);
   EXPECT_FALSE(printer.Print("text"));
   EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::CannotOpen);
-  EXPECT_NE(printer.ErrorMessage().find(printer.OutputDescription()), std::string::npos)
+  EXPECT_NE(printer.ErrorMessage().find(printer.OutputPlace()), std::string::npos)
       << printer.ErrorMessage();
   EXPECT_FALSE(printer.NewPage());
   EXPECT_FALSE(printer.EndDoc());
@@ -148,7 +148,7 @@ TEST_F(PrinterTest, EveryDocumentIsANewFileNamedWithItsDateAndTime) {
     vb::Printer printer(Folder(), "sheet", vb::Printer::Target::Pdf);
     EXPECT_TRUE(printer.Print(text));
     EXPECT_TRUE(printer.EndDoc());
-    return QFileInfo(QString::fromStdString(printer.OutputDescription())).fileName();
+    return QFileInfo(QString::fromStdString(printer.OutputPlace())).fileName();
   };
   {
     QFile earlier(dir_.filePath("sheet_2024-03-05_14-30-07_2.pdf"));
