@@ -168,6 +168,58 @@ TEST(Modzel12Transcript, ExactlyTheMarkedBoxIsRightByTheShownNumbers) {
 
 namespace {
 
+// How far from 0 rounding to hundredths can take the product of a pair whose exact product is 0,
+// with every shown number taken as up to half a hundredth off: each term x * y by
+// 0.005 |x| + 0.005 |y| + 0.005^2. Each number stands in one term of the cross and of the dot
+// product, so the sum is the same for both.
+double RoundingReach(const ShownPair& p) {
+  constexpr double h = 0.005;
+  const auto term = [](double x, double y) { return h * std::abs(x) + h * std::abs(y) + h * h; };
+  return term(p.first.x, p.second.y) + term(p.first.y, p.second.x);
+}
+
+}  // namespace
+
+// A student who works the products out from the boxes finds exactly one pair that rounding can
+// explain, the marked one (none when "None of the above" is marked), and every other pair beyond
+// anything rounding could do to the marked one: the run reaches problem 11764 of seed 90003, whose
+// wrong (-2,-2) and (-8.46,-8.44) came nearer 0 than the right pair.
+TEST(Modzel12Transcript, EveryWrongPairIsBeyondWhatRoundingCanDoToTheRightOne) {
+  const std::vector<ProblemTranscript> all = RunProblemsOnly(kType, 11765, 90003);
+  ASSERT_EQ(all.size(), 11765u);
+  int pairProblems = 0;
+  for (const ProblemTranscript& t : all) {
+    const std::optional<Type17Question> q = ReadQuestion(t.panel);
+    ASSERT_TRUE(q.has_value()) << "problem " << t.index;
+    if (q->asked == Asked::Order) continue;
+    ++pairProblems;
+    std::array<ShownPair, 4> pairs;
+    for (int i = 0; i < 4; ++i) {
+      const std::optional<ShownPair> p = ReadPair(t.boxes[i]);
+      ASSERT_TRUE(p.has_value()) << "problem " << t.index << ": " << t.boxes[i];
+      pairs[i] = *p;
+    }
+    const int right = t.correct == "E" ? -1 : t.correct[0] - 'A';
+    ASSERT_TRUE(right >= -1 && right < 4) << "problem " << t.index << ": " << t.correct;
+    const double rightReach = right < 0 ? 0 : RoundingReach(pairs[right]);
+    for (int i = 0; i < 4; ++i) {
+      const double product = std::abs(ShownProduct(q->asked, pairs[i].first, pairs[i].second));
+      const bool passes = product <= RoundingReach(pairs[i]);
+      if (i == right) {
+        EXPECT_TRUE(passes) << "problem " << t.index << ": right " << t.boxes[i];
+      } else {
+        EXPECT_FALSE(passes) << "problem " << t.index << ": wrong " << t.boxes[i];
+        EXPECT_GT(product, rightReach) << "problem " << t.index << ": wrong " << t.boxes[i]
+                                       << " against right " << t.boxes[right];
+      }
+    }
+  }
+  EXPECT_GT(pairProblems, 7000);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+namespace {
+
 // The explanation's product of a wrong pair is the product of the numbers printed beside it, to
 // the two decimals shown.
 void ExpectProductOf(Asked asked, const ShownPair& p, double stated) {

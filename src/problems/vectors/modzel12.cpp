@@ -86,14 +86,26 @@ double MODZEL12::ShownPairProduct(int k) const {
   return mVariant == kParallel ? a1 * b2 - a2 * b1 : a1 * b1 + a2 * b2;
 }
 
-// Whether pair k could pass for a right pair by its shown numbers. Rounding the second vector to
-// hundredths moves the product of an exactly parallel (perpendicular) pair by at most
-// 0.005 (|x1| + |x2|); a wrong pair must show a product at least twice that, so that the right
-// pair is always the one nearest to 0 by a clear margin.
+// How far from 0 rounding to hundredths can take the product of pair k, worked from its shown
+// numbers with each taken as up to half a hundredth off: a term x * y moves by at most
+// 0.005 |x| + 0.005 |y| + 0.005^2. Summed over both terms this is the same for the cross and
+// the dot product, as each shown number stands in one term.
+double MODZEL12::RoundingReach(int k) const {
+  constexpr double h = 0.005;
+  const auto term = [](double x, double y) { return h * std::abs(x) + h * std::abs(y) + h * h; };
+  const double a1 = mFirstComponents[2 * k - 1], a2 = mFirstComponents[2 * k];
+  const double b1 = RoundTo2(mSecondComponents[2 * k - 1]);
+  const double b2 = RoundTo2(mSecondComponents[2 * k]);
+  return term(a1, b2) + term(a2, b1);
+}
+
+// Whether wrong pair k could pass for the right one by its shown numbers: its product within what
+// rounding can explain for itself, or for the right pair 1. Either way a student working from the
+// screen would find two answers (or, with box E right, one where there is none). Products lie on a
+// grid of hundredths, so the small allowance only settles exact ties as looking right.
 bool MODZEL12::PairLooksRight(int k) const {
-  const double rounding = 0.005 * (std::abs(mFirstComponents[2 * k - 1]) +
-                                   std::abs(mFirstComponents[2 * k]));
-  return std::abs(ShownPairProduct(k)) <= 2 * rounding;
+  const double reach = std::max(RoundingReach(k), RoundingReach(1));
+  return std::abs(ShownPairProduct(k)) <= reach + 1e-6;
 }
 
 void MODZEL12::MakePairs() {
@@ -104,8 +116,8 @@ void MODZEL12::MakePairs() {
   else
     s[2] = -f[1] * s[1] / f[2];
 
-  // A wrong pair whose product is 0 (exactly, or as its numbers are shown) has 1 added to the
-  // first component of its second vector until it is plainly wrong; its product is then kept as
+  // A wrong pair that could pass for right by its shown numbers has 1 added to the first
+  // component of its second vector until it is plainly wrong; its product is then kept as
   // the shown numbers give it, which is what the explanation works out beside them.
   for (int k = 2; k <= 5; ++k) {
     while (PairLooksRight(k)) s[2 * k - 1] += 1;

@@ -27,6 +27,7 @@ class MODZEL12 : public ProblemCycle {
   void MakePairs();
   void MakeOrders();
   double ShownPairProduct(int k) const;
+  double RoundingReach(int k) const;
   bool PairLooksRight(int k) const;
   std::string FirstVectorText(int p) const;
   std::string SecondVectorText(int p) const;
