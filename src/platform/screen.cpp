@@ -72,9 +72,10 @@ double ScreenScaleFactor(const std::string& spec, const std::string& screenName)
     const auto equals = entry.rfind('=');
     const std::string value = equals == std::string::npos ? entry : entry.substr(equals + 1);
     if (!PositiveReal(value)) continue;
-    const bool forScreenUsed = equals == std::string::npos
-                                   ? counted == 0
-                                   : !screenName.empty() && entry.compare(0, equals, screenName) == 0;
+    const bool forScreenUsed =
+        equals == std::string::npos
+            ? counted == 0
+            : !screenName.empty() && entry.compare(0, equals, screenName) == 0;
     if (forScreenUsed && UsableFactor(value) > 0) factor = UsableFactor(value);
     ++counted;
   }
@@ -160,8 +161,12 @@ void PrepareScreenScaling() {
     if (qEnvironmentVariableIsSet(kVariableNames[v])) gAsFound[v] = qgetenv(kVariableNames[v]);
   XServerFacts x;
   if (PlatformIsX11()) x = ReadXServerFacts();
-  const ScaleRequest request{AsFound(kFontDpi),        x.resources,       AsFound(kScreenScaleFactors),
-                             AsFound(kScaleFactor),    AsFound(kUsePhysicalDpi), x.screenName,
+  const ScaleRequest request{AsFound(kFontDpi),
+                             x.resources,
+                             AsFound(kScreenScaleFactors),
+                             AsFound(kScaleFactor),
+                             AsFound(kUsePhysicalDpi),
+                             x.screenName,
                              PhysicalDpi(x.widthPx, x.heightPx, x.widthMm, x.heightMm)};
   gScreenDpiAsked = ScreenDpiAsked(request);
   gScaleFactor = ScaleFactor(request.scaleFactor);

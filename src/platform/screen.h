@@ -38,7 +38,7 @@ int DpiSetting(const std::string& fontDpiVariable, const std::string& resources)
 struct ScaleRequest {
   std::string fontDpi;             // QT_FONT_DPI
   std::string resources;           // the X resource string, for Xft.dpi
-  std::string screenScaleFactors;  // QT_SCREEN_SCALE_FACTORS: "1.25", "1.25;1", "eDP-1=1.25;HDMI-1=1"
+  std::string screenScaleFactors;  // QT_SCREEN_SCALE_FACTORS: "1.25", "1.25;1", "eDP-1=1.25;DP-1=1"
   std::string scaleFactor;         // QT_SCALE_FACTOR
   std::string usePhysicalDpi;      // QT_USE_PHYSICAL_DPI
   std::string screenName;          // the name Qt gives the screen the windows open on; "" unknown
@@ -46,8 +46,8 @@ struct ScaleRequest {
 };
 // The DPI the request stands for, taken as Qt takes it: the factor QT_SCREEN_SCALE_FACTORS gives
 // the screen used (its first entry without a name, or the last with the screen's name) takes the
-// place of that screen's DPI, which is its physical DPI under QT_USE_PHYSICAL_DPI, else the DPI set,
-// else 96; QT_SCALE_FACTOR multiplies. A factor that is no positive finite number is left out.
+// place of that screen's DPI, which is its physical DPI under QT_USE_PHYSICAL_DPI, else the DPI
+// set, else 96; QT_SCALE_FACTOR multiplies. A factor that is no positive finite number is left out.
 int RequestedDpi(const ScaleRequest& request);
 
 // The whole factor the windows are scaled by at `dpi` on a screen of that many pixels: 1 on a

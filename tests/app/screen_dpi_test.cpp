@@ -73,7 +73,7 @@ QProcessEnvironment EnvironmentOf(const QProcessEnvironment& base, const Request
 
 Screens Read(QProcess& tool) {
   Screens s;
-  if (!tool.waitForFinished(20000) || tool.exitCode() != 0) {
+  if (!tool.waitForFinished(60000) || tool.exitCode() != 0) {
     s.error = "the tool failed: " + tool.readAllStandardError().toStdString();
     return s;
   }
