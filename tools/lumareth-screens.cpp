@@ -1,11 +1,15 @@
 // lumareth-screens
-// Starts as the program does (reading the DPI the user set for the screen before Qt scales by it),
+// Starts as the program does (reading the scale the desktop asks for before Qt scales by it),
 // shows the program's main windows one after another and prints one JSON object: the DPI the
 // program reads, the logical DPI and pixel ratio the windows are laid out with, the screen's size,
-// each window's place and size, all in screen pixels, and the texts of labels too small for them. Run it on a display at another DPI
-// (Xft.dpi or QT_FONT_DPI) to see whether every window stays on the screen.
+// each window's place and size, all in screen pixels, the texts of labels too small for them, and
+// the scaling variables a program started from this one would get (null: not set). Run it on a
+// display at another DPI (Xft.dpi or QT_FONT_DPI) or with a desktop's scale factors
+// (QT_SCREEN_SCALE_FACTORS, QT_SCALE_FACTOR) to see whether every window stays on the screen.
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QScreen>
 
@@ -75,6 +79,16 @@ std::string Measure(const char* name, double ratio, std::string& clipped) {
   return place;
 }
 
+// The variables the program sets for Qt while it starts, as they are once it runs.
+std::string ScalingEnvironment() {
+  QJsonObject environment;
+  for (const char* name :
+       {"QT_FONT_DPI", "QT_SCREEN_SCALE_FACTORS", "QT_SCALE_FACTOR", "QT_USE_PHYSICAL_DPI"})
+    environment[name] = qEnvironmentVariableIsSet(name) ? QJsonValue(qEnvironmentVariable(name))
+                                                        : QJsonValue(QJsonValue::Null);
+  return QJsonDocument(environment).toJson(QJsonDocument::Compact).toStdString();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,8 +136,8 @@ int main(int argc, char** argv) {
 
   const QRect s = InScreenPixels(screen->geometry(), ratio);
   std::printf("{\"dpi\":%d,\"logicalDpi\":%.0f,\"windowDpi\":%d,\"pixelRatio\":%g,"
-              "\"screen\":[%d,%d],\"windows\":[%s],\"clipped\":[%s]}\n",
+              "\"screen\":[%d,%d],\"windows\":[%s],\"clipped\":[%s],\"environment\":%s}\n",
               GetScreenDpi(), screen->logicalDotsPerInchX(), windowDpi, ratio, s.width(), s.height(),
-              windows.c_str(), clipped.c_str());
+              windows.c_str(), clipped.c_str(), ScalingEnvironment().c_str());
   return 0;
 }

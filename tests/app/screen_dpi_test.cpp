@@ -1,14 +1,17 @@
-// The program at another screen DPI. lumareth-screens starts in a process of its own as the
-// program does and shows its main windows: at 120 or 144 dpi it reports that DPI (so the main menu
-// warns about it) while every window keeps the layout it has at 96 dpi, all of it on a 1024 x 768
-// screen and no text cut. Once on the offscreen platform with QT_FONT_DPI, once on an X server of
-// its own (Xvfb, skipped where it is not installed) with the resource Xft.dpi as desktops set it.
-// LUMARETH_TEST_XVFB_DISPLAY=N makes that server :N; by default it takes a free number.
+// The program under every scale a desktop asks for. lumareth-screens starts in a process of its own
+// as the program does and shows its main windows: at 120 dpi, with a desktop's scale factor of
+// 1.25 or any other such request it reports the DPI that stands for (so the main menu warns about
+// it) while every window keeps the layout it has at 96 dpi, all of it on a 1024 x 768 screen and no
+// text cut, and a program it starts gets the variables as they were. Once on the offscreen
+// platform, once on an X server of its own (Xvfb, skipped where it is not installed) with the
+// resource Xft.dpi and the variables as desktops set them, and once on a screen large enough for
+// the windows to be enlarged twice. LUMARETH_TEST_XVFB_DISPLAY=N makes the first server :N; by
+// default each takes a free number.
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFile>
 #include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
@@ -16,12 +19,26 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "x_resources_setter.h"
 
 namespace {
+
+// The variables by which a desktop asks Qt to scale.
+const char* const kScalingVariables[] = {"QT_FONT_DPI",
+                                         "QT_SCALE_FACTOR",
+                                         "QT_SCREEN_SCALE_FACTORS",
+                                         "QT_USE_PHYSICAL_DPI",
+                                         "QT_ENABLE_HIGHDPI_SCALING",
+                                         "QT_SCALE_FACTOR_ROUNDING_POLICY"};
+
+// The ones the program changes while it starts and puts back.
+const char* const kRestoredVariables[] = {"QT_FONT_DPI", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                                          "QT_USE_PHYSICAL_DPI"};
 
 struct Screens {
   bool ran = false;
@@ -31,23 +48,32 @@ struct Screens {
   QRect screen;
   std::vector<std::pair<std::string, QRect>> windows;
   std::vector<std::string> clipped;
+  QJsonObject environment;
 };
 
-// The environment of the program, without any scaling setting of the test's own.
-QProcessEnvironment CleanEnvironment() {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"QT_FONT_DPI", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-                           "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR_ROUNDING_POLICY"})
-    env.remove(name);
+// A run of the tool: what the desktop asks for and the DPI that stands for.
+struct Request {
+  std::vector<std::pair<const char*, const char*>> variables;
+  int dpi;
+};
+
+std::string Describe(const Request& r) {
+  std::string text;
+  for (const auto& [name, value] : r.variables) text += std::string(name) + "=" + value + " ";
+  return text.empty() ? "no variable" : text;
+}
+
+// The environment of the program: the test's own without any scaling setting, then the request's.
+QProcessEnvironment EnvironmentOf(const QProcessEnvironment& base, const Request& r) {
+  QProcessEnvironment env = base;
+  for (const char* name : kScalingVariables) env.remove(name);
+  for (const auto& [name, value] : r.variables) env.insert(name, value);
   return env;
 }
 
-Screens RunScreens(const QProcessEnvironment& env) {
+Screens Read(QProcess& tool) {
   Screens s;
-  QProcess tool;
-  tool.setProcessEnvironment(env);
-  tool.start(QStringLiteral(LUMARETH_SCREENS_TOOL), {});
-  if (!tool.waitForFinished(20000) || tool.exitCode() != 0) {
+  if (!tool.waitForFinished(60000) || tool.exitCode() != 0) {
     s.error = "the tool failed: " + tool.readAllStandardError().toStdString();
     return s;
   }
@@ -69,7 +95,21 @@ Screens RunScreens(const QProcessEnvironment& env) {
                            QRect(r["x"].toInt(), r["y"].toInt(), r["width"].toInt(), r["height"].toInt()));
   }
   for (const QJsonValue& text : o["clipped"].toArray()) s.clipped.push_back(text.toString().toStdString());
+  s.environment = o["environment"].toObject();
   return s;
+}
+
+// Runs the tool once for each request, all at once.
+std::vector<Screens> RunScreens(const QProcessEnvironment& base, const std::vector<Request>& requests) {
+  std::vector<std::unique_ptr<QProcess>> tools;
+  for (const Request& r : requests) {
+    tools.push_back(std::make_unique<QProcess>());
+    tools.back()->setProcessEnvironment(EnvironmentOf(base, r));
+    tools.back()->start(QStringLiteral(LUMARETH_SCREENS_TOOL), {});
+  }
+  std::vector<Screens> runs;
+  for (const auto& tool : tools) runs.push_back(Read(*tool));
+  return runs;
 }
 
 std::string Describe(const std::string& name, const QRect& r) {
@@ -96,7 +136,32 @@ void ExpectLaidOutAt96(const Screens& s) {
   EXPECT_TRUE(s.clipped.empty()) << s.clipped.size() << " texts cut, the first: " << s.clipped.front();
 }
 
-TEST(ScreenDpi, OffscreenAtAnotherFontDpiTheWindowsKeepTheirLayoutAndTheDpiIsReported) {
+// A program started from this one gets the variables as the request set them.
+void ExpectEnvironmentPutBack(const Screens& s, const Request& r) {
+  for (const char* name : kRestoredVariables) {
+    QJsonValue given(QJsonValue::Null);
+    for (const auto& [set, value] : r.variables)
+      if (std::string(set) == name) given = QString(value);
+    EXPECT_EQ(s.environment[name], given) << name;
+  }
+}
+
+// Each request read as its DPI, laid out as at 96 dpi in the places `at96` has.
+void ExpectEachAt96(const QProcessEnvironment& base, const std::vector<Request>& requests,
+                    const std::vector<std::string>& at96) {
+  const std::vector<Screens> runs = RunScreens(base, requests);
+  for (size_t i = 0; i < requests.size(); ++i) {
+    SCOPED_TRACE(Describe(requests[i]));
+    const Screens& s = runs[i];
+    ASSERT_TRUE(s.ran) << s.error;
+    EXPECT_EQ(s.dpi, requests[i].dpi);
+    ExpectLaidOutAt96(s);
+    EXPECT_EQ(Places(s), at96) << "the same places and sizes as at 96 dpi";
+    ExpectEnvironmentPutBack(s, requests[i]);
+  }
+}
+
+TEST(ScreenDpi, OffscreenAtAnotherDpiOrScaleTheWindowsKeepTheirLayoutAndTheDpiIsReported) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString config = dir.filePath("screen.json");
@@ -105,36 +170,33 @@ TEST(ScreenDpi, OffscreenAtAnotherFontDpiTheWindowsKeepTheirLayoutAndTheDpiIsRep
   file.write(R"({"screens":[{"name":"s","x":0,"y":0,"width":1024,"height":768,)"
              R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
   file.close();
-  QProcessEnvironment env = CleanEnvironment();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
 
-  const Screens at96 = RunScreens(env);
+  const Screens at96 = RunScreens(env, {{{}, 96}}).front();
   ASSERT_TRUE(at96.ran) << at96.error;
   EXPECT_EQ(at96.dpi, 96);
   ExpectLaidOutAt96(at96);
-  for (const char* dpi : {"120", "144"}) {
-    SCOPED_TRACE(std::string("QT_FONT_DPI=") + dpi);
-    env.insert("QT_FONT_DPI", dpi);
-    const Screens s = RunScreens(env);
-    ASSERT_TRUE(s.ran) << s.error;
-    EXPECT_EQ(s.dpi, std::stoi(dpi));
-    ExpectLaidOutAt96(s);
-    EXPECT_EQ(Places(s), Places(at96)) << "the same places and sizes as at 96 dpi";
-  }
+  ExpectEachAt96(env,
+                 {{{{"QT_FONT_DPI", "120"}}, 120},
+                  {{{"QT_FONT_DPI", "144"}}, 144},
+                  {{{"QT_SCREEN_SCALE_FACTORS", "1.25"}}, 120},
+                  {{{"QT_SCALE_FACTOR", "1.25"}}, 120},
+                  {{{"QT_SCALE_FACTOR", "1.25"}, {"QT_FONT_DPI", "120"}}, 150}},
+                 Places(at96));
 }
 
-// An X server of the test's own, on a free display unless LUMARETH_TEST_XVFB_DISPLAY names one.
+// An X server of the test's own, on a free display unless `display` names one.
 class Xvfb {
  public:
-  Xvfb() {
+  explicit Xvfb(const char* screenSize, const QString& display = {}) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (program.isEmpty()) return;
     QStringList args;
-    if (qEnvironmentVariableIsSet("LUMARETH_TEST_XVFB_DISPLAY"))
-      args << ":" + qEnvironmentVariable("LUMARETH_TEST_XVFB_DISPLAY");
+    if (!display.isEmpty()) args << ":" + display;
     // -displayfd: the server writes its display number once it accepts clients.
-    args << "-displayfd" << "1" << "-screen" << "0" << "1024x768x24" << "-nolisten" << "tcp"
-         << "-noreset";
+    args << "-displayfd" << "1" << "-screen" << "0" << QString(screenSize) + "x24" << "-nolisten"
+         << "tcp" << "-noreset";
     server_.start(program, args);
     if (!server_.waitForStarted(5000)) return;
     while (!server_.canReadLine() && server_.waitForReadyRead(10000)) {
@@ -148,33 +210,91 @@ class Xvfb {
     if (!server_.waitForFinished(5000)) server_.kill();
     server_.waitForFinished(5000);
   }
-  bool Installed() const { return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty(); }
+  static bool Installed() { return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty(); }
   const std::string& Display() const { return display_; }
+  QProcessEnvironment Environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(display_));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    return env;
+  }
 
  private:
   QProcess server_;
   std::string display_;
 };
 
-TEST(ScreenDpi, OnAnXServerAt120DpiTheWarningDpiIsReadAndEveryWindowStaysOnTheScreen) {
-  Xvfb server;
-  if (!server.Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
+TEST(ScreenDpi, OnAnXServerEveryScaleTheDesktopAsksForIsReadAndEveryWindowStaysOnTheScreen) {
+  if (!Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
+  Xvfb server("1024x768", qEnvironmentVariable("LUMARETH_TEST_XVFB_DISPLAY"));
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  QProcessEnvironment env = CleanEnvironment();
-  env.insert("DISPLAY", QString::fromStdString(server.Display()));
-  env.insert("QT_QPA_PLATFORM", "xcb");
-
-  ASSERT_TRUE(SetXResources(server.Display(), "Xft.antialias:\t1\nXft.dpi:\t120\n"));
-  const Screens at120 = RunScreens(env);
-  ASSERT_TRUE(at120.ran) << at120.error;
-  EXPECT_EQ(at120.dpi, 120);
-  ExpectLaidOutAt96(at120);
+  // A monitor named as a laptop's, with glass of 193 pixels per inch.
+  ASSERT_TRUE(SetMonitor(server.Display(), "DP-1", 135, 101));
+  const QProcessEnvironment env = server.Environment();
 
   ASSERT_TRUE(SetXResources(server.Display(), "Xft.dpi:\t96\n"));
-  const Screens at96 = RunScreens(env);
+  const Screens at96 = RunScreens(env, {{{}, 96}}).front();
   ASSERT_TRUE(at96.ran) << at96.error;
   EXPECT_EQ(at96.dpi, 96);
-  EXPECT_EQ(Places(at96), Places(at120)) << "the same places and sizes at 96 and 120 dpi";
+  ExpectLaidOutAt96(at96);
+  ExpectEachAt96(env,
+                 {{{{"QT_SCREEN_SCALE_FACTORS", "1.25"}}, 120},
+                  {{{"QT_SCREEN_SCALE_FACTORS", "HDMI-1=1;DP-1=1.25"}}, 120},
+                  {{{"QT_SCREEN_SCALE_FACTORS", "DP-1=1;HDMI-1=1.25"}}, 96},
+                  {{{"QT_SCALE_FACTOR", "1.25"}}, 120},
+                  {{{"QT_SCALE_FACTOR", "1.25"}, {"QT_SCREEN_SCALE_FACTORS", "1.25"}}, 150},
+                  {{{"QT_SCALE_FACTOR", "1.25"}, {"QT_FONT_DPI", "120"}, {"QT_ENABLE_HIGHDPI_SCALING", "0"}},
+                   150},
+                  {{{"QT_SCALE_FACTOR", "0"}, {"QT_SCREEN_SCALE_FACTORS", "0;big"}}, 96},
+                  {{{"QT_USE_PHYSICAL_DPI", "1"}}, 193},
+                  {{{"QT_SCALE_FACTOR_ROUNDING_POLICY", "PassThrough"}, {"QT_FONT_DPI", "120"}}, 120}},
+                 Places(at96));
+
+  ASSERT_TRUE(SetXResources(server.Display(), "Xft.antialias:\t1\nXft.dpi:\t120\n"));
+  ExpectEachAt96(env, {{{}, 120}}, Places(at96));
+
+  ASSERT_TRUE(SetXResources(server.Display(), "Xft.dpi:\t124.8\n"));
+  ExpectEachAt96(env,
+                 {{{}, 125},
+                  {{{"QT_SCREEN_SCALE_FACTORS", "1.25"}}, 120},
+                  {{{"QT_SCALE_FACTOR", "1.25"}}, 156}},
+                 Places(at96));
+}
+
+// On a screen that holds the 96-dpi layout twice over, a scale of 2 enlarges every window twice,
+// however it is asked for.
+TEST(ScreenDpi, OnAScreenTwiceTheLayoutAScaleOfTwoEnlargesEveryWindowTwice) {
+  if (!Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
+  Xvfb server("2048x1536");
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  ASSERT_TRUE(SetXResources(server.Display(), "Xft.dpi:\t96\n"));
+  const std::vector<Request> requests = {
+      {{}, 96},
+      {{{"QT_SCREEN_SCALE_FACTORS", "2"}}, 192},
+      {{{"QT_SCALE_FACTOR", "1.6"}, {"QT_FONT_DPI", "120"}}, 192},
+      {{{"QT_FONT_DPI", "192"}, {"QT_ENABLE_HIGHDPI_SCALING", "0"}}, 192},
+  };
+  const std::vector<Screens> runs = RunScreens(server.Environment(), requests);
+  const Screens& at96 = runs.front();
+  ASSERT_TRUE(at96.ran) << at96.error;
+  EXPECT_EQ(at96.pixelRatio, 1);
+  for (size_t i = 1; i < requests.size(); ++i) {
+    SCOPED_TRACE(Describe(requests[i]));
+    const Screens& s = runs[i];
+    ASSERT_TRUE(s.ran) << s.error;
+    EXPECT_EQ(s.dpi, requests[i].dpi);
+    EXPECT_EQ(s.pixelRatio, 2);
+    EXPECT_EQ(s.windowDpi, 96) << "fonts grow with the windows, not beyond";
+    EXPECT_EQ(s.screen.size(), QSize(2048, 1536));
+    ASSERT_EQ(s.windows.size(), at96.windows.size());
+    for (size_t w = 0; w < s.windows.size(); ++w) {
+      const auto& [name, place] = s.windows[w];
+      EXPECT_EQ(place.size(), at96.windows[w].second.size() * 2) << Describe(name, place);
+      EXPECT_TRUE(s.screen.contains(place)) << Describe(name, place);
+    }
+    EXPECT_TRUE(s.clipped.empty()) << s.clipped.front();
+    ExpectEnvironmentPutBack(s, requests[i]);
+  }
 }
 
 }  // namespace
