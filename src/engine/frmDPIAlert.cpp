@@ -126,7 +126,11 @@ void frmDPIAlert::cmdPrint_Click() {
   Printer printer(gDataPath, "dpi_instructions", printTarget);
   if (!printer.PrintsToPdf()) MsgBox("Turn printer on, then click OK", vbOKOnly, kPrintTitle);
   if (!PrintDpiSheet(printer, DpiSheetLines(version)) || !printer.EndDoc()) {
-    MsgBox(printer.ErrorMessage(), vbExclamation, kPrintTitle);
+    const std::string why = printer.ErrorMessage();
+    MsgBox(printer.PrintsToPdf()
+               ? QStringToCp1252(QString::fromStdString("The instructions were not saved. " + why))
+               : why,
+           vbExclamation, kPrintTitle);
     return;
   }
   // Without a printer the sheet is a file; the student has to know where to find it.

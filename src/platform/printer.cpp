@@ -1,10 +1,19 @@
 #include "platform/printer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPdfWriter>
 #include <QPrinterInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "platform/clock.h"
 #include "platform/cp1252.h"
@@ -16,51 +25,136 @@ namespace {
 // A PDF has no unprintable edge; give it the margin a typical printer has, so the default scale
 // starts where it would on paper.
 constexpr double kPdfMarginInches = 0.25;
+constexpr int kPdfDpi = 1200;
+
+// The folder as the user would write it: "prog/../" becomes its parent. Where ".." follows a
+// symbolic link the system goes elsewhere than the spelling suggests; the system's folder is
+// named then.
+std::string PlainFolder(const std::string& folder) {
+  if (folder.empty()) return folder;
+  const QString given = QString::fromStdString(folder);
+  const QString clean = QDir::cleanPath(given);
+  const QString real = QFileInfo(given).canonicalFilePath();
+  const QString named = real.isEmpty() || QFileInfo(clean).canonicalFilePath() == real ? clean : real;
+  return (named.endsWith('/') ? named : named + '/').toStdString();
+}
+
 }  // namespace
 
+// The PDF's file, written straight through to the system: Qt's PDF engine does not report a
+// write the system refused (a full disk), so this device keeps the first refusal. After one,
+// nothing more is written, so no later piece lands where a lost one belonged.
+class Printer::PdfFile : public QIODevice {
+ public:
+  ~PdfFile() override { Discard(); }
+
+  // Creates the file; false when it could not be created (EEXIST: a file of this name is there).
+  bool Create(const std::string& path) {
+    Discard();
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    error_ = fd_ < 0 ? errno : 0;
+    if (fd_ < 0) return false;
+    path_ = path;
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return true;
+  }
+  // Closes the file; false when any write or the closing failed, and the file is then removed.
+  bool Finish() {
+    if (fd_ >= 0 && ::close(fd_) != 0 && error_ == 0) error_ = errno;
+    fd_ = -1;
+    QIODevice::close();
+    if (error_ != 0) ::unlink(path_.c_str());
+    return error_ == 0;
+  }
+  // Closes and removes a file that is not to be kept.
+  void Discard() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(path_.c_str());
+    fd_ = -1;
+    QIODevice::close();
+  }
+  int Error() const { return error_; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    if (fd_ < 0 || error_ != 0) return -1;
+    qint64 done = 0;
+    while (done < size) {
+      const ssize_t n = ::write(fd_, data + done, static_cast<size_t>(size - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error_ = n < 0 ? errno : EIO;
+        return -1;
+      }
+      done += n;
+    }
+    return done;
+  }
+
+ private:
+  int fd_ = -1;
+  int error_ = 0;
+  std::string path_;
+};
+
 Printer::Printer(const std::string& pdfFolder, const std::string& pdfName, Target target)
-    : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), pdfFolder_(pdfFolder),
-      pdfName_(pdfName) {
+    : pdfFolder_(PlainFolder(pdfFolder)), pdfName_(pdfName) {
   const QPrinterInfo system = QPrinterInfo::defaultPrinter();
   toPdf_ = target == Target::Pdf || system.isNull();
-  if (!pdfFolder_.empty() && pdfFolder_.back() != '/') pdfFolder_ += '/';
   if (toPdf_) {
-    printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setPageSize(QPageSize(QPageSize::Letter));
-    printer_->setPageMargins(QMarginsF(kPdfMarginInches, kPdfMarginInches, kPdfMarginInches,
-                                       kPdfMarginInches),
-                             QPageLayout::Inch);
+    pdfFile_ = std::make_unique<PdfFile>();
+    pdf_ = std::make_unique<QPdfWriter>(pdfFile_.get());
+    pdf_->setResolution(kPdfDpi);
+    pdf_->setTitle(QString::fromStdString(pdfName));
+    QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                       QMarginsF(kPdfMarginInches, kPdfMarginInches, kPdfMarginInches,
+                                 kPdfMarginInches),
+                       QPageLayout::Inch);
+    // Paint in paper coordinates; the margins are kept apart for the default scale.
+    layout.setMode(QPageLayout::FullPageMode);
+    pdf_->setPageLayout(layout);
   } else {
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer_->setOutputFormat(QPrinter::NativeFormat);
     printer_->setPrinterName(system.printerName());
+    printer_->setDocName(QString::fromStdString(pdfName));
+    printer_->setFullPage(true);
   }
-  printer_->setDocName(QString::fromStdString(pdfName));
-  // Paint in paper coordinates; the printable area is kept apart for the default scale.
-  printer_->setFullPage(true);
   font_ = MakeFont(QStringLiteral("Courier New"), 12);
   SetScaleInches();
 }
 
 Printer::~Printer() {
-  if (painter_) painter_->end();
+  if (!painter_) return;
+  painter_->end();
+  if (toPdf_) pdfFile_->Finish();
 }
 
+QPagedPaintDevice& Printer::Device() const {
+  if (toPdf_) return *pdf_;
+  return *printer_;
+}
+
+int Printer::Resolution() const { return toPdf_ ? pdf_->resolution() : printer_->resolution(); }
+
 QRectF Printer::PaperPx() const {
-  return QRectF(printer_->pageLayout().fullRectPixels(printer_->resolution()));
+  return QRectF(Device().pageLayout().fullRectPixels(Resolution()));
 }
 
 QRectF Printer::PrintablePx() const {
-  QPageLayout layout = printer_->pageLayout();
+  QPageLayout layout = Device().pageLayout();
   layout.setMode(QPageLayout::StandardMode);  // honours the printer's minimum margins
-  return QRectF(layout.paintRectPixels(printer_->resolution()));
+  return QRectF(layout.paintRectPixels(Resolution()));
 }
 
 double Printer::PxPerUnitX() const {
-  return userScale_ ? PaperPx().width() / scaleWidth_ : printer_->resolution();
+  return userScale_ ? PaperPx().width() / scaleWidth_ : Resolution();
 }
 
 double Printer::PxPerUnitY() const {
-  return userScale_ ? PaperPx().height() / scaleHeight_ : printer_->resolution();
+  return userScale_ ? PaperPx().height() / scaleHeight_ : Resolution();
 }
 
 QPointF Printer::ToDevice(double x, double y) const {
@@ -80,7 +174,7 @@ void Printer::SetScale(double left, double top, double width, double height) {
 void Printer::SetScaleInches() {
   userScale_ = false;
   const QRectF area = PrintablePx();
-  const double dpi = printer_->resolution();
+  const double dpi = Resolution();
   scaleLeft_ = 0;
   scaleTop_ = 0;
   scaleWidth_ = area.width() / dpi;
@@ -92,11 +186,11 @@ void Printer::SetFont(const std::string& family, double pointSize, bool bold, bo
 }
 
 double Printer::TextWidth(const std::string& text) const {
-  return QFontMetricsF(font_, printer_.get()).horizontalAdvance(Cp1252ToQString(text)) / PxPerUnitX();
+  return QFontMetricsF(font_, &Device()).horizontalAdvance(Cp1252ToQString(text)) / PxPerUnitX();
 }
 
 double Printer::TextHeight(const std::string&) const {
-  return QFontMetricsF(font_, printer_.get()).height() / PxPerUnitY();
+  return QFontMetricsF(font_, &Device()).height() / PxPerUnitY();
 }
 
 bool Printer::Fail(Status status, const std::string& message) {
@@ -113,23 +207,26 @@ bool Printer::ClaimPdfFile() {
   constexpr int kMaxSameSecond = 1000;
   for (int n = 1; n <= kMaxSameSecond; ++n) {
     pdfPath_ = stem + (n > 1 ? "_" + std::to_string(n) : "") + ".pdf";
-    QFile file(QString::fromStdString(pdfPath_));
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-      printer_->setOutputFileName(file.fileName());
-      return true;
-    }
-    if (!file.exists()) break;
+    if (pdfFile_->Create(pdfPath_)) return true;
+    if (pdfFile_->Error() != EEXIST) break;
   }
   return Fail(Status::CannotOpen, "Cannot write the file " + pdfPath_ + ".");
+}
+
+// Closes the PDF; false, with the file gone, when the system did not take all of it.
+bool Printer::FinishPdf() {
+  if (pdfFile_->Finish()) return true;
+  return Fail(Status::CannotOpen, "The file " + pdfPath_ + " could not be written: " +
+                                      std::strerror(pdfFile_->Error()) + ".");
 }
 
 bool Printer::Begin() {
   if (painter_) return true;
   if (toPdf_ && !ClaimPdfFile()) return false;
   auto painter = std::make_unique<QPainter>();
-  if (!painter->begin(printer_.get())) {
+  if (!painter->begin(&Device())) {
     if (toPdf_) {
-      QFile::remove(QString::fromStdString(pdfPath_));
+      pdfFile_->Discard();
       return Fail(Status::CannotOpen, "Cannot write the file " + pdfPath_ + ".");
     }
     return Fail(Status::PrinterFailed,
@@ -152,7 +249,7 @@ double Printer::PageTopY() const {
 
 bool Printer::DrawPiece(const QString& text, bool endLine) {
   if (!painter_ && !Begin()) return false;
-  const QFontMetricsF metrics(font_, printer_.get());
+  const QFontMetricsF metrics(font_, &Device());
   QPointF at = ToDevice(CurrentX, CurrentY);
   if (pageUsed_ && at.y() + metrics.height() > PrintablePx().bottom() + 0.5) {
     if (!NewPage()) return false;
@@ -193,7 +290,7 @@ bool Printer::PrintSameLine(const std::string& text) { return PrintText(text, fa
 bool Printer::NewPage() {
   if (!painter_) {
     if (!Begin()) return false;
-  } else if (!printer_->newPage()) {
+  } else if (!Device().newPage()) {
     return Fail(Status::PrinterFailed, "The printer could not start a new page.");
   } else {
     ++pages_;
@@ -210,10 +307,14 @@ bool Printer::EndDoc() {
   painter_.reset();
   CurrentX = scaleLeft_;
   CurrentY = PageTopY();
-  if (!ended || printer_->printerState() == QPrinter::Error) {
-    if (toPdf_) return Fail(Status::CannotOpen, "The file " + pdfPath_ + " could not be completed.");
-    return Fail(Status::PrinterFailed, "The document could not be sent to the printer.");
+  if (toPdf_) {
+    if (!FinishPdf()) return false;
+    if (ended) return true;
+    QFile::remove(QString::fromStdString(pdfPath_));
+    return Fail(Status::CannotOpen, "The file " + pdfPath_ + " could not be completed.");
   }
+  if (!ended || printer_->printerState() == QPrinter::Error)
+    return Fail(Status::PrinterFailed, "The document could not be sent to the printer.");
   return true;
 }
 

@@ -6,8 +6,9 @@
 // With a default system printer the document goes there; with none it becomes a PDF file in the
 // folder given at construction, a new file for every document, named with the date and time it
 // was begun, so no printout ever replaces an earlier one (OutputPlace() tells the user
-// where). Failures are reported through the results and ErrorMessage(), never by a crash or a
-// message box.
+// where). A PDF the system would not take whole (a full disk) is removed and EndDoc fails: no
+// empty or cut-off file is left behind as if it were the printout. Failures are reported through
+// the results and ErrorMessage(), never by a crash or a message box.
 //
 // Positions: by default inches from the top-left corner of the page's printable area. SetScale
 // spreads a user scale over the whole sheet of paper instead, so (0, 0)-(8.5, 11) on a letter sheet
@@ -21,16 +22,20 @@
 #include <memory>
 #include <string>
 
+class QPdfWriter;
+
 namespace vb {
 
 class Printer {
  public:
   enum class Target { DefaultPrinterOrPdf, Pdf };
+  // CannotOpen: the PDF file could not be created, or not written whole.
   enum class Status { Ok, CannotOpen, PrinterFailed };
 
   // The PDF written when there is no default printer, or always with Target::Pdf, goes into
   // `pdfFolder` (with or without a trailing "/") as `pdfName`_yyyy-MM-dd_HH-mm-ss.pdf, the moment
-  // the document is begun, with _2, _3 ... added when a file of that name is there already.
+  // the document is begun, with _2, _3 ... added when a file of that name is there already. The
+  // folder is named without "." and ".." steps.
   Printer(const std::string& pdfFolder, const std::string& pdfName,
           Target target = Target::DefaultPrinterOrPdf);
   ~Printer();  // ends an unfinished document
@@ -62,7 +67,8 @@ class Printer {
   // Ends the page and starts the next at the top of its printable area (on a document not yet
   // begun it only begins it, so no blank first page comes out).
   bool NewPage();
-  // Finishes the document: the PDF is complete, or the job goes to the printer.
+  // Finishes the document: the PDF is complete, or the job goes to the printer. False, and no
+  // file, when the PDF could not be written whole.
   bool EndDoc();
 
   int PageCount() const { return pages_; }  // pages begun in the current or last document
@@ -74,8 +80,13 @@ class Printer {
   const std::string& ErrorMessage() const { return error_; }
 
  private:
+  class PdfFile;
+
   bool Fail(Status status, const std::string& message);
   bool ClaimPdfFile();
+  bool FinishPdf();
+  QPagedPaintDevice& Device() const;
+  int Resolution() const;
   bool DrawPiece(const QString& text, bool endLine);
   bool PrintText(const std::string& text, bool endLine);
   QRectF PaperPx() const;
@@ -85,7 +96,9 @@ class Printer {
   QPointF ToDevice(double x, double y) const;
   double PageTopY() const;
 
-  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QPrinter> printer_;  // to a printer
+  std::unique_ptr<PdfFile> pdfFile_;   // to a PDF: the file ...
+  std::unique_ptr<QPdfWriter> pdf_;    // ... and what draws into it
   std::unique_ptr<QPainter> painter_;
   std::string pdfFolder_;
   std::string pdfName_;

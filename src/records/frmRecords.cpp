@@ -91,6 +91,8 @@ void frmRecords::UpdateStudentList() {
   for (size_t i = 0; i < records.size(); ++i)
     lstStudents->AddItem(RosterListItem(records[i]), static_cast<int>(i));
   lstStudents->SelectNone();
+  // With nothing picked, the selected-student buttons would do nothing.
+  SetRecordButtons(2, 2, 2, 0, 0, 0);
 }
 
 int frmRecords::SelectedStudent() {

@@ -121,7 +121,12 @@ void PrintStudentRecords(int student) {
   }
   if (!printer->EndDoc()) {
     const std::string message = printer->ErrorMessage();
-    MsgBox(message.empty() ? "The report could not be printed." : message);
+    if (printer->PrintsToFile()) {
+      MsgBox(QStringToCp1252(QString::fromStdString("The report was not saved. " + message)),
+             vbExclamation, kPrintTitle);
+    } else {
+      MsgBox(message.empty() ? "The report could not be printed." : message);
+    }
     return;
   }
   if (const std::string file = printer->OutputFile(); !file.empty()) {

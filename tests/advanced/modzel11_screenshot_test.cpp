@@ -1,7 +1,7 @@
 // Pictures of a problem of type 13 and of its explanation for a person to look at; not part of
 // the test run:
 //   test_advanced --gtest_also_run_disabled_tests --gtest_filter='*Modzel11Screenshot*'
-// writes into the screenshot folder f16_type13_problem.png and f16_type13_explanation.png.
+// writes into the screenshot folder type13_problem.png and type13_explanation.png.
 #include <gtest/gtest.h>
 
 #include "support/problem_screenshots.h"
@@ -11,5 +11,5 @@ using testing_support::SaveProblemScreenshots;
 using testing_support::ScreenshotPath;
 
 TEST(Modzel11Screenshot, DISABLED_ProblemAndExplanation) {
-  EXPECT_TRUE(SaveProblemScreenshots(13, 5, 2, ScreenshotPath("f16_type13")));
+  EXPECT_TRUE(SaveProblemScreenshots(13, 5, 2, ScreenshotPath("type13")));
 }

@@ -1,7 +1,7 @@
 // Pictures of type 15 problems and their explanations for a person to look at; not part of the
 // test run:
 //   test_advanced --gtest_also_run_disabled_tests --gtest_filter='*Modzel16Screenshot*'
-// writes into the screenshot folder F17_problem_<n>.png and F17_explanation_<n>.png for a few
+// writes into the screenshot folder type15_problem_<n>.png and type15_explanation_<n>.png for a few
 // problems: the first with a product dot, with a root, with a compound angle and with "None of the
 // above".
 
@@ -44,13 +44,14 @@ TEST_F(Modzel16Screenshot, DISABLED_ProblemsAndExplanations) {
         keep = picture < 4 && question.find(wanted[picture]) != std::string::npos &&
                (picture < 3 || none);
         if (keep) {
-          EXPECT_TRUE(z.grab().save(ScreenshotFile(QString("F17_problem_%1.png").arg(picture))));
+          EXPECT_TRUE(z.grab().save(ScreenshotFile(QString("type15_problem_%1.png").arg(picture))));
         }
         return "A";
       }
       case StudentWait::Feedback: return keep ? "3" : (picture < 4 && problems < 500 ? "2" : "4");
       case StudentWait::Proceed:
-        EXPECT_TRUE(z.grab().save(ScreenshotFile(QString("F17_explanation_%1.png").arg(picture))));
+        EXPECT_TRUE(
+            z.grab().save(ScreenshotFile(QString("type15_explanation_%1.png").arg(picture))));
         ++picture;
         return "1";
       default: return picture < 4 && problems < 500 ? "2" : "4";

@@ -1,7 +1,7 @@
 // A picture of the problem screen with five filled answer boxes for a person to look at; not part
 // of the test run:
 //   test_display --gtest_also_run_disabled_tests --gtest_filter='*AnswerBoxScreenshot*'
-// writes into the screenshot folder f4_boxes.png.
+// writes into the screenshot folder answer_boxes.png.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -43,7 +43,7 @@ TEST(AnswerBoxScreenshot, DISABLED_FiveFilledBoxes) {
   SetAnswerFont(5);
   vb::DoEvents();
 
-  EXPECT_TRUE(z.grab().save(ScreenshotFile("f4_boxes.png")));
+  EXPECT_TRUE(z.grab().save(ScreenshotFile("answer_boxes.png")));
   frmZel::UnloadIfLoaded();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   gChoiceCount = 0;

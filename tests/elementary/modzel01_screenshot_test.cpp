@@ -1,6 +1,6 @@
 // Pictures of types 2 and 3 for a person to look at; not part of the test run:
 //   test_elementary --gtest_also_run_disabled_tests --gtest_filter='*Modzel01Screenshots*'
-// writes into the screenshot folder f8_type2_*.png and f8_type3_*.png (a problem and its
+// writes into the screenshot folder type2_*.png and type3_*.png (a problem and its
 // explanation each).
 #include <QCoreApplication>
 
@@ -12,8 +12,8 @@
 using namespace testing_support;
 
 TEST(Modzel01Screenshots, DISABLED_ProblemsAndExplanations) {
-  SaveProblemScreens(2, 11, ScreenshotPath("f8_type2_pythagorean"));
-  SaveProblemScreens(2, 12, ScreenshotPath("f8_type2_ratio"));
-  SaveProblemScreens(3, 11, ScreenshotPath("f8_type3"));
+  SaveProblemScreens(2, 11, ScreenshotPath("type2_pythagorean"));
+  SaveProblemScreens(2, 12, ScreenshotPath("type2_ratio"));
+  SaveProblemScreens(3, 11, ScreenshotPath("type3"));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

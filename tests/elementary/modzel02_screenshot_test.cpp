@@ -1,6 +1,6 @@
 // Pictures of types 4, 5 and 6 for a person to look at; not part of the test run:
 //   test_elementary --gtest_also_run_disabled_tests --gtest_filter='*Modzel02Screenshots*'
-// writes into the screenshot folder f8_type4_*.png, f8_type5_*.png and f8_type6_*.png.
+// writes into the screenshot folder type4_*.png, type5_*.png and type6_*.png.
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -11,12 +11,12 @@
 using namespace testing_support;
 
 TEST(Modzel02Screenshots, DISABLED_ProblemsAndExplanations) {
-  SaveProblemScreens(4, 11, ScreenshotPath("f8_type4_quadrant_asked"));
-  SaveProblemScreens(4, 1, ScreenshotPath("f8_type4_signs_asked"));
-  SaveProblemScreens(5, 11, ScreenshotPath("f8_type5_radians"));
-  SaveProblemScreens(5, 4, ScreenshotPath("f8_type5_degrees_angle_asked"));
-  SaveProblemScreens(5, 8, ScreenshotPath("f8_type5_degrees_quadrant_asked"));
-  SaveProblemScreens(6, 1, ScreenshotPath("f8_type6_degrees_asked"));
-  SaveProblemScreens(6, 3, ScreenshotPath("f8_type6_radians_asked"));
+  SaveProblemScreens(4, 11, ScreenshotPath("type4_quadrant_asked"));
+  SaveProblemScreens(4, 1, ScreenshotPath("type4_signs_asked"));
+  SaveProblemScreens(5, 11, ScreenshotPath("type5_radians"));
+  SaveProblemScreens(5, 4, ScreenshotPath("type5_degrees_angle_asked"));
+  SaveProblemScreens(5, 8, ScreenshotPath("type5_degrees_quadrant_asked"));
+  SaveProblemScreens(6, 1, ScreenshotPath("type6_degrees_asked"));
+  SaveProblemScreens(6, 3, ScreenshotPath("type6_radians_asked"));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

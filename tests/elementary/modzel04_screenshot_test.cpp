@@ -1,7 +1,7 @@
 // Pictures of identity problems and their explanations for a person to look at; not part of the
 // test run:
 //   test_elementary --gtest_also_run_disabled_tests --gtest_filter='*IdentityScreenshots*'
-// writes into the screenshot folder F9_type7_product_problem.png and ..._explanation.png, the same
+// writes into the screenshot folder type7_product_problem.png and ..._explanation.png, the same
 // for a Pythagorean problem of type 7 and a product problem of type 9.
 
 #include <QApplication>
@@ -65,9 +65,9 @@ void Picture(int type, uint32_t seed, const std::string& name) {
 }
 
 TEST(IdentityScreenshots, DISABLED_ProblemsAndExplanations) {
-  Picture(7, 4242, ScreenshotPath("F9_type7_product"));
-  Picture(7, 1, ScreenshotPath("F9_type7_pythagorean"));
-  Picture(9, 100, ScreenshotPath("F9_type9_product"));
+  Picture(7, 4242, ScreenshotPath("type7_product"));
+  Picture(7, 1, ScreenshotPath("type7_pythagorean"));
+  Picture(9, 100, ScreenshotPath("type9_product"));
 }
 
 }  // namespace

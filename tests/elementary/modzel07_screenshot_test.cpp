@@ -1,7 +1,7 @@
 // Pictures of a graph problem of each type and of its explanation, for a person to look at; not
 // part of the test run:
 //   test_elementary --gtest_also_run_disabled_tests --gtest_filter='*GraphScreenshot*'
-// writes into the screenshot folder f10_type8_problem.png, f10_type8_explanation.png (and
+// writes into the screenshot folder type8_problem.png, type8_explanation.png (and
 // _scrolled), and the same for type 10.
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ void Shoot(int type, uint32_t seed) {
   RegisterProblemScreen();
   frmZel& z = frmZel::Get();
   z.Show();
-  const std::string name = ScreenshotPath("f10_type" + std::to_string(type));
+  const std::string name = ScreenshotPath("type" + std::to_string(type));
   gAutoResponder = [&](StudentWait wait) -> std::string {
     vb::DoEvents();
     switch (wait) {

@@ -32,7 +32,7 @@ struct Shots : CycleObserver {
 void Grab(const std::string& name) {
   frmZel& zel = frmZel::Get();
   zel.pnlLesson->Refresh();
-  EXPECT_TRUE(zel.grab().save(QString::fromStdString(ScreenshotPath("F11_" + name + ".png"))));
+  EXPECT_TRUE(zel.grab().save(QString::fromStdString(ScreenshotPath("type1_" + name + ".png"))));
 }
 
 }  // namespace

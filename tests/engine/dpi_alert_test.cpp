@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "assets/dpi_pictures.h"
 #include "display/routines.h"
 #include "engine/frmDPIAlert.h"
@@ -14,6 +17,7 @@
 #include "engine/site.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
+#include "support/file_size_limit.h"
 #include "support/scripted_user.h"
 
 using testing_support::ActiveModal;
@@ -177,6 +181,36 @@ TEST_F(DpiAlertTest, PrintButtonPrintsOneSheetForTheSelectedVersionIntoANewFile)
                       "Change DPI Setting: The instructions were saved in the file " + second.toStdString() + "."}));
   EXPECT_EQ(CountPages(first), 1);
   EXPECT_EQ(CountPages(second), 1);
+}
+
+// A disk that takes none or only part of the sheet: the student is told it was not saved and why,
+// and no empty or cut-off file is left. A data folder one up from the program's is named plainly.
+TEST_F(DpiAlertTest, ASheetTheDiskDoesNotTakeIsNotSavedAndLeavesNoFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid() && QDir(dir.path()).mkdir("program"));
+  const std::string savedPath = gDataPath;
+  gDataPath = dir.path().toStdString() + "/program/../";
+  vb::SetClockForTesting(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 7)));
+  auto& f = LoadFor("7");
+  f.printTarget = vb::Printer::Target::Pdf;
+
+  std::vector<std::string> seen;
+  for (const rlim_t room : {rlim_t{0}, rlim_t{2000}}) {
+    ScriptedUser user;
+    AnswerMessage(user, seen);
+    user.Start();
+    testing_support::FileSizeLimit limit(room);
+    ASSERT_TRUE(limit.Active());
+    f.cmdPrint->click();
+  }
+  gDataPath = savedPath;
+  vb::SetClockForTesting(std::nullopt);
+
+  const std::string failed = "Change DPI Setting: The instructions were not saved. The file " +
+                             dir.filePath("dpi_instructions_2024-03-05_14-30-07.pdf").toStdString() +
+                             " could not be written: " + std::strerror(EFBIG) + ".";
+  EXPECT_EQ(seen, (std::vector<std::string>{failed, failed}));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(DpiAlertTest, PrintButtonWithoutAVersionAsksForOneAndPrintsNothing) {

@@ -1,6 +1,6 @@
 // A picture of a long, scrolled explanation for a person to look at; not part of the test run:
 //   test_engine --gtest_also_run_disabled_tests --gtest_filter='*ExplanationScreenshot*'
-// writes into the screenshot folder f5_explanation.png.
+// writes into the screenshot folder explanation.png.
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -79,7 +79,7 @@ TEST_F(ExplanationTest, DISABLED_ExplanationScreenshot) {
 
   z.vScrollExpWindow->setValue(120);
   vb::DoEvents();
-  EXPECT_TRUE(z.grab().save(ScreenshotFile("f5_explanation.png")));
+  EXPECT_TRUE(z.grab().save(ScreenshotFile("explanation.png")));
 }
 
 }  // namespace

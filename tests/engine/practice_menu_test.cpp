@@ -158,7 +158,7 @@ TEST_F(PracticeMenu, DISABLED_Screenshot) {
   m.Show();
   m.chkProblem[12]->SetValue(1);
   vb::DoEvents();
-  EXPECT_TRUE(m.grab().save(ScreenshotFile("f6_practice_menu.png")));
+  EXPECT_TRUE(m.grab().save(ScreenshotFile("practice_menu.png")));
 }
 
 void CloseThePracticeMenu() {

@@ -92,5 +92,5 @@ TEST_F(SessionResults, DISABLED_Screenshot) {
   s.Show();
   s.ListSessionRecords();
   vb::DoEvents();
-  EXPECT_TRUE(s.grab().save(ScreenshotFile("f7_session_results.png")));
+  EXPECT_TRUE(s.grab().save(ScreenshotFile("session_results.png")));
 }

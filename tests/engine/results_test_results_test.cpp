@@ -238,8 +238,8 @@ TEST_F(TestResults, DISABLED_Screenshots) {
                                  {"A", "A", "22"}, {"C", "C", "9"}});
   r.Show();
   vb::DoEvents();
-  EXPECT_TRUE(r.grab().save(ScreenshotFile("f7_results_page1.png")));
+  EXPECT_TRUE(r.grab().save(ScreenshotFile("test_results_page1.png")));
   r.cmdProceed_Click();
   vb::DoEvents();
-  EXPECT_TRUE(r.grab().save(ScreenshotFile("f7_results_page2.png")));
+  EXPECT_TRUE(r.grab().save(ScreenshotFile("test_results_page2.png")));
 }

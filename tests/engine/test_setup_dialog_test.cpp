@@ -205,9 +205,9 @@ TEST_F(TestSetup, DISABLED_Screenshots) {
   dialog_->Show();
   vb::DoEvents();
   dialog_->txtNumProbs[1]->setText("12");
-  EXPECT_TRUE(dialog_->grab().save(ScreenshotFile("f7_test_setup.png")));
+  EXPECT_TRUE(dialog_->grab().save(ScreenshotFile("test_setup.png")));
   dialog_->optTest[2]->SetValue(true);
   dialog_->txtNumProbs[2]->setText("3");
   vb::DoEvents();
-  EXPECT_TRUE(dialog_->grab().save(ScreenshotFile("f7_test_setup_areas.png")));
+  EXPECT_TRUE(dialog_->grab().save(ScreenshotFile("test_setup_areas.png")));
 }

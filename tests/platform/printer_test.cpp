@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/clock.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -164,6 +168,59 @@ TEST_F(PrinterTest, EveryDocumentIsANewFileNamedWithItsDateAndTime) {
   EXPECT_EQ(ReadAll(dir_.filePath("sheet_2024-03-05_14-30-07_2.pdf")), "an earlier printout");
   for (const char* name : {"sheet_2024-03-05_14-30-07.pdf", "sheet_2024-03-05_14-30-07_3.pdf"})
     EXPECT_EQ(CountPages(ReadAll(dir_.filePath(name))), 1) << name;
+}
+
+// A disk that takes none of the PDF (the empty file a full disk leaves), half of it, or all but its
+// last byte: EndDoc fails, the message names the file and the system's reason, and no file is left
+// to pass for the printout.
+TEST_F(PrinterTest, APdfTheDiskDoesNotTakeWholeFailsAndLeavesNoFile) {
+  const auto print = [](vb::Printer& printer) {
+    bool ok = printer.Print("STUDENT RECORDS: All Students");
+    ok = printer.NewPage() && ok;
+    ok = printer.Print("Page 2") && ok;
+    return printer.EndDoc() && ok;
+  };
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("whole"));
+  vb::Printer whole(Folder() + "whole", "full", vb::Printer::Target::Pdf);
+  ASSERT_TRUE(print(whole));
+  const qint64 size = QFileInfo(QString::fromStdString(whole.OutputPlace())).size();
+  ASSERT_GT(size, 1000);
+
+  for (const qint64 room : {qint64{0}, size / 2, size - 1}) {
+    vb::Printer printer(Folder(), "full", vb::Printer::Target::Pdf);
+    bool printed = false;
+    {
+      testing_support::FileSizeLimit limit(static_cast<rlim_t>(room));
+      ASSERT_TRUE(limit.Active());
+      printed = print(printer);
+    }
+    EXPECT_FALSE(printed) << room << " of " << size << " bytes";
+    EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::CannotOpen);
+    EXPECT_EQ(printer.ErrorMessage(), "The file " + PdfPath("full").toStdString() +
+                                          " could not be written: " + std::strerror(EFBIG) + ".");
+    EXPECT_TRUE(Files().isEmpty()) << Files().join(", ").toStdString();
+  }
+}
+
+// A folder given with "." or ".." steps is named as a person would write it; after a symbolic
+// link ".." leads where the system takes it, and that is the folder named.
+TEST_F(PrinterTest, TheFileIsNamedByItsPlainPath) {
+  QDir root(dir_.path());
+  ASSERT_TRUE(root.mkpath("program") && root.mkpath("real/inner"));
+  ASSERT_TRUE(QFile::link(dir_.filePath("real/inner"), dir_.filePath("link")));
+  const struct {
+    const char* given;
+    const char* folder;
+  } cases[] = {{"program/../", ""}, {"program/./..", ""}, {"link/../", "real/"}};
+  for (const auto& c : cases) {
+    vb::Printer printer(Folder() + c.given, "plain", vb::Printer::Target::Pdf);
+    ASSERT_TRUE(printer.Print("text"));
+    ASSERT_TRUE(printer.EndDoc());
+    const std::string expected = Folder() + c.folder + "plain_2024-03-05_14-30-07.pdf";
+    EXPECT_EQ(printer.OutputPlace(), expected) << c.given;
+    EXPECT_EQ(CountPages(ReadAll(QString::fromStdString(expected))), 1) << c.given;
+    QFile::remove(QString::fromStdString(expected));
+  }
 }
 
 }  // namespace

@@ -70,6 +70,32 @@ TEST_F(RecordsManagerTest, LoadsWithTheRosterAndOnlyTheAllStudentsButtons) {
   Run(user);
 }
 
+// A roster changed behind the list makes the manager read the list again, with nothing picked:
+// the selected-student buttons wait until a student is picked again.
+TEST_F(RecordsManagerTest, ReadingTheListAgainDisablesTheSelectedStudentButtons) {
+  MessageLog messages;
+  ScriptedUser user;
+  PickEntry(user, kManager, ManagerList, "Ann Baker");
+  user.Then("another copy deletes Zoe and adds Dora", [this] {
+    WriteFile("STUDENTS.DAT", Join({RosterRecord("Ann Baker", "2"), RosterRecord("Carlos Diaz", "3"),
+                                    RosterRecord("Dora Evans", "4")}));
+    return true;
+  });
+  ClickIn(user, kManager, "Print Records for Selected Student");
+  user.Then("the list read again, nothing picked", [&messages] {
+    if (messages.Texts().empty() || !ModalTitled(kManager)) return false;
+    EXPECT_EQ(ShownNames(ManagerList()),
+              (std::vector<std::string>{"Ann Baker", "Carlos Diaz", "Dora Evans"}));
+    EXPECT_TRUE(ManagerList()->selectedItems().isEmpty());
+    EXPECT_EQ(ButtonStates(), (std::vector<bool>{true, true, true, false, false, false}));
+    return true;
+  });
+  PickEntry(user, kManager, ManagerList, "Dora Evans");
+  user.Then("every button again", [] { return ButtonStates() == std::vector<bool>(6, true); });
+  Run(user);
+  EXPECT_EQ(messages.Texts().size(), 1u);
+}
+
 TEST_F(RecordsManagerTest, DisplayingAllStudentsWithoutRecordsShowsAnEmptyWindow) {
   ScriptedUser user;
   ClickIn(user, kManager, "Display Records for All Students");

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 
 #include "platform/clock.h"
 #include "records/lesson_titles.h"
 #include "records/records_display.h"
+#include "support/file_size_limit.h"
 #include "support/records_fixture.h"
 
 using namespace testing_support;
@@ -214,6 +217,30 @@ TEST_F(RecordsReportTest, WithoutAPrinterEachReportIsANewPdfInTheDataFolder) {
   vb::SetClockForTesting(std::nullopt);
   EXPECT_EQ(CountPdfPages(QString::fromStdString(PathOf(first))), 2);
   EXPECT_EQ(CountPdfPages(QString::fromStdString(PathOf(second))), 2);
+}
+
+// A disk that takes none or only part of the report: the user is told it was not saved and why,
+// and no empty or cut-off file is left where the report was to be.
+TEST_F(RecordsReportTest, AReportTheDiskDoesNotTakeIsNotSavedAndLeavesNoFile) {
+  WriteRecordsOfAnn(51);
+  gMakeReportPrinter = [] { return MakeSystemReportPrinter(vb::Printer::Target::Pdf); };
+  vb::SetClockForTesting(QDateTime(QDate(2024, 3, 5), QTime(9, 15, 0)));
+  const std::string path = PathOf("student_records_2024-03-05_09-15-00.pdf");
+  for (const rlim_t room : {rlim_t{0}, rlim_t{4096}}) {
+    ScriptedUser user;
+    AnswerMessage(user, kPrintTitle,
+                  QString::fromStdString("The report was not saved. The file " + path +
+                                         " could not be written: " + std::strerror(EFBIG) + "."),
+                  "OK");
+    {
+      FileSizeLimit limit(room);
+      ASSERT_TRUE(limit.Active());
+      Print(1, user);
+    }
+    EXPECT_FALSE(Exists("student_records_2024-03-05_09-15-00.pdf")) << room << " bytes";
+  }
+  vb::SetClockForTesting(std::nullopt);
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"RECORDS.DAT", "STUDENTS.DAT"}));
 }
 
 }  // namespace

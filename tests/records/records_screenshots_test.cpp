@@ -1,7 +1,7 @@
 // Pictures of the records screens and a printed report for a person to look at; not part of the
 // test run:
 //   test_records --gtest_also_run_disabled_tests --gtest_filter='*RecordsScreenshots*'
-// writes into the screenshot folder f13_*.png and f13_report.pdf.
+// writes into the screenshot folder records_*.png and records_report.pdf.
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ ScriptedUser& Grab(ScriptedUser& user, const QString& title, const QString& file
   return user.Then("grab " + file.toStdString(), [title, file] {
     QWidget* w = ModalTitled(title);
     if (!w) return false;
-    EXPECT_TRUE(w->grab().save(ScreenshotFile("f13_" + file + ".png")));
+    EXPECT_TRUE(w->grab().save(ScreenshotFile("records_" + file + ".png")));
     return true;
   });
 }
@@ -43,7 +43,7 @@ TEST_F(RecordsScreenshotsTest, DISABLED_ManagerDisplayAndReport) {
   PickEntry(
       user, kManager, [] { return static_cast<QListWidget*>(frmRecords::Get().lstStudents); },
       "Ann Baker");
-  Grab(user, kManager, "records");
+  Grab(user, kManager, "manager");
   ClickIn(user, kManager, "Display Records for All Students");
   Grab(user, "STUDENT RECORDS: All Students", "display_all");
   ClickIn(user, "STUDENT RECORDS: All Students", "Done");
@@ -56,11 +56,11 @@ TEST_F(RecordsScreenshotsTest, DISABLED_ManagerDisplayAndReport) {
   user.Start();
   frmRecords::Get().Show(vb::vbModal);
   EXPECT_TRUE(user.Finished());
-  QFile::remove(ScreenshotFile("f13_report.pdf"));
+  QFile::remove(ScreenshotFile("records_report.pdf"));
   const QStringList reports = QDir(QString::fromStdString(Folder())).entryList({"student_records_*.pdf"});
   ASSERT_EQ(reports.size(), 1);
   EXPECT_TRUE(QFile::copy(QString::fromStdString(PathOf(reports[0].toStdString())),
-                          ScreenshotFile("f13_report.pdf")));
+                          ScreenshotFile("records_report.pdf")));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Pictures of the roster and login screens for a person to look at; not part of the test run:
 //   test_records --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
-// writes into the screenshot folder f12_*.png.
+// writes into the screenshot folder roster_*.png.
 #include <gtest/gtest.h>
 
 #include "engine/frmLogo.h"
@@ -20,7 +20,7 @@ ScriptedUser& Grab(ScriptedUser& user, const QString& title, const QString& file
   return user.Then("grab " + file.toStdString(), [title, file] {
     QWidget* w = ModalTitled(title);
     if (!w) return false;
-    EXPECT_TRUE(w->grab().save(ScreenshotFile("f12_" + file + ".png")));
+    EXPECT_TRUE(w->grab().save(ScreenshotFile("roster_" + file + ".png")));
     return true;
   });
 }

@@ -1,7 +1,7 @@
 // Pictures of problems of type 16 and their explanations for a person to look at; not part of
 // the test run:
 //   test_vectors --gtest_also_run_disabled_tests --gtest_filter='*Modzel06Screenshot*'
-// writes into the screenshot folder f18_type16_<question>_problem.png, ..._explanation.png and,
+// writes into the screenshot folder type16_<question>_problem.png, ..._explanation.png and,
 // since the explanation scrolls, its whole content box as ..._explanation_all.png.
 #include <QCoreApplication>
 
@@ -61,7 +61,7 @@ TEST(Modzel06Screenshot, DISABLED_EveryQuestion) {
     const char* name;
   } shots[] = {{0, "unknown"}, {1, "sum"}, {2, "cross"}, {3, "difference"}, {4, "quadrant"}};
   for (const auto& s : shots) {
-    const std::string prefix = ScreenshotPath(std::string("f18_type16_") + s.name);
+    const std::string prefix = ScreenshotPath(std::string("type16_") + s.name);
     EXPECT_TRUE(SaveProblemScreenshots(16, 7, s.skip, prefix));
     EXPECT_TRUE(SaveWholeExplanation(16, 7, s.skip, prefix + "_explanation_all.png"));
   }

@@ -1,7 +1,7 @@
 // Pictures of problems of type 17 and their explanations for a person to look at; not part of
 // the test run:
 //   test_vectors --gtest_also_run_disabled_tests --gtest_filter='*Modzel12Screenshot*'
-// writes into the screenshot folder f18_type17_<question>_problem.png and ..._explanation.png.
+// writes into the screenshot folder type17_<question>_problem.png and ..._explanation.png.
 #include <gtest/gtest.h>
 
 #include "support/problem_screenshots.h"
@@ -18,5 +18,5 @@ TEST(Modzel12Screenshot, DISABLED_EveryQuestion) {
   } shots[] = {{0, "order"}, {1, "perpendicular"}, {6, "parallel"}};
   for (const auto& s : shots)
     EXPECT_TRUE(
-        SaveProblemScreenshots(17, 7, s.skip, ScreenshotPath(std::string("f18_type17_") + s.name)));
+        SaveProblemScreenshots(17, 7, s.skip, ScreenshotPath(std::string("type17_") + s.name)));
 }

@@ -1,8 +1,8 @@
 // Pictures of problems of type 21 and of the explanation card for a person to look at; not part
 // of the test run:
 //   test_vectors --gtest_also_run_disabled_tests --gtest_filter='*Modzel18Screenshot*'
-// writes into the screenshot folder f20_type21_<n>_problem.png and _explanation.png, and the whole
-// scrolling card as f20_type21_card.png.
+// writes into the screenshot folder type21_<n>_problem.png and _explanation.png, and the whole
+// scrolling card as type21_card.png.
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -21,9 +21,9 @@ using testing_support::ScreenshotPath;
 using testing_support::ScreenshotFile;
 
 TEST(Modzel18Screenshot, DISABLED_ProblemsAndExplanation) {
-  EXPECT_TRUE(SaveProblemScreenshots(21, 5, 4, ScreenshotPath("f20_type21_1")));
-  EXPECT_TRUE(SaveProblemScreenshots(21, 5, 5, ScreenshotPath("f20_type21_2")));
-  EXPECT_TRUE(SaveProblemScreenshots(21, 5, 0, ScreenshotPath("f20_type21_3")));
+  EXPECT_TRUE(SaveProblemScreenshots(21, 5, 4, ScreenshotPath("type21_1")));
+  EXPECT_TRUE(SaveProblemScreenshots(21, 5, 5, ScreenshotPath("type21_2")));
+  EXPECT_TRUE(SaveProblemScreenshots(21, 5, 0, ScreenshotPath("type21_3")));
 }
 
 TEST(Modzel18Screenshot, DISABLED_WholeCard) {
@@ -40,7 +40,7 @@ TEST(Modzel18Screenshot, DISABLED_WholeCard) {
       case StudentWait::Answer: return "A";
       case StudentWait::Feedback: return "3";
       case StudentWait::Proceed:
-        saved = Zel().picExpWindowScrolling->Image().save(ScreenshotFile("f20_type21_card.png"));
+        saved = Zel().picExpWindowScrolling->Image().save(ScreenshotFile("type21_card.png"));
         return "1";
       default: return "4";
     }
