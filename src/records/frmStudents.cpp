@@ -1,6 +1,7 @@
 #include "records/frmStudents.h"
 
 #include "platform/controls.h"
+#include "platform/cp1252.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "platform/wait.h"
@@ -22,6 +23,28 @@ void RosterFull() {
   MsgBox("The student file is full: it holds " + std::to_string(ReadRoster().size()) +
          " students, and every student number from 1 to 99 is in use. Delete a student before "
          "adding another.");
+}
+
+// The roster holds names as 21 characters of Windows-1252: anything else would be stored changed
+// ("?" for a character without a code, a long name cut), so that two students could end up alike.
+QString NameRefusal(const QString& typed) {
+  QStringList unstorable;
+  for (const char32_t code : typed.toUcs4()) {
+    const QString ch = QString::fromUcs4(&code, 1);
+    if (Cp1252ToQString(QStringToCp1252(ch)) != ch && !unstorable.contains(ch)) unstorable << ch;
+  }
+  const auto length = static_cast<int>(RTrim(QStringToCp1252(typed)).size());
+  if (unstorable.isEmpty() && length <= kStudentNameWidth) return {};
+  QString text = QStringLiteral("The name cannot be stored as you typed it:");
+  if (!unstorable.isEmpty())
+    text += QStringLiteral("\n- the student file cannot hold %1, which would be stored as \"?\"")
+                .arg(unstorable.join(QStringLiteral(" ")));
+  if (length > kStudentNameWidth)
+    text += QStringLiteral("\n- the student file keeps the first %1 characters of a name, and this "
+                           "one has %2")
+                .arg(kStudentNameWidth)
+                .arg(length);
+  return text + QStringLiteral("\n\nPlease change the name, or click Cancel.");
 }
 
 // A student logged in whose number has left the roster is logged out, so that a student given the
@@ -130,8 +153,8 @@ void frmStudents::AddStudent() {
     RosterFull();
     return;
   }
-  const std::string answer =
-      InputBox("Type the name of the student you would like to add", "Add Student", "");
+  const std::string answer = InputBox("Type the name of the student you would like to add",
+                                      "Add Student", "", NameRefusal);
   if (LTrim(answer).empty()) return;
   const RosterResult result = FileAddStudent(answer);
   if (result == RosterResult::Full) RosterFull();
@@ -152,7 +175,7 @@ void frmStudents::EditStudent() {
   if (pick != RosterResult::Ok) return;
   const std::string answer =
       InputBox("Type the new name for the following student:\n\n" + RosterEntryName(entry),
-               "Edit Student", "");
+               "Edit Student", "", NameRefusal);
   const int number = RosterEntryNumber(entry);
   if (LTrim(answer).empty()) return;
   const RosterResult result = FileEditStudent(number, answer);
