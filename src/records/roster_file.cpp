@@ -73,12 +73,16 @@ ListCheck CheckRoster(const std::vector<std::string>& records) {
 }
 
 void ReportDamagedRoster() {
-  const std::string report = CheckRoster(ReadRoster()).Report(
+  const auto records = ReadRoster();
+  std::string contents;
+  for (const auto& r : records) contents += r;
+  const std::string report = CheckRoster(records).Report(
       "student file", RosterPath(), kNumberWord,
       "They are listed, but nothing is done through their numbers: nobody can log in through "
       "them, and they cannot be renamed or have their records shown, printed or erased.",
       kMendRoster);
-  if (!report.empty()) vb::MsgBox(report, vb::vbExclamation);
+  const bool changed = NewReportOf(RosterPath(), contents);
+  if (!report.empty() && changed) vb::MsgBox(report, vb::vbExclamation);
 }
 
 PickedEntry CheckPickedEntry(const std::string& entry, int place) {

@@ -29,7 +29,8 @@ int FreeStudentNumber(const std::vector<std::string>& records);
 
 ListCheck CheckRoster(const std::vector<std::string>& records);
 
-// Tells the user, when entries of the roster are damaged, how many and how to mend them.
+// Tells the user, when entries of the roster are damaged, how many and how to mend them: once in a
+// run, and again only when the file has changed.
 void ReportDamagedRoster();
 
 // How to mend a damaged roster, said after every message about one.
