@@ -47,6 +47,22 @@ QString NameRefusal(const QString& typed) {
   return text + QStringLiteral("\n\nPlease change the name, or click Cancel.");
 }
 
+// Session records under a number that no roster entry carries would be the next student's who is
+// given the number: the number a damaged entry reads as, when removing it from `place` (where it
+// still shows `entry`) leaves no entry carrying that number; 0 otherwise, and for a usable entry
+// (its records go through its number).
+int NumberFreedByRemoving(const std::string& entry, int place) {
+  const auto records = ReadRoster();
+  const auto at = static_cast<size_t>(place);
+  if (place < 0 || at >= records.size() || RosterListItem(records[at]) != entry) return 0;
+  if (CheckRoster(records).Usable(at)) return 0;
+  return NumberFreedBy(records, at);
+}
+
+std::string Counted(int n, const std::string& one, const std::string& many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 // A student logged in whose number has left the roster is logged out, so that a student given the
 // number later does not receive their session records.
 void EndLoginOfDeletedStudent() {
@@ -192,9 +208,15 @@ void frmStudents::DeleteStudent() {
   const std::string entry = lstStudents->Text();
   const int place = lstStudents->ItemData();
   const int number = RosterEntryNumber(entry);
+  // A damaged entry goes by its place; the records under the number it reads as go with it when
+  // no other entry carries that number, and the question says so.
+  const int freed = NumberFreedByRemoving(entry, place);
+  const int records = freed == 0 ? 0 : CountStudentRecords(freed);
+  std::string question = "Are you sure you want to delete this student";
+  if (records > 0) question += " and its " + Counted(records, "session record", "session records");
+  if (records < 0) question += " and its session records";
   const int answer =
-      MsgBox("Are you sure you want to delete this student?\n\n" + RosterEntryName(entry),
-             vbYesNoCancel, "");
+      MsgBox(question + "?\n\n" + RosterEntryName(entry), vbYesNoCancel, "");
   if (answer != vbYes) {
     lstStudents->SelectNone();
     SetStudentButtons(1, 0, 0, 1);
@@ -203,8 +225,18 @@ void frmStudents::DeleteStudent() {
   const PickedEntry picked = CheckPickedEntry(entry, place);
   RosterResult result = picked.state;
   if (picked.state == RosterResult::Damaged) {
-    // Its number stands for no one student: the entry goes on its own, by its place in the file,
-    // and no records go with it.
+    // Its number stands for no one student: the entry goes on its own, by its place in the file.
+    if (NumberFreedByRemoving(entry, place) != freed) {
+      SayRosterChanged();
+      UpdateStudentList();
+      return;
+    }
+    if (freed != 0 && CountStudentRecords(freed) != 0 && !DeleteStudentRecords(freed, 1)) {
+      MsgBox("The records under its student number could not be erased, so the entry was not "
+             "deleted.");
+      UpdateStudentList();
+      return;
+    }
     result = FileDeleteEntryAt(place, entry);
   } else if (picked.state == RosterResult::Ok) {
     // The records go first: a student whose records could not be erased stays on the roster, so

@@ -1,7 +1,5 @@
 #include "records/roster_file.h"
 
-#include <algorithm>
-
 #include "engine/site.h"
 #include "platform/msgbox.h"
 #include "records/frmStudents.h"
@@ -47,21 +45,21 @@ std::vector<std::string> ReadRoster(vb::FileStatus* status) {
   return records;
 }
 
-bool StudentNumberExists(int n) {
-  const auto records = ReadRoster();
-  return std::any_of(records.begin(), records.end(),
-                     [n](const std::string& r) { return StudentNumberOfRecord(r) == n; });
-}
+bool StudentNumberExists(int n) { return !RecordsOf(ReadRoster(), n).empty(); }
 
 int FreeStudentNumber(const std::vector<std::string>& records) {
-  std::vector<bool> taken(kMaxStudentNumber + 1, false);
-  for (const auto& r : records) {
-    const int n = StudentNumberOfRecord(r);
-    if (n >= 1 && n <= kMaxStudentNumber) taken[static_cast<size_t>(n)] = true;
-  }
   for (int n = 1; n <= kMaxStudentNumber; ++n)
-    if (!taken[static_cast<size_t>(n)]) return n;
+    if (RecordsOf(records, n).empty()) return n;
   return 0;
+}
+
+int NumberFreedBy(const std::vector<std::string>& records, size_t place) {
+  if (place >= records.size()) return 0;
+  const int n = StudentNumberOfRecord(records[place]);
+  if (n < 1 || n > kMaxStudentNumber) return 0;
+  for (size_t i : RecordsOf(records, n))
+    if (i != place) return 0;
+  return n;
 }
 
 ListCheck CheckRoster(const std::vector<std::string>& records) {

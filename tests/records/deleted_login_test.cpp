@@ -111,4 +111,43 @@ TEST_F(DeletedLoginTest, DeletingTheLoggedInStudentEndsTheLogin) {
   }
 }
 
+// A damaged entry that reads as the deleted student's number ("2x") neither keeps the login nor
+// passes the student's sessions on to the student who is given the number next.
+TEST_F(DeletedLoginTest, ADamagedEntryReadingTheSameNumberKeepsNoLogin) {
+  for (const char* field : {"2x", "2-", "2?"}) {
+    SCOPED_TRACE(field);
+    WriteFile("STUDENTS.DAT", Join({RosterRecord("Ann", "1"), RosterRecord("Ben", "2"),
+                                    RosterRecord("Zed", field)}));
+    WriteFile("RECORDS.DAT", SessionRecordFor(99, 2));
+    gClassName = "Non-Network";
+    gClassNumber = 99;
+    gStudentName = PadToWidth("Ben", 21);
+    gStudentNumber = 2;
+    MessageLog messages;  // the damaged entry is reported at load
+
+    ScriptedUser user;
+    PickEntry(user, kEditor, EditorList, "Ben");
+    ClickIn(user, kEditor, "Delete a Student");
+    ClickIn(user, "", "Yes");
+    user.Then("practise", [] {
+      if (!ModalTitled(kEditor)) return false;
+      StoreSessionRecord(BuildSessionRecord(kPracticeSessionKind, 4, 10, 9, 3));
+      return true;
+    });
+    PickEntry(user, kEditor, EditorList, "Zed");
+    ClickIn(user, kEditor, "Delete a Student");
+    ClickIn(user, "", "Yes");
+    ClickIn(user, kEditor, "Add a Student");
+    AnswerInputBox(user, "Add Student", "Dora");
+    ClickIn(user, kEditor, "Return to Menu");
+    user.Start();
+    frmStudents::Get().Show(vb::vbModal);
+    ASSERT_TRUE(user.Finished());
+
+    EXPECT_EQ(gStudentName, "");
+    EXPECT_EQ(ReadFile("STUDENTS.DAT"), RosterRecord("Ann", "1") + FormatStudentRecord("Dora", 2));
+    EXPECT_EQ(ReadFile("RECORDS.DAT"), "");
+  }
+}
+
 }  // namespace
