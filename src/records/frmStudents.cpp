@@ -197,6 +197,10 @@ void frmStudents::EditStudent() {
   const RosterResult result = FileEditStudent(number, answer);
   if (result == RosterResult::Damaged) SayRosterChanged();
   if (result == RosterResult::FileError) FileTrouble();
+  // The session records check that the logged-in student is still on the roster by name.
+  if (result == RosterResult::Ok && !gStudentName.empty() && gStudentNumber == number &&
+      gStudentName == RosterEntryName(entry))
+    gStudentName = PadToWidth(answer, kStudentNameWidth);
   UpdateStudentList();
 }
 

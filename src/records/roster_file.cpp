@@ -62,6 +62,18 @@ int NumberFreedBy(const std::vector<std::string>& records, size_t place) {
   return n;
 }
 
+std::string LoggedInStudentGone(const std::string& nameField, int number) {
+  vb::FileStatus st = vb::FileStatus::Ok;
+  const auto records = ReadRoster(&st);
+  if (st != vb::FileStatus::Ok) return "the student file\r" + RosterPath() + "\rcould not be read";
+  const ListCheck check = CheckRoster(records);
+  for (size_t i : RecordsOf(records, number))
+    if (check.Usable(i) && StudentNameField(records[i]) == nameField) return "";
+  return QuotedName(nameField) + " with " + kNumberWord + " " + std::to_string(number) +
+         " is no longer in the student file\r" + RosterPath() +
+         "\r(deleted or renamed in another copy of the program, perhaps)";
+}
+
 ListCheck CheckRoster(const std::vector<std::string>& records) {
   std::vector<ListEntry> entries;
   entries.reserve(records.size());

@@ -34,6 +34,11 @@ int FreeStudentNumber(const std::vector<std::string>& records);
 // given the number. 0 when another record carries it, or it reads as no student number.
 int NumberFreedBy(const std::vector<std::string>& records, size_t place);
 
+// Why session records may no longer go into the records file for the student logged in with this
+// name field and number: "" while one usable entry of the roster has both. Another copy of the
+// program may have deleted the student and given the number to somebody else.
+std::string LoggedInStudentGone(const std::string& nameField, int number);
+
 ListCheck CheckRoster(const std::vector<std::string>& records);
 
 // Tells the user, when entries of the roster are damaged, how many and how to mend them: once in a
