@@ -99,10 +99,13 @@ TEST_F(RecordsManagerTest, AnUnreadableRecordsFileShowsOnlyTheMessage) {
     ScriptedUser user;
     PickEntry(user, kManager, ManagerList, "Ann Baker");
     ClickIn(user, kManager, button);
+    user.Then("the message", [&messages] { return !messages.Texts().empty(); });
     user.Then("close whatever opens until the manager is back", [&windows] {
       if (ModalTitled(kManager)) return true;
       QWidget* modal = ActiveModal();
-      if (!modal || modal->windowTitle() == "Lumareth") return false;  // the message log's
+      // The message log answers the messages; the manager may be in front while one closes.
+      if (!modal || modal->windowTitle() == "Lumareth" || modal->windowTitle() == kManager)
+        return false;
       windows.push_back(modal->windowTitle().toStdString());
       if (QAbstractButton* done = FindButton(modal, "Done")) PostClick(done);
       return false;
