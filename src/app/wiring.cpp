@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/logged_in.h"
+#include "engine/session_record.h"
+#include "engine/site.h"
 #include "engine/student_screens.h"
 #include "platform/msgbox.h"
 #include "platform/recordfile.h"
@@ -13,6 +15,7 @@
 #include "records/frmRecords.h"
 #include "records/frmStudents.h"
 #include "records/login_state.h"
+#include "records/roster_file.h"
 
 void WireProgram() {
   gStudentScreens.rosterLogin = [] { frmLogin::Get().Show(vb::vbModal); };
@@ -21,6 +24,9 @@ void WireProgram() {
   gStudentScreens.recordsManager = [] { frmRecords::Get().Show(vb::vbModal); };
   gLoggedInStudent = [] {
     return LoggedInStudent{gClassName, gStudentName, gClassNumber, gStudentNumber};
+  };
+  gSessionRecordRefusal = [](const LoggedInStudent& who) {
+    return gSiteMode == 2 ? LoggedInStudentGone(who.studentName, who.studentNumber) : "";
   };
 
   // A folder that refuses locks refuses them every time: each file is named once in the run.

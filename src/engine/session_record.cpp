@@ -66,7 +66,16 @@ void StoreSessionRecord(const std::string& record) {
   }
   gSessionRecords.push_back(record);
   gSessionRecordCount = static_cast<int>(gSessionRecords.size());
-  if (RecordsFileKeepsThisStudent()) AppendSessionRecord(record);
+  if (!RecordsFileKeepsThisStudent()) return;
+  if (gSessionRecordRefusal) {
+    if (const std::string why = gSessionRecordRefusal(LoggedIn()); !why.empty()) {
+      vb::MsgBox("Your session record was not saved in the records file:\r" + why +
+                     ".\r\rIt is kept in the list of this session's records.",
+                 vb::vbExclamation);
+      return;
+    }
+  }
+  AppendSessionRecord(record);
 }
 
 bool AppendSessionRecord(const std::string& record) {

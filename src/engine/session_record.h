@@ -8,7 +8,10 @@
 // The practice driver and the test driver both store their records through StoreSessionRecord.
 
 #include <chrono>
+#include <functional>
 #include <string>
+
+#include "engine/logged_in.h"
 
 inline constexpr int kSessionRecordLength = 25;
 inline constexpr int kPracticeSessionKind = 99;
@@ -34,9 +37,15 @@ std::string BuildSessionRecord(int kind, int problemType, int attempted, int cor
 // with a class and a student.
 bool RecordsFileKeepsThisStudent();
 
-// Adds the record to the run's session list and, when RecordsFileKeepsThisStudent, appends it to
-// the records file. A record that is not 25 characters long cannot come from BuildSessionRecord:
-// beep, "Incorrect Record Length." and the program stops.
+// Why the records file must not take a record of `who` now, "" when it may. The program's wiring
+// sets it: another copy of the program may have deleted the student meanwhile and given the
+// number to somebody else, who would receive the record.
+inline std::function<std::string(const LoggedInStudent& who)> gSessionRecordRefusal;
+
+// Adds the record to the run's session list and, when RecordsFileKeepsThisStudent and
+// gSessionRecordRefusal has no objection (else it says why), appends it to the records file. A
+// record that is not 25 characters long cannot come from BuildSessionRecord: beep, "Incorrect
+// Record Length." and the program stops.
 void StoreSessionRecord(const std::string& record);
 
 // Appends the record (cut or padded to 25 characters) to "records.dat" in the data folder under

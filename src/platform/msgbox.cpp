@@ -24,6 +24,29 @@ QString TitleText(const std::optional<std::string>& title) {
   return title ? Cp1252ToQString(*title) : QApplication::applicationName();
 }
 
+class CheckedInputDialog : public QInputDialog {
+ public:
+  explicit CheckedInputDialog(std::function<QString(const QString&)> refusal)
+      : refusal_(std::move(refusal)) {}
+
+  void done(int result) override {
+    if (result == QDialog::Accepted && refusal_) {
+      if (const QString why = refusal_(textValue()); !why.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), why,
+                        QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        ModalScope scope(&box);
+        box.exec();
+        return;
+      }
+    }
+    QInputDialog::done(result);
+  }
+
+ private:
+  std::function<QString(const QString&)> refusal_;
+};
+
 }  // namespace
 
 int MsgBox(const std::string& prompt, int buttons, const std::optional<std::string>& title) {
@@ -78,7 +101,13 @@ int MsgBox(const std::string& prompt, int buttons, const std::optional<std::stri
 
 std::string InputBox(const std::string& prompt, const std::optional<std::string>& title,
                      const std::string& defaultText) {
-  QInputDialog dlg;
+  return InputBox(prompt, title, defaultText, nullptr);
+}
+
+std::string InputBox(const std::string& prompt, const std::optional<std::string>& title,
+                     const std::string& defaultText,
+                     const std::function<QString(const QString& typed)>& refusal) {
+  CheckedInputDialog dlg(refusal);
   dlg.setWindowTitle(TitleText(title));
   dlg.setLabelText(PromptText(prompt));
   dlg.setTextValue(Cp1252ToQString(defaultText));

@@ -2,8 +2,11 @@
 
 // Message boxes and input boxes with the button sets and return codes the program's code uses.
 
+#include <functional>
 #include <optional>
 #include <string>
+
+class QString;
 
 namespace vb {
 
@@ -32,6 +35,11 @@ int MsgBox(const std::string& prompt, int buttons = vbOKOnly,
 // Cancel gives "".
 std::string InputBox(const std::string& prompt, const std::optional<std::string>& title = std::nullopt,
                      const std::string& defaultText = "");
+// The same, but while `refusal` finds fault with the text as typed (before it becomes program
+// bytes), OK shows what it says instead of closing, and the box stays open with the text.
+std::string InputBox(const std::string& prompt, const std::optional<std::string>& title,
+                     const std::string& defaultText,
+                     const std::function<QString(const QString& typed)>& refusal);
 
 void Beep();
 

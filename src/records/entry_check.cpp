@@ -47,6 +47,20 @@ bool SoundNameField(const std::string& field) {
   return visible;
 }
 
+namespace {
+std::map<std::string, std::string> gReportedContents;  // file -> its contents when last asked
+}  // namespace
+
+bool NewReportOf(const std::string& file, const std::string& contents) {
+  const auto [it, first] = gReportedContents.try_emplace(file, contents);
+  if (first) return true;
+  if (it->second == contents) return false;
+  it->second = contents;
+  return true;
+}
+
+void ForgetReportedLists() { gReportedContents.clear(); }
+
 std::string QuotedName(const std::string& nameField) {
   const std::string name = Shown(nameField);
   return name.empty() ? "(a blank name)" : "\"" + name + "\"";

@@ -52,5 +52,12 @@ class ListCheck {
   bool tooMany_ = false;  // a group holds more entries than there are numbers
 };
 
+// A damaged file is reported once in a run, however often it is read, and again only when it has
+// changed: true the first time `file` is asked about, and whenever `contents` differ from those of
+// the last call.
+bool NewReportOf(const std::string& file, const std::string& contents = "");
+// Forgets which files were reported, as a new run would.
+void ForgetReportedLists();
+
 // The name field as a message shows it: trailing blanks removed, control codes as blanks, quoted.
 std::string QuotedName(const std::string& nameField);

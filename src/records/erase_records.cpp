@@ -1,5 +1,6 @@
 #include "records/erase_records.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/site.h"
@@ -26,4 +27,14 @@ bool DeleteStudentRecords(int student, int mode) {
   }
   if (mode == 2) return vb::TruncateFile(RecordsPath());
   return true;
+}
+
+int CountStudentRecords(int student) {
+  vb::FileStatus st = vb::FileStatus::Ok;
+  const auto records = vb::ReadAllRecords(RecordsPath(), kSessionRecordLength, &st);
+  if (st == vb::FileStatus::Missing || student < 1) return 0;
+  if (st != vb::FileStatus::Ok) return -1;
+  return static_cast<int>(std::count_if(records.begin(), records.end(), [student](const auto& r) {
+    return FieldValue(vb::Mid(r, 5, 2)) == student;
+  }));
 }

@@ -6,3 +6,7 @@
 // The kept records are written to a complete new file (RECORDS.TMP) that is renamed over the old
 // one. False when the file could not be rewritten; it is then as it was.
 bool DeleteStudentRecords(int student, int mode);
+
+// How many records of RECORDS.DAT carry this student number (0 for a missing file or a number
+// below 1); -1 when the file cannot be read.
+int CountStudentRecords(int student);

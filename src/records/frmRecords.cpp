@@ -150,7 +150,8 @@ void frmRecords::cmdSelected_Click(int Index) {
 void frmRecords::cmdMenu_Click() { Unload(); }
 
 void frmRecords::DisplayAll() {
-  DisplayStudentRecords(-1);
+  // After "could not be read" an empty window would look like a file without records.
+  if (!DisplayStudentRecords(-1)) return;
   frmDisplay::Get().SetCaption("STUDENT RECORDS: All Students");
   frmDisplay::Get().Show(vbModal);
 }

@@ -1,6 +1,7 @@
 #include "records/frmStudents.h"
 
 #include "platform/controls.h"
+#include "platform/cp1252.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "platform/wait.h"
@@ -22,6 +23,44 @@ void RosterFull() {
   MsgBox("The student file is full: it holds " + std::to_string(ReadRoster().size()) +
          " students, and every student number from 1 to 99 is in use. Delete a student before "
          "adding another.");
+}
+
+// The roster holds names as 21 characters of Windows-1252: anything else would be stored changed
+// ("?" for a character without a code, a long name cut), so that two students could end up alike.
+QString NameRefusal(const QString& typed) {
+  QStringList unstorable;
+  for (const char32_t code : typed.toUcs4()) {
+    const QString ch = QString::fromUcs4(&code, 1);
+    if (Cp1252ToQString(QStringToCp1252(ch)) != ch && !unstorable.contains(ch)) unstorable << ch;
+  }
+  const auto length = static_cast<int>(RTrim(QStringToCp1252(typed)).size());
+  if (unstorable.isEmpty() && length <= kStudentNameWidth) return {};
+  QString text = QStringLiteral("The name cannot be stored as you typed it:");
+  if (!unstorable.isEmpty())
+    text += QStringLiteral("\n- the student file cannot hold %1, which would be stored as \"?\"")
+                .arg(unstorable.join(QStringLiteral(" ")));
+  if (length > kStudentNameWidth)
+    text += QStringLiteral("\n- the student file keeps the first %1 characters of a name, and this "
+                           "one has %2")
+                .arg(kStudentNameWidth)
+                .arg(length);
+  return text + QStringLiteral("\n\nPlease change the name, or click Cancel.");
+}
+
+// Session records under a number that no roster entry carries would be the next student's who is
+// given the number: the number a damaged entry reads as, when removing it from `place` (where it
+// still shows `entry`) leaves no entry carrying that number; 0 otherwise, and for a usable entry
+// (its records go through its number).
+int NumberFreedByRemoving(const std::string& entry, int place) {
+  const auto records = ReadRoster();
+  const auto at = static_cast<size_t>(place);
+  if (place < 0 || at >= records.size() || RosterListItem(records[at]) != entry) return 0;
+  if (CheckRoster(records).Usable(at)) return 0;
+  return NumberFreedBy(records, at);
+}
+
+std::string Counted(int n, const std::string& one, const std::string& many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 // A student logged in whose number has left the roster is logged out, so that a student given the
@@ -130,8 +169,8 @@ void frmStudents::AddStudent() {
     RosterFull();
     return;
   }
-  const std::string answer =
-      InputBox("Type the name of the student you would like to add", "Add Student", "");
+  const std::string answer = InputBox("Type the name of the student you would like to add",
+                                      "Add Student", "", NameRefusal);
   if (LTrim(answer).empty()) return;
   const RosterResult result = FileAddStudent(answer);
   if (result == RosterResult::Full) RosterFull();
@@ -152,12 +191,16 @@ void frmStudents::EditStudent() {
   if (pick != RosterResult::Ok) return;
   const std::string answer =
       InputBox("Type the new name for the following student:\n\n" + RosterEntryName(entry),
-               "Edit Student", "");
+               "Edit Student", "", NameRefusal);
   const int number = RosterEntryNumber(entry);
   if (LTrim(answer).empty()) return;
   const RosterResult result = FileEditStudent(number, answer);
   if (result == RosterResult::Damaged) SayRosterChanged();
   if (result == RosterResult::FileError) FileTrouble();
+  // The session records check that the logged-in student is still on the roster by name.
+  if (result == RosterResult::Ok && !gStudentName.empty() && gStudentNumber == number &&
+      gStudentName == RosterEntryName(entry))
+    gStudentName = PadToWidth(answer, kStudentNameWidth);
   UpdateStudentList();
 }
 
@@ -169,9 +212,15 @@ void frmStudents::DeleteStudent() {
   const std::string entry = lstStudents->Text();
   const int place = lstStudents->ItemData();
   const int number = RosterEntryNumber(entry);
+  // A damaged entry goes by its place; the records under the number it reads as go with it when
+  // no other entry carries that number, and the question says so.
+  const int freed = NumberFreedByRemoving(entry, place);
+  const int records = freed == 0 ? 0 : CountStudentRecords(freed);
+  std::string question = "Are you sure you want to delete this student";
+  if (records > 0) question += " and its " + Counted(records, "session record", "session records");
+  if (records < 0) question += " and its session records";
   const int answer =
-      MsgBox("Are you sure you want to delete this student?\n\n" + RosterEntryName(entry),
-             vbYesNoCancel, "");
+      MsgBox(question + "?\n\n" + RosterEntryName(entry), vbYesNoCancel, "");
   if (answer != vbYes) {
     lstStudents->SelectNone();
     SetStudentButtons(1, 0, 0, 1);
@@ -180,8 +229,18 @@ void frmStudents::DeleteStudent() {
   const PickedEntry picked = CheckPickedEntry(entry, place);
   RosterResult result = picked.state;
   if (picked.state == RosterResult::Damaged) {
-    // Its number stands for no one student: the entry goes on its own, by its place in the file,
-    // and no records go with it.
+    // Its number stands for no one student: the entry goes on its own, by its place in the file.
+    if (NumberFreedByRemoving(entry, place) != freed) {
+      SayRosterChanged();
+      UpdateStudentList();
+      return;
+    }
+    if (freed != 0 && CountStudentRecords(freed) != 0 && !DeleteStudentRecords(freed, 1)) {
+      MsgBox("The records under its student number could not be erased, so the entry was not "
+             "deleted.");
+      UpdateStudentList();
+      return;
+    }
     result = FileDeleteEntryAt(place, entry);
   } else if (picked.state == RosterResult::Ok) {
     // The records go first: a student whose records could not be erased stays on the roster, so

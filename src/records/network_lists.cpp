@@ -1,7 +1,5 @@
 #include "records/network_lists.h"
 
-#include <set>
-
 #include "engine/site.h"
 #include "platform/msgbox.h"
 #include "platform/recordfile.h"
@@ -10,10 +8,6 @@
 
 namespace {
 
-std::set<std::string> gReportedLists;
-
-bool FirstReportOf(const std::string& name) { return gReportedLists.insert(name).second; }
-
 // Whole records of a shared list; a message (once in a run) and nothing when it cannot be read.
 std::vector<std::string> ReadSharedList(const std::string& name, int recordLength,
                                         const std::string& what) {
@@ -21,7 +15,7 @@ std::vector<std::string> ReadSharedList(const std::string& name, int recordLengt
   vb::FileStatus st = vb::FileStatus::Ok;
   auto records = vb::ReadAllRecords(path, recordLength, &st);
   if (st != vb::FileStatus::Ok) {
-    if (FirstReportOf(name)) vb::MsgBox("The " + what + " could not be opened:\n" + path);
+    if (NewReportOf(name)) vb::MsgBox("The " + what + " could not be opened:\n" + path);
     return {};
   }
   return records;
@@ -42,7 +36,7 @@ void ReportDamage(const std::string& name, const std::vector<ListEntry>& entries
   const std::string report = ListCheck(entries).Report(
       what, vb::ResolvePath(gDataPath, name), numberWord,
       "They are listed, but nobody can log in through them.", kMendNetworkLists);
-  if (!report.empty() && FirstReportOf(name)) vb::MsgBox(report, vb::vbExclamation);
+  if (!report.empty() && NewReportOf(name)) vb::MsgBox(report, vb::vbExclamation);
 }
 
 }  // namespace
@@ -85,5 +79,3 @@ ListCheck CheckStudentEntries(const std::vector<std::string>& studentEntries) {
     checked.push_back({RosterEntryName(e), NetworkEntryNumberField(e), std::nullopt});
   return ListCheck(std::move(checked));
 }
-
-void ForgetReportedLists() { gReportedLists.clear(); }

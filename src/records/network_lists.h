@@ -23,6 +23,3 @@ ListCheck CheckStudentEntries(const std::vector<std::string>& studentEntries);
 // What to tell a student whose class or student entry is damaged.
 inline constexpr const char* kMendNetworkLists =
     "Ask your teacher to have the class and student lists corrected.";
-
-// Forgets which lists were reported, as a new run would.
-void ForgetReportedLists();

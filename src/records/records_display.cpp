@@ -42,7 +42,7 @@ bool CollectStudentRecords(int student,
   return true;
 }
 
-void DisplayStudentRecords(int student) {
+bool DisplayStudentRecords(int student) {
   if (student == -99) student = gDisplayedStudent;
   gDisplayedStudent = student;
 
@@ -50,10 +50,10 @@ void DisplayStudentRecords(int student) {
   const bool read = CollectStudentRecords(
       student, [sortBy](const std::string& named) { return RecordSortKey(named, sortBy); });
   gRecordCount = static_cast<int>(gRecordLines.size());
-  if (!read) return;
+  if (!read) return false;
   if (gRecordCount == 0) {
     vb::MsgBox("No records found.");
-    return;
+    return true;
   }
   SortParallelStrings(gRecordKeys, gRecordLines, gSortDirection, gRecordCount);
 
@@ -65,4 +65,5 @@ void DisplayStudentRecords(int student) {
     display.optSort[1]->setEnabled(false);
   }
   display.ShowRecordLines(gRecordLines);
+  return true;
 }

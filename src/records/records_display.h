@@ -23,7 +23,8 @@ inline int gDisplayedStudent = 0;
 // student: a roster number, -1 for all students, -99 for the student of the previous call. Fills
 // and sorts the records and frmDisplay's list (loading the window, not showing it); a one-student
 // list is sorted by date and cannot be sorted by name. Says "No records found." when there are none.
-void DisplayStudentRecords(int student);
+// False, after a message, when the records file cannot be read.
+bool DisplayStudentRecords(int student);
 
 // Reads RECORDS.DAT (creating it empty when missing): every record of `student` (all for -1), in
 // file order, whatever its product code and class, as a NamedRecord in gRecordLines with

@@ -1,7 +1,5 @@
 #include "records/roster_file.h"
 
-#include <algorithm>
-
 #include "engine/site.h"
 #include "platform/msgbox.h"
 #include "records/frmStudents.h"
@@ -47,21 +45,33 @@ std::vector<std::string> ReadRoster(vb::FileStatus* status) {
   return records;
 }
 
-bool StudentNumberExists(int n) {
-  const auto records = ReadRoster();
-  return std::any_of(records.begin(), records.end(),
-                     [n](const std::string& r) { return StudentNumberOfRecord(r) == n; });
-}
+bool StudentNumberExists(int n) { return !RecordsOf(ReadRoster(), n).empty(); }
 
 int FreeStudentNumber(const std::vector<std::string>& records) {
-  std::vector<bool> taken(kMaxStudentNumber + 1, false);
-  for (const auto& r : records) {
-    const int n = StudentNumberOfRecord(r);
-    if (n >= 1 && n <= kMaxStudentNumber) taken[static_cast<size_t>(n)] = true;
-  }
   for (int n = 1; n <= kMaxStudentNumber; ++n)
-    if (!taken[static_cast<size_t>(n)]) return n;
+    if (RecordsOf(records, n).empty()) return n;
   return 0;
+}
+
+int NumberFreedBy(const std::vector<std::string>& records, size_t place) {
+  if (place >= records.size()) return 0;
+  const int n = StudentNumberOfRecord(records[place]);
+  if (n < 1 || n > kMaxStudentNumber) return 0;
+  for (size_t i : RecordsOf(records, n))
+    if (i != place) return 0;
+  return n;
+}
+
+std::string LoggedInStudentGone(const std::string& nameField, int number) {
+  vb::FileStatus st = vb::FileStatus::Ok;
+  const auto records = ReadRoster(&st);
+  if (st != vb::FileStatus::Ok) return "the student file\r" + RosterPath() + "\rcould not be read";
+  const ListCheck check = CheckRoster(records);
+  for (size_t i : RecordsOf(records, number))
+    if (check.Usable(i) && StudentNameField(records[i]) == nameField) return "";
+  return QuotedName(nameField) + " with " + kNumberWord + " " + std::to_string(number) +
+         " is no longer in the student file\r" + RosterPath() +
+         "\r(deleted or renamed in another copy of the program, perhaps)";
 }
 
 ListCheck CheckRoster(const std::vector<std::string>& records) {
@@ -73,12 +83,16 @@ ListCheck CheckRoster(const std::vector<std::string>& records) {
 }
 
 void ReportDamagedRoster() {
-  const std::string report = CheckRoster(ReadRoster()).Report(
+  const auto records = ReadRoster();
+  std::string contents;
+  for (const auto& r : records) contents += r;
+  const std::string report = CheckRoster(records).Report(
       "student file", RosterPath(), kNumberWord,
       "They are listed, but nothing is done through their numbers: nobody can log in through "
       "them, and they cannot be renamed or have their records shown, printed or erased.",
       kMendRoster);
-  if (!report.empty()) vb::MsgBox(report, vb::vbExclamation);
+  const bool changed = NewReportOf(RosterPath(), contents);
+  if (!report.empty() && changed) vb::MsgBox(report, vb::vbExclamation);
 }
 
 PickedEntry CheckPickedEntry(const std::string& entry, int place) {

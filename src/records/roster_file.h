@@ -22,14 +22,27 @@ std::string RosterPath();
 // Every whole roster record in file order; creates an empty roster when there is none.
 std::vector<std::string> ReadRoster(vb::FileStatus* status = nullptr);
 
+// A record carries student number n when its number field is sound (SoundNumberField) and reads
+// as n; a damaged field carries no number, whatever it reads as ("3x" reads 3, "x?" 0).
 bool StudentNumberExists(int n);
 
 // The smallest student number, counting from 1, that no record carries; 0 when 1-99 are all taken.
 int FreeStudentNumber(const std::vector<std::string>& records);
 
+// The number that the entry at `place` reads as, when no other record carries it: once the entry
+// is gone, the session records under that number are nobody's, and would be the next student's
+// given the number. 0 when another record carries it, or it reads as no student number.
+int NumberFreedBy(const std::vector<std::string>& records, size_t place);
+
+// Why session records may no longer go into the records file for the student logged in with this
+// name field and number: "" while one usable entry of the roster has both. Another copy of the
+// program may have deleted the student and given the number to somebody else.
+std::string LoggedInStudentGone(const std::string& nameField, int number);
+
 ListCheck CheckRoster(const std::vector<std::string>& records);
 
-// Tells the user, when entries of the roster are damaged, how many and how to mend them.
+// Tells the user, when entries of the roster are damaged, how many and how to mend them: once in a
+// run, and again only when the file has changed.
 void ReportDamagedRoster();
 
 // How to mend a damaged roster, said after every message about one.

@@ -5,8 +5,12 @@
 
 StudentNames::StudentNames() {
   vb::FileStatus st = vb::FileStatus::Ok;
-  for (const std::string& record : ReadRoster(&st))
-    names_.try_emplace(StudentNumberOfRecord(record), StudentNameField(record));
+  const auto records = ReadRoster(&st);
+  // A damaged or shared number stands for no one student, so it names no records.
+  const ListCheck check = CheckRoster(records);
+  for (size_t i = 0; i < records.size(); ++i)
+    if (check.Usable(i))
+      names_.emplace(StudentNumberOfRecord(records[i]), StudentNameField(records[i]));
   readable_ = st == vb::FileStatus::Ok;
 }
 

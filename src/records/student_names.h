@@ -8,7 +8,8 @@
 class StudentNames {
  public:
   StudentNames();  // reads STUDENTS.DAT (creating it empty when missing)
-  // The name field of the first roster record with this number, "" when there is none.
+  // The name field of the one usable roster entry (entry_check.h) with this number, "" when there
+  // is none.
   std::string Name(int student) const;
   bool Readable() const { return readable_; }
 
@@ -17,5 +18,5 @@ class StudentNames {
   bool readable_ = true;
 };
 
-// The 21-character name field of student `student` in the roster, "" when there is none.
+// The 21-character name field of student `student` in the roster (as StudentNames::Name).
 std::string GetStudentName(int student);

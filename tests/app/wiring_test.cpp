@@ -39,6 +39,7 @@ class Wiring : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     gStudentScreens = {};
     gLoggedInStudent = nullptr;
+    gSessionRecordRefusal = nullptr;
     vb::SetLockRefusedNotice(nullptr);
     gProgramFolderForTesting.clear();
     gSiteMode = 1;

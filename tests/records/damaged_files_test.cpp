@@ -259,6 +259,57 @@ TEST_F(DamagedFilesTest, DamagedEntriesAreCountedOnceAtLoad) {
   }
 }
 
+// However often the roster is read in a run, its damage is reported again only when the file has
+// changed.
+TEST_F(DamagedFilesTest, TheRosterIsReportedAgainOnlyWhenItChanged) {
+  const auto login = [] {
+    ScriptedUser user;
+    ClickIn(user, "", "Click to Continue");
+    ClickIn(user, "Student Login", "Skip Login");
+    user.Start();
+    frmLogin::Get().Show(vb::vbModal);
+    EXPECT_TRUE(user.Finished());
+  };
+  const auto editor = [] {
+    ScriptedUser user;
+    ClickIn(user, "Managing Student Names", "Return to Menu");
+    user.Start();
+    frmStudents::Get().Show(vb::vbModal);
+    EXPECT_TRUE(user.Finished());
+  };
+  const auto manager = [] {
+    frmRecords::Get();
+    frmRecords::Get().Unload();
+  };
+  const std::string damaged =
+      Join({RosterRecord("Ann", "1"), RosterRecord("Zed", "1x"), RosterRecord("Cy", "")});
+  const auto changeFile = [] { ASSERT_EQ(frmStudents::FileAddStudent("New"), RosterResult::Ok); };
+  const auto mend = [this] { WriteFile("STUDENTS.DAT", RosterRecord("Ann", "1")); };
+  const auto damageAgain = [this, damaged] { WriteFile("STUDENTS.DAT", damaged); };
+  const struct {
+    const char* what;
+    std::function<void()> step;
+    int reports;
+  } steps[] = {{"login", login, 1},
+               {"editor", editor, 0},
+               {"manager", manager, 0},
+               {"login again", login, 0},
+               {"file changed", changeFile, 0},
+               {"manager after the change", manager, 1},
+               {"editor after the change", editor, 0},
+               {"file mended", mend, 0},
+               {"login on the mended file", login, 0},
+               {"damaged as at first", damageAgain, 0},
+               {"editor on the damaged file", editor, 1}};
+  WriteFile("STUDENTS.DAT", damaged);
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    MessageLog messages;
+    s.step();
+    EXPECT_EQ(messages.Count("damaged entr"), s.reports) << ::testing::PrintToString(messages.Texts());
+  }
+}
+
 // "The student file is full" counts the students the file holds, damaged entries among them.
 TEST_F(DamagedFilesTest, AFullRosterSaysHowManyItHolds) {
   for (const int extra : {0, 3}) {

@@ -11,6 +11,7 @@
 #include "engine/session_record.h"
 #include "engine/student_screens.h"
 #include "platform/recordfile.h"
+#include "records/erase_records.h"
 #include "records/frmStudents.h"
 #include "records/login_state.h"
 #include "records/roster_fields.h"
@@ -35,6 +36,7 @@ class DeletedLoginTest : public RecordsTest {
     ClearSessionRecords();
     gStudentScreens = {};
     gLoggedInStudent = nullptr;
+    gSessionRecordRefusal = nullptr;
     vb::SetLockRefusedNotice(nullptr);
     RecordsTest::TearDown();
   }
@@ -108,6 +110,98 @@ TEST_F(DeletedLoginTest, DeletingTheLoggedInStudentEndsTheLogin) {
       EXPECT_EQ(ReadFile("RECORDS.DAT"), "");
     }
     EXPECT_EQ(gSessionRecords.back(), record);
+  }
+}
+
+// A damaged entry that reads as the deleted student's number ("2x") neither keeps the login nor
+// passes the student's sessions on to the student who is given the number next.
+TEST_F(DeletedLoginTest, ADamagedEntryReadingTheSameNumberKeepsNoLogin) {
+  for (const char* field : {"2x", "2-", "2?"}) {
+    SCOPED_TRACE(field);
+    WriteFile("STUDENTS.DAT", Join({RosterRecord("Ann", "1"), RosterRecord("Ben", "2"),
+                                    RosterRecord("Zed", field)}));
+    WriteFile("RECORDS.DAT", SessionRecordFor(99, 2));
+    gClassName = "Non-Network";
+    gClassNumber = 99;
+    gStudentName = PadToWidth("Ben", 21);
+    gStudentNumber = 2;
+    MessageLog messages;  // the damaged entry is reported at load
+
+    ScriptedUser user;
+    PickEntry(user, kEditor, EditorList, "Ben");
+    ClickIn(user, kEditor, "Delete a Student");
+    ClickIn(user, "", "Yes");
+    user.Then("practise", [] {
+      if (!ModalTitled(kEditor)) return false;
+      StoreSessionRecord(BuildSessionRecord(kPracticeSessionKind, 4, 10, 9, 3));
+      return true;
+    });
+    PickEntry(user, kEditor, EditorList, "Zed");
+    ClickIn(user, kEditor, "Delete a Student");
+    ClickIn(user, "", "Yes");
+    ClickIn(user, kEditor, "Add a Student");
+    AnswerInputBox(user, "Add Student", "Dora");
+    ClickIn(user, kEditor, "Return to Menu");
+    user.Start();
+    frmStudents::Get().Show(vb::vbModal);
+    ASSERT_TRUE(user.Finished());
+
+    EXPECT_EQ(gStudentName, "");
+    EXPECT_EQ(ReadFile("STUDENTS.DAT"), RosterRecord("Ann", "1") + FormatStudentRecord("Dora", 2));
+    EXPECT_EQ(ReadFile("RECORDS.DAT"), "");
+  }
+}
+
+// Another copy of the program (here: its file operations) changes the roster while this one is
+// logged in as Ben. A session record goes into the records file only while an entry with Ben's
+// name and number can still be acted on; otherwise it stays in the session list, and the student
+// is told why.
+TEST_F(DeletedLoginTest, ARosterChangedByAnotherCopyIsCheckedBeforeStoring) {
+  struct Row {
+    const char* what;
+    std::function<void()> otherCopy;
+    bool stored;
+  };
+  const Row rows[] = {
+      {"deletes Ben and adds Eve, who gets his number",
+       [] {
+         ASSERT_TRUE(DeleteStudentRecords(2, 1));
+         ASSERT_EQ(frmStudents::FileDeleteStudent(2, 1), RosterResult::Ok);
+         ASSERT_EQ(frmStudents::FileAddStudent("Eve"), RosterResult::Ok);
+       },
+       false},
+      {"deletes Ben", [] { ASSERT_EQ(frmStudents::FileDeleteStudent(2, 1), RosterResult::Ok); },
+       false},
+      {"renames Ben",
+       [] { ASSERT_EQ(frmStudents::FileEditStudent(2, "Benny"), RosterResult::Ok); }, false},
+      {"erases all students",
+       [] { ASSERT_EQ(frmStudents::FileDeleteStudent(0, 2), RosterResult::Ok); }, false},
+      {"deletes Ann", [] { ASSERT_EQ(frmStudents::FileDeleteStudent(1, 1), RosterResult::Ok); },
+       true},
+      {"adds Cy", [] { ASSERT_EQ(frmStudents::FileAddStudent("Cy"), RosterResult::Ok); }, true},
+      {"changes nothing", [] {}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    WriteFile("STUDENTS.DAT", Join({RosterRecord("Ann", "1"), RosterRecord("Ben", "2")}));
+    WriteFile("RECORDS.DAT", "");
+    ClearSessionRecords();
+    gClassName = "Non-Network";
+    gClassNumber = 99;
+    gStudentName = PadToWidth("Ben", 21);
+    gStudentNumber = 2;
+
+    row.otherCopy();
+    MessageLog messages;
+    const std::string record = BuildSessionRecord(kPracticeSessionKind, 4, 10, 9, 3);
+    StoreSessionRecord(record);
+    EXPECT_EQ(messages.Texts().size(), row.stored ? 0u : 1u);
+
+    EXPECT_EQ(ReadFile("RECORDS.DAT"), row.stored ? record : "");
+    EXPECT_EQ(gSessionRecords, std::vector<std::string>{record});
+    if (!row.stored)
+      EXPECT_EQ(messages.Count("\"Ben\" with student number 2 is no longer in the student file"), 1)
+          << ::testing::PrintToString(messages.Texts());
   }
 }
 

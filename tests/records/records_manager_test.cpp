@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "platform/clock.h"
 #include "records/frmDisplay.h"
 #include "records/frmRecords.h"
@@ -108,6 +110,36 @@ TEST_F(RecordsManagerTest, DisplayingAllStudentsWithoutRecordsShowsAnEmptyWindow
   ClickIn(user, "STUDENT RECORDS: All Students", "Done");
   Run(user);
   EXPECT_FALSE(frmDisplay::Loaded());
+}
+
+// A records file that cannot be read is said to be so, and no list stands for it: neither an empty
+// window nor a printout.
+TEST_F(RecordsManagerTest, AnUnreadableRecordsFileShowsOnlyTheMessage) {
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(PathOf("RECORDS.DAT"))));
+  for (const char* button :
+       {"Display Records for All Students", "Print Records for All Students",
+        "Display Records for Selected Student", "Print Records for Selected Student"}) {
+    SCOPED_TRACE(button);
+    MessageLog messages;
+    std::vector<std::string> windows;
+    ScriptedUser user;
+    PickEntry(user, kManager, ManagerList, "Ann Baker");
+    ClickIn(user, kManager, button);
+    user.Then("the message", [&messages] { return !messages.Texts().empty(); });
+    user.Then("close whatever opens until the manager is back", [&windows] {
+      if (ModalTitled(kManager)) return true;
+      QWidget* modal = ActiveModal();
+      // The message log answers the messages; the manager may be in front while one closes.
+      if (!modal || modal->windowTitle() == "Lumareth" || modal->windowTitle() == kManager)
+        return false;
+      windows.push_back(modal->windowTitle().toStdString());
+      if (QAbstractButton* done = FindButton(modal, "Done")) PostClick(done);
+      return false;
+    });
+    Run(user);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The records file could not be read."});
+    EXPECT_EQ(windows, std::vector<std::string>{});
+  }
 }
 
 TEST_F(RecordsManagerTest, DisplayingOneStudentThenAll) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QInputDialog>
+
 #include "records/frmLogin.h"
 #include "records/frmStudents.h"
 #include "records/login_state.h"
@@ -187,6 +189,74 @@ TEST_F(RosterEditorTest, AHundredthStudentIsRefusedWithAMessage) {
   EXPECT_TRUE(user.Finished());
   EXPECT_NE(message.find("99 students"), std::string::npos) << message;
   EXPECT_EQ(ReadFile("STUDENTS.DAT"), Join(roster));
+}
+
+// The roster keeps 21 characters of Windows-1252 per name. A name that would be stored otherwise
+// than typed is refused before anything is stored, and the box stays open with the typed text.
+TEST_F(RosterEditorTest, ANameThatCannotBeStoredAsTypedIsRefusedInTheBox) {
+  const QString refused = "The name cannot be stored as you typed it:";
+  const QString fix = "\n\nPlease change the name, or click Cancel.";
+  const QString longName = "Maximilian Oppenheimer-Smith";  // 28 characters
+  struct Row {
+    const char* what;
+    const char* button;  // in the editor, after picking Bob (number 2)
+    QString typed;
+    QString refusal;     // "" when the name is stored at once
+    QString corrected;   // typed over the refused text; "" to cancel
+    std::string roster;  // STUDENTS.DAT afterwards
+  };
+  const std::string bob = FormatStudentRecord("Bob", 2);
+  const Row rows[] = {
+      {"letters outside the code page", "Add a Student", QString::fromUtf8("Łukasz Żak"),
+       refused + QString::fromUtf8("\n- the student file cannot hold Ł Ż, which would be stored as "
+                                   "\"?\"") + fix,
+       "Lukasz Zak", bob + FormatStudentRecord("Lukasz Zak", 1)},
+      {"Chinese characters", "Add a Student", QString::fromUtf8("王小明"),
+       refused + QString::fromUtf8("\n- the student file cannot hold 王 小 明, which would be stored "
+                                   "as \"?\"") + fix,
+       "Wang Xiaoming", bob + FormatStudentRecord("Wang Xiaoming", 1)},
+      {"a name too long, with a letter outside the code page", "Edit Student Name",
+       longName + QString::fromUtf8("ő"),
+       refused + QString::fromUtf8("\n- the student file cannot hold ő, which would be stored as "
+                                   "\"?\"") +
+           "\n- the student file keeps the first 21 characters of a name, and this one has 29" + fix,
+       "Max Oppenheimer-Smith", FormatStudentRecord("Max Oppenheimer-Smith", 2)},
+      {"a name too long, cancelled", "Edit Student Name", longName,
+       refused + "\n- the student file keeps the first 21 characters of a name, and this one has 28" +
+           fix,
+       "", bob},
+      {"letters of the code page", "Add a Student", QString::fromUtf8("Zoë Ørsted-Œuvre €"), "", "",
+       bob + FormatStudentRecord("Zo\xEB \xD8rsted-\x8Cuvre \x80", 1)},
+      {"21 characters and trailing blanks", "Edit Student Name", "Abcdefghij Klmnopqrst    ", "",
+       "", FormatStudentRecord("Abcdefghij Klmnopqrst", 2)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    WriteFile("STUDENTS.DAT", bob);
+    const QString box = QString(row.button) == "Add a Student" ? "Add Student" : "Edit Student";
+    ScriptedUser user;
+    PickEntry(user, kEditor, EditorList, "Bob");
+    ClickIn(user, kEditor, row.button);
+    AnswerInputBox(user, box, row.typed);
+    if (!row.refusal.isEmpty()) {
+      AnswerMessage(user, "Lumareth", row.refusal, "OK");
+      user.Then("the box is still open with the typed text", [box, typed = row.typed] {
+        auto* input = qobject_cast<QInputDialog*>(ModalTitled(box));
+        if (!input) return false;
+        EXPECT_EQ(input->textValue(), typed);
+        return true;
+      });
+      if (row.corrected.isEmpty())
+        ClickIn(user, box, "Cancel");
+      else
+        AnswerInputBox(user, box, row.corrected);
+    }
+    ClickIn(user, kEditor, "Return to Menu");
+    user.Start();
+    frmStudents::Get().Show(vb::vbModal);
+    EXPECT_TRUE(user.Finished());
+    EXPECT_EQ(ReadFile("STUDENTS.DAT"), row.roster);
+  }
 }
 
 }  // namespace
