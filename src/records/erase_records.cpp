@@ -2,14 +2,13 @@
 
 #include <string>
 
+#include "engine/session_record_format.h"
 #include "engine/site.h"
 #include "platform/recordfile.h"
 #include "platform/vb.h"
 #include "records/roster_fields.h"
 
 namespace {
-
-constexpr int kSessionRecordLength = 25;
 
 std::string RecordsPath() { return vb::ResolvePath(gDataPath, "RECORDS.DAT"); }
 
@@ -21,7 +20,7 @@ bool DeleteStudentRecords(int student, int mode) {
     const auto keep = [student](const std::string& r) {
       return FieldValue(vb::Mid(r, 5, 2)) != student;
     };
-    return vb::RewriteRecords(RecordsPath(), kSessionRecordLength, keep,
+    return vb::RewriteRecords(RecordsPath(), SessionRecordFormat(), keep,
                               vb::ResolvePath(gDataPath, "RECORDS.TMP")) == vb::FileStatus::Ok;
   }
   if (mode == 2) return vb::TruncateFile(RecordsPath());
