@@ -20,10 +20,10 @@
 // replaced it, the call says so (Overwritten) instead of reporting success.
 //
 // A partial last record (a file length that is not a multiple of the record length) is not a
-// record: counts and reads ignore it. Under the lock an append cuts it (unless the file's shape
-// says that the bytes before it are not whole records, see RecordFormat); without a lock it fills
-// it up with blanks instead, since cutting could cut another station's record, and writing after
-// it would shift every later record. A rewrite drops it.
+// record: counts and reads ignore it. Under the lock an append cuts it, unless that would cut the
+// end off a record that passes the file's check (see RecordFormat); without a lock, once the length
+// has stopped changing, it fills it up with blanks instead, since cutting could cut another
+// station's record and writing after it would shift every later record. A rewrite drops it.
 //
 // Nothing here throws or shows anything; every call reports its outcome, and LastFileProblem says
 // why the last one failed.
