@@ -410,8 +410,8 @@ Scratch WriteScratch(const std::string& path, int oldFd, const std::string& cont
 // fragment is one that stays: the partial length once the file has stopped growing, 0 when it
 // ends in a whole record after all.
 off_t SettledPartial(int fd, off_t size, off_t length) {
-  constexpr auto kSettle = std::chrono::milliseconds(50);
-  for (int look = 0; look < 20 && size % length != 0; ++look) {
+  constexpr auto kSettle = std::chrono::milliseconds(20);
+  for (int look = 0; look < 50 && size % length != 0; ++look) {
     std::this_thread::sleep_for(kSettle);
     struct stat now {};
     if (::fstat(fd, &now) != 0) return 0;
@@ -606,7 +606,8 @@ FileStatus WriteRecord(const std::string& path, int recordLength, long n, const 
   if (!fd.valid()) return st;
   const long count = WholeRecords(fd.get(), recordLength);
   if (count < 0) return FailedWithErrno(FileStatus::IoError);
-  if (n > count + 1) return Failed(FileStatus::BadArgument, kBadArgument);  // would leave a gap of undefined records
+  // Record count + 2 or beyond would leave a gap of undefined records.
+  if (n > count + 1) return Failed(FileStatus::BadArgument, kBadArgument);
   if (!WriteFully(fd.get(), record.data(), record.size(), static_cast<off_t>(n - 1) * recordLength) ||
       !SyncFd(fd.get()))
     return FailedWithErrno(FileStatus::IoError);
@@ -627,28 +628,25 @@ AppendResult AppendRecord(const std::string& path, const std::string& record,
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return FailedWithErrno(FileStatus::IoError);
   // A partial record left by a crash or a full disk must not shift every later record out of
-  // place. Under the lock it goes, unless it is the end of a record that passes the file's check (a
-  // file that an earlier fragment shifted ends in a whole record, which must stay). Without a lock
-  // it stays and is
-  // filled up with blanks to a whole record: cutting it could cut a record another station has
-  // just appended. Readers that know the file's shape skip the filled-up fragment.
+  // place. Under the lock it goes, unless that would cut the end off a record that passes the
+  // file's check (a file that an earlier fragment shifted ends in a whole record). Without a lock
+  // it stays and, once the length has settled, is filled up with blanks to a whole record: cutting
+  // it could cut a record another station has just appended. Readers that know the file's shape
+  // skip the filled-up fragment.
   const off_t length = static_cast<off_t>(record.size());
   off_t partial = info.st_size % length;
   if (partial != 0 && notice.unlocked) partial = SettledPartial(fd.get(), info.st_size, length);
+  bool cut = partial != 0 && !notice.unlocked;
+  if (cut && isRecord) {
+    const off_t from = std::max<off_t>(0, info.st_size - partial - length + 1);
+    std::string tail(static_cast<size_t>(info.st_size - from), '\0');
+    cut = ReadFully(fd.get(), tail.data(), tail.size(), from);
+    for (size_t at = 0; cut && at + static_cast<size_t>(length) <= tail.size(); ++at)
+      cut = !isRecord(std::string_view(tail).substr(at, static_cast<size_t>(length)));
+  }
   std::string bytes = record;
-  if (partial != 0 && !notice.unlocked) {
-    // Not where a record that passes the file's check would lose its end.
-    bool cut = true;
-    if (isRecord) {
-      const off_t from = std::max<off_t>(0, info.st_size - partial - length + 1);
-      std::string tail(static_cast<size_t>(info.st_size - from), '\0');
-      cut = ReadFully(fd.get(), tail.data(), tail.size(), from);
-      for (size_t at = 0; cut && at + static_cast<size_t>(length) <= tail.size(); ++at)
-        cut = !isRecord(std::string_view(tail).substr(at, static_cast<size_t>(length)));
-    }
-    if (cut && ::ftruncate(fd.get(), info.st_size - partial) != 0)
-      return FailedWithErrno(FileStatus::IoError);
-    if (!cut) bytes.insert(0, static_cast<size_t>(length - partial), ' ');
+  if (cut) {
+    if (::ftruncate(fd.get(), info.st_size - partial) != 0) return FailedWithErrno(FileStatus::IoError);
   } else if (partial != 0) {
     bytes.insert(0, static_cast<size_t>(length - partial), ' ');
   }
@@ -694,7 +692,8 @@ FileStatus ModifyRecords(const std::string& path, const RecordFormat& format,
     auto after = before;
     if (!change(after)) return FileStatus::Ok;
     for (const auto& r : after)
-      if (r.size() != static_cast<size_t>(format.length)) return Failed(FileStatus::BadArgument, kBadArgument);
+      if (r.size() != static_cast<size_t>(format.length))
+        return Failed(FileStatus::BadArgument, kBadArgument);
     const Scratch scratch = WriteScratch(path, fd.get(), Joined(after), scratchPath);
     if (scratch.status != FileStatus::Ok) return scratch.status;
     if (!notice.unlocked) {

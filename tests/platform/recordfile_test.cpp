@@ -168,7 +168,8 @@ TEST_F(RecordFileTest, EverySpellingReachesTheFileThatHoldsData) {
       for (char& c : s) c = static_cast<char>(upper ? std::toupper(c) : std::tolower(c));
       asked.push_back(s);
     }
-    for (const auto& name : asked) EXPECT_EQ(vb::ResolvePath(folder, name), folder + row.chosen) << name;
+    for (const auto& name : asked)
+      EXPECT_EQ(vb::ResolvePath(folder, name), folder + row.chosen) << name;
   }
 }
 

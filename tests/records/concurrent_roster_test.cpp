@@ -242,7 +242,8 @@ TEST_F(ConcurrentRosterTest, WithoutLocksAChangeIsReportedDoneOnlyWhenItIsInTheF
     std::string results;
     char buffer[64];
     ssize_t n;
-    while ((n = ::read(report, buffer, sizeof buffer)) > 0) results.append(buffer, static_cast<size_t>(n));
+    while ((n = ::read(report, buffer, sizeof buffer)) > 0)
+      results.append(buffer, static_cast<size_t>(n));
     ::close(report);
     return results;
   };
@@ -283,7 +284,8 @@ TEST_F(ConcurrentRosterTest, WithoutLocksAChangeIsReportedDoneOnlyWhenItIsInTheF
            {std::pair{&row.first, resultsA}, std::pair{&row.second, resultsB}}) {
         for (size_t i = 0; i < changes->size(); ++i)
           EXPECT_EQ((*changes)[i].isIn(roster), results[i] == '1')
-              << "change " << i << " of a copy was reported " << (results[i] == '1' ? "done" : "failed");
+              << "change " << i << " of a copy was reported "
+              << (results[i] == '1' ? "done" : "failed");
       }
     }
   }
