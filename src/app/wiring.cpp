@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/logged_in.h"
 #include "engine/session_record.h"
@@ -35,10 +36,23 @@ void WireProgram() {
     if (!told->insert(path).second) return;
     vb::MsgBox("The file\r" + path +
                    "\rcannot be locked: the folder it is in does not allow it (some network "
-                   "shares do not).\r\rRecords are still added without overwriting one another, "
-                   "but when two computers change this file at the same moment (erasing "
-                   "records, or changing the student list), one of the changes may be lost. Ask "
-                   "the network administrator to allow file locking on this folder.",
+                   "shares do not).\r\rWhen two computers write to this file at the same moment, "
+                   "what one of them writes may be lost: a session record, an erasing of records "
+                   "or a change to the student list. Ask the network administrator to allow file "
+                   "locking on this folder.",
+               vb::vbExclamation);
+  });
+
+  // Told at every look-up of the name; said once in the run for each set of files.
+  vb::SetSpellingsNotice([told = std::make_shared<std::set<std::string>>()](
+                             const std::vector<std::string>& paths, const std::string& used) {
+    std::string list;
+    for (const auto& p : paths) list += p + "\r";
+    if (!told->insert(list).second) return;
+    vb::MsgBox("The data folder holds more than one file of the same name, spelt with different "
+                   "capitals, and each of them holds data:\r" +
+                   list + "\rThe program uses only\r" + used +
+                   "\rand leaves the others as they are.",
                vb::vbExclamation);
   });
 }

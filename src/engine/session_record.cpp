@@ -6,6 +6,7 @@
 
 #include "engine/logged_in.h"
 #include "engine/session_list.h"
+#include "engine/session_record_format.h"
 #include "engine/site.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
@@ -86,10 +87,10 @@ bool AppendSessionRecord(const std::string& record) {
   // A lock is waited for inside AppendRecord; a file that cannot be opened (a share that is
   // reconnecting, say) is tried again until the same patience has run out.
   const auto deadline = std::chrono::steady_clock::now() + gRecordsFilePatience;
-  vb::FileStatus status = vb::AppendRecord(path, fixed, gRecordsFilePatience);
+  vb::FileStatus status = vb::AppendRecord(path, fixed, gRecordsFilePatience, IsSessionRecord);
   while (status == vb::FileStatus::CannotOpen && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    status = vb::AppendRecord(path, fixed, std::chrono::milliseconds(0));
+    status = vb::AppendRecord(path, fixed, std::chrono::milliseconds(0), IsSessionRecord);
   }
   if (status == vb::FileStatus::Ok) return true;
 

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/session_record_format.h"
 #include "engine/site.h"
 #include "platform/recordfile.h"
 #include "platform/vb.h"
 #include "records/roster_fields.h"
 
 namespace {
-
-constexpr int kSessionRecordLength = 25;
 
 std::string RecordsPath() { return vb::ResolvePath(gDataPath, "RECORDS.DAT"); }
 
@@ -22,7 +21,7 @@ bool DeleteStudentRecords(int student, int mode) {
     const auto keep = [student](const std::string& r) {
       return FieldValue(vb::Mid(r, 5, 2)) != student;
     };
-    return vb::RewriteRecords(RecordsPath(), kSessionRecordLength, keep,
+    return vb::RewriteRecords(RecordsPath(), SessionRecordFormat(), keep,
                               vb::ResolvePath(gDataPath, "RECORDS.TMP")) == vb::FileStatus::Ok;
   }
   if (mode == 2) return vb::TruncateFile(RecordsPath());
@@ -31,7 +30,7 @@ bool DeleteStudentRecords(int student, int mode) {
 
 int CountStudentRecords(int student) {
   vb::FileStatus st = vb::FileStatus::Ok;
-  const auto records = vb::ReadAllRecords(RecordsPath(), kSessionRecordLength, &st);
+  const auto records = vb::ReadAllRecords(RecordsPath(), SessionRecordFormat(), &st);
   if (st == vb::FileStatus::Missing || student < 1) return 0;
   if (st != vb::FileStatus::Ok) return -1;
   return static_cast<int>(std::count_if(records.begin(), records.end(), [student](const auto& r) {

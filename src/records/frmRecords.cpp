@@ -1,8 +1,10 @@
 #include "records/frmRecords.h"
 
+#include "engine/site.h"
 #include "engine/wrapped_caption.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
+#include "platform/recordfile.h"
 #include "platform/vb.h"
 #include "platform/wait.h"
 #include "records/dialog_keys.h"
@@ -26,7 +28,10 @@ QPushButton* RecordsButton(QWidget* parent, const char* caption, double left, do
   return button;
 }
 
-void EraseTrouble() { MsgBox("The records file could not be changed."); }
+void EraseTrouble() {
+  MsgBox("The records file\r" + ResolvePath(gDataPath, "RECORDS.DAT") + "\rcould not be changed (" +
+         LastFileProblem() + "), so the records were not erased.");
+}
 
 }  // namespace
 

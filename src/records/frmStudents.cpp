@@ -3,6 +3,7 @@
 #include "platform/controls.h"
 #include "platform/cp1252.h"
 #include "platform/msgbox.h"
+#include "platform/recordfile.h"
 #include "platform/vb.h"
 #include "platform/wait.h"
 #include "records/dialog_keys.h"
@@ -17,7 +18,13 @@ namespace {
 // Buttons keep the system's face colour, not the form's.
 constexpr long kButtonFace = 0x8000000FL;
 
-void FileTrouble() { MsgBox("The student file could not be changed."); }
+// The cause in the system's words, or what happened (another computer's change at the same moment).
+std::string Because() { return " (" + LastFileProblem() + ")"; }
+
+void FileTrouble() {
+  MsgBox("The student file\r" + RosterPath() + "\rcould not be changed" + Because() +
+         ", so this change was not saved.");
+}
 
 void RosterFull() {
   MsgBox("The student file is full: it holds " + std::to_string(ReadRoster().size()) +
@@ -246,7 +253,8 @@ void frmStudents::DeleteStudent() {
     // The records go first: a student whose records could not be erased stays on the roster, so
     // no records are left under a number that a new student would receive.
     if (!DeleteStudentRecords(number, 1)) {
-      MsgBox("The student's records could not be erased, so the student was not deleted.");
+      MsgBox("The student's records could not be erased" + Because() +
+             ", so the student was not deleted.");
       UpdateStudentList();
       return;
     }
@@ -261,7 +269,8 @@ void frmStudents::DeleteStudent() {
 void frmStudents::EraseAllStudents() {
   if (MsgBox("Are you sure you want to delete ALL students?", vbYesNoCancel, "") != vbYes) return;
   if (!DeleteStudentRecords(0, 2)) {
-    MsgBox("The student records could not be erased, so the students were not deleted.");
+    MsgBox("The student records could not be erased" + Because() +
+           ", so the students were not deleted.");
     return;
   }
   if (FileDeleteStudent(0, 2) != RosterResult::Ok) {

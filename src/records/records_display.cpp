@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/session_record_format.h"
 #include "engine/site.h"
 #include "platform/msgbox.h"
 #include "platform/recordfile.h"
@@ -18,7 +19,7 @@ bool CollectStudentRecords(int student,
   gRecordKeys.clear();
   const std::string path = vb::ResolvePath(gDataPath, "RECORDS.DAT");
   vb::FileStatus st = vb::FileStatus::Ok;
-  const auto records = vb::ReadAllRecords(path, kSessionRecordLength, &st);
+  const auto records = vb::ReadAllRecords(path, SessionRecordFormat(), &st);
   if (st == vb::FileStatus::Missing) {
     vb::CreateIfMissing(path);
     return true;

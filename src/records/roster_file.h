@@ -4,7 +4,8 @@
 // editor's FileAddStudent, FileDeleteStudent, FileDeleteEntryAt and FileEditStudent
 // (frmStudents.h). Each reads and rewrites the file under one exclusive lock (so that two copies
 // of the program never lose a student or give one number twice), through a complete new file
-// (STUDENTS.TMP) renamed over the old one, so a failure midway never loses the roster.
+// (STUDENTS.TMP and a suffix of its own) renamed over the old one, so a failure midway never loses
+// the roster.
 
 #include <string>
 #include <vector>

@@ -41,6 +41,7 @@ class Wiring : public ::testing::Test {
     gLoggedInStudent = nullptr;
     gSessionRecordRefusal = nullptr;
     vb::SetLockRefusedNotice(nullptr);
+    vb::SetSpellingsNotice(nullptr);
     gProgramFolderForTesting.clear();
     gSiteMode = 1;
     gClassName.clear();
@@ -124,7 +125,8 @@ TEST_F(Wiring, SessionRecordsCarryWhoTheLoginsLoggedIn) {
 }
 
 // Where the data folder refuses byte-range locks, records are still appended, and the user is
-// told once in the run, for each file, that it cannot be locked.
+// told once in the run, for each file, that it cannot be locked and what that may cost: no program
+// can promise that nothing is lost when two computers write at once without locks.
 TEST_F(Wiring, AFileThatCannotBeLockedIsReportedOncePerRun) {
   gDataPath = dir_.path().toStdString() + "/";
   vb::SetLocksRefusedForTesting(true);
@@ -134,10 +136,39 @@ TEST_F(Wiring, AFileThatCannotBeLockedIsReportedOncePerRun) {
   vb::SetLocksRefusedForTesting(false);
   EXPECT_TRUE(AppendSessionRecord(SessionRecordFor(99, 4)));
 
-  EXPECT_EQ(ReadAll(dir_.path().toStdString() + "/records.dat"),
+  EXPECT_EQ(ReadAll(gDataPath + "RECORDS.DAT"),
             SessionRecordFor(99, 1) + SessionRecordFor(99, 3) + SessionRecordFor(99, 4));
   ASSERT_EQ(messages.Texts().size(), 1u) << ::testing::PrintToString(messages.Texts());
-  EXPECT_NE(messages.Texts()[0].find(gDataPath + "records.dat"), std::string::npos)
-      << messages.Texts()[0];
-  EXPECT_NE(messages.Texts()[0].find("cannot be locked"), std::string::npos) << messages.Texts()[0];
+  const std::string& text = messages.Texts()[0];
+  EXPECT_NE(text.find(gDataPath + "RECORDS.DAT"), std::string::npos) << text;
+  EXPECT_NE(text.find("cannot be locked"), std::string::npos) << text;
+  EXPECT_NE(text.find("at the same moment, what one of them writes may be lost: a session record"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("without overwriting"), std::string::npos) << text;
+}
+
+// Where more than one spelling of a data file's name holds data, the program uses one of them and
+// says once in the run which files they are and which one it uses.
+TEST_F(Wiring, SeveralFilesOfOneNameHoldingDataAreNamedOncePerRun) {
+  gDataPath = dir_.path().toStdString() + "/";
+  gSiteMode = 2;
+  Write(gDataPath + "RECORDS.DAT", SessionRecordFor(99, 1));
+  Write(gDataPath + "records.dat", SessionRecordFor(99, 2) + SessionRecordFor(99, 3));
+  Write(gDataPath + "Records.dat", "");
+  MessageLog messages;
+  EXPECT_TRUE(AppendSessionRecord(SessionRecordFor(99, 4)));
+  EXPECT_TRUE(DeleteStudentRecords(1, 1));
+  EXPECT_TRUE(AppendSessionRecord(SessionRecordFor(99, 5)));
+
+  EXPECT_EQ(ReadAll(gDataPath + "records.dat"), SessionRecordFor(99, 2) + SessionRecordFor(99, 3))
+      << "the others are left as they are";
+  ASSERT_EQ(messages.Texts().size(), 1u) << ::testing::PrintToString(messages.Texts());
+  const std::string& text = messages.Texts()[0];
+  EXPECT_NE(text.find("each of them holds data:\n" + gDataPath + "RECORDS.DAT\n" + gDataPath +
+                      "records.dat\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("uses only\n" + gDataPath + "RECORDS.DAT\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Records.dat"), std::string::npos) << "an empty file is not named: " << text;
 }

@@ -122,7 +122,7 @@ class PracticeSession : public ::testing::Test, public CycleObserver {
   }
 
   std::string RecordsFile() const {
-    QFile f(dir_.path() + "/records.dat");
+    QFile f(dir_.path() + "/RECORDS.DAT");  // the one spelling files are made under
     return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "";
   }
 

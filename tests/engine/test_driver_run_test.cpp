@@ -199,7 +199,7 @@ class TestDriver : public ::testing::Test, public CycleObserver {
     return false;
   }
   std::string RecordsFile() const {
-    QFile f(dir_.path() + "/records.dat");
+    QFile f(dir_.path() + "/RECORDS.DAT");  // the one spelling files are made under
     return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "";
   }
   static std::vector<int> LoggedTypes() {

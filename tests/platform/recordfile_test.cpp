@@ -1,6 +1,8 @@
 #include "platform/recordfile.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +18,8 @@
 #include <functional>
 #include <fstream>
 #include <sstream>
+
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -117,8 +121,9 @@ TEST_F(RecordFileTest, NamesMatchWithoutRegardToCase) {
   EXPECT_EQ(vb::ResolvePath(Folder(), "Records.Dat"), PathOf("RECORDS.DAT"));
   EXPECT_TRUE(vb::FileExists(Folder(), "records.dat"));
 
-  // A name not yet on disk is given back as written, for creating it.
-  EXPECT_EQ(vb::ResolvePath(Folder(), "Students.dat"), PathOf("Students.dat"));
+  // A name not yet on disk is given in capitals, whatever spelling is asked for, for creating it.
+  EXPECT_EQ(vb::ResolvePath(Folder(), "Students.dat"), PathOf("STUDENTS.DAT"));
+  EXPECT_EQ(vb::ResolvePath(Folder(), "students.dat"), PathOf("STUDENTS.DAT"));
   EXPECT_FALSE(vb::FileExists(Folder(), "students.dat"));
 
   // A folder of that name is no file.
@@ -126,35 +131,97 @@ TEST_F(RecordFileTest, NamesMatchWithoutRegardToCase) {
   EXPECT_FALSE(vb::FileExists(Folder(), "classes.dat"));
 }
 
-// Where several spellings lie side by side, every spelling asked for reaches one of them: the
-// first in byte order, so that no reader or writer ends up with a file of its own.
-TEST_F(RecordFileTest, EverySpellingReachesTheSameFileWhenSeveralMatch) {
+// Where several spellings lie side by side, every spelling asked for reaches the same one: a file
+// holding data before an empty one (a first start's empty files must not hide full ones copied in
+// later), and among equals the first in byte order.
+TEST_F(RecordFileTest, EverySpellingReachesTheFileThatHoldsData) {
+  const std::string kFolder = "<folder>";
   struct Row {
-    std::vector<std::string> present;
+    std::vector<std::pair<std::string, std::string>> present;  // name, bytes (or a folder)
     std::string chosen;
   };
   const Row rows[] = {
-      {{"students.dat", "STUDENTS.DAT"}, "STUDENTS.DAT"},
-      {{"records.dat", "Records.Dat"}, "Records.Dat"},
-      {{"records.dat", "RECORDS.dat", "Records.dat"}, "RECORDS.dat"},
-      {{"classes.dat"}, "classes.dat"},
+      {{{"students.dat", Rec('S', 1)}, {"STUDENTS.DAT", ""}}, "students.dat"},
+      {{{"RECORDS.DAT", ""}, {"Records.dat", ""}, {"records.dat", Rec('R', 1)}}, "records.dat"},
+      {{{"students.dat", Rec('S', 1)}, {"STUDENTS.DAT", Rec('S', 2)}}, "STUDENTS.DAT"},
+      {{{"records.dat", "x"}, {"Records.Dat", "y"}, {"RECORDS.dat", ""}}, "Records.Dat"},
+      {{{"records.dat", ""}, {"RECORDS.dat", ""}, {"Records.dat", ""}}, "RECORDS.dat"},
+      {{{"CLASSES.DAT", kFolder}, {"classes.dat", ""}}, "classes.dat"},
+      {{{"classes.dat", Rec('C', 1)}}, "classes.dat"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.chosen);
     QTemporaryDir dir(TempBase() + QStringLiteral("/spellings-XXXXXX"));
     ASSERT_TRUE(dir.isValid());
     const std::string folder = dir.path().toStdString() + "/";
-    for (const auto& name : row.present) WriteBytes(folder + name, name);
-    std::vector<std::string> asked = row.present;
-    asked.push_back(row.chosen);
-    for (const std::string& spelling : {std::string("x"), std::string("X")}) {
+    std::vector<std::string> asked = {row.chosen};
+    for (const auto& [name, bytes] : row.present) {
+      if (bytes == kFolder) {
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromStdString(name)));
+      } else {
+        WriteBytes(folder + name, bytes);
+      }
+      asked.push_back(name);
+    }
+    for (const bool upper : {false, true}) {
       std::string s = row.chosen;
-      for (char& c : s) c = spelling == "x" ? static_cast<char>(std::tolower(c))
-                                            : static_cast<char>(std::toupper(c));
+      for (char& c : s) c = static_cast<char>(upper ? std::toupper(c) : std::tolower(c));
       asked.push_back(s);
     }
-    for (const auto& name : asked) EXPECT_EQ(vb::ResolvePath(folder, name), folder + row.chosen) << name;
+    for (const auto& name : asked)
+      EXPECT_EQ(vb::ResolvePath(folder, name), folder + row.chosen) << name;
   }
+}
+
+// Copies of the program that create a missing file at the same moment, each asking for its own
+// spelling of the name, all reach one file: no record is left in a file nobody reads.
+TEST_F(RecordFileTest, CopiesCreatingAMissingFileMeetInOneFile) {
+  const std::string spellings[] = {"records.dat", "RECORDS.DAT", "Records.dat", "rECORDS.dAT"};
+  constexpr int kCopies = 4, kRounds = 60;
+  const auto folderOf = [this](int round) { return Folder() + "round" + std::to_string(round) + "/"; };
+  for (int round = 0; round < kRounds; ++round)
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folderOf(round))));
+
+  // The copies start every round together.
+  auto* barrier = static_cast<pthread_barrier_t*>(::mmap(nullptr, sizeof(pthread_barrier_t),
+                                                         PROT_READ | PROT_WRITE,
+                                                         MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(barrier, MAP_FAILED);
+  pthread_barrierattr_t shared;
+  pthread_barrierattr_init(&shared);
+  pthread_barrierattr_setpshared(&shared, PTHREAD_PROCESS_SHARED);
+  pthread_barrier_init(barrier, &shared, kCopies);
+  std::vector<pid_t> children;
+  for (int c = 0; c < kCopies; ++c) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool ok = true;  // every round is run, so that no other copy waits for this one in vain
+      for (int round = 0; round < kRounds; ++round) {
+        pthread_barrier_wait(barrier);
+        // Half of them create the file first, as the readers do; the others append at once.
+        const std::string path = vb::ResolvePath(folderOf(round), spellings[c]);
+        if (c % 2 == 1) ok = vb::CreateIfMissing(path) && ok;
+        ok = vb::AppendRecord(vb::ResolvePath(folderOf(round), spellings[c]), Rec('A', c)) ==
+                 FileStatus::Ok &&
+             ok;
+      }
+      ::_exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t child : children) EXPECT_EQ(WaitExitCode(child), 0);
+  pthread_barrier_destroy(barrier);
+  ::munmap(barrier, sizeof(pthread_barrier_t));
+
+  int split = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string folder = folderOf(round);
+    if (QDir(QString::fromStdString(folder)).entryList(QDir::Files).size() != 1) ++split;
+    EXPECT_EQ(vb::ReadAllRecords(vb::ResolvePath(folder, "records.dat"), kLen).size(),
+              static_cast<size_t>(kCopies));
+  }
+  EXPECT_EQ(split, 0) << "rounds of " << kRounds << " that left more than one spelling";
 }
 
 TEST_F(RecordFileTest, FolderWithParentSegment) {
@@ -285,16 +352,17 @@ TEST_F(RecordFileTest, RewriteFileReplacesContents) {
 TEST_F(RecordFileTest, FailedRewriteLeavesTheOldFileAsItWas) {
   const std::string path = PathOf("RECORDS.DAT");
   const std::string oldBytes = Rec('A', 1) + Rec('B', 2) + "tail";
-  ASSERT_TRUE(QDir(dir_.path()).mkdir("adir"));
 
   struct Case {
     const char* what;
     std::string scratch;
+    rlim_t sizeLimit;  // the largest file the disk takes, or RLIM_INFINITY
+    const char* why;   // the system's reason, as LastFileProblem gives it
   };
   std::vector<Case> cases = {
-      {"scratch folder missing", Folder() + "missing/RECORDS.TMP"},
-      {"scratch is a folder", Folder() + "adir"},
-      {"scratch is the file itself", path},
+      {"scratch folder missing", Folder() + "missing/RECORDS.TMP", RLIM_INFINITY,
+       "no such file or directory"},
+      {"the disk fills up", PathOf("RECORDS.TMP"), 10, "file too large"},
   };
   // A scratch file on another file system is written completely and then cannot be renamed.
   const QString other = TempBase() == QDir::tempPath() ? QStringLiteral("/dev/shm") : QDir::tempPath();
@@ -302,22 +370,29 @@ TEST_F(RecordFileTest, FailedRewriteLeavesTheOldFileAsItWas) {
   struct stat here {}, there {};
   if (otherDir.isValid() && ::stat(Folder().c_str(), &here) == 0 &&
       ::stat(otherDir.path().toUtf8().constData(), &there) == 0 && here.st_dev != there.st_dev)
-    cases.push_back({"scratch on another file system", otherDir.path().toStdString() + "/RECORDS.TMP"});
+    cases.push_back({"scratch on another file system", otherDir.path().toStdString() + "/RECORDS.TMP",
+                     RLIM_INFINITY, "invalid cross-device link"});
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteBytes(path, oldBytes);
-    FileStatus st = FileStatus::Ok;
-    EXPECT_FALSE(vb::RewriteFile(path, {Rec('N', 1)}, c.scratch, &st));
-    EXPECT_NE(st, FileStatus::Ok);
-    EXPECT_EQ(vb::RewriteRecords(
-                  path, kLen, [](const std::string&) { return false; }, c.scratch),
-              st);
-    EXPECT_EQ(ReadBytes(path), oldBytes);
-    if (c.scratch != path) {
-      const QFileInfo scratch(QString::fromStdString(c.scratch));
-      EXPECT_TRUE(!scratch.exists() || scratch.isDir()) << "a half-made scratch file was left";
+    FileStatus st = FileStatus::Ok, rewritten = FileStatus::Ok;
+    bool replaced = true;
+    std::string why;
+    {
+      const testing_support::FileSizeLimit limit(c.sizeLimit);
+      replaced = vb::RewriteFile(path, {Rec('N', 1)}, c.scratch, &st);
+      rewritten = vb::RewriteRecords(path, kLen, [](const std::string&) { return true; }, c.scratch);
+      why = vb::LastFileProblem();
     }
+    EXPECT_FALSE(replaced);
+    EXPECT_NE(st, FileStatus::Ok);
+    EXPECT_EQ(rewritten, st);
+    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(ReadBytes(path), oldBytes);
+    const QString scratchFolder = QFileInfo(QString::fromStdString(c.scratch)).absolutePath();
+    EXPECT_EQ(QDir(scratchFolder).entryList({"RECORDS.TMP*"}, QDir::Files), QStringList())
+        << "a half-made scratch file was left";
   }
 }
 

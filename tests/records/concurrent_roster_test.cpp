@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -161,6 +162,130 @@ TEST_F(ConcurrentRosterTest, TwoWritersNeverLoseAStudentNorShareANumber) {
         ADD_FAILURE() << name << " was lost";
       } else if (number != -1) {
         EXPECT_EQ(it->second, number) << name;
+      }
+    }
+  }
+}
+
+// On a share that refuses locks two copies changing the roster at the same moment may lose a
+// change, but each says which of its changes were not saved: a change reported done is in the
+// file, one reported failed is not, and nobody is on the roster twice.
+TEST_F(ConcurrentRosterTest, WithoutLocksAChangeIsReportedDoneOnlyWhenItIsInTheFile) {
+  QTemporaryDir shared(TempBase() + QStringLiteral("/roster-XXXXXX"));
+  ASSERT_TRUE(shared.isValid());
+  gDataPath = shared.path().toStdString() + "/";
+  std::string start;
+  for (int i = 0; i < 30; ++i) start += FormatStudentRecord(Name('D', i), i + 1);
+
+  using Roster = std::map<int, std::string>;  // number -> name
+  struct Change {
+    std::function<RosterResult()> run;
+    std::function<bool(const Roster&)> isIn;
+  };
+  const auto deleting = [](int n) {
+    return Change{[n] { return frmStudents::FileDeleteStudent(n, 1); }, [n](const Roster& r) {
+                    for (const auto& [number, name] : r)
+                      if (name == Name('D', n - 1)) return false;
+                    return true;
+                  }};
+  };
+  const auto adding = [](char tag, int i) {
+    return Change{[tag, i] { return frmStudents::FileAddStudent(Name(tag, i)); },
+                  [tag, i](const Roster& r) {
+                    for (const auto& [number, name] : r)
+                      if (name == Name(tag, i)) return true;
+                    return false;
+                  }};
+  };
+  const auto renaming = [](char tag, int n) {
+    return Change{[tag, n] { return frmStudents::FileEditStudent(n, Name(tag, n)); },
+                  [tag, n](const Roster& r) { return r.count(n) && r.at(n) == Name(tag, n); }};
+  };
+  struct Row {
+    const char* what;
+    std::vector<Change> first, second;
+  };
+  std::vector<Row> rows(3);
+  rows[0].what = "two deleters";
+  rows[1].what = "an adder and a deleter";
+  rows[2].what = "two renamers";
+  for (int n = 1; n <= 15; ++n) {
+    rows[0].first.push_back(deleting(n));
+    rows[0].second.push_back(deleting(n + 15));
+    rows[1].first.push_back(adding('A', n));
+    rows[1].second.push_back(deleting(n));
+    rows[2].first.push_back(renaming('R', n));
+    rows[2].second.push_back(renaming('S', n + 15));
+  }
+
+  // Runs the changes in a child process without locks; it reports each one's result in a byte.
+  const auto start_copy = [](const std::vector<Change>& changes, const int go[2], int report[2]) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(go[1]);
+      ::close(report[0]);
+      vb::SetLocksRefusedForTesting(true);
+      char c;
+      while (::read(go[0], &c, 1) > 0) {
+      }
+      std::string results;
+      for (const Change& change : changes) results += change.run() == RosterResult::Ok ? '1' : '0';
+      ::_exit(::write(report[1], results.data(), results.size()) ==
+                      static_cast<ssize_t>(results.size())
+                  ? 0
+                  : 1);
+    }
+    ::close(report[1]);
+    return pid;
+  };
+  const auto results_of = [](int report) {
+    std::string results;
+    char buffer[64];
+    ssize_t n;
+    while ((n = ::read(report, buffer, sizeof buffer)) > 0)
+      results.append(buffer, static_cast<size_t>(n));
+    ::close(report);
+    return results;
+  };
+
+  constexpr int kRounds = 5;
+  for (const Row& row : rows) {
+    for (int round = 0; round < kRounds; ++round) {
+      SCOPED_TRACE(std::string(row.what) + ", round " + std::to_string(round));
+      for (const auto& name : QDir(shared.path()).entryList(QDir::Files))
+        QFile::remove(shared.path() + "/" + name);
+      {
+        std::ofstream out(gDataPath + "STUDENTS.DAT", std::ios::binary | std::ios::trunc);
+        out << start;
+      }
+      int go[2], first[2], second[2];
+      ASSERT_EQ(::pipe(go), 0);
+      ASSERT_EQ(::pipe(first), 0);
+      ASSERT_EQ(::pipe(second), 0);
+      const pid_t a = start_copy(row.first, go, first);
+      const pid_t b = start_copy(row.second, go, second);
+      ::close(go[0]);
+      ::close(go[1]);
+      const std::string resultsA = results_of(first[0]), resultsB = results_of(second[0]);
+      EXPECT_EQ(ExitCode(a), 0);
+      EXPECT_EQ(ExitCode(b), 0);
+      ASSERT_EQ(resultsA.size(), row.first.size());
+      ASSERT_EQ(resultsB.size(), row.second.size());
+
+      Roster roster;
+      std::set<std::string> names;
+      for (const std::string& record : ReadRoster()) {
+        const std::string name = vb::RTrim(StudentNameField(record));
+        EXPECT_TRUE(names.insert(name).second) << name << " is on the roster twice";
+        EXPECT_TRUE(roster.emplace(StudentNumberOfRecord(record), name).second)
+            << "number " << StudentNumberOfRecord(record) << " is shared";
+      }
+      for (const auto& [changes, results] :
+           {std::pair{&row.first, resultsA}, std::pair{&row.second, resultsB}}) {
+        for (size_t i = 0; i < changes->size(); ++i)
+          EXPECT_EQ((*changes)[i].isIn(roster), results[i] == '1')
+              << "change " << i << " of a copy was reported "
+              << (results[i] == '1' ? "done" : "failed");
       }
     }
   }

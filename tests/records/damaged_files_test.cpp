@@ -350,8 +350,9 @@ TEST_F(DamagedFilesTest, AMissingListIsReportedOncePerRun) {
     MessageLog messages;
     for (int load = 0; load < 2; ++load) ShowNetworkLoginPickingEveryClass(3);
     EXPECT_EQ(messages.Texts().size(), 1u) << ::testing::PrintToString(messages.Texts());
-    EXPECT_EQ(messages.Count(PathOf(row.missing)), 1);
-    EXPECT_FALSE(Exists(row.missing));
+    // Named as it would be made: in capitals.
+    EXPECT_EQ(messages.Count(PathOf(QString(row.missing).toUpper().toStdString())), 1);
+    EXPECT_EQ(FileNames(), std::vector<std::string>{row.present});
   }
 }
 

@@ -1,8 +1,8 @@
 #include "records/erase_records.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include "support/file_size_limit.h"
 #include "support/records_fixture.h"
 
 using namespace testing_support;
@@ -52,9 +52,12 @@ TEST_F(EraseRecordsTest, AMissingFileIsCreatedEmpty) {
 TEST_F(EraseRecordsTest, AnEraseThatCannotWriteLosesNothing) {
   const std::string records = Join({SessionRecordFor(99, 1), SessionRecordFor(99, 2)});
   WriteFile("RECORDS.DAT", records);
-  ASSERT_EQ(::mkdir(PathOf("RECORDS.TMP").c_str(), 0700), 0);
-  EXPECT_FALSE(DeleteStudentRecords(1, 1));
+  {
+    const FileSizeLimit fullDisk(10);
+    EXPECT_FALSE(DeleteStudentRecords(1, 1));
+  }
   EXPECT_EQ(ReadFile("RECORDS.DAT"), records);
+  EXPECT_EQ(FileNames(), std::vector<std::string>{"RECORDS.DAT"}) << "no scratch file is left";
 }
 
 }  // namespace

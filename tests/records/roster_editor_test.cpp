@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QInputDialog>
+#include <cstdio>
 
 #include "records/frmLogin.h"
 #include "records/frmStudents.h"
 #include "records/login_state.h"
 #include "records/roster_fields.h"
+#include "support/file_size_limit.h"
 #include "support/records_fixture.h"
 
 using namespace testing_support;
@@ -73,7 +76,8 @@ TEST_F(RosterEditorTest, FirstStartShowsSplashWelcomeAndEditorThenLogsInANewStud
   EXPECT_TRUE(user.Finished());
   EXPECT_EQ(order, (std::vector<std::string>{"", "Welcome", kEditor.toStdString()}));
   EXPECT_FALSE(frmLogin::Loaded());
-  EXPECT_EQ(ReadFile("students.dat"),
+  EXPECT_EQ(FileNames(), std::vector<std::string>{"STUDENTS.DAT"});
+  EXPECT_EQ(ReadFile("STUDENTS.DAT"),
             FormatStudentRecord("Zoe", 1) + FormatStudentRecord("Ann", 2));
   EXPECT_EQ(gClassName, "Non-Network");
   EXPECT_EQ(gClassNumber, 99);
@@ -256,6 +260,66 @@ TEST_F(RosterEditorTest, ANameThatCannotBeStoredAsTypedIsRefusedInTheBox) {
     frmStudents::Get().Show(vb::vbModal);
     EXPECT_TRUE(user.Finished());
     EXPECT_EQ(ReadFile("STUDENTS.DAT"), row.roster);
+  }
+}
+
+// A change that cannot be saved says why and changes nothing. Scratch folders left in the data
+// folder are not in the way: every rewrite writes a scratch file of its own.
+TEST_F(RosterEditorTest, AChangeThatCannotBeSavedSaysWhy) {
+  const std::string roster = FormatStudentRecord("Ann", 1) + FormatStudentRecord("Bob", 2);
+  const std::string records = SessionRecordFor(99, 1) + SessionRecordFor(99, 2);
+  struct Row {
+    const char* what;
+    bool scratchFolders;
+    rlim_t sizeLimit;  // the largest file the disk takes
+    bool rename;       // rename Bob, else delete him
+    std::string message;
+  };
+  const Row rows[] = {
+      {"scratch folders in the way", true, RLIM_INFINITY, false, ""},
+      {"a full disk, deleting", false, 10, false,
+       "The student's records could not be erased (file too large), so the student was not "
+       "deleted."},
+      {"a full disk, renaming", false, 10, true,
+       "The student file\n" + PathOf("STUDENTS.DAT") +
+           "\ncould not be changed (file too large), so this change was not saved."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (const auto& name : FileNames()) std::remove(PathOf(name).c_str());
+    WriteFile("STUDENTS.DAT", roster);
+    WriteFile("RECORDS.DAT", records);
+    if (row.scratchFolders) {
+      ASSERT_TRUE(QDir(QString::fromStdString(Folder())).mkdir("STUDENTS.TMP"));
+      ASSERT_TRUE(QDir(QString::fromStdString(Folder())).mkdir("RECORDS.TMP"));
+    }
+    MessageLog messages;
+    ScriptedUser user;
+    PickEntry(user, kEditor, EditorList, "Bob");
+    if (row.rename) {
+      ClickIn(user, kEditor, "Edit Student Name");
+      AnswerInputBox(user, "Edit Student", "Abe");
+    } else {
+      ClickIn(user, kEditor, "Delete a Student");
+      ClickIn(user, "", "Yes");
+    }
+    ClickIn(user, kEditor, "Return to Menu");
+    user.Start();
+    {
+      const FileSizeLimit limit(row.sizeLimit);
+      frmStudents::Get().Show(vb::vbModal);
+    }
+    EXPECT_TRUE(user.Finished());
+
+    if (row.message.empty()) {
+      EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
+      EXPECT_EQ(ReadFile("STUDENTS.DAT"), FormatStudentRecord("Ann", 1));
+      EXPECT_EQ(ReadFile("RECORDS.DAT"), SessionRecordFor(99, 1));
+    } else {
+      EXPECT_EQ(messages.Texts(), std::vector<std::string>{row.message});
+      EXPECT_EQ(ReadFile("STUDENTS.DAT"), roster);
+      EXPECT_EQ(ReadFile("RECORDS.DAT"), records);
+    }
   }
 }
 

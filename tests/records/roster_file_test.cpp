@@ -1,10 +1,10 @@
 #include "records/roster_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "records/frmStudents.h"
 #include "records/roster_fields.h"
+#include "support/file_size_limit.h"
 #include "support/records_fixture.h"
 
 using namespace testing_support;
@@ -127,9 +127,12 @@ TEST_F(RosterFileTest, EraseAllEmptiesTheRosterAndLeavesTheScratchFile) {
 TEST_F(RosterFileTest, ADeletionThatCannotWriteLeavesTheRosterWhole) {
   const std::string roster = Join({RosterRecord("A", "1"), RosterRecord("B", "2")});
   WriteFile("STUDENTS.DAT", roster);
-  ASSERT_EQ(::mkdir(PathOf("STUDENTS.TMP").c_str(), 0700), 0);  // the scratch name is taken
-  EXPECT_EQ(frmStudents::FileDeleteStudent(1, 1), RosterResult::FileError);
+  {
+    const FileSizeLimit fullDisk(10);
+    EXPECT_EQ(frmStudents::FileDeleteStudent(1, 1), RosterResult::FileError);
+  }
   EXPECT_EQ(ReadFile("STUDENTS.DAT"), roster);
+  EXPECT_EQ(FileNames(), std::vector<std::string>{"STUDENTS.DAT"}) << "no scratch file is left";
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+// How the records file is read: by the shape of its session records, so that a torn fragment (a
+// short write left by a crash or a full disk) is never taken for a record and never shifts the
+// records after it out of reach.
+
+#include <string_view>
+
+#include "platform/recordfile.h"
+
+// A session record of this program or of another program of the series: a product code (a letter,
+// then a letter or a digit) and 23 digits, 25 characters in all.
+bool IsSessionRecord(std::string_view bytes);
+
+// The records file's format for ReadAllRecords, RewriteRecords and AppendRecord.
+vb::RecordFormat SessionRecordFormat();

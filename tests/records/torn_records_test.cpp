@@ -1,0 +1,95 @@
+// A short write (a full disk, a crash) can leave a torn session record at the end of the records
+// file. It is never shown as a record and never shifts the records after it, with or without a
+// lock: the records display, the one-student display behind the printed report and erasing all
+// find the same whole records, and erasing leaves the file in step again.
+#include <gtest/gtest.h>
+
+#include "engine/session_record.h"
+#include "platform/recordfile.h"
+#include "records/erase_records.h"
+#include "records/record_lines.h"
+#include "records/records_display.h"
+#include "records/roster_fields.h"
+#include "support/records_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+class TornRecordsTest : public RecordsTest {
+ protected:
+  void TearDown() override {
+    vb::SetLocksRefusedForTesting(false);
+    RecordsTest::TearDown();
+  }
+};
+
+// The records display's lines for `student` (-1 all), in file order.
+std::vector<std::string> Displayed(int student) {
+  EXPECT_TRUE(CollectStudentRecords(student, [](const std::string& line) { return line; }));
+  return gRecordLines;
+}
+
+std::vector<std::string> NamedLines(const std::vector<std::string>& records, int student) {
+  const std::string names[] = {"", "Ann", "Ben"};
+  std::vector<std::string> lines;
+  for (const auto& r : records) {
+    const int number = FieldValue(r.substr(4, 2));
+    if (student == -1 || number == student)
+      lines.push_back(MakeNamedRecord(r, PadToWidth(names[number], kStudentNameWidth)));
+  }
+  return lines;
+}
+
+TEST_F(TornRecordsTest, ATornRecordIsNeverShownAndNeverShiftsTheRecordsAfterIt) {
+  const std::string ann = SessionRecordFor(99, 1), ben = SessionRecordFor(99, 2, 7);
+  const std::string torn = SessionRecordFor(99, 2, 9).substr(0, 20);
+  struct Row {
+    const char* what;
+    std::string before;
+    std::vector<std::string> records;  // the records in `before`
+  };
+  const Row rows[] = {
+      {"a torn last record", ann + torn, {ann}},
+      {"a torn record of one character", ann + "K", {ann}},
+      {"a torn record of 24 characters", ann + ben.substr(0, 24), {ann}},
+      {"nothing but a torn record", torn, {}},
+      {"zeros left by a crash", ann + std::string(30, '\0'), {ann}},
+      // What appending after a torn record without a lock used to leave.
+      {"records shifted by a torn one", ann + torn + ben + ann, {ann, ben, ann}},
+      {"shifted, then torn again", ann + torn + ben + "K7", {ann, ben}},
+  };
+  for (const bool locksRefused : {false, true}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + (locksRefused ? ", locks refused" : ", locks working"));
+      WriteFile("STUDENTS.DAT", RosterRecord("Ann", "1") + RosterRecord("Ben", "2"));
+      WriteFile("RECORDS.DAT", row.before);
+      vb::SetLocksRefusedForTesting(locksRefused);
+
+      // Two sessions, one of each student.
+      const std::string first = SessionRecordFor(99, 1, 5), second = SessionRecordFor(99, 2, 6);
+      ASSERT_TRUE(AppendSessionRecord(first));
+      ASSERT_TRUE(AppendSessionRecord(second));
+      std::vector<std::string> all = row.records;
+      all.push_back(first);
+      all.push_back(second);
+
+      EXPECT_EQ(Displayed(-1), NamedLines(all, -1));
+      EXPECT_EQ(Displayed(2), NamedLines(all, 2));
+      // Programs that read the file by place find the new records where records belong.
+      const std::string bytes = ReadFile("RECORDS.DAT");
+      EXPECT_EQ(bytes.size() % kSessionRecordLength, 0u);
+      EXPECT_EQ(bytes.substr(bytes.size() - 2 * kSessionRecordLength), first + second);
+
+      // Erasing keeps every other record, and only records, in step.
+      ASSERT_TRUE(DeleteStudentRecords(1, 1));
+      std::vector<std::string> kept;
+      for (const auto& r : all)
+        if (FieldValue(r.substr(4, 2)) != 1) kept.push_back(r);
+      EXPECT_EQ(ReadFile("RECORDS.DAT"), Join(kept));
+      EXPECT_EQ(Displayed(-1), NamedLines(kept, -1));
+    }
+  }
+}
+
+}  // namespace
