@@ -263,17 +263,35 @@ void SyncFolderOf(const std::string& path) {
   if (dir.valid()) ::fsync(dir.get());
 }
 
+// Whether a run of bytes that fails the check is kept when the file is rewritten.
+enum class Unrecognised { Skipped, KeptWhole };
+
 // The records in `all` found by their shape: a run of bytes that is not a record is stepped over
-// byte by byte, so the records after a torn fragment are found wherever they start.
-std::vector<std::string> RecordsByShape(const std::string& all, const RecordFormat& format) {
+// byte by byte, so the records after a torn fragment are found wherever they start. A run that
+// fills whole records in step with the records around it is not a fragment but records of a
+// shape this program does not know (another writer's, or damaged): never shown, but kept when the
+// file is rewritten, unless it ends in the blanks that fill up a torn record or holds the zeros a
+// crash can leave.
+std::vector<std::string> RecordsByShape(const std::string& all, const RecordFormat& format,
+                                        Unrecognised unrecognised) {
   const auto length = static_cast<size_t>(format.length);
   const auto fits = [&](size_t at) {
     return at + length <= all.size() && format.isRecord(std::string_view(all).substr(at, length));
   };
   std::vector<std::string> records;
+  size_t runStart = std::string::npos;  // where the current run of unrecognised bytes began
+  const auto endRun = [&](size_t end) {
+    if (runStart == std::string::npos) return;
+    if (unrecognised == Unrecognised::KeptWhole && (end - runStart) % length == 0)
+      for (size_t at = runStart; at < end; at += length)
+        if (all[at + length - 1] != ' ' && all.find('\0', at) >= at + length)
+          records.push_back(all.substr(at, length));
+    runStart = std::string::npos;
+  };
   size_t at = 0;
   while (at + length <= all.size()) {
     if (!fits(at)) {
+      if (runStart == std::string::npos) runStart = at;
       ++at;
       continue;
     }
@@ -283,16 +301,21 @@ std::vector<std::string> RecordsByShape(const std::string& all, const RecordForm
     for (size_t k = 1; k < length && later == 0; ++k)
       if (fits(at + k)) later = at + k;
     if (later != 0) {
+      if (runStart == std::string::npos) runStart = at;
       at = later;
       continue;
     }
+    endRun(at);
     records.push_back(all.substr(at, length));
     at += length;
   }
+  if (runStart == std::string::npos && at < all.size()) runStart = at;
+  endRun(all.size());
   return records;
 }
 
-std::vector<std::string> ReadRecordsFrom(int fd, const RecordFormat& format, bool& ok) {
+std::vector<std::string> ReadRecordsFrom(int fd, const RecordFormat& format, bool& ok,
+                                         Unrecognised unrecognised = Unrecognised::Skipped) {
   std::vector<std::string> records;
   struct stat st {};
   ok = ::fstat(fd, &st) == 0;
@@ -310,7 +333,7 @@ std::vector<std::string> ReadRecordsFrom(int fd, const RecordFormat& format, boo
     FailedWithErrno(FileStatus::IoError);
     return records;
   }
-  if (format.isRecord) return RecordsByShape(all, format);
+  if (format.isRecord) return RecordsByShape(all, format, unrecognised);
   records.reserve(bytes / length);
   for (size_t at = 0; at < bytes; at += length) records.push_back(all.substr(at, length));
   return records;
@@ -472,7 +495,7 @@ FileStatus CheckChangeStayed(const std::string& path, const RecordFormat& format
   Fd fd(OpenRetrying(path.c_str(), O_RDONLY));
   if (!fd.valid()) return FailedWithErrno(FileStatus::IoError);
   bool ok = true;
-  const auto now = ReadRecordsFrom(fd.get(), format, ok);
+  const auto now = ReadRecordsFrom(fd.get(), format, ok, Unrecognised::KeptWhole);
   if (!ok) return FileStatus::IoError;
   return ChangeIsIn(before, after, now) ? FileStatus::Ok
                                         : Failed(FileStatus::Overwritten, kOverwritten);
@@ -687,7 +710,7 @@ FileStatus ModifyRecords(const std::string& path, const RecordFormat& format,
     struct stat read {};
     if (::fstat(fd.get(), &read) != 0) return FailedWithErrno(FileStatus::IoError);
     bool ok = true;
-    const auto before = ReadRecordsFrom(fd.get(), format, ok);
+    const auto before = ReadRecordsFrom(fd.get(), format, ok, Unrecognised::KeptWhole);
     if (!ok) return FileStatus::IoError;
     auto after = before;
     if (!change(after)) return FileStatus::Ok;

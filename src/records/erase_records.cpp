@@ -18,8 +18,9 @@ std::string RecordsPath() { return vb::ResolvePath(gDataPath, "RECORDS.DAT"); }
 bool DeleteStudentRecords(int student, int mode) {
   if (mode == 1) {
     if (student < 1) return true;  // number 0 is nobody's: it never matches
+    // A record of a shape this program cannot read is nobody's that it could show: it stays.
     const auto keep = [student](const std::string& r) {
-      return FieldValue(vb::Mid(r, 5, 2)) != student;
+      return !IsSessionRecord(r) || FieldValue(vb::Mid(r, 5, 2)) != student;
     };
     return vb::RewriteRecords(RecordsPath(), SessionRecordFormat(), keep,
                               vb::ResolvePath(gDataPath, "RECORDS.TMP")) == vb::FileStatus::Ok;

@@ -92,4 +92,43 @@ TEST_F(TornRecordsTest, ATornRecordIsNeverShownAndNeverShiftsTheRecordsAfterIt) 
   }
 }
 
+// A run of bytes in step with the records around it, but of a shape this program cannot read
+// (another writer's, or damaged by hand), is not shown; erasing leaves it where it was. The
+// blanks that fill up a torn record and the zeros a crash leaves are not kept.
+TEST_F(TornRecordsTest, RecordsOfAnUnknownShapeAreNotShownButSurviveErasing) {
+  const std::string ann = SessionRecordFor(99, 1), ben = SessionRecordFor(99, 2, 7);
+  std::string odd = SessionRecordFor(99, 1, 3);
+  odd[8] = ' ';  // a date with a blank: readable as student 1, but no session record
+  const std::string filledUp = ann.substr(0, 20) + std::string(5, ' ');
+  struct Row {
+    const char* what;
+    std::string before;
+    std::string afterErasingAnn;
+  };
+  const Row rows[] = {
+      {"between records", ann + odd + ben, odd + ben},
+      {"at the end", ann + ben + odd, ben + odd},
+      {"two in a row", odd + odd + ann, odd + odd},
+      {"a torn record filled up with blanks", ann + filledUp + ben, ben},
+      {"zeros left by a crash", ann + std::string(25, '\0') + ben, ben},
+      {"a torn record before it", ann + ann.substr(0, 20) + odd + ben, ben},
+  };
+  for (const bool locksRefused : {false, true}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + (locksRefused ? ", locks refused" : ", locks working"));
+      WriteFile("STUDENTS.DAT", RosterRecord("Ann", "1") + RosterRecord("Ben", "2"));
+      WriteFile("RECORDS.DAT", row.before);
+      vb::SetLocksRefusedForTesting(locksRefused);
+      std::vector<std::string> shown;
+      for (const auto& r : {ann, ben})
+        if (row.before.find(r) != std::string::npos) shown.push_back(r);
+      EXPECT_EQ(Displayed(1), NamedLines(shown, 1));
+
+      ASSERT_TRUE(DeleteStudentRecords(1, 1));
+      EXPECT_EQ(ReadFile("RECORDS.DAT"), row.afterErasingAnn);
+      EXPECT_EQ(Displayed(1), std::vector<std::string>{});
+    }
+  }
+}
+
 }  // namespace
