@@ -16,6 +16,7 @@
 #include "records/frmRecords.h"
 #include "records/frmStudents.h"
 #include "records/login_state.h"
+#include "records/network_lists.h"
 #include "records/roster_file.h"
 
 void WireProgram() {
@@ -26,8 +27,12 @@ void WireProgram() {
   gLoggedInStudent = [] {
     return LoggedInStudent{gClassName, gStudentName, gClassNumber, gStudentNumber};
   };
-  gSessionRecordRefusal = [](const LoggedInStudent& who) {
-    return gSiteMode == 2 ? LoggedInStudentGone(who.studentName, who.studentNumber) : "";
+  gSessionRecordRefusal = [](const LoggedInStudent& who) -> std::string {
+    if (gSiteMode == 2) return LoggedInStudentGone(who.studentName, who.studentNumber);
+    if (gSiteMode == 3)
+      return LoggedInNetworkStudentGone(who.className, who.classNumber, who.studentName,
+                                        who.studentNumber);
+    return "";
   };
 
   // A folder that refuses locks refuses them every time: each file is named once in the run.

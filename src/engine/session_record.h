@@ -38,8 +38,9 @@ std::string BuildSessionRecord(int kind, int problemType, int attempted, int cor
 bool RecordsFileKeepsThisStudent();
 
 // Why the records file must not take a record of `who` now, "" when it may. The program's wiring
-// sets it: another copy of the program may have deleted the student meanwhile and given the
-// number to somebody else, who would receive the record.
+// sets it: another copy of the program (or, in the network mode, the teacher's list keeping) may
+// have removed the student meanwhile and given the number to somebody else, who would receive the
+// record.
 inline std::function<std::string(const LoggedInStudent& who)> gSessionRecordRefusal;
 
 // Adds the record to the run's session list and, when RecordsFileKeepsThisStudent and

@@ -8,10 +8,12 @@
 
 namespace {
 
+std::string SharedListPath(const std::string& name) { return vb::ResolvePath(gDataPath, name); }
+
 // Whole records of a shared list; a message (once in a run) and nothing when it cannot be read.
 std::vector<std::string> ReadSharedList(const std::string& name, int recordLength,
                                         const std::string& what) {
-  const std::string path = vb::ResolvePath(gDataPath, name);
+  const std::string path = SharedListPath(name);
   vb::FileStatus st = vb::FileStatus::Ok;
   auto records = vb::ReadAllRecords(path, recordLength, &st);
   if (st != vb::FileStatus::Ok) {
@@ -19,6 +21,19 @@ std::vector<std::string> ReadSharedList(const std::string& name, int recordLengt
     return {};
   }
   return records;
+}
+
+std::vector<std::string> ClassEntries(const std::vector<std::string>& records) {
+  std::vector<std::string> entries;
+  for (const auto& r : records) entries.push_back(ClassListItem(r));
+  return entries;
+}
+
+std::vector<std::string> ClassStudentEntries(const std::vector<std::string>& records, int cid) {
+  std::vector<std::string> entries;
+  for (const auto& r : records)
+    if (NetworkStudentClassOfRecord(r) == cid) entries.push_back(NetworkStudentListItem(r));
+  return entries;
 }
 
 ListEntry ClassEntryOf(const std::string& record) {
@@ -44,26 +59,18 @@ void ReportDamage(const std::string& name, const std::vector<ListEntry>& entries
 std::vector<std::string> ReadClassList() {
   const auto records = ReadSharedList("classes.dat", kClassRecordLength, "class list");
   std::vector<ListEntry> checked;
-  std::vector<std::string> entries;
-  for (const auto& r : records) {
-    checked.push_back(ClassEntryOf(r));
-    entries.push_back(ClassListItem(r));
-  }
+  for (const auto& r : records) checked.push_back(ClassEntryOf(r));
   ReportDamage("classes.dat", checked, "class list", "class number");
-  return entries;
+  return ClassEntries(records);
 }
 
 std::vector<std::string> ReadClassStudents(int cid) {
   const auto records =
       ReadSharedList("students.dat", kNetworkStudentRecordLength, "student list");
   std::vector<ListEntry> checked;
-  std::vector<std::string> entries;
-  for (const auto& r : records) {
-    checked.push_back(StudentEntryOf(r));
-    if (NetworkStudentClassOfRecord(r) == cid) entries.push_back(NetworkStudentListItem(r));
-  }
+  for (const auto& r : records) checked.push_back(StudentEntryOf(r));
   ReportDamage("students.dat", checked, "student list", "student or class number");
-  return entries;
+  return ClassStudentEntries(records, cid);
 }
 
 ListCheck CheckClassEntries(const std::vector<std::string>& classEntries) {
@@ -78,4 +85,54 @@ ListCheck CheckStudentEntries(const std::vector<std::string>& studentEntries) {
   for (const auto& e : studentEntries)
     checked.push_back({RosterEntryName(e), NetworkEntryNumberField(e), std::nullopt});
   return ListCheck(std::move(checked));
+}
+
+namespace {
+
+// Why `entries` hold no usable entry with this name field and number, "" when they do. `where`
+// and `path` name the list for the message.
+std::string EntryGone(const std::vector<std::string>& entries, const ListCheck& check,
+                      const std::string& nameField, int number,
+                      std::string (*nameOf)(const std::string&), int (*numberOf)(const std::string&),
+                      const std::string& numberWord, const std::string& where,
+                      const std::string& path) {
+  std::string problem;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (nameOf(entries[i]) != nameField || numberOf(entries[i]) != number) continue;
+    if (check.Usable(i)) return "";
+    if (problem.empty()) problem = check.Problem(i, numberWord);
+  }
+  const std::string who =
+      QuotedName(nameField) + " with " + numberWord + " " + std::to_string(number);
+  if (!problem.empty())
+    return who + " can no longer be used in " + where + "\r" + path + "\r(" + problem + ")";
+  return who + " is no longer in " + where + "\r" + path +
+         "\r(changed by your teacher since you logged in, perhaps)";
+}
+
+}  // namespace
+
+std::string LoggedInNetworkStudentGone(const std::string& classNameField, int classNumber,
+                                       const std::string& studentNameField, int studentNumber) {
+  // Read as the login reads them, but quietly: the load reports belong to the login, and this
+  // check's own message says what is wrong with the student's entries.
+  vb::FileStatus st = vb::FileStatus::Ok;
+  const std::string classPath = SharedListPath("classes.dat");
+  const auto classRecords = vb::ReadAllRecords(classPath, kClassRecordLength, &st);
+  if (st != vb::FileStatus::Ok) return "the class list\r" + classPath + "\rcould not be read";
+  const auto classes = ClassEntries(classRecords);
+  if (std::string why = EntryGone(classes, CheckClassEntries(classes), classNameField, classNumber,
+                                  ClassEntryName, ClassEntryNumber, "class number",
+                                  "the class list", classPath);
+      !why.empty())
+    return why;
+
+  const std::string studentPath = SharedListPath("students.dat");
+  const auto studentRecords =
+      vb::ReadAllRecords(studentPath, kNetworkStudentRecordLength, &st);
+  if (st != vb::FileStatus::Ok) return "the student list\r" + studentPath + "\rcould not be read";
+  const auto students = ClassStudentEntries(studentRecords, classNumber);
+  return EntryGone(students, CheckStudentEntries(students), studentNameField, studentNumber,
+                   RosterEntryName, NetworkEntryNumber, "student number",
+                   "class " + QuotedName(classNameField) + " of the student list", studentPath);
 }

@@ -20,6 +20,14 @@ std::vector<std::string> ReadClassStudents(int cid);
 ListCheck CheckClassEntries(const std::vector<std::string>& classEntries);
 ListCheck CheckStudentEntries(const std::vector<std::string>& studentEntries);
 
+// Why session records may no longer go into the records file for the student logged in with
+// these class and student name fields and numbers: "" while the class list has a usable entry
+// with the class's name and number, and the student list one with the student's name and number
+// in that class. The teacher may have removed the student meanwhile and put somebody else under
+// the number. Nothing else is said: neither list's damage is reported here.
+std::string LoggedInNetworkStudentGone(const std::string& classNameField, int classNumber,
+                                       const std::string& studentNameField, int studentNumber);
+
 // What to tell a student whose class or student entry is damaged.
 inline constexpr const char* kMendNetworkLists =
     "Ask your teacher to have the class and student lists corrected.";

@@ -3,12 +3,16 @@
 // the later session records.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <functional>
 
 #include "app/wiring.h"
 #include "engine/logged_in.h"
 #include "engine/session_list.h"
 #include "engine/session_record.h"
+#include "engine/site.h"
 #include "engine/student_screens.h"
 #include "platform/recordfile.h"
 #include "records/erase_records.h"
@@ -202,6 +206,109 @@ TEST_F(DeletedLoginTest, ARosterChangedByAnotherCopyIsCheckedBeforeStoring) {
     if (!row.stored)
       EXPECT_EQ(messages.Count("\"Ben\" with student number 2 is no longer in the student file"), 1)
           << ::testing::PrintToString(messages.Texts());
+  }
+}
+
+// In the network mode the teacher keeps the class and student lists with another program, and may
+// change them while Bo of "Room 4" is logged in. A session record goes into the records file only
+// while both lists still hold usable entries with the names and numbers Bo logged in with; else it
+// stays in the session list, and one message says why, with no load report of the lists (the login
+// gave those) and no password prompt.
+TEST_F(DeletedLoginTest, NetworkListsChangedByTheTeacherAreCheckedBeforeStoring) {
+  gSiteMode = 3;
+  const std::string room4 = ClassRecord("Room 4", "4 ");
+  const std::string geometry = ClassRecord("Geometry", "12");
+  const std::string bo = NetworkStudentRecord("Bo", "12", "4 ", "BO7");
+  const std::string ann = NetworkStudentRecord("Ann", "1 ", "4 ", "");
+  // The same student number in another class is somebody else's alone.
+  const std::string max = NetworkStudentRecord("Max", "12", "12", "");
+  const std::string classesDat = vb::ResolvePath(gDataPath, "classes.dat");
+  const std::string studentsDat = vb::ResolvePath(gDataPath, "students.dat");
+  const std::string boGone =
+      "\"Bo\" with student number 12 is no longer in class \"Room 4\" of the student list\n" +
+      studentsDat;
+  const std::string room4Gone =
+      "\"Room 4\" with class number 4 is no longer in the class list\n" + classesDat;
+
+  struct Row {
+    const char* what;
+    std::vector<std::string> classes, students;  // no records: the file is not there
+    const char* why;                             // nullptr: stored
+    bool studentListAFolder = false;             // so that it cannot be read
+  };
+  const std::vector<Row> rows = {
+      {"unchanged lists", {room4, geometry}, {bo, ann, max}, nullptr},
+      {"Ann removed, Cy added",
+       {geometry, room4},
+       {NetworkStudentRecord("Cy", "3 ", "4 ", ""), bo, max},
+       nullptr},
+      {"Bo removed", {room4, geometry}, {ann, max}, boGone.c_str()},
+      {"Bo replaced by Eve under his number",
+       {room4, geometry},
+       {ann, NetworkStudentRecord("Eve", "12", "4 ", ""), max},
+       boGone.c_str()},
+      {"Bo renamed", {room4, geometry}, {NetworkStudentRecord("Bob", "12", "4 ", "BO7"), ann},
+       boGone.c_str()},
+      {"Bo moved to Geometry",
+       {room4, geometry},
+       {ann, NetworkStudentRecord("Bo", "13", "12", "BO7"), max},
+       boGone.c_str()},
+      {"Eve added under Bo's number",
+       {room4, geometry},
+       {bo, ann, NetworkStudentRecord("Eve", "12", "4 ", "")},
+       "\"Bo\" with student number 12 can no longer be used in class \"Room 4\" of the student "
+       "list\n"},
+      {"Room 4 removed", {geometry}, {bo, ann, max}, room4Gone.c_str()},
+      {"Room 4 renumbered with its students",
+       {ClassRecord("Room 4", "5 "), geometry},
+       {NetworkStudentRecord("Bo", "12", "5 ", "BO7"), NetworkStudentRecord("Ann", "1 ", "5 ", "")},
+       room4Gone.c_str()},
+      {"Room 4 renamed", {ClassRecord("Room 4b", "4 "), geometry}, {bo, ann}, room4Gone.c_str()},
+      {"Room 4's number given to another class too",
+       {room4, ClassRecord("Algebra", "4 ")},
+       {bo, ann},
+       "(\"Room 4\" and \"Algebra\" have the same class number (4))"},
+      {"class list gone", {}, {bo, ann}, "the class list\n"},
+      {"student list unreadable", {room4}, {}, "the student list\n", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (const char* name : {"classes.dat", "students.dat"}) {
+      const QString path = QString::fromStdString(PathOf(name));
+      QFile::remove(path);
+      QDir(path).removeRecursively();
+    }
+    if (!row.classes.empty()) WriteFile("classes.dat", Join(row.classes));
+    if (row.studentListAFolder) {
+      ASSERT_TRUE(QDir().mkdir(QString::fromStdString(PathOf("students.dat"))));
+    } else if (!row.students.empty()) {
+      WriteFile("students.dat", Join(row.students));
+    }
+    WriteFile("records.dat", "");
+    ClearSessionRecords();
+    gClassName = PadToWidth("Room 4", 25);
+    gClassNumber = 4;
+    gStudentName = PadToWidth("Bo", 21);
+    gStudentNumber = 12;
+
+    MessageLog messages;
+    const std::string record = BuildSessionRecord(kPracticeSessionKind, 4, 10, 9, 3);
+    // Twice: the second session is refused as plainly as the first.
+    StoreSessionRecord(record);
+    StoreSessionRecord(record);
+
+    EXPECT_EQ(ReadFile("records.dat"), row.why ? "" : record + record);
+    EXPECT_EQ(gSessionRecords, (std::vector<std::string>{record, record}));
+    if (!row.why) {
+      EXPECT_EQ(messages.Texts().size(), 0u) << ::testing::PrintToString(messages.Texts());
+      continue;
+    }
+    EXPECT_EQ(messages.Texts().size(), 2u) << ::testing::PrintToString(messages.Texts());
+    for (const std::string& text : messages.Texts()) {
+      EXPECT_EQ(text.rfind("Your session record was not saved in the records file:\n", 0), 0u)
+          << text;
+      EXPECT_NE(text.find(row.why), std::string::npos) << text;
+    }
   }
 }
 
