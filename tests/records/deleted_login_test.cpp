@@ -222,8 +222,8 @@ TEST_F(DeletedLoginTest, NetworkListsChangedByTheTeacherAreCheckedBeforeStoring)
   const std::string ann = NetworkStudentRecord("Ann", "1 ", "4 ", "");
   // The same student number in another class is somebody else's alone.
   const std::string max = NetworkStudentRecord("Max", "12", "12", "");
-  const std::string classesDat = vb::ResolvePath(gDataPath, "classes.dat");
-  const std::string studentsDat = vb::ResolvePath(gDataPath, "students.dat");
+  const std::string classesDat = PathOf("classes.dat");
+  const std::string studentsDat = PathOf("students.dat");
   const std::string boGone =
       "\"Bo\" with student number 12 is no longer in class \"Room 4\" of the student list\n" +
       studentsDat;
