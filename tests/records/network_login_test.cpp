@@ -182,6 +182,28 @@ TEST_F(NetworkLoginTest, EnterAndEscInThePasswordBoxLeaveThePromptOpen) {
   ExpectLoggedIn("Algebra", 4, "Ann", 1);
 }
 
+// Both lists open with nothing picked: the first Down picks the first entry.
+TEST_F(NetworkLoginTest, TheKeyboardAloneLogsInAndTheFirstDownPicksTheFirstEntry) {
+  ScriptedUser user;
+  ClickIn(user, "", "Click to Continue");
+  PressKey(user, kLogin, Qt::Key_Backtab);  // from the student list back to the class list
+  PressKey(user, kLogin, Qt::Key_Down);
+  user.Then("Algebra picked", [] {
+    if (!ModalTitled(kLogin) || Students()->count() == 0) return false;
+    EXPECT_EQ(gClassNumber, 4);
+    return true;
+  });
+  PressKey(user, kLogin, Qt::Key_Tab);  // on to the student list
+  PressKey(user, kLogin, Qt::Key_Down);
+  TypeKeys(user, kLogin, "\r");
+  TypeKeys(user, kPassword, "ab1\t");
+  TypeKeys(user, kPassword, "\r");
+  user.Start();
+  frmNetworkLogin::Get().Show(vb::vbModal);
+  EXPECT_TRUE(user.Finished());
+  ExpectLoggedIn("Algebra", 4, "Ann", 1);
+}
+
 TEST_F(NetworkLoginTest, LeavingThePromptLogsNobodyIn) {
   ScriptedUser user;
   LoginAs(user, "Algebra", "Ann");
