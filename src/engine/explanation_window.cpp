@@ -13,7 +13,6 @@ namespace {
 
 // The window always fills this rectangle of the lesson panel (pixels).
 constexpr double kLeft = 20, kTop = 45, kWidth = 632, kHeight = 520;
-constexpr int kLargeChange = 22;
 constexpr long kWhite = 0xFFFFFF;
 
 void SetTextFont(vb::PictureBox* box) {
@@ -42,15 +41,16 @@ void PlaceContent(ProblemScreenControls& z, double height) {
 }
 
 // The scroll bar beside the frame box; its range lets the last content row reach the frame's
-// bottom. Content shorter than the frame has nothing to scroll.
+// bottom. Content shorter than the frame has nothing to scroll. A page is what the frame shows
+// less one arrow step, so the lines last seen stay in sight; never less than an arrow step.
 void PlaceScrollBar(ProblemScreenControls& z, double top, double height) {
   QScrollBar* bar = z.vScrollExpWindow;
   vb::Move(bar, vb::WidthOf(z.picExpWindowMain) + kLeft, top, vb::WidthOf(bar), height);
   bar->show();
-  const int overhang =
-      vb::CInt(vb::HeightOf(z.picExpWindowScrolling) - vb::HeightOf(z.picExpWindowMain));
+  const int frame = vb::CInt(vb::HeightOf(z.picExpWindowMain));
+  const int overhang = vb::CInt(vb::HeightOf(z.picExpWindowScrolling)) - frame;
   bar->setMaximum(std::max(bar->minimum(), overhang));
-  bar->setPageStep(kLargeChange);
+  bar->setPageStep(std::max(bar->singleStep(), frame - bar->singleStep()));
   bar->setValue(bar->minimum());
 }
 

@@ -29,6 +29,7 @@ frmAbout::frmAbout() {
   Label1[5] = CentredLabel(c, "", 1200, 1680, 2655, 255, 9.75);
   cmdOK = MakeButton(c, "&OK", 4200, 3000, 975, 375);
   connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+  SetEscapeButton(cmdOK);
 }
 
 void frmAbout::Form_Load() {

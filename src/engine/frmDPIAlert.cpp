@@ -75,6 +75,7 @@ frmDPIAlert::frmDPIAlert() {
   SetWrappedCaption(cmdClose, "Close");
   connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
   connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+  SetEscapeButton(cmdClose);
 }
 
 void frmDPIAlert::Form_Load() {

@@ -84,6 +84,7 @@ frmHelp::frmHelp() {
 
   cmdOK = MakeButton(c, "Close", 6600, 4680, 1215, 375);
   connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+  SetEscapeButton(cmdOK);
 }
 
 void frmHelp::Form_Load() {

@@ -51,6 +51,7 @@ frmSessionResults::frmSessionResults() {
     vb::SetBackColor(w, kButtonFace);
   vb::SetBackColor(lstSessionResults, kWindowBackground);
   connect(cmdMainMenu, &QPushButton::clicked, this, [this] { cmdMainMenu_Click(); });
+  SetEscapeButton(cmdMainMenu);
 }
 
 void frmSessionResults::Form_Load() { CenterForm(*this); }

@@ -65,6 +65,7 @@ frmTechSupport::frmTechSupport() {
 
   cmdOK = MakeButton(c, "&OK", 4320, 2280 + grown, 975, 375);
   connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+  SetEscapeButton(cmdOK);
 }
 
 void frmTechSupport::Form_Load() {

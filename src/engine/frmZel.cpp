@@ -67,8 +67,10 @@ void frmZel::CreateExplanationWindow() {
   Move(vScrollExpWindow, 652 - 17, 45, 255.0 / kTwipsPerPixel, 520);
   vScrollExpWindow->hide();
   connect(vScrollExpWindow, &QScrollBar::valueChanged, this, [this] { vScrollExpWindow_Change(); });
+  // The panel too: the explanation's title is printed on it, above the window.
   ScrollWithWheel(vScrollExpWindow,
-                  {picExpWindowMain, picExpWindowScrolling, picGraphExp, picExpWindowHeading},
+                  {picExpWindowMain, picExpWindowScrolling, picGraphExp, picExpWindowHeading,
+                   pnlLesson},
                   kExpLineHeight);
 }
 

@@ -49,6 +49,8 @@ void WaitForProceed() {
   ProblemScreenControls& z = Zel();
   z.lblPracticeResults->hide();
   z.cmdProceed->show();
+  // The one thing to do now: Enter or Space does it.
+  z.cmdProceed->setFocus(Qt::OtherFocusReason);
 
   gResponse = "0";
   // The finished explanation is painted by the wait's own event loop.

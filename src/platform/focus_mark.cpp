@@ -5,8 +5,10 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 
 #include "platform/controls.h"
+#include "platform/form.h"
 
 namespace vb {
 
@@ -33,7 +35,6 @@ class FocusRing : public QWidget {
   ~FocusRing() override {
     if (target_) target_->removeEventFilter(this);
   }
-  const QWidget* Target() const { return target_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
@@ -94,15 +95,17 @@ class FocusMark : public QObject {
 
   void FocusMoved(QWidget* now) {
     delete ring_;  // nothing when it went with its window
-    if (!now || !now->parentWidget() || !now->window()->testAttribute(Qt::WA_KeyboardFocusChange))
-      return;
+    if (!now || !now->parentWidget()) return;
+    if (!now->window()->testAttribute(Qt::WA_KeyboardFocusChange) && !KeysPress(now)) return;
     ring_ = new FocusRing(now);
-  }
-  QWidget* RingOf(const QWidget* control) const {
-    return ring_ && ring_->Target() == control && ring_->isVisible() ? ring_.data() : nullptr;
   }
 
  private:
+  // A form's focused button is what Enter (and Space) would press.
+  static bool KeysPress(const QWidget* w) {
+    return qobject_cast<const QPushButton*>(w) && qobject_cast<const Form*>(w->window());
+  }
+
   QPointer<FocusRing> ring_;
 };
 
@@ -117,7 +120,5 @@ void InstallFocusMark() {
   QObject::connect(qApp, &QApplication::focusChanged, gMark,
                    [](QWidget*, QWidget* now) { gMark->FocusMoved(now); });
 }
-
-QWidget* FocusMarkOf(const QWidget* control) { return gMark ? gMark->RingOf(control) : nullptr; }
 
 }  // namespace vb

@@ -163,12 +163,14 @@ void Form::closeEvent(QCloseEvent* e) {
 }
 
 void Form::reject() {
-  // Esc closes nothing by itself; a form that wants it handles the key.
+  // Esc closes nothing by itself; a form that wants it names its escape button.
 }
 
 void Form::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape) {
     e->accept();
+    if (escapeButton_ && escapeButton_->isEnabled() && escapeButton_->isVisible())
+      escapeButton_->click();
     return;
   }
   // Enter presses the focused button, as Space does. (Elsewhere it presses the form's default

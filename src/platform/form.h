@@ -8,6 +8,8 @@
 
 #include <QDialog>
 #include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
 
 #include <functional>
 #include <string>
@@ -54,6 +56,8 @@ class Form : public QDialog {
   void SetClosable(bool closable);
   // Key preview: Form_KeyPress sees keys before the focused control.
   void SetKeyPreview(bool on);
+  // Esc presses this button (when it can be pressed); without one Esc does nothing.
+  void SetEscapeButton(QPushButton* button) { escapeButton_ = button; }
 
   // Size of the window frame the platform adds, in pixels, used to turn outer sizes into client sizes.
   static constexpr int kBorderPx = 4;
@@ -87,6 +91,7 @@ class Form : public QDialog {
 
   QWidget* client_;
   QMenuBar* menuBar_ = nullptr;
+  QPointer<QPushButton> escapeButton_;
   int modalDepth_ = 0;
   bool closable_ = true;
   bool keyPreview_ = false;

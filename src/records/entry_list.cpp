@@ -1,5 +1,7 @@
 #include "records/entry_list.h"
 
+#include <QKeyEvent>
+
 #include "platform/cp1252.h"
 
 namespace {
@@ -76,4 +78,18 @@ void EntryList::SelectNone() {
   const QSignalBlocker quiet(this);
   clearSelection();
   setCurrentItem(nullptr);
+}
+
+void EntryList::keyPressEvent(QKeyEvent* e) {
+  // With nothing picked, the first arrow key picks the entry the list's cursor is on: Qt puts the
+  // cursor on the first entry, unpicked, when the list gets the focus, and would step past it.
+  const bool arrow = e->key() == Qt::Key_Down || e->key() == Qt::Key_Up;
+  if (arrow && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !HasSelection() &&
+      count() > 0) {
+    setCurrentRow(currentRow() >= 0 ? currentRow() : 0, QItemSelectionModel::ClearAndSelect);
+    scrollToItem(currentItem());
+    e->accept();
+    return;
+  }
+  QListWidget::keyPressEvent(e);
 }

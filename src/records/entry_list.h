@@ -30,6 +30,9 @@ class EntryList : public QListWidget {
   // Runs when the user (or code) selects an entry.
   std::function<void()> Click;
 
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
  private:
   int visibleChars_;
 };

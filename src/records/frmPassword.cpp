@@ -8,7 +8,6 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "platform/wait.h"
-#include "records/dialog_keys.h"
 #include "records/login_state.h"
 
 using namespace vb;
@@ -54,7 +53,6 @@ frmPassword::frmPassword() {
   cmdOK->setAutoDefault(false);
   connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
-  SetCancelKey(this, [this] { LeavePrompt(); });
   setTabOrder(txtPassword, cmdOK);
   txtPassword->setFocus();
 }
@@ -121,9 +119,4 @@ void frmPassword::cmdOK_Click() {
   MsgBox("3 Password attempts have failed.", vbOKOnly, "Password");
   ForgetStudentPassword();
   EndProgram();
-}
-
-void frmPassword::LeavePrompt() {
-  gPasswordAccepted = false;
-  Unload();
 }

@@ -7,7 +7,7 @@
 #include "platform/form.h"
 
 // Set by frmPassword: true when the typed password matched gStudentPassword. A third wrong
-// password ends the program; Esc or the window system's close leaves the prompt unmatched.
+// password ends the program; the window system's close leaves the prompt unmatched.
 inline bool gPasswordAccepted = false;
 
 // Wrong passwords typed in this run, for any student: the third ends the program, however the
@@ -32,5 +32,4 @@ class frmPassword : public vb::FormOf<frmPassword> {
  private:
   void txtPassword_KeyPress(int& KeyAscii);
   void cmdOK_Click();
-  void LeavePrompt();
 };

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/explanation_fixture.h"
+#include "engine/zel_routines.h"
 #include "platform/controls.h"
 
 using namespace explanation_testing;
@@ -39,7 +42,7 @@ TEST_F(ExplanationWindow, Layout2ScrollsATallContentBoxBesideTheBar) {
   EXPECT_EQ(RectOf(Z().picExpWindowScrolling), (Rect{0, 0, 632 - w, 775}));
   EXPECT_EQ(RectOf(&Bar()), (Rect{652 - w, 45, w, 520}));
   EXPECT_EQ(Bar().maximum(), 255);
-  EXPECT_EQ(Bar().pageStep(), 22);
+  EXPECT_EQ(Bar().pageStep(), 520 - 75);
   EXPECT_EQ(Bar().singleStep(), 75);  // three lines
   EXPECT_EQ(Bar().value(), 0);
   EXPECT_FALSE(Z().picExpWindowMain->isHidden());
@@ -73,7 +76,7 @@ TEST_F(ExplanationWindow, Layout3PutsTheHeadingAboveTheFrameAndTheBar) {
   EXPECT_EQ(RectOf(Z().picExpWindowScrolling), (Rect{0, 0, 632 - w, 1325}));
   EXPECT_EQ(RectOf(&Bar()), (Rect{652 - w, 153, w, 412}));
   EXPECT_EQ(Bar().maximum(), 913);
-  EXPECT_EQ(Bar().pageStep(), 22);
+  EXPECT_EQ(Bar().pageStep(), 412 - 75);
 }
 
 TEST_F(ExplanationWindow, Layouts1And5HaveNoScrollBar) {
@@ -163,7 +166,7 @@ TEST_F(ExplanationWindow, TheWheelOverTheTextAndTheArrowsMoveAboutThreeLines) {
     EXPECT_EQ(vb::TopOf(Z().picExpWindowScrolling), -Bar().value());
   }
 
-  // The ends hold; the arrows move three lines, a page step stays 22 pixels.
+  // The ends hold; the arrows move three lines, a page the frame's height less three lines.
   TurnWheel(Z().picExpWindowScrolling, -120 * 100);
   EXPECT_EQ(Bar().value(), 913);
   TurnWheel(Z().picExpWindowScrolling, 120 * 100);
@@ -171,12 +174,64 @@ TEST_F(ExplanationWindow, TheWheelOverTheTextAndTheArrowsMoveAboutThreeLines) {
   Bar().triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(Bar().value(), 75);
   Bar().triggerAction(QAbstractSlider::SliderPageStepAdd);
-  EXPECT_EQ(Bar().value(), 97);
+  EXPECT_EQ(Bar().value(), 75 + 337);
 
   // Without a scroll bar the wheel has nothing to move.
   SetupExplanationWindow(1, 30, 4);
   EXPECT_FALSE(TurnWheel(Z().picExpWindowScrolling, -120));
-  EXPECT_EQ(Bar().value(), 97);
+  EXPECT_EQ(Bar().value(), 75 + 337);
+}
+
+// A page moves by what the frame shows less one arrow step, so the last three lines of a page
+// are the first three of the next.
+TEST_F(ExplanationWindow, APageIsTheVisibleHeightLessOneArrowStep) {
+  const struct {
+    int layout, contentLines, headingLines;
+    int visible;
+  } rows[] = {{2, 30, 4, 520}, {2, 74, 4, 520}, {3, 52, 4, 412}, {3, 40, 2, 462}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(::testing::Message() << "layout " << r.layout << ", " << r.contentLines << ", "
+                                      << r.headingLines);
+    SetupExplanationWindow(r.layout, r.contentLines, r.headingLines);
+    ASSERT_EQ(Z().picExpWindowMain->height(), r.visible);
+    EXPECT_EQ(Bar().pageStep(), r.visible - Bar().singleStep());
+    Bar().triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(Bar().value(), std::min(Bar().maximum(), r.visible - 75));
+  }
+}
+
+// The wheel turned where a person points: over the deepest widget at `at` (pixels of the window's
+// client area).
+bool TurnWheelAt(QWidget* client, QPoint at, int delta) {
+  QWidget* over = client->childAt(at);
+  if (!over) return false;
+  const QPointF local = over->mapFrom(client, QPointF(at));
+  QWheelEvent e(local, over->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(over, &e);
+  return e.isAccepted();
+}
+
+TEST_F(ExplanationWindow, TheWheelOverTheExplanationTitleScrollsTheText) {
+  Z().Show();  // laid out as the user sees it
+  PrintExplanationHeading(5);
+  QPoint title;
+  for (const vb::DrawOp& op : Z().pnlLesson->DrawLog())
+    if (op.text == "EXPLANATION: PROBLEM TYPE 5") title = op.px.center().toPoint();
+  ASSERT_NE(title, QPoint());
+  const int border = Z().pnlLesson->BorderPixels();
+  const QPoint at = Z().pnlLesson->mapTo(Z().Client(), title + QPoint(border, border));
+  const int notch = QApplication::wheelScrollLines() * 25;
+  for (const int layout : {2, 3}) {
+    SCOPED_TRACE(layout);
+    SetupExplanationWindow(layout, 52, 4);
+    EXPECT_TRUE(TurnWheelAt(Z().Client(), at, -120));
+    EXPECT_EQ(Bar().value(), notch);
+    EXPECT_EQ(vb::TopOf(Z().picExpWindowScrolling), -notch);
+  }
+  // Nothing to scroll: the title takes no turn of the wheel.
+  SetupExplanationWindow(1, 30, 4);
+  EXPECT_FALSE(TurnWheelAt(Z().Client(), at, -120));
 }
 
 TEST_F(ExplanationWindow, ContentShorterThanTheFrameHasNothingToScroll) {

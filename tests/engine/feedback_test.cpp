@@ -10,6 +10,7 @@
 #include "platform/controls.h"
 #include "platform/lost_window.h"
 #include "platform/wait.h"
+#include "support/focus_ring.h"
 #include "support/scripted_user.h"
 
 using namespace testing_support;
@@ -211,6 +212,69 @@ TEST_F(Feedback, EnterChoosesTheFocusedChoice) {
     ShowAnswerResult(-1, 5);
     EXPECT_TRUE(user.Finished());
     EXPECT_EQ(gCorrectFormChoice, i + 1);
+  }
+}
+
+// What Enter would press in a freshly opened dialog is marked, and Enter presses it.
+TEST_F(Feedback, AFreshDialogMarksTheChoiceThatEnterPresses) {
+  const struct {
+    const char* what;
+    bool afterExplanation;
+    int choice;
+  } rows[] = {{"after an answer", false, 1}, {"after an explanation", true, 2}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    ScriptedUser user;
+    user.Then("press Enter", [] {
+      if (!frmCorrect::Loaded() || QApplication::activeModalWidget() != &frmCorrect::Get() ||
+          !frmCorrect::Get().isActiveWindow())
+        return false;
+      QWidget* focus = QApplication::focusWidget();
+      EXPECT_TRUE(focus && FocusRingColour(focus)) << "Enter would press an unmarked control";
+      PostKey(focus ? focus : &frmCorrect::Get(), Qt::Key_Return, "\r");
+      return true;
+    });
+    user.Then("the dialog has closed", [] { return false; });  // else give up soon
+    user.patienceMs = 500;
+    user.Start();
+    if (r.afterExplanation)
+      ShowChoicesAfterExplanation(5);
+    else
+      ShowAnswerResult(-1, 5);
+    EXPECT_EQ(user.Remaining(), 1u);
+    EXPECT_EQ(gCorrectFormChoice, r.choice);
+  }
+}
+
+// The explanation ends on "Click to Proceed" with the focus on it, so Enter or Space go on.
+TEST_F(Feedback, TheExplanationWaitsWithTheFocusOnClickToProceed) {
+  frmZel& z = frmZel::Get();
+  const struct {
+    int key;
+    const char* text;
+  } keys[] = {{Qt::Key_Return, "\r"}, {Qt::Key_Space, " "}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.text);
+    ScriptedUser user;
+    user.ClickInModal(kChoices[2]);
+    user.Then("press the key", [&z, k] {
+      if (!z.cmdProceed->isVisible() || ActiveModal() || !z.isActiveWindow()) return false;
+      QWidget* focus = QApplication::focusWidget();
+      EXPECT_EQ(focus, z.cmdProceed);
+      EXPECT_NE(FocusRingColour(z.cmdProceed), std::nullopt);
+      PostKey(focus ? focus : &z, k.key, k.text);
+      return true;
+    });
+    user.Then("the wait has ended", [] { return false; });  // else give up soon
+    user.patienceMs = 500;
+    user.Start();
+    ShowAnswerResult(0, 5);
+    ASSERT_EQ(gCorrectFormChoice, 3);
+    vb::DoEvents();  // the module clears the screen and writes the explanation
+    WaitForProceed();
+    EXPECT_EQ(user.Remaining(), 1u);
+    EXPECT_EQ(gResponse.str(), "1");
+    EXPECT_EQ(gReturnToMainMenu, 0);
   }
 }
 

@@ -11,8 +11,13 @@
 
 #include "display/lesson_panel.h"
 #include "display/routines.h"
+#include "engine/frmAbout.h"
+#include "engine/frmDPIAlert.h"
+#include "engine/frmHelp.h"
 #include "engine/frmLogo.h"
 #include "engine/frmMainMenu.h"
+#include "engine/frmSessionResults.h"
+#include "engine/frmTechSupport.h"
 #include "engine/frmViewpicGalleryImages.h"
 #include "engine/package_data.h"
 #include "engine/session_list.h"
@@ -179,6 +184,55 @@ TEST_F(MainMenu, KeyTwoHundredOpensThePictureViewerAndOthersPass) {
     m.Form_KeyPress(k);
     EXPECT_EQ(k, key == 200 ? 0 : key) << key;
     EXPECT_EQ(viewerShown, key == 200) << key;
+  }
+}
+
+// The screens that only show something close on Esc as on their button, back to the main menu.
+TEST_F(MainMenu, EscClosesTheScreensThatOnlyShowSomethingAsTheirButtonDoes) {
+  frmMainMenu& m = LoadMainMenu(1);
+  m.Show();
+  const struct {
+    const char* title;
+    const char* button;
+    std::function<void()> open;
+    std::function<bool()> loaded;
+  } rows[] = {
+      {"Program Overview", "Close", [&m] { m.mnuHelpContents->trigger(); }, &frmHelp::Loaded},
+      {"Technical Support", "OK", [&m] { m.mnuHelpTechSupport->trigger(); },
+       &frmTechSupport::Loaded},
+      {"About Zorvane Lumareth", "OK", [&m] { m.mnuHelpAbout->trigger(); }, &frmAbout::Loaded},
+      {"Lumareth", "Return to Main Menu", [&m] { m.mnuRecordsSessionSee->trigger(); },
+       &frmSessionResults::Loaded},
+      {"Screen Display Warning", "Close", [] { frmDPIAlert::Get().Show(vb::vbModal); },
+       &frmDPIAlert::Loaded},
+  };
+  for (const auto& r : rows) {
+    for (const bool esc : {true, false}) {
+      SCOPED_TRACE(std::string(r.title) + (esc ? ", Esc" : ", its button"));
+      ScriptedUser user;
+      const QString title = r.title;
+      if (esc) {
+        user.Then("press Esc", [title] {
+          QWidget* modal = QApplication::activeModalWidget();
+          if (!modal || modal->windowTitle() != title || !modal->isActiveWindow()) return false;
+          PostKey(QApplication::focusWidget() ? QApplication::focusWidget() : modal,
+                  Qt::Key_Escape, "\x1b");
+          return true;
+        });
+        // Still waiting here means Esc left the screen open: give up soon rather than hang.
+        user.Then("the screen has closed", [] { return false; });
+        user.patienceMs = 500;
+      } else {
+        user.ClickInModal(r.button);
+      }
+      user.Start();
+      r.open();
+      EXPECT_EQ(user.Remaining(), esc ? 1u : 0u);
+      EXPECT_FALSE(r.loaded());
+      EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+      EXPECT_TRUE(m.isVisible());
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
   }
 }
 

@@ -30,6 +30,7 @@
 #include "platform/vb.h"
 #include "platform/wait.h"
 #include "problems/cycle/cycle_observer.h"
+#include "support/focus_ring.h"
 #include "support/logged_in.h"
 #include "support/scripted_user.h"
 #include "support/test_module.h"
@@ -366,6 +367,48 @@ TEST_F(TestDriver, SeeSessionRecordsListsTheTestOverTheMainMenu) {
   EXPECT_EQ(lines, std::vector<std::string>{"Test  Various problem types         1     0     0"});
   EXPECT_FALSE(frmSessionResults::Loaded());
   EXPECT_TRUE(main.isVisible());
+}
+
+// Back at the main menu after a test, what Enter would press is marked: the button that started
+// the test, and Enter starts another.
+TEST_F(TestDriver, BackAtTheMainMenuEnterPressesTheMarkedButton) {
+  {
+    ScriptedUser user;
+    SetUpTheTest(user, 1, {"1"});
+    Answer(user, true);
+    ReadTheResults(user, "Return to Main Menu");
+    // A posted click is no real one: give the button the focus the mouse would, in the active
+    // main menu.
+    frmMainMenu& main = frmMainMenu::Get();
+    main.activateWindow();
+    vb::DoEvents();
+    ASSERT_TRUE(main.isActiveWindow());
+    main.cmdTest->setFocus(Qt::MouseFocusReason);
+    RunFromTheMainMenu(user);
+  }
+  ExpectBackAtTheMainMenu();
+  frmMainMenu& main = frmMainMenu::Get();
+  QEventLoop loop;
+  ScriptedUser user;
+  user.Then("press Enter on the main menu", [&main] {
+    if (!main.isActiveWindow()) return false;
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_EQ(focus, main.cmdTest);
+    EXPECT_TRUE(focus && FocusRingColour(focus)) << "Enter would press an unmarked control";
+    PostKey(focus ? focus : &main, Qt::Key_Return, "\r");
+    return true;
+  });
+  user.ClickInModal("Return to Main Menu");  // the set-up of the next test
+  user.Then("back at the main menu", [&loop] {
+    if (frmTestMenu::Loaded() || !frmMainMenu::Get().isVisible()) return false;
+    loop.quit();
+    return true;
+  });
+  user.patienceMs = 1000;
+  user.Start();
+  loop.exec();
+  EXPECT_TRUE(user.Finished());
+  ExpectBackAtTheMainMenu();
 }
 
 // The real modules of types 2 to 6 in a test of the first area (the tests' own module serves the

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "platform/controls.h"
-#include "platform/focus_mark.h"
 #include "platform/form.h"
 #include "platform/wait.h"
+#include "support/focus_ring.h"
 #include "support/scripted_user.h"
 
 using namespace testing_support;
@@ -107,7 +107,7 @@ TEST_F(FormKeys, AfterTabARingThatStandsOutMarksTheFocusedControl) {
   frmKeys& f = frmKeys::Get();
   f.text->setFocus(Qt::MouseFocusReason);
   vb::DoEvents();
-  EXPECT_EQ(vb::FocusMarkOf(f.text), nullptr);  // no mark before the keyboard is used
+  EXPECT_EQ(FocusRingColour(f.text), std::nullopt);  // no mark before the keyboard is used
 
   for (QWidget* expected : {static_cast<QWidget*>(f.check), static_cast<QWidget*>(f.list),
                             static_cast<QWidget*>(f.first), static_cast<QWidget*>(f.second)}) {
@@ -115,40 +115,47 @@ TEST_F(FormKeys, AfterTabARingThatStandsOutMarksTheFocusedControl) {
     QWidget* focus = QApplication::focusWidget();
     ASSERT_EQ(focus, expected);
     SCOPED_TRACE(focus->metaObject()->className());
-    QWidget* ring = vb::FocusMarkOf(focus);
-    ASSERT_NE(ring, nullptr);
-    EXPECT_TRUE(ring->isVisible());
-    EXPECT_EQ(ring->parentWidget(), focus->parentWidget());
-    // Round the control, clear of it, at least two pixels wide, in black on the light ground.
-    EXPECT_TRUE(ring->geometry().contains(focus->geometry().adjusted(-1, -1, 1, 1)));
-    EXPECT_FALSE(ring->mask().contains(ring->mapFromParent(focus->geometry().center())));
-    EXPECT_TRUE(ring->mask().contains(QPoint(0, ring->height() / 2)));
-    EXPECT_TRUE(ring->mask().contains(QPoint(1, ring->height() / 2)));
-    const QImage seen = f.Client()->grab(ring->geometry()).toImage();
-    EXPECT_EQ(seen.pixelColor(0, seen.height() / 2), QColor(0, 0, 0));
-    EXPECT_EQ(seen.pixelColor(seen.width() / 2, 1), QColor(0, 0, 0));
+    // Round the control, clear of it, in black on the light ground.
+    EXPECT_EQ(FocusRingColour(focus), QColor(0, 0, 0));
   }
 
   // The mark follows the focus, and leaves with it.
   f.first->setFocus(Qt::MouseFocusReason);
   vb::DoEvents();
-  EXPECT_EQ(vb::FocusMarkOf(f.second), nullptr);
-  EXPECT_NE(vb::FocusMarkOf(f.first), nullptr);
+  EXPECT_EQ(FocusRingColour(f.second), std::nullopt);
+  EXPECT_NE(FocusRingColour(f.first), std::nullopt);
   f.first->hide();
-  EXPECT_EQ(vb::FocusMarkOf(f.first), nullptr);
+  EXPECT_EQ(FocusRingColour(f.first), std::nullopt);
+}
+
+// Enter and Space press a focused button, so its ring shows from the start; in a box or on a
+// check box Enter presses no button of its own, and the ring waits for the keyboard.
+TEST_F(FormKeys, AFocusedButtonIsMarkedBeforeTheKeyboardIsUsed) {
+  frmKeys& f = frmKeys::Get();
+  const struct {
+    QWidget* focus;
+    bool marked;
+  } rows[] = {{f.first, true}, {f.text, false}, {f.check, false}, {f.list, false}, {f.second, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.focus->metaObject()->className());
+    r.focus->setFocus(Qt::ActiveWindowFocusReason);
+    vb::DoEvents();
+    ASSERT_FALSE(f.testAttribute(Qt::WA_KeyboardFocusChange));
+    EXPECT_EQ(FocusRingColour(r.focus).has_value(), r.marked);
+  }
 }
 
 TEST_F(FormKeys, TabMarksTheFocusEvenWhereItHasNowhereElseToGo) {
   frmKeys& f = frmKeys::Get();
-  for (QWidget* w : {static_cast<QWidget*>(f.text), static_cast<QWidget*>(f.check),
-                     static_cast<QWidget*>(f.list), static_cast<QWidget*>(f.second)})
+  for (QWidget* w : {static_cast<QWidget*>(f.text), static_cast<QWidget*>(f.list),
+                     static_cast<QWidget*>(f.first), static_cast<QWidget*>(f.second)})
     w->setEnabled(false);
-  f.first->setFocus(Qt::ActiveWindowFocusReason);
+  f.check->setFocus(Qt::ActiveWindowFocusReason);
   vb::DoEvents();
-  EXPECT_EQ(vb::FocusMarkOf(f.first), nullptr);
+  EXPECT_EQ(FocusRingColour(f.check), std::nullopt);
   Tab();
-  EXPECT_EQ(QApplication::focusWidget(), f.first);
-  EXPECT_NE(vb::FocusMarkOf(f.first), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), f.check);
+  EXPECT_NE(FocusRingColour(f.check), std::nullopt);
 }
 
 TEST_F(FormKeys, OnADarkGroundTheRingIsWhite) {
@@ -156,8 +163,6 @@ TEST_F(FormKeys, OnADarkGroundTheRingIsWhite) {
   f.SetBackColor(0x800000);  // dark blue
   f.text->setFocus();
   Tab();
-  QWidget* ring = vb::FocusMarkOf(f.check);
-  ASSERT_NE(ring, nullptr);
-  const QImage seen = f.Client()->grab(ring->geometry()).toImage();
-  EXPECT_EQ(seen.pixelColor(0, seen.height() / 2), QColor(255, 255, 255));
+  ASSERT_EQ(QApplication::focusWidget(), f.check);
+  EXPECT_EQ(FocusRingColour(f.check), QColor(255, 255, 255));
 }

@@ -80,6 +80,26 @@ TEST_F(LoginTest, EnterLogsInAndEscSkips) {
   EXPECT_EQ(gStudentNumber, 0);
 }
 
+// The list opens with nothing picked: the first Down picks the first name, the next the second.
+TEST_F(LoginTest, TheFirstDownPicksTheFirstName) {
+  const struct {
+    int downs;
+    int number;
+  } rows[] = {{1, 3}, {2, 7}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.downs);
+    gStudentNumber = 0;
+    ScriptedUser user;
+    ClickIn(user, "", "Click to Continue");
+    for (int i = 0; i < r.downs; ++i) PressKey(user, kLogin, Qt::Key_Down);
+    TypeKeys(user, kLogin, "\r");
+    user.Start();
+    frmLogin::Get().Show(vb::vbModal);
+    EXPECT_TRUE(user.Finished());
+    EXPECT_EQ(gStudentNumber, r.number);
+  }
+}
+
 // Lists have no fixed size: a longer roster than the two-digit numbers allow is listed whole (and
 // its damaged entries reported); a student whose number is their own logs in.
 TEST_F(LoginTest, ALongRosterIsListedWhole) {

@@ -52,6 +52,15 @@ class NetworkLoginTest : public RecordsTest {
     return ClickIn(user, kLogin, "Login");
   }
 
+  // The window system's close request: the prompt has no close box and no Cancel button.
+  static void ClosePrompt(ScriptedUser& user) {
+    user.Then("close the prompt from the window system", [] {
+      if (!ModalTitled(kPassword)) return false;
+      frmPassword::Get().close();
+      return true;
+    });
+  }
+
   void ExpectLoggedIn(const std::string& cls, int classNumber, const std::string& student,
                       int number) {
     EXPECT_EQ(gClassName, PadToWidth(cls, 25));
@@ -154,10 +163,51 @@ TEST_F(NetworkLoginTest, TheKeyboardAloneAnswersThePrompt) {
   ExpectLoggedIn("Algebra", 4, "Ann", 1);
 }
 
+// The entry discards Enter and Esc like any other key it does not take: neither leaves the prompt.
+TEST_F(NetworkLoginTest, EnterAndEscInThePasswordBoxLeaveThePromptOpen) {
+  ScriptedUser user;
+  LoginAs(user, "Algebra", "Ann");
+  TypeKeys(user, kPassword, "a\x1b" "b\r1\x1b");
+  user.Then("the prompt is still up with what was typed", [] {
+    auto* box = ModalTitled(kPassword) ? frmPassword::Get().txtPassword : nullptr;
+    if (!box || box->text().size() < 3) return false;
+    EXPECT_EQ(box->text(), "AB1");
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    return true;
+  });
+  ClickIn(user, kPassword, "OK");
+  user.Start();
+  frmNetworkLogin::Get().Show(vb::vbModal);
+  EXPECT_TRUE(user.Finished());
+  ExpectLoggedIn("Algebra", 4, "Ann", 1);
+}
+
+// Both lists open with nothing picked: the first Down picks the first entry.
+TEST_F(NetworkLoginTest, TheKeyboardAloneLogsInAndTheFirstDownPicksTheFirstEntry) {
+  ScriptedUser user;
+  ClickIn(user, "", "Click to Continue");
+  PressKey(user, kLogin, Qt::Key_Backtab);  // from the student list back to the class list
+  PressKey(user, kLogin, Qt::Key_Down);
+  user.Then("Algebra picked", [] {
+    if (!ModalTitled(kLogin) || Students()->count() == 0) return false;
+    EXPECT_EQ(gClassNumber, 4);
+    return true;
+  });
+  PressKey(user, kLogin, Qt::Key_Tab);  // on to the student list
+  PressKey(user, kLogin, Qt::Key_Down);
+  TypeKeys(user, kLogin, "\r");
+  TypeKeys(user, kPassword, "ab1\t");
+  TypeKeys(user, kPassword, "\r");
+  user.Start();
+  frmNetworkLogin::Get().Show(vb::vbModal);
+  EXPECT_TRUE(user.Finished());
+  ExpectLoggedIn("Algebra", 4, "Ann", 1);
+}
+
 TEST_F(NetworkLoginTest, LeavingThePromptLogsNobodyIn) {
   ScriptedUser user;
   LoginAs(user, "Algebra", "Ann");
-  TypeKeys(user, kPassword, "\x1b");
+  ClosePrompt(user);
   user.Then("back at the login, nobody logged in", [] {
     if (!ModalTitled(kLogin)) return false;
     EXPECT_EQ(gStudentName, "");
@@ -167,11 +217,7 @@ TEST_F(NetworkLoginTest, LeavingThePromptLogsNobodyIn) {
     return true;
   });
   ClickIn(user, kLogin, "Login");
-  user.Then("close the prompt from the window system", [] {
-    if (!ModalTitled(kPassword)) return false;
-    frmPassword::Get().close();
-    return true;
-  });
+  ClosePrompt(user);
   ClickIn(user, kLogin, "Skip Login");
   user.Start();
 
@@ -324,17 +370,16 @@ TEST_F(NetworkLoginDeathTest, ADamagedPasswordFieldMatchesNothing) {
       ::testing::ExitedWithCode(0), "");
 }
 
-// Failed attempts count for the whole run: leaving the prompt (Esc or the window system's close)
-// and pressing Login again does not start the count afresh, so the third failure ends the program.
+// Failed attempts count for the whole run: leaving the prompt (the window system's close) and
+// pressing Login again does not start the count afresh, so the third failure ends the program.
 TEST_F(NetworkLoginDeathTest, TheThirdFailureOfTheRunEndsTheProgramHoweverThePromptWasLeft) {
-  // W a wrong password, E Esc, C the window system's close, L Login again, R the right password.
+  // W a wrong password, C the window system's close, L Login again, R the right password.
   struct Row {
     const char* steps;
     bool ends;
   };
   const Row rows[] = {
-      {"WELWELW", true}, {"WCLWCLW", true}, {"WWELW", true},
-      {"WCLWELR", false}, {"EL" "ELWW" "R", false},
+      {"WCLWCLW", true}, {"WWCLW", true}, {"WCLWCLR", false}, {"CL" "CLWW" "R", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.steps);
@@ -353,15 +398,8 @@ TEST_F(NetworkLoginDeathTest, TheThirdFailureOfTheRunEndsTheProgramHoweverThePro
             TypeKeys(user, kPassword, "AB1");
             ClickIn(user, kPassword, "OK");
             break;
-          case 'E':
-            TypeKeys(user, kPassword, "\x1b");
-            break;
           case 'C':
-            user.Then("close the prompt", [] {
-              if (!ModalTitled(kPassword)) return false;
-              frmPassword::Get().close();
-              return true;
-            });
+            ClosePrompt(user);
             break;
           case 'L':
             ClickIn(user, kLogin, "Login");
@@ -370,7 +408,7 @@ TEST_F(NetworkLoginDeathTest, TheThirdFailureOfTheRunEndsTheProgramHoweverThePro
       }
       if (row.ends) {
         // Reached only when the program went on: leave, so the run ends without dying.
-        TypeKeys(user, kPassword, "\x1b");
+        ClosePrompt(user);
         ClickIn(user, kLogin, "Skip Login");
       }
       user.Start();

@@ -218,6 +218,16 @@ ScriptedUser& TypeKeys(ScriptedUser& user, const QString& title, const QString& 
                    });
 }
 
+ScriptedUser& PressKey(ScriptedUser& user, const QString& title, int key) {
+  return user.Then("press key " + std::to_string(key) + " in \"" + title.toStdString() + "\"",
+                   [title, key] {
+                     QWidget* modal = ModalTitled(title);
+                     if (!modal) return false;
+                     PostKey(modal->focusWidget() ? modal->focusWidget() : modal, key);
+                     return true;
+                   });
+}
+
 void ExchangeSortReference(std::vector<std::string>& keys, std::vector<std::string>& other,
                            int direction, int last) {
   for (int i = 0; i < last - 1; ++i) {

@@ -64,6 +64,9 @@ ScriptedUser& PickEntry(ScriptedUser& user, const QString& title, QListWidget* (
                         const QString& name);
 // Posts key presses (one per character) to the focused widget of the dialog with this title.
 ScriptedUser& TypeKeys(ScriptedUser& user, const QString& title, const QString& keys);
+// Posts one key without text (an arrow, Tab, Shift+Tab as Qt::Key_Backtab) to the focused widget
+// of the dialog with this title.
+ScriptedUser& PressKey(ScriptedUser& user, const QString& title, int key);
 
 // The exchange sort the records lists were always ordered by (keys(i) > keys(j) exchanges for
 // direction 1, < for 2): the reference for the order of equal keys.
