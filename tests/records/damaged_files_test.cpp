@@ -61,6 +61,16 @@ void ShowNetworkLoginPickingEveryClass(int rounds) {
   EXPECT_TRUE(user.Finished());
 }
 
+// Loads the single-user login and skips it.
+void ShowLoginAndSkip() {
+  ScriptedUser user;
+  ClickIn(user, "", "Click to Continue");
+  ClickIn(user, "Student Login", "Skip Login");
+  user.Start();
+  frmLogin::Get().Show(vb::vbModal);
+  EXPECT_TRUE(user.Finished());
+}
+
 TEST_F(DamagedFilesTest, RosterReadersListWholeRecordsAndStillAdd) {
   for (const Damage& d : DamagedVersions(FormatStudentRecord("Ann", 1))) {
     SCOPED_TRACE(d.what);
@@ -153,14 +163,6 @@ TEST_F(DamagedFilesTest, NetworkListsShowWholeRecords) {
 // Damaged entries are listed, and the user is told once, when the list is loaded, how many there
 // are and in which file.
 TEST_F(DamagedFilesTest, DamagedEntriesAreCountedOnceAtLoad) {
-  const auto showLogin = [] {
-    ScriptedUser user;
-    ClickIn(user, "", "Click to Continue");
-    ClickIn(user, "Student Login", "Skip Login");
-    user.Start();
-    frmLogin::Get().Show(vb::vbModal);
-    EXPECT_TRUE(user.Finished());
-  };
   // Loads the editor, adds a student (the list is read again) and leaves.
   const auto showEditor = [] {
     ScriptedUser user;
@@ -201,7 +203,7 @@ TEST_F(DamagedFilesTest, DamagedEntriesAreCountedOnceAtLoad) {
   };
   std::vector<Row> rows;
   const std::vector<std::pair<const char*, std::function<void()>>> rosterReaders = {
-      {"login", showLogin}, {"editor", showEditor}, {"manager", showManager}};
+      {"login", ShowLoginAndSkip}, {"editor", showEditor}, {"manager", showManager}};
   for (const auto& [reader, load] : rosterReaders) {
     rows.push_back({reader, 2, {{"STUDENTS.DAT", Join(sound)}}, load, "", 0});
     rows.push_back({reader, 2,
@@ -262,14 +264,6 @@ TEST_F(DamagedFilesTest, DamagedEntriesAreCountedOnceAtLoad) {
 // However often the roster is read in a run, its damage is reported again only when the file has
 // changed.
 TEST_F(DamagedFilesTest, TheRosterIsReportedAgainOnlyWhenItChanged) {
-  const auto login = [] {
-    ScriptedUser user;
-    ClickIn(user, "", "Click to Continue");
-    ClickIn(user, "Student Login", "Skip Login");
-    user.Start();
-    frmLogin::Get().Show(vb::vbModal);
-    EXPECT_TRUE(user.Finished());
-  };
   const auto editor = [] {
     ScriptedUser user;
     ClickIn(user, "Managing Student Names", "Return to Menu");
@@ -290,15 +284,15 @@ TEST_F(DamagedFilesTest, TheRosterIsReportedAgainOnlyWhenItChanged) {
     const char* what;
     std::function<void()> step;
     int reports;
-  } steps[] = {{"login", login, 1},
+  } steps[] = {{"login", ShowLoginAndSkip, 1},
                {"editor", editor, 0},
                {"manager", manager, 0},
-               {"login again", login, 0},
+               {"login again", ShowLoginAndSkip, 0},
                {"file changed", changeFile, 0},
                {"manager after the change", manager, 1},
                {"editor after the change", editor, 0},
                {"file mended", mend, 0},
-               {"login on the mended file", login, 0},
+               {"login on the mended file", ShowLoginAndSkip, 0},
                {"damaged as at first", damageAgain, 0},
                {"editor on the damaged file", editor, 1}};
   WriteFile("STUDENTS.DAT", damaged);

@@ -18,6 +18,12 @@ namespace {
 
 class TornRecordsTest : public RecordsTest {
  protected:
+  // Ann (1) and Ben (2) on the roster, `records` as the records file.
+  void Start(const std::string& records, bool locksRefused) {
+    WriteFile("STUDENTS.DAT", RosterRecord("Ann", "1") + RosterRecord("Ben", "2"));
+    WriteFile("RECORDS.DAT", records);
+    vb::SetLocksRefusedForTesting(locksRefused);
+  }
   void TearDown() override {
     vb::SetLocksRefusedForTesting(false);
     RecordsTest::TearDown();
@@ -62,9 +68,7 @@ TEST_F(TornRecordsTest, ATornRecordIsNeverShownAndNeverShiftsTheRecordsAfterIt) 
   for (const bool locksRefused : {false, true}) {
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(row.what) + (locksRefused ? ", locks refused" : ", locks working"));
-      WriteFile("STUDENTS.DAT", RosterRecord("Ann", "1") + RosterRecord("Ben", "2"));
-      WriteFile("RECORDS.DAT", row.before);
-      vb::SetLocksRefusedForTesting(locksRefused);
+      Start(row.before, locksRefused);
 
       // Two sessions, one of each student.
       const std::string first = SessionRecordFor(99, 1, 5), second = SessionRecordFor(99, 2, 6);
@@ -116,9 +120,7 @@ TEST_F(TornRecordsTest, RecordsOfAnUnknownShapeAreNotShownButSurviveErasing) {
   for (const bool locksRefused : {false, true}) {
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(row.what) + (locksRefused ? ", locks refused" : ", locks working"));
-      WriteFile("STUDENTS.DAT", RosterRecord("Ann", "1") + RosterRecord("Ben", "2"));
-      WriteFile("RECORDS.DAT", row.before);
-      vb::SetLocksRefusedForTesting(locksRefused);
+      Start(row.before, locksRefused);
       std::vector<std::string> shown;
       for (const auto& r : {ann, ben})
         if (row.before.find(r) != std::string::npos) shown.push_back(r);
