@@ -29,8 +29,9 @@ QPushButton* RecordsButton(QWidget* parent, const char* caption, double left, do
 }
 
 void EraseTrouble() {
-  MsgBox("The records file\r" + ResolvePath(gDataPath, "RECORDS.DAT") + "\rcould not be changed (" +
-         LastFileProblem() + "), so the records were not erased.");
+  const std::string why = LastFileProblem();
+  MsgBox("The records file\r" + ResolvePath(gDataPath, "RECORDS.DAT") + "\rcould not be changed" +
+         (why.empty() ? "" : " (" + why + ")") + ", so the records were not erased.");
 }
 
 }  // namespace

@@ -19,7 +19,10 @@ namespace {
 constexpr long kButtonFace = 0x8000000FL;
 
 // The cause in the system's words, or what happened (another computer's change at the same moment).
-std::string Because() { return " (" + LastFileProblem() + ")"; }
+std::string Because() {
+  const std::string why = LastFileProblem();
+  return why.empty() ? "" : " (" + why + ")";
+}
 
 void FileTrouble() {
   MsgBox("The student file\r" + RosterPath() + "\rcould not be changed" + Because() +
