@@ -78,6 +78,8 @@ void frmTestResults::TallySkillCategories() {
 void frmTestResults::cmdProceed_Click() {
   TallySkillCategories();
   ShowPage(2);
+  // The focus went with "Proceed"; the usual way on from here is back to the main menu.
+  cmdMainMenu->setFocus(Qt::OtherFocusReason);
   DrawSkillResults();
   DrawSkillLegend();
 }

@@ -51,6 +51,8 @@ void AwaitPageChoice() {
   z.lblPracticeResults->hide();
   z.cmdExpNavigate[1]->show();
   z.cmdExpNavigate[2]->show();
+  // Reading on is what the student asked for; a slip of Enter costs a page, not the explanation.
+  z.cmdExpNavigate[1]->setFocus(Qt::OtherFocusReason);
   // The finished page is painted by the wait's own event loop.
   z.picExpWindowScrolling->Refresh();
   z.picGraphExp->Refresh();

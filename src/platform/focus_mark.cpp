@@ -44,6 +44,7 @@ class FocusRing : public QWidget {
         case QEvent::Resize:
         case QEvent::Show:
         case QEvent::Hide:
+        case QEvent::EnabledChange:
         case QEvent::ZOrderChange:
           Place();
           break;
@@ -61,7 +62,7 @@ class FocusRing : public QWidget {
 
  private:
   void Place() {
-    if (!target_ || !target_->isVisible()) {
+    if (!target_ || !target_->isVisible() || !target_->isEnabled()) {
       hide();
       return;
     }
@@ -95,18 +96,18 @@ class FocusMark : public QObject {
 
   void FocusMoved(QWidget* now) {
     delete ring_;  // nothing when it went with its window
+    delete enterRing_;
     if (!now || !now->parentWidget()) return;
-    if (!now->window()->testAttribute(Qt::WA_KeyboardFocusChange) && !KeysPress(now)) return;
-    ring_ = new FocusRing(now);
+    const auto* form = qobject_cast<const Form*>(now->window());
+    QPushButton* enter = form ? form->EnterButton(now) : nullptr;
+    if (now->window()->testAttribute(Qt::WA_KeyboardFocusChange) || now == enter)
+      ring_ = new FocusRing(now);
+    if (enter && enter != now) enterRing_ = new FocusRing(enter);
   }
 
  private:
-  // A form's focused button is what Enter (and Space) would press.
-  static bool KeysPress(const QWidget* w) {
-    return qobject_cast<const QPushButton*>(w) && qobject_cast<const Form*>(w->window());
-  }
-
   QPointer<FocusRing> ring_;
+  QPointer<FocusRing> enterRing_;  // on the default button, where Enter presses it
 };
 
 FocusMark* gMark = nullptr;

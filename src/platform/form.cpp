@@ -173,18 +173,28 @@ void Form::keyPressEvent(QKeyEvent* e) {
       escapeButton_->click();
     return;
   }
-  // Enter presses the focused button, as Space does. (Elsewhere it presses the form's default
-  // button, if it has one.) The buttons are not made auto-default for this: Qt would then make
-  // the first button of every form its default, which Enter in any box would press.
+  // Enter presses the focused button, as Space does. The buttons are not made auto-default for
+  // this: Qt would then make the first button of every form its default, which Enter in any box
+  // would press.
   const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
   if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-      e->accept();
-      button->click();
-      return;
-    }
+    e->accept();
+    if (QPushButton* button = EnterButton(focusWidget())) button->click();
+    return;
   }
   QDialog::keyPressEvent(e);
+}
+
+// The focus ring shows on what this returns, so it must be what keyPressEvent presses.
+QPushButton* Form::EnterButton(QWidget* focus) const {
+  const auto pressable = [](QPushButton* b) {
+    return b->isVisible() && b->isEnabled() ? b : nullptr;
+  };
+  if (auto* button = qobject_cast<QPushButton*>(focus)) return pressable(button);
+  // The first visible default button, as QDialog finds it.
+  for (QPushButton* b : findChildren<QPushButton*>())
+    if (b->isDefault() && b->isVisible()) return pressable(b);
+  return nullptr;
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* e) {

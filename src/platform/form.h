@@ -58,6 +58,9 @@ class Form : public QDialog {
   void SetKeyPreview(bool on);
   // Esc presses this button (when it can be pressed); without one Esc does nothing.
   void SetEscapeButton(QPushButton* button) { escapeButton_ = button; }
+  // What Enter presses with the focus on `focus`: a focused button itself, elsewhere the form's
+  // default button; nothing when that button is hidden or disabled.
+  QPushButton* EnterButton(QWidget* focus) const;
 
   // Size of the window frame the platform adds, in pixels, used to turn outer sizes into client sizes.
   static constexpr int kBorderPx = 4;

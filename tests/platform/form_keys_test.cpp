@@ -145,6 +145,70 @@ TEST_F(FormKeys, AFocusedButtonIsMarkedBeforeTheKeyboardIsUsed) {
   }
 }
 
+// Where the focus is in a box, a list or on a check box, Enter presses the form's default
+// button, so the ring shows on that button (besides the focus ring after Tab). A hidden or
+// disabled default button is pressed by nothing, and marked by nothing.
+TEST_F(FormKeys, TheRingIsOnTheButtonThatEnterPresses) {
+  frmKeys& f = frmKeys::Get();
+  f.MakeSecondTheDefault();
+  enum class Second { Shown, Hidden, Disabled };
+  const struct {
+    const char* what;
+    QWidget* focus;
+    Second second;
+    QPushButton* ringed;  // and pressed by Enter
+  } rows[] = {
+      {"in a box", f.text, Second::Shown, f.second},
+      {"in a list", f.list, Second::Shown, f.second},
+      {"on a check box", f.check, Second::Shown, f.second},
+      {"on another button", f.first, Second::Shown, f.first},
+      {"on the default button", f.second, Second::Shown, f.second},
+      {"in a box, the default hidden", f.text, Second::Hidden, nullptr},
+      {"in a box, the default disabled", f.text, Second::Disabled, nullptr},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    f.second->setVisible(r.second != Second::Hidden);
+    f.second->setEnabled(r.second != Second::Disabled);
+    f.pressed.clear();
+    if (QWidget* before = QApplication::focusWidget()) before->clearFocus();
+    r.focus->setFocus(Qt::ActiveWindowFocusReason);
+    vb::DoEvents();
+    ASSERT_FALSE(f.testAttribute(Qt::WA_KeyboardFocusChange));
+    for (QPushButton* b : {f.first, f.second})
+      EXPECT_EQ(FocusRingColour(b).has_value(), b == r.ringed) << b->text().toStdString();
+    if (r.focus != r.ringed) {
+      EXPECT_EQ(FocusRingColour(r.focus), std::nullopt);
+    }
+    PostKey(r.focus, Qt::Key_Return, "\r");
+    vb::DoEvents();
+    EXPECT_EQ(f.pressed, r.ringed == f.first ? "1" : r.ringed == f.second ? "2" : "");
+  }
+
+  // After Tab both show: the focus, and what Enter presses.
+  f.second->setVisible(true);
+  f.second->setEnabled(true);
+  f.text->setFocus(Qt::OtherFocusReason);
+  Tab();
+  ASSERT_EQ(QApplication::focusWidget(), f.check);
+  EXPECT_NE(FocusRingColour(f.check), std::nullopt);
+  EXPECT_NE(FocusRingColour(f.second), std::nullopt);
+  EXPECT_EQ(FocusRingColour(f.first), std::nullopt);
+
+  // A button hidden with the focus on it keeps the focus where nothing else can take it (as
+  // "Click to Proceed" after its wait): Enter presses nothing there.
+  for (QWidget* w : {static_cast<QWidget*>(f.text), static_cast<QWidget*>(f.check),
+                     static_cast<QWidget*>(f.list), static_cast<QWidget*>(f.second)})
+    w->setEnabled(false);
+  f.first->setFocus(Qt::OtherFocusReason);
+  f.first->hide();
+  ASSERT_EQ(QApplication::focusWidget(), f.first);
+  f.pressed.clear();
+  PostKey(f.first, Qt::Key_Return, "\r");
+  vb::DoEvents();
+  EXPECT_EQ(f.pressed, "");
+}
+
 TEST_F(FormKeys, TabMarksTheFocusEvenWhereItHasNowhereElseToGo) {
   frmKeys& f = frmKeys::Get();
   for (QWidget* w : {static_cast<QWidget*>(f.text), static_cast<QWidget*>(f.list),

@@ -1,3 +1,5 @@
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 #include "records/frmLogin.h"
@@ -6,6 +8,7 @@
 #include "records/login_lists.h"
 #include "records/login_state.h"
 #include "records/roster_fields.h"
+#include "support/focus_ring.h"
 #include "support/records_fixture.h"
 
 using namespace testing_support;
@@ -119,6 +122,27 @@ TEST_F(LoginTest, ALongRosterIsListedWhole) {
   EXPECT_EQ(gStudentNumber, 99);
   EXPECT_EQ(messages.Count("has 61 damaged entries (of 130)"), 1)
       << ::testing::PrintToString(messages.Texts());
+}
+
+// The login opens with the focus in the list, where Enter presses Login: the ring shows on Login.
+TEST_F(LoginTest, TheLoginOpensWithTheRingOnLoginWhichEnterPresses) {
+  ScriptedUser user;
+  ClickIn(user, "", "Click to Continue");
+  user.Then("look, then press Enter", [] {
+    if (!ModalTitled(kLogin) || !frmLogin::Get().isActiveWindow()) return false;
+    frmLogin& login = frmLogin::Get();
+    EXPECT_EQ(QApplication::focusWidget(), login.lstStudents);
+    EXPECT_NE(FocusRingColour(login.cmdLogin), std::nullopt);
+    EXPECT_EQ(FocusRingColour(login.cmdSkip), std::nullopt);
+    PostKey(login.lstStudents, Qt::Key_Return, "\r");
+    return true;
+  });
+  AnswerMessage(user, "Login Warning",
+                "Be sure to select a student before clicking the LOGIN button", "OK");
+  ClickIn(user, kLogin, "Skip Login");
+  user.Start();
+  frmLogin::Get().Show(vb::vbModal);
+  EXPECT_TRUE(user.Finished());
 }
 
 // Names come from a file: markup in them is shown as it stands.
