@@ -12,5 +12,6 @@
 // then a letter or a digit) and 23 digits, 25 characters in all.
 bool IsSessionRecord(std::string_view bytes);
 
-// The records file's format for ReadAllRecords, RewriteRecords and AppendRecord.
+// The records file's format for ReadAllRecords and RewriteRecords (AppendRecord takes the check
+// itself, IsSessionRecord).
 vb::RecordFormat SessionRecordFormat();

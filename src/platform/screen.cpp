@@ -64,10 +64,10 @@ int ToDpi(double dpi) { return static_cast<int>(std::lround(std::min(dpi, kMostD
 // The factor QT_SCREEN_SCALE_FACTORS gives the screen the windows open on, 0 if none. Qt gives
 // the n-th entry without a name to its n-th screen, the one used being the first, and an entry
 // "name=factor" to the screen of that name; entries it cannot read do not count, the last wins.
-double ScreenScaleFactor(const std::string& spec, const std::string& screenName) {
+double ScreenScaleFactor(const std::string& variable, const std::string& screenName) {
   double factor = 0;
   int counted = 0;
-  std::istringstream entries(spec);
+  std::istringstream entries(variable);
   for (std::string entry; std::getline(entries, entry, ';');) {
     const auto equals = entry.rfind('=');
     const std::string value = equals == std::string::npos ? entry : entry.substr(equals + 1);
@@ -76,7 +76,7 @@ double ScreenScaleFactor(const std::string& spec, const std::string& screenName)
         equals == std::string::npos
             ? counted == 0
             : !screenName.empty() && entry.compare(0, equals, screenName) == 0;
-    if (forScreenUsed && UsableFactor(value) > 0) factor = UsableFactor(value);
+    if (const double usable = UsableFactor(value); forScreenUsed && usable > 0) factor = usable;
     ++counted;
   }
   return factor;
