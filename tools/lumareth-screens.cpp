@@ -33,6 +33,7 @@
 #include "engine/program.h"
 #include "engine/site.h"
 #include "platform/fonts.h"
+#include "platform/numeric_locale.h"
 #include "platform/screen.h"
 #include "platform/wait.h"
 
@@ -94,6 +95,7 @@ std::string ScalingEnvironment() {
 int main(int argc, char** argv) {
   vb::PrepareScreenScaling();
   QApplication app(argc, argv);
+  vb::KeepNumbersInCLocale();
   vb::RestoreScreenEnvironment();
   QApplication::setApplicationName(QString::fromStdString(kProgramTitle));
   QApplication::setQuitOnLastWindowClosed(false);

@@ -1,7 +1,8 @@
-// lumareth-transcript --type N --count K --seed S
-// Runs K problems of problem type N headlessly, each answered and explained, and prints one JSON
-// object per problem: what the module printed on the panel, in each answer box and in the
-// explanation, and the letter the cycle marks as right.
+// lumareth-transcript [--type N] --count K --seed S
+// Runs K problems of problem type N (without --type: of every type with a module, in order)
+// headlessly, each answered and explained, and prints one JSON object per problem: what the
+// module printed on the panel, in each answer box and in the explanation, and the letter the
+// cycle marks as right.
 // lumareth-transcript --shares [--type N] --count K --seed S
 // Prints instead one line per type (type N, or every type whose variants are measured) with the
 // share of each of its variants among the K problems, so that a skewed mix shows at a glance.
@@ -16,6 +17,7 @@
 #include "engine/dispatch.h"
 #include "engine/program.h"
 #include "platform/fonts.h"
+#include "platform/numeric_locale.h"
 #include "platform/wait.h"
 #include "problems/cycle/transcript.h"
 #include "problems/cycle/variant_shares.h"
@@ -26,9 +28,10 @@ constexpr int kTypeCount = 27;
 
 int Usage() {
   std::fprintf(stderr, "usage: lumareth-transcript --type N --count K --seed S\n"
+                       "       lumareth-transcript --count K --seed S\n"
                        "       lumareth-transcript --shares [--type N] --count K --seed S\n"
-                       "  N a problem type 1..27, K problems (at least 1),"
-                       " S a seed 0..4294967295\n"
+                       "  N a problem type 1..27 (without --type: every type with a module),"
+                       " K problems (at least 1), S a seed 0..4294967295\n"
                        "  --shares: one line per type with the share of each variant\n");
   return 2;
 }
@@ -81,6 +84,7 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--type") == 0) {
       haveType = ReadNumber(value, kTypeCount, type) && type >= 1;
+      if (!haveType) return Usage();  // a wrong type never means every type
     } else if (std::strcmp(argv[i], "--count") == 0) {
       haveCount = ReadNumber(value, 100000000, count) && count >= 1;
     } else if (std::strcmp(argv[i], "--seed") == 0) {
@@ -90,10 +94,11 @@ int main(int argc, char** argv) {
     }
     ++i;
   }
-  if (!(haveType || shares) || !haveCount || !haveSeed) return Usage();
+  if (!haveCount || !haveSeed) return Usage();
 
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
+  vb::KeepNumbersInCLocale();
   QApplication::setApplicationName(QString::fromStdString(kProgramTitle));
   QApplication::setQuitOnLastWindowClosed(false);
   vb::InstallFontSubstitutions();
@@ -103,12 +108,16 @@ int main(int argc, char** argv) {
 
   if (shares) return PrintShares(haveType ? static_cast<int>(type) : 0, static_cast<int>(count),
                                  static_cast<uint32_t>(seed));
-  if (!TranscriptTypeBuilt(static_cast<int>(type))) return NoModule(static_cast<int>(type));
-  RunTranscript(static_cast<int>(type), static_cast<int>(count), static_cast<uint32_t>(seed),
-                [](const ProblemTranscript& t) {
-                  const std::string line = TranscriptJson(t) + "\n";
-                  std::fwrite(line.data(), 1, line.size(), stdout);
-                });
+  if (haveType && !TranscriptTypeBuilt(static_cast<int>(type)))
+    return NoModule(static_cast<int>(type));
+  for (int t = 1; t <= kTypeCount; ++t) {
+    if (haveType ? t != static_cast<int>(type) : !TranscriptTypeBuilt(t)) continue;
+    RunTranscript(t, static_cast<int>(count), static_cast<uint32_t>(seed),
+                  [](const ProblemTranscript& problem) {
+                    const std::string line = TranscriptJson(problem) + "\n";
+                    std::fwrite(line.data(), 1, line.size(), stdout);
+                  });
+  }
   std::fflush(stdout);
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "engine/frmMainMenu.h"
 
+#include <cstdio>
+
 #include "display/lesson_panel.h"
 #include "display/routines.h"
 #include "engine/frmAbout.h"
@@ -218,8 +220,13 @@ bool StartSeriesLauncher(const std::string& path) {
   const std::string folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (!FileExists(folder, name)) return false;
-  // In the network mode this folder is shared: start only what nobody else could have replaced.
-  const std::string launcher = ResolvePath(folder, name);
-  if (!IsSafeExecutable(launcher)) return false;
+  // In the network mode this folder is shared: start only what nobody else could have put there,
+  // and start the very file that was checked.
+  const ProgramFile launcher = ProgramFile::Open(ResolvePath(folder, name));
+  if (!launcher.Safe()) {
+    std::fprintf(stderr, "%s: the series launcher is not started: %s\n", kProgramTitle.c_str(),
+                 launcher.Why().c_str());
+    return false;
+  }
   return StartDetached(launcher);
 }

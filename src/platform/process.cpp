@@ -1,27 +1,212 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <utility>
 
 #include <QFileInfo>
-#include <QProcess>
-#include <QString>
 
 namespace vb {
 
-bool StartDetached(const std::string& program) {
-  if (program.empty()) return false;
-  const QString path = QString::fromStdString(program);
-  return QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
+namespace {
+
+constexpr int kMostLinks = 40;  // as the system allows on one path
+
+class OwnedFd {
+ public:
+  explicit OwnedFd(int fd = -1) : fd_(fd) {}
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(OwnedFd&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  ~OwnedFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+void PushNamesFront(const std::string& path, std::deque<std::string>& names) {
+  std::deque<std::string> front;
+  for (size_t from = 0; from <= path.size();) {
+    size_t to = path.find('/', from);
+    if (to == std::string::npos) to = path.size();
+    const std::string name = path.substr(from, to - from);
+    if (!name.empty() && name != ".") front.push_back(name);
+    from = to + 1;
+  }
+  names.insert(names.begin(), front.begin(), front.end());
 }
 
-bool IsSafeExecutable(const std::string& path) {
-  if (path.empty()) return false;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;  // stat follows links to the final target
-  if (!S_ISREG(st.st_mode)) return false;
-  if (st.st_mode & (S_IWGRP | S_IWOTH)) return false;
-  return ::access(path.c_str(), X_OK) == 0;
+std::string ReadLink(int fd) {
+  std::string target(256, '\0');
+  for (;;) {
+    const ssize_t n = ::readlinkat(fd, "", target.data(), target.size());
+    if (n < 0) return {};
+    if (static_cast<size_t>(n) < target.size()) return target.substr(0, static_cast<size_t>(n));
+    target.resize(target.size() * 2);
+  }
+}
+
+bool Trusted(uid_t owner, uid_t user) { return owner == 0 || owner == user; }
+
+std::string OwnedBy(uid_t owner) {
+  return "user " + std::to_string(owner) + ", neither root nor the user running this program";
+}
+
+bool MayExecute(int fd) {
+  if (::faccessat(fd, "", X_OK, AT_EMPTY_PATH | AT_EACCESS) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A kernel without faccessat2: ask through the open file's entry in /proc.
+  return ::access(("/proc/self/fd/" + std::to_string(fd)).c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+ProgramFile::ProgramFile(ProgramFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      why_(std::move(other.why_)) {}
+
+ProgramFile& ProgramFile::operator=(ProgramFile&& other) noexcept {
+  std::swap(fd_, other.fd_);
+  std::swap(path_, other.path_);
+  std::swap(why_, other.why_);
+  return *this;
+}
+
+ProgramFile::~ProgramFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+ProgramFile ProgramFile::Open(const std::string& path, uid_t user) {
+  ProgramFile program;
+  program.path_ = path;
+  auto unsafe = [&program](const std::string& why) {
+    program.why_ = why;
+    return std::move(program);
+  };
+  if (path.empty()) return unsafe("no file named");
+
+  // Each name is looked up without following a link, so each link is seen, checked and read
+  // itself (O_PATH opens it without touching what it points to).
+  const bool absolute = path.front() == '/';
+  OwnedFd dir(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  std::string walked = absolute ? "" : ".";  // the path as followed, for the messages
+  std::deque<std::string> names;
+  PushNamesFront(path, names);
+  int links = 0;
+  while (!names.empty()) {
+    const std::string name = std::move(names.front());
+    names.pop_front();
+    const std::string here = walked + "/" + name;
+    OwnedFd fd(::openat(dir.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+      const int error = errno;
+      return unsafe(here + ": " + std::strerror(error));
+    }
+
+    if (S_ISLNK(st.st_mode)) {
+      if (!Trusted(st.st_uid, user))
+        return unsafe(here + " is a link owned by " + OwnedBy(st.st_uid));
+      if (++links > kMostLinks) return unsafe(here + ": " + std::strerror(ELOOP));
+      const std::string target = ReadLink(fd.get());
+      if (target.empty()) return unsafe(here + ": the link cannot be read");
+      PushNamesFront(target, names);
+      if (target.front() == '/') {
+        dir = OwnedFd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        walked.clear();
+      }
+      continue;
+    }
+    if (!names.empty()) {
+      if (!S_ISDIR(st.st_mode)) return unsafe(here + ": " + std::strerror(ENOTDIR));
+      dir = std::move(fd);
+      walked = here;
+      continue;
+    }
+
+    if (!S_ISREG(st.st_mode)) return unsafe(here + " is not a regular file");
+    if (!Trusted(st.st_uid, user)) return unsafe(here + " belongs to " + OwnedBy(st.st_uid));
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+      return unsafe(here + " may be written by its group or by others");
+    if (!MayExecute(fd.get())) return unsafe(here + " is not executable");
+    program.fd_ = fd.release();
+    return program;
+  }
+  return unsafe(path + " is not a regular file");  // "/" or a path ending in a folder
+}
+
+bool StartDetached(const ProgramFile& program) {
+  if (!program.Safe()) return false;
+  // Everything the children use is made before the fork: after it they may only make system calls.
+  const std::string folder =
+      QFileInfo(QString::fromStdString(program.Path())).absolutePath().toStdString();
+  const std::string name = program.Path();
+  char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
+  char** const env = environ;
+  const int fd = program.Fd();
+
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return false;
+  // The launcher's parent ends at once, so the launcher never waits on this program to be reaped.
+  const pid_t middle = ::fork();
+  if (middle == 0) {
+    ::setsid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      int error = 0;
+      if (::chdir(folder.c_str()) != 0) {
+        error = errno;
+      } else if (::fcntl(fd, F_SETFD, 0) != 0) {  // a script's interpreter reads it as /dev/fd/N
+        error = errno;
+      } else {
+        ::fexecve(fd, argv, env);
+        error = errno;
+      }
+      (void)!::write(report[1], &error, sizeof error);
+      ::_exit(127);
+    }
+    if (child < 0) {
+      const int error = errno;
+      (void)!::write(report[1], &error, sizeof error);
+    }
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  if (middle < 0) {
+    ::close(report[0]);
+    return false;
+  }
+  while (::waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  // The pipe closes without a word when the launcher's exec succeeds.
+  int error = 0;
+  ssize_t n;
+  while ((n = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  return n == 0;
+}
+
+bool StartDetached(const std::string& program) { return StartDetached(ProgramFile::Open(program)); }
+
+bool IsSafeExecutable(const std::string& path, uid_t user) {
+  return ProgramFile::Open(path, user).Safe();
 }
 
 }  // namespace vb

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -269,4 +270,43 @@ TEST(SeriesLauncher, StartsOnlyASafeExecutableThatIsThere) {
   QTemporaryDir other;
   ASSERT_TRUE(QDir(other.path()).mkdir("ZorvaneMenu.exe"));
   EXPECT_FALSE(StartSeriesLauncher(other.path().toStdString() + "/ZorvaneMenu.exe"));
+}
+
+// A launcher that is not started for safety's sake is skipped as a missing one is, with one line
+// on the standard error stream that says why; a missing launcher is skipped without a word.
+TEST(SeriesLauncher, SaysInOneLineWhyALauncherIsSkipped) {
+  constexpr uid_t kTester = uid_t(-1);
+  const struct {
+    const char* what;
+    mode_t mode;  // 0: no launcher
+    uid_t owner;
+    bool starts;
+    const char* why;  // after the launcher's path; nullptr: nothing said
+  } rows[] = {
+      {"missing", 0, kTester, false, nullptr},
+      {"own, 0755", 0755, kTester, true, nullptr},
+      {"world-writable", 0757, kTester, false, " may be written by its group or by others"},
+      {"nobody's", 0755, 65534, false,
+       " belongs to user 65534, neither root nor the user running this program"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    if (r.owner != kTester && ::geteuid() != 0) continue;  // only root gives files away
+    QTemporaryDir dir;
+    const std::string launcher =
+        QDir(dir.path()).canonicalPath().toStdString() + "/ZorvaneMenu.exe";
+    if (r.mode) {
+      std::ofstream(launcher) << "#!/bin/sh\nexit 0\n";
+      ASSERT_EQ(::chmod(launcher.c_str(), r.mode), 0);
+      if (r.owner != kTester) {
+        ASSERT_EQ(::chown(launcher.c_str(), r.owner, gid_t(-1)), 0);
+      }
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(StartSeriesLauncher(launcher), r.starts);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string expected =
+        r.why ? "Lumareth: the series launcher is not started: " + launcher + r.why + "\n" : "";
+    EXPECT_EQ(said, expected);
+  }
 }

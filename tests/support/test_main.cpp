@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/fonts.h"
+#include "platform/numeric_locale.h"
 #include "platform/wait.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   // Death tests fork; threadsafe style re-runs the binary, which suits a Qt application.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   QApplication app(argc, argv);
+  vb::KeepNumbersInCLocale();
   QApplication::setApplicationName("Lumareth");
   vb::InstallFontSubstitutions();
   // A stop in a test prints its message instead of waiting on a message box nobody answers.

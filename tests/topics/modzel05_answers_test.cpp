@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "problems/topics/modzel05.h"
+#include "support/compiled_locales.h"
 #include "support/transcript.h"
 
 using namespace testing_support;
@@ -74,6 +76,28 @@ TEST(Modzel05Answers, ATinyOrRoundedProbabilityIsWrittenReadably) {
     EXPECT_EQ(MODZEL05::ProbabilityText(r.value), r.box) << r.value;
     EXPECT_EQ(MODZEL05::ProbabilityAsExplained(r.value), r.explained) << r.value;
   }
+}
+
+// The texts keep their decimal point even where the C library writes numbers with a decimal
+// comma, as it does when a library sets the process's locale from a German desktop.
+TEST(Modzel05Answers, ProbabilitiesKeepTheirDecimalPointUnderADecimalComma) {
+  const CompiledLocales locales({"de_DE"});
+  ASSERT_EQ(locales.Error(), "");
+  const locale_t german = locales.NumericLocale("de_DE");
+  ASSERT_NE(german, locale_t(0));
+  const locale_t before = uselocale(german);  // this thread only
+  char comma[8];
+  std::snprintf(comma, sizeof comma, "%.1f", 0.5);
+  const std::string box = MODZEL05::ProbabilityText(0.24609375);
+  const std::string tiny = MODZEL05::ProbabilityText(std::pow(0.5, 20));
+  const std::string explained = MODZEL05::ProbabilityAsExplained(0.1571044921875);
+  uselocale(before);
+  freelocale(german);
+
+  ASSERT_STREQ(comma, "0,5");
+  EXPECT_EQ(box, "0.24609");
+  EXPECT_EQ(tiny, "0.000000954");
+  EXPECT_EQ(explained, ".1571");
 }
 
 TEST(Modzel05Answers, ExactlyTheMarkedBoxHoldsTheBinomialProbability) {

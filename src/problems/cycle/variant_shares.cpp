@@ -1,8 +1,7 @@
 #include "problems/cycle/variant_shares.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <numbers>
 #include <optional>
 #include <regex>
@@ -80,11 +79,15 @@ bool AsksPerpendicular(const ProblemTranscript& t) {
 }
 bool AsksOrder(const ProblemTranscript& t) { return AnyPanelLineHas(t, "according to magnitude"); }
 
+// A box's number (blanks and a plus sign before it allowed), read with a decimal point whatever
+// the locale.
 std::optional<double> Number(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (*end != '\0') return std::nullopt;
+  std::size_t from = text.find_first_not_of(" \t");
+  if (from != std::string::npos && text[from] == '+') ++from;
+  if (from == std::string::npos || from == text.size()) return std::nullopt;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(text.data() + from, text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return v;
 }
 
@@ -271,8 +274,10 @@ std::string VariantSharesLine(int problemType, const std::vector<ProblemTranscri
   if (variants.empty()) return line + " no variants measured";
   for (size_t i = 0; i < variants.size(); ++i) {
     char share[32];
-    std::snprintf(share, sizeof share, " %.1f %%", 100 * VariantShare(variants[i], problems));
-    line += (i ? ", " : " ") + variants[i].name + share;
+    const std::to_chars_result r =
+        std::to_chars(share, share + sizeof share, 100 * VariantShare(variants[i], problems),
+                      std::chars_format::fixed, 1);
+    line += (i ? ", " : " ") + variants[i].name + " " + std::string(share, r.ptr) + " %";
   }
   return line;
 }

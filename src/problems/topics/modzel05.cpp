@@ -1,7 +1,8 @@
 #include "problems/topics/modzel05.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <system_error>
 
 #include "display/lesson_markup.h"
 #include "display/lesson_panel.h"
@@ -22,11 +23,13 @@ double Factorial(int m) {
   return f;
 }
 
-// Fixed-point text with `decimals` places, without trailing zeros or a bare point.
+// Fixed-point text with `decimals` places, without trailing zeros or a bare point; always with a
+// decimal point, whatever the desktop's locale.
 std::string FixedText(double value, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  std::string s = buffer;
+  char buffer[400];  // room for any double in fixed notation
+  const std::to_chars_result r =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  std::string s(buffer, r.ec == std::errc() ? r.ptr : buffer);
   if (s.find('.') != std::string::npos) {
     while (s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();

@@ -90,6 +90,20 @@ TEST_F(TranscriptTool, PrintsOneJsonLinePerProblem) {
   EXPECT_NE(o.out.find("\"correct\": \""), std::string::npos);
 }
 
+// Without --type it runs every type that has a module, one after another.
+TEST_F(TranscriptTool, RunsEveryTypeWithAModuleWithoutAType) {
+  const Outcome o = RunTool({"--count", "2", "--seed", "11"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  std::string expected, types;
+  for (int type = 1; type <= 27; ++type)
+    if (TranscriptTypeBuilt(type))
+      expected += std::to_string(type) + ";" + std::to_string(type) + ";";
+  std::istringstream lines(o.out);
+  for (std::string line; std::getline(lines, line);)
+    types += line.substr(9, line.find(',') - 9) + ";";  // {"type": N, ...
+  EXPECT_EQ(types, expected);
+}
+
 // The type-12 story is printed in Arial, where code 176 is the degree sign: the transcript's panel
 // shows it as the screen does, never as the barred p of the lesson panel's grid.
 TEST_F(TranscriptTool, ShowsTheDegreeSignsOfTheTypeTwelveStoryAsTheScreenDoes) {
