@@ -27,11 +27,13 @@ void WireProgram() {
   gLoggedInStudent = [] {
     return LoggedInStudent{gClassName, gStudentName, gClassNumber, gStudentNumber};
   };
+  // The roster and lists are given as long to answer as the records file is to take the record.
   gSessionRecordRefusal = [](const LoggedInStudent& who) -> std::string {
-    if (gSiteMode == 2) return LoggedInStudentGone(who.studentName, who.studentNumber);
+    if (gSiteMode == 2)
+      return LoggedInStudentGone(who.studentName, who.studentNumber, gRecordsFilePatience);
     if (gSiteMode == 3)
       return LoggedInNetworkStudentGone(who.className, who.classNumber, who.studentName,
-                                        who.studentNumber);
+                                        who.studentNumber, gRecordsFilePatience);
     return "";
   };
 

@@ -5,9 +5,9 @@
 #include "engine/frmDPIAlert_sheet.h"
 #include "engine/site.h"
 #include "engine/wrapped_caption.h"
-#include "platform/cp1252.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
+#include "platform/print_messages.h"
 #include "platform/vb.h"
 
 using namespace vb;
@@ -128,15 +128,14 @@ void frmDPIAlert::cmdPrint_Click() {
   if (!printer.PrintsToPdf()) MsgBox("Turn printer on, then click OK", vbOKOnly, kPrintTitle);
   if (!PrintDpiSheet(printer, DpiSheetLines(version)) || !printer.EndDoc()) {
     const std::string why = printer.ErrorMessage();
-    MsgBox(printer.PrintsToPdf()
-               ? QStringToCp1252(QString::fromStdString("The instructions were not saved. " + why))
-               : why,
+    MsgBox(printer.PrintsToPdf() ? NotSavedMessage("The instructions were", why)
+                                 : PrintedInCodePage(why),
            vbExclamation, kPrintTitle);
     return;
   }
   // Without a printer the sheet is a file; the student has to know where to find it.
   if (printer.PrintsToPdf()) {
-    const std::string where = QStringToCp1252(QString::fromStdString(printer.OutputPlace()));
+    const std::string where = PrintedInCodePage(printer.OutputPlace());
     MsgBox("The instructions were saved in the file " + where + ".", vbInformation, kPrintTitle);
   }
 }

@@ -9,9 +9,11 @@
 #include "platform/wait.h"
 #include "records/dialog_keys.h"
 #include "records/erase_records.h"
+#include "records/file_trouble.h"
 #include "records/frmDisplay.h"
 #include "records/lesson_titles.h"
 #include "records/records_display.h"
+#include "records/records_file.h"
 #include "records/records_report.h"
 #include "records/roster_fields.h"
 #include "records/roster_file.h"
@@ -29,9 +31,8 @@ QPushButton* RecordsButton(QWidget* parent, const char* caption, double left, do
 }
 
 void EraseTrouble() {
-  const std::string why = LastFileProblem();
-  MsgBox("The records file\r" + ResolvePath(gDataPath, "RECORDS.DAT") + "\rcould not be changed" +
-         (why.empty() ? "" : " (" + why + ")") + ", so the records were not erased.");
+  MsgBox(CouldNotBe("The records file", RecordsPath(), "changed") +
+         ", so the records were not erased.");
 }
 
 }  // namespace
@@ -93,7 +94,7 @@ void frmRecords::UpdateStudentList() {
   lstStudents->Clear();
   vb::FileStatus st = vb::FileStatus::Ok;
   const auto records = ReadRoster(&st);
-  if (st != vb::FileStatus::Ok) MsgBox("The student file could not be read.");
+  if (st != vb::FileStatus::Ok) MsgBox(CouldNotBe("The student file", RosterPath(), "read") + ".");
   for (size_t i = 0; i < records.size(); ++i)
     lstStudents->AddItem(RosterListItem(records[i]), static_cast<int>(i));
   lstStudents->SelectNone();

@@ -8,6 +8,7 @@
 #include "platform/wait.h"
 #include "records/dialog_keys.h"
 #include "records/erase_records.h"
+#include "records/file_trouble.h"
 #include "records/login_state.h"
 #include "records/roster_fields.h"
 
@@ -18,37 +19,42 @@ namespace {
 // Buttons keep the system's face colour, not the form's.
 constexpr long kButtonFace = 0x8000000FL;
 
-// The cause in the system's words, or what happened (another computer's change at the same moment).
-std::string Because() {
-  const std::string why = LastFileProblem();
-  return why.empty() ? "" : " (" + why + ")";
-}
-
 void FileTrouble() {
-  MsgBox("The student file\r" + RosterPath() + "\rcould not be changed" + Because() +
+  MsgBox(CouldNotBe("The student file", RosterPath(), "changed") +
          ", so this change was not saved.");
 }
 
-void RosterFull() {
-  MsgBox("The student file is full: it holds " + std::to_string(ReadRoster().size()) +
-         " students, and every student number from 1 to 99 is in use. Delete a student before "
-         "adding another.");
+// What a name cannot hold: a tab, a line break or another control character, which the file would
+// keep and the program then report as damage in its own new entry.
+QString ControlCharacterName(char32_t code) {
+  if (code == U'\t') return QStringLiteral("a tab");
+  if (code == U'\n' || code == U'\r') return QStringLiteral("a line break");
+  return QStringLiteral("the control character U+%1")
+      .arg(QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')));
 }
 
-// The roster holds names as 21 characters of Windows-1252: anything else would be stored changed
-// ("?" for a character without a code, a long name cut), so that two students could end up alike.
-QString NameRefusal(const QString& typed) {
-  QStringList unstorable;
-  for (const char32_t code : typed.toUcs4()) {
+// The roster holds names as 21 characters of Windows-1252 without control characters: anything
+// else would be stored changed ("?" for a character without a code, a long name cut) or as damage,
+// so that two students could end up alike. `name` is composed (NFC) already.
+QString NameRefusal(const QString& name) {
+  QStringList unstorable, controls;
+  for (const char32_t code : name.toUcs4()) {
     const QString ch = QString::fromUcs4(&code, 1);
-    if (Cp1252ToQString(QStringToCp1252(ch)) != ch && !unstorable.contains(ch)) unstorable << ch;
+    if (QChar::category(code) == QChar::Other_Control) {
+      if (!controls.contains(ControlCharacterName(code))) controls << ControlCharacterName(code);
+    } else if (Cp1252ToQString(QStringToCp1252(ch)) != ch && !unstorable.contains(ch)) {
+      unstorable << ch;
+    }
   }
-  const auto length = static_cast<int>(RTrim(QStringToCp1252(typed)).size());
-  if (unstorable.isEmpty() && length <= kStudentNameWidth) return {};
+  const auto length = static_cast<int>(RTrim(QStringToCp1252(name)).size());
+  if (unstorable.isEmpty() && controls.isEmpty() && length <= kStudentNameWidth) return {};
   QString text = QStringLiteral("The name cannot be stored as you typed it:");
   if (!unstorable.isEmpty())
     text += QStringLiteral("\n- the student file cannot hold %1, which would be stored as \"?\"")
                 .arg(unstorable.join(QStringLiteral(" ")));
+  if (!controls.isEmpty())
+    text += QStringLiteral("\n- the student file cannot hold %1 in a name")
+                .arg(controls.join(QStringLiteral(", ")));
   if (length > kStudentNameWidth)
     text += QStringLiteral("\n- the student file keeps the first %1 characters of a name, and this "
                            "one has %2")
@@ -57,16 +63,18 @@ QString NameRefusal(const QString& typed) {
   return text + QStringLiteral("\n\nPlease change the name, or click Cancel.");
 }
 
-// Session records under a number that no roster entry carries would be the next student's who is
-// given the number: the number a damaged entry reads as, when removing it from `place` (where it
-// still shows `entry`) leaves no entry carrying that number; 0 otherwise, and for a usable entry
-// (its records go through its number).
-int NumberFreedByRemoving(const std::string& entry, int place) {
-  const auto records = ReadRoster();
-  const auto at = static_cast<size_t>(place);
-  if (place < 0 || at >= records.size() || RosterListItem(records[at]) != entry) return 0;
-  if (CheckRoster(records).Usable(at)) return 0;
-  return NumberFreedBy(records, at);
+// Asks for a name in an input box that refuses what the student file cannot hold. The name is
+// composed first: "e" followed by a combining accent, as some input methods and pasted text give
+// it, is the "\u00e9" the file holds. "" after Cancel.
+std::string AskName(const std::string& prompt, const std::string& title) {
+  QString composed;
+  const std::string typed =
+      InputBox(prompt, title, "", [&composed](const QString& text) {
+        composed = text.normalized(QString::NormalizationForm_C);
+        return NameRefusal(composed);
+      });
+  // The box closes only on a text its check has just passed, so `composed` is that text.
+  return typed.empty() ? "" : QStringToCp1252(composed);
 }
 
 std::string Counted(int n, const std::string& one, const std::string& many) {
@@ -75,8 +83,8 @@ std::string Counted(int n, const std::string& one, const std::string& many) {
 
 // A student logged in whose number has left the roster is logged out, so that a student given the
 // number later does not receive their session records.
-void EndLoginOfDeletedStudent() {
-  if (!gStudentName.empty() && !StudentNumberExists(gStudentNumber)) EndLogin();
+void EndLoginOfDeletedStudent(const std::vector<std::string>& roster) {
+  if (!gStudentName.empty() && !CarriesNumber(roster, gStudentNumber)) EndLogin();
 }
 
 }  // namespace
@@ -157,10 +165,14 @@ void frmStudents::lstStudents_Click() { SetStudentButtons(1, 1, 1, 1); }
 void frmStudents::cmdMenu_Click() { Unload(); }
 
 void frmStudents::UpdateStudentList() {
-  lstStudents->Clear();
   vb::FileStatus st = vb::FileStatus::Ok;
   const auto records = ReadRoster(&st);
-  if (st != vb::FileStatus::Ok) MsgBox("The student file could not be read.");
+  if (st != vb::FileStatus::Ok) MsgBox(CouldNotBe("The student file", RosterPath(), "read") + ".");
+  ShowRoster(records);
+}
+
+void frmStudents::ShowRoster(const std::vector<std::string>& records) {
+  lstStudents->Clear();
   for (size_t i = 0; i < records.size(); ++i)
     lstStudents->AddItem(RosterListItem(records[i]), static_cast<int>(i));
   lstStudents->SelectNone();
@@ -175,15 +187,17 @@ void frmStudents::SetStudentButtons(int add, int edit, int del, int eraseAll) {
 }
 
 void frmStudents::AddStudent() {
-  if (FreeStudentNumber(ReadRoster()) == 0) {
-    RosterFull();
+  // Said before a name is typed in vain.
+  if (const NewStudentNumber n = NumberForNewStudent(ReadRoster()); n.number == 0) {
+    MsgBox(n.why);
     return;
   }
-  const std::string answer = InputBox("Type the name of the student you would like to add",
-                                      "Add Student", "", NameRefusal);
+  const std::string answer =
+      AskName("Type the name of the student you would like to add", "Add Student");
   if (LTrim(answer).empty()) return;
-  const RosterResult result = FileAddStudent(answer);
-  if (result == RosterResult::Full) RosterFull();
+  std::string why;
+  const RosterResult result = FileAddStudent(answer, &why);
+  if (result == RosterResult::Full) MsgBox(why);
   if (result == RosterResult::FileError) FileTrouble();
   UpdateStudentList();
   if (result == RosterResult::Ok) SetStudentButtons(1, 0, 0, 1);
@@ -200,8 +214,8 @@ void frmStudents::EditStudent() {
   if (pick == RosterResult::Changed) UpdateStudentList();
   if (pick != RosterResult::Ok) return;
   const std::string answer =
-      InputBox("Type the new name for the following student:\n\n" + RosterEntryName(entry),
-               "Edit Student", "", NameRefusal);
+      AskName("Type the new name for the following student:\n\n" + RosterEntryName(entry),
+              "Edit Student");
   const int number = RosterEntryNumber(entry);
   if (LTrim(answer).empty()) return;
   const RosterResult result = FileEditStudent(number, answer);
@@ -221,52 +235,52 @@ void frmStudents::DeleteStudent() {
   }
   const std::string entry = lstStudents->Text();
   const int place = lstStudents->ItemData();
-  const int number = RosterEntryNumber(entry);
-  // A damaged entry goes by its place; the records under the number it reads as go with it when
-  // no other entry carries that number, and the question says so.
-  const int freed = NumberFreedByRemoving(entry, place);
-  const int records = freed == 0 ? 0 : CountStudentRecords(freed);
-  std::string question = "Are you sure you want to delete this student";
-  if (records > 0) question += " and its " + Counted(records, "session record", "session records");
-  if (records < 0) question += " and its session records";
-  const int answer =
-      MsgBox(question + "?\n\n" + RosterEntryName(entry), vbYesNoCancel, "");
-  if (answer != vbYes) {
+  // A usable entry goes through its number, with its records. A damaged entry goes by its place,
+  // and the records under the number it reads as go with it when no other entry reads as that
+  // number; the question then says how many.
+  const auto roster = ReadRoster();
+  const PickedEntry picked = CheckPickedEntry(roster, entry, place);
+  if (picked.state == RosterResult::Changed) {
+    SayRosterChanged();
+    UpdateStudentList();
+    return;
+  }
+  const int number = NumberOfEntryAt(roster, static_cast<size_t>(place));
+  const bool damaged = picked.state != RosterResult::Ok;
+  const int records = damaged && number != 0 ? CountStudentRecords(number) : 0;
+  std::string question =
+      "Are you sure you want to delete this student?\n\n" + RosterEntryName(entry);
+  if (records > 0)
+    question += "\n\nThis student's " +
+                Counted(records, "session record", "session records") + " will be erased too.";
+  if (records < 0) question += "\n\nThis student's session records will be erased too.";
+  if (MsgBox(question, vbYesNoCancel, "") != vbYes) {
     lstStudents->SelectNone();
     SetStudentButtons(1, 0, 0, 1);
     return;
   }
-  const PickedEntry picked = CheckPickedEntry(entry, place);
-  RosterResult result = picked.state;
-  if (picked.state == RosterResult::Damaged) {
-    // Its number stands for no one student: the entry goes on its own, by its place in the file.
-    if (NumberFreedByRemoving(entry, place) != freed) {
-      SayRosterChanged();
-      UpdateStudentList();
-      return;
-    }
-    if (freed != 0 && CountStudentRecords(freed) != 0 && !DeleteStudentRecords(freed, 1)) {
-      MsgBox("The records under its student number could not be erased, so the entry was not "
-             "deleted.");
-      UpdateStudentList();
-      return;
-    }
-    result = FileDeleteEntryAt(place, entry);
-  } else if (picked.state == RosterResult::Ok) {
-    // The records go first: a student whose records could not be erased stays on the roster, so
-    // no records are left under a number that a new student would receive.
-    if (!DeleteStudentRecords(number, 1)) {
-      MsgBox("The student's records could not be erased" + Because() +
-             ", so the student was not deleted.");
-      UpdateStudentList();
-      return;
-    }
-    result = FileDeleteStudent(number, 1);
-  }
-  if (result == RosterResult::Changed || result == RosterResult::Damaged) SayRosterChanged();
+  // The roster is judged again under its lock as the entry goes: the records erased are those of
+  // the number the question was about, and only while the entry still stands for it.
+  std::string erasing;
+  const auto erase = [&erasing](int n) {
+    if (DeleteStudentRecords(n, 1)) return true;
+    erasing = vb::LastFileProblem();
+    return false;
+  };
+  std::vector<std::string> left;
+  const RosterResult result = FileDeleteEntryAt(
+      place, entry, number, !damaged || records != 0 ? erase : std::function<bool(int)>(), &left);
+  if (result == RosterResult::RecordsKept)
+    MsgBox("The student's records could not be erased" + Because(erasing) +
+           ", so the student was not deleted.");
+  if (result == RosterResult::Changed) SayRosterChanged();
   if (result == RosterResult::FileError) FileTrouble();
-  EndLoginOfDeletedStudent();
-  UpdateStudentList();
+  if (result != RosterResult::Ok) {
+    UpdateStudentList();
+    return;
+  }
+  EndLoginOfDeletedStudent(left);
+  ShowRoster(left);
 }
 
 void frmStudents::EraseAllStudents() {
@@ -281,7 +295,7 @@ void frmStudents::EraseAllStudents() {
     UpdateStudentList();
     return;
   }
-  EndLoginOfDeletedStudent();
+  EndLoginOfDeletedStudent({});
   lstStudents->Clear();
   SetStudentButtons(1, 0, 0, 0);
 }

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <array>
+#include <functional>
 #include <string>
 
 #include "platform/form.h"
@@ -21,19 +22,27 @@ class frmStudents : public vb::FormOf<frmStudents> {
   std::array<QPushButton*, 5> cmdStudent{};  // 1 Add, 2 Edit, 3 Delete, 4 Erase All
   QPushButton* cmdMenu;
 
-  // The only writers of STUDENTS.DAT (roster_file.cpp). FileDeleteStudent: deletecase 1 removes
-  // student studentnum, 2 removes everyone, anything else does nothing. Delete and edit act on a
-  // student number only when one record carries it (Damaged when several do; a number that no
-  // record carries, 0 among them, changes nothing). FileDeleteEntryAt removes the record at
-  // `place` (0-based) if it still gives the list entry `entry`, whatever its number: the way to
-  // remove a damaged entry on its own. FileError when the file could not be changed; it is then as
-  // it was.
-  static RosterResult FileAddStudent(const std::string& studentnam);
+  // The only writers of STUDENTS.DAT (roster_file.cpp). FileAddStudent gives the new student the
+  // number NumberForNewStudent chooses (Full, with `why` saying why, when there is none).
+  // FileDeleteStudent: deletecase 1 removes student studentnum, 2 removes everyone, anything else
+  // does nothing. Delete and edit act on a student number only when one record carries it
+  // (Damaged when several do; a number that no record carries, 0 among them, changes nothing).
+  // FileDeleteEntryAt removes the record at `place` (0-based) if it still gives the list entry
+  // `entry` and its records still go under `number` (NumberOfEntryAt), whatever its number field
+  // holds: the way to remove a damaged entry on its own. Under the same lock, before the entry
+  // goes, `eraseRecords` (when given) erases the records under `number` (not 0); when it fails the
+  // entry stays (RecordsKept). `left` receives the roster as written. FileError when the file
+  // could not be changed; it is then as it was.
+  static RosterResult FileAddStudent(const std::string& studentnam, std::string* why = nullptr);
   static RosterResult FileDeleteStudent(int studentnum, int deletecase);
-  static RosterResult FileDeleteEntryAt(int place, const std::string& entry);
+  static RosterResult FileDeleteEntryAt(int place, const std::string& entry, int number,
+                                        const std::function<bool(int)>& eraseRecords = nullptr,
+                                        std::vector<std::string>* left = nullptr);
   static RosterResult FileEditStudent(int studentnum, const std::string& Newstudentnam);
 
   void UpdateStudentList();
+  // Fills the list with the entries of these roster records and resets the buttons.
+  void ShowRoster(const std::vector<std::string>& records);
   // 0 disables, 1 enables, anything else leaves the button as it is.
   void SetStudentButtons(int add, int edit, int del, int eraseAll);
 

@@ -4,22 +4,44 @@
 #include "platform/msgbox.h"
 #include "platform/recordfile.h"
 #include "platform/vb.h"
+#include "records/file_trouble.h"
+#include "records/patient_read.h"
 #include "records/roster_fields.h"
 
 namespace {
 
-std::string SharedListPath(const std::string& name) { return vb::ResolvePath(gDataPath, name); }
+// The path of a shared list that is there; one that is missing is named as this program asks for
+// it, since another program makes it and no spelling of this one's is the right one.
+std::string SharedListPath(const std::string& name, vb::FileStatus status = vb::FileStatus::Ok) {
+  const std::string path = vb::ResolvePath(gDataPath, name);
+  if (status != vb::FileStatus::Missing) return path;
+  return path.substr(0, path.find_last_of('/') + 1) + name;
+}
 
-// Whole records of a shared list; a message (once in a run) and nothing when it cannot be read.
+// Each message about a list has a note of its own for each file, so that neither keeps back the
+// other: said once in a run, and again when the file has changed since (for the open failure:
+// when the file was read meanwhile).
+bool NewListNote(const std::string& name, const std::string& kind, const std::string& state) {
+  return NewReportOf(name + ": " + kind, state);
+}
+
+std::string Joined(const std::vector<std::string>& records) {
+  std::string all;
+  for (const auto& r : records) all += r;
+  return all;
+}
+
+// Whole records of a shared list; a message (see NewListNote) and nothing when it cannot be read.
 std::vector<std::string> ReadSharedList(const std::string& name, int recordLength,
                                         const std::string& what) {
-  const std::string path = SharedListPath(name);
   vb::FileStatus st = vb::FileStatus::Ok;
-  auto records = vb::ReadAllRecords(path, recordLength, &st);
+  auto records = vb::ReadAllRecords(SharedListPath(name), recordLength, &st);
   if (st != vb::FileStatus::Ok) {
-    if (NewReportOf(name)) vb::MsgBox("The " + what + " could not be opened:\n" + path);
+    if (NewListNote(name, "open", "not read"))
+      vb::MsgBox("The " + what + " could not be opened:\n" + SharedListPath(name, st));
     return {};
   }
+  NewListNote(name, "open", "read");
   return records;
 }
 
@@ -46,12 +68,14 @@ ListEntry StudentEntryOf(const std::string& record) {
           vb::Mid(record, 24, 2)};
 }
 
-void ReportDamage(const std::string& name, const std::vector<ListEntry>& entries,
-                  const std::string& what, const std::string& numberWord) {
+void ReportDamage(const std::string& name, const std::vector<std::string>& records,
+                  const std::vector<ListEntry>& entries, const std::string& what,
+                  const std::string& numberWord) {
   const std::string report = ListCheck(entries).Report(
-      what, vb::ResolvePath(gDataPath, name), numberWord,
+      what, SharedListPath(name), numberWord,
       "They are listed, but nobody can log in through them.", kMendNetworkLists);
-  if (!report.empty() && NewReportOf(name)) vb::MsgBox(report, vb::vbExclamation);
+  const bool changed = NewListNote(name, "damage", Joined(records));
+  if (!report.empty() && changed) vb::MsgBox(report, vb::vbExclamation);
 }
 
 }  // namespace
@@ -60,7 +84,7 @@ std::vector<std::string> ReadClassList() {
   const auto records = ReadSharedList("classes.dat", kClassRecordLength, "class list");
   std::vector<ListEntry> checked;
   for (const auto& r : records) checked.push_back(ClassEntryOf(r));
-  ReportDamage("classes.dat", checked, "class list", "class number");
+  ReportDamage("classes.dat", records, checked, "class list", "class number");
   return ClassEntries(records);
 }
 
@@ -69,7 +93,7 @@ std::vector<std::string> ReadClassStudents(int cid) {
       ReadSharedList("students.dat", kNetworkStudentRecordLength, "student list");
   std::vector<ListEntry> checked;
   for (const auto& r : records) checked.push_back(StudentEntryOf(r));
-  ReportDamage("students.dat", checked, "student list", "student or class number");
+  ReportDamage("students.dat", records, checked, "student list", "student or class number");
   return ClassStudentEntries(records, cid);
 }
 
@@ -113,13 +137,21 @@ std::string EntryGone(const std::vector<std::string>& entries, const ListCheck& 
 }  // namespace
 
 std::string LoggedInNetworkStudentGone(const std::string& classNameField, int classNumber,
-                                       const std::string& studentNameField, int studentNumber) {
+                                       const std::string& studentNameField, int studentNumber,
+                                       std::chrono::milliseconds patience) {
   // Read as the login reads them, but quietly: the load reports belong to the login, and this
   // check's own message says what is wrong with the student's entries.
+  const auto readList = [patience](const std::string& name, int recordLength, vb::FileStatus* st) {
+    return ReadPatiently(
+        [&](vb::FileStatus* status, std::chrono::milliseconds lockPatience) {
+          return vb::ReadAllRecords(SharedListPath(name), recordLength, status, lockPatience);
+        },
+        st, patience);
+  };
   vb::FileStatus st = vb::FileStatus::Ok;
-  const std::string classPath = SharedListPath("classes.dat");
-  const auto classRecords = vb::ReadAllRecords(classPath, kClassRecordLength, &st);
-  if (st != vb::FileStatus::Ok) return "the class list\r" + classPath + "\rcould not be read";
+  const auto classRecords = readList("classes.dat", kClassRecordLength, &st);
+  const std::string classPath = SharedListPath("classes.dat", st);
+  if (st != vb::FileStatus::Ok) return CouldNotBe("the class list", classPath, "read");
   const auto classes = ClassEntries(classRecords);
   if (std::string why = EntryGone(classes, CheckClassEntries(classes), classNameField, classNumber,
                                   ClassEntryName, ClassEntryNumber, "class number",
@@ -127,10 +159,9 @@ std::string LoggedInNetworkStudentGone(const std::string& classNameField, int cl
       !why.empty())
     return why;
 
-  const std::string studentPath = SharedListPath("students.dat");
-  const auto studentRecords =
-      vb::ReadAllRecords(studentPath, kNetworkStudentRecordLength, &st);
-  if (st != vb::FileStatus::Ok) return "the student list\r" + studentPath + "\rcould not be read";
+  const auto studentRecords = readList("students.dat", kNetworkStudentRecordLength, &st);
+  const std::string studentPath = SharedListPath("students.dat", st);
+  if (st != vb::FileStatus::Ok) return CouldNotBe("the student list", studentPath, "read");
   const auto students = ClassStudentEntries(studentRecords, classNumber);
   return EntryGone(students, CheckStudentEntries(students), studentNameField, studentNumber,
                    RosterEntryName, NetworkEntryNumber, "student number",

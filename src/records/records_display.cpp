@@ -7,9 +7,12 @@
 #include "platform/msgbox.h"
 #include "platform/recordfile.h"
 #include "platform/vb.h"
+#include "records/file_trouble.h"
 #include "records/frmDisplay.h"
 #include "records/record_lines.h"
+#include "records/records_file.h"
 #include "records/roster_fields.h"
+#include "records/roster_file.h"
 #include "records/sort_strings.h"
 #include "records/student_names.h"
 
@@ -17,7 +20,7 @@ bool CollectStudentRecords(int student,
                            const std::function<std::string(const std::string&)>& keyOf) {
   gRecordLines.clear();
   gRecordKeys.clear();
-  const std::string path = vb::ResolvePath(gDataPath, "RECORDS.DAT");
+  const std::string path = RecordsPath();
   vb::FileStatus st = vb::FileStatus::Ok;
   const auto records = vb::ReadAllRecords(path, SessionRecordFormat(), &st);
   if (st == vb::FileStatus::Missing) {
@@ -25,7 +28,7 @@ bool CollectStudentRecords(int student,
     return true;
   }
   if (st != vb::FileStatus::Ok) {
-    vb::MsgBox("The records file could not be read.");
+    vb::MsgBox(CouldNotBe("The records file", path, "read") + ".");
     return false;
   }
   std::optional<StudentNames> names;  // the roster is read once, when the first record is kept
@@ -34,7 +37,9 @@ bool CollectStudentRecords(int student,
     if (student != -1 && (student < 1 || number != student)) continue;  // 0 is nobody's number
     if (!names) {
       names.emplace();
-      if (!names->Readable()) vb::MsgBox("The student file could not be read; names are left blank.");
+      if (!names->Readable())
+        vb::MsgBox(CouldNotBe("The student file", RosterPath(), "read") +
+                   ", so the names are left blank.");
     }
     std::string named = MakeNamedRecord(record, names->Name(number));
     gRecordKeys.push_back(keyOf(named));

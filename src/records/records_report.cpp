@@ -1,8 +1,8 @@
 #include "records/records_report.h"
 
 #include "engine/site.h"
-#include "platform/cp1252.h"
 #include "platform/msgbox.h"
+#include "platform/print_messages.h"
 #include "platform/vb.h"
 #include "records/record_lines.h"
 #include "records/records_display.h"
@@ -45,6 +45,15 @@ class SystemReportPrinter : public ReportPrinter {
   Printer printer_;
 };
 
+// The report did not come out: a PDF was not saved (and why), a printer says what went wrong.
+void SayNotPrinted(const ReportPrinter& printer) {
+  const std::string message = printer.ErrorMessage();
+  if (printer.PrintsToFile())
+    MsgBox(NotSavedMessage("The report was", message), vbExclamation, kPrintTitle);
+  else
+    MsgBox(message.empty() ? "The report could not be printed." : PrintedInCodePage(message));
+}
+
 // After a failed call: true when the user fixed the printer and wants the call made again.
 bool UserFixedPrinter(const ReportPrinter& printer) {
   switch (printer.LastFault()) {
@@ -55,11 +64,9 @@ bool UserFixedPrinter(const ReportPrinter& printer) {
       Beep();
       return MsgBox("Printer is out of paper.\rInsert paper, then click OK to continue", vbOKCancel) ==
              vbOK;
-    default: {
-      const std::string message = printer.ErrorMessage();
-      MsgBox(message.empty() ? "The report could not be printed." : message);
+    default:
+      SayNotPrinted(printer);
       return false;
-    }
   }
 }
 
@@ -120,17 +127,10 @@ void PrintStudentRecords(int student) {
     ++lineCount;
   }
   if (!printer->EndDoc()) {
-    const std::string message = printer->ErrorMessage();
-    if (printer->PrintsToFile()) {
-      MsgBox(QStringToCp1252(QString::fromStdString("The report was not saved. " + message)),
-             vbExclamation, kPrintTitle);
-    } else {
-      MsgBox(message.empty() ? "The report could not be printed." : message);
-    }
+    SayNotPrinted(*printer);
     return;
   }
-  if (const std::string file = printer->OutputFile(); !file.empty()) {
-    const std::string where = QStringToCp1252(QString::fromStdString(file));
-    MsgBox("The report was saved in the file " + where + ".", vbInformation, kPrintTitle);
-  }
+  if (const std::string file = printer->OutputFile(); !file.empty())
+    MsgBox("The report was saved in the file " + PrintedInCodePage(file) + ".", vbInformation,
+           kPrintTitle);
 }

@@ -1,8 +1,13 @@
 #include "records/roster_file.h"
 
+#include <algorithm>
+
 #include "engine/site.h"
 #include "platform/msgbox.h"
+#include "records/file_trouble.h"
 #include "records/frmStudents.h"
+#include "records/patient_read.h"
+#include "records/records_file.h"
 #include "records/roster_fields.h"
 
 namespace {
@@ -35,37 +40,78 @@ RosterResult ChangeRoster(const std::function<bool(std::vector<std::string>&, Ro
 
 std::string RosterPath() { return vb::ResolvePath(gDataPath, "STUDENTS.DAT"); }
 
-std::vector<std::string> ReadRoster(vb::FileStatus* status) {
+std::vector<std::string> ReadRoster(vb::FileStatus* status, std::chrono::milliseconds patience) {
   const std::string path = RosterPath();
   vb::FileStatus st = vb::FileStatus::Ok;
-  auto records = vb::ReadAllRecords(path, kStudentRecordLength, &st);
+  auto records = vb::ReadAllRecords(path, kStudentRecordLength, &st, patience);
   if (st == vb::FileStatus::Missing)
     st = vb::CreateIfMissing(path) ? vb::FileStatus::Ok : vb::FileStatus::CannotOpen;
   if (status) *status = st;
   return records;
 }
 
-bool StudentNumberExists(int n) { return !RecordsOf(ReadRoster(), n).empty(); }
+bool StudentNumberExists(int n) { return CarriesNumber(ReadRoster(), n); }
 
-int FreeStudentNumber(const std::vector<std::string>& records) {
+bool CarriesNumber(const std::vector<std::string>& records, int n) {
+  return !RecordsOf(records, n).empty();
+}
+
+int FreeStudentNumber(const std::vector<std::string>& records, const std::set<int>& withRecords) {
+  std::set<int> held = withRecords;
+  for (const auto& r : records) held.insert(StudentNumberOfRecord(r));
   for (int n = 1; n <= kMaxStudentNumber; ++n)
-    if (RecordsOf(records, n).empty()) return n;
+    if (!held.contains(n)) return n;
   return 0;
+}
+
+NewStudentNumber NumberForNewStudent(const std::vector<std::string>& records) {
+  const auto withRecords = NumbersWithRecords();
+  if (!withRecords)
+    return {0, CouldNotBe("The records file", RecordsPath(), "read") +
+                   ", so no student can be added: a new student must not be given a student "
+                   "number that session records are still stored under."};
+  if (const int n = FreeStudentNumber(records, *withRecords); n != 0) return {n, ""};
+  const std::string inUse = "every student number from 1 to 99 is in use";
+  const std::string students = std::to_string(records.size()) + " students";
+  int onlyRecords = 0;  // numbers that no record reads as, held by session records alone
+  for (int n : *withRecords)
+    if (std::none_of(records.begin(), records.end(),
+                     [n](const std::string& r) { return StudentNumberOfRecord(r) == n; }))
+      ++onlyRecords;
+  if (onlyRecords == 0)
+    return {0, "The student file is full: it holds " + students + ", and " + inUse +
+                   ". Delete a student before adding another."};
+  return {0, "No student can be added: " + inUse + ". The student file holds " + students +
+                 ", and session records in the records file\r" + RecordsPath() +
+                 "\rare still stored under the other " + std::to_string(onlyRecords) +
+                 " numbers; a new student given one of them would receive those records. Delete a "
+                 "student, or erase the records of all students in Manage Student Records, before "
+                 "adding another."};
+}
+
+int NumberOfEntryAt(const std::vector<std::string>& records, size_t place) {
+  if (CheckRoster(records).Usable(place)) return StudentNumberOfRecord(records[place]);
+  return NumberFreedBy(records, place);
 }
 
 int NumberFreedBy(const std::vector<std::string>& records, size_t place) {
   if (place >= records.size()) return 0;
   const int n = StudentNumberOfRecord(records[place]);
   if (n < 1 || n > kMaxStudentNumber) return 0;
-  for (size_t i : RecordsOf(records, n))
-    if (i != place) return 0;
+  for (size_t i = 0; i < records.size(); ++i)
+    if (i != place && StudentNumberOfRecord(records[i]) == n) return 0;
   return n;
 }
 
-std::string LoggedInStudentGone(const std::string& nameField, int number) {
+std::string LoggedInStudentGone(const std::string& nameField, int number,
+                                std::chrono::milliseconds patience) {
   vb::FileStatus st = vb::FileStatus::Ok;
-  const auto records = ReadRoster(&st);
-  if (st != vb::FileStatus::Ok) return "the student file\r" + RosterPath() + "\rcould not be read";
+  const auto records = ReadPatiently(
+      [](vb::FileStatus* status, std::chrono::milliseconds lockPatience) {
+        return ReadRoster(status, lockPatience);
+      },
+      &st, patience);
+  if (st != vb::FileStatus::Ok) return CouldNotBe("the student file", RosterPath(), "read");
   const ListCheck check = CheckRoster(records);
   for (size_t i : RecordsOf(records, number))
     if (check.Usable(i) && StudentNameField(records[i]) == nameField) return "";
@@ -96,7 +142,11 @@ void ReportDamagedRoster() {
 }
 
 PickedEntry CheckPickedEntry(const std::string& entry, int place) {
-  const auto records = ReadRoster();
+  return CheckPickedEntry(ReadRoster(), entry, place);
+}
+
+PickedEntry CheckPickedEntry(const std::vector<std::string>& records, const std::string& entry,
+                             int place) {
   const auto at = static_cast<size_t>(place);
   if (place < 0 || at >= records.size() || RosterListItem(records[at]) != entry)
     return {RosterResult::Changed, ""};
@@ -123,16 +173,17 @@ RosterResult RefusePickedEntry(const PickedEntry& picked, const std::string& ref
   return picked.state;
 }
 
-RosterResult frmStudents::FileAddStudent(const std::string& studentnam) {
+RosterResult frmStudents::FileAddStudent(const std::string& studentnam, std::string* why) {
   return ChangeRoster([&](std::vector<std::string>& records, RosterResult& result) {
     // A 100th student's number would not fit the two-character field and would be read back as
     // another student's.
-    const int n = FreeStudentNumber(records);
-    if (n == 0) {
+    const NewStudentNumber n = NumberForNewStudent(records);
+    if (n.number == 0) {
       result = RosterResult::Full;
+      if (why) *why = n.why;
       return false;
     }
-    records.push_back(FormatStudentRecord(studentnam, n));
+    records.push_back(FormatStudentRecord(studentnam, n.number));
     return true;
   });
 }
@@ -151,14 +202,24 @@ RosterResult frmStudents::FileDeleteStudent(int studentnum, int deletecase) {
   });
 }
 
-RosterResult frmStudents::FileDeleteEntryAt(int place, const std::string& entry) {
+RosterResult frmStudents::FileDeleteEntryAt(int place, const std::string& entry, int number,
+                                            const std::function<bool(int)>& eraseRecords,
+                                            std::vector<std::string>* left) {
   return ChangeRoster([&](std::vector<std::string>& records, RosterResult& result) {
     const auto at = static_cast<size_t>(place);
-    if (place < 0 || at >= records.size() || RosterListItem(records[at]) != entry) {
+    if (place < 0 || at >= records.size() || RosterListItem(records[at]) != entry ||
+        NumberOfEntryAt(records, at) != number) {
       result = RosterResult::Changed;
       return false;
     }
+    // The records go first: an entry whose records could not be erased stays on the roster, so
+    // that no records are left under a number that a new student could be given.
+    if (number != 0 && eraseRecords && !eraseRecords(number)) {
+      result = RosterResult::RecordsKept;
+      return false;
+    }
     records.erase(records.begin() + place);
+    if (left) *left = records;
     return true;
   });
 }

@@ -326,6 +326,55 @@ TEST_F(DamagedFilesTest, AFullRosterSaysHowManyItHolds) {
   }
 }
 
+// The "could not be opened" message and the damage report of each list have a note of their own:
+// neither keeps back the other, and each comes again when the file has changed since, as the
+// roster's report does.
+TEST_F(DamagedFilesTest, EachListMessageHasANoteOfItsOwn) {
+  gSiteMode = 3;
+  const std::string damagedClasses = ClassRecord("Algebra", "4") + ClassRecord("Geometry", "4");
+  const std::string otherDamage = ClassRecord("Algebra", "4") + ClassRecord("Music", "x");
+  const std::string damagedStudents =
+      NetworkStudentRecord("Ann", "1", "4", "") + NetworkStudentRecord("Bo", "1", "4", "");
+  const auto write = [this](const char* name, const std::string& bytes) {
+    return [this, name, bytes] { WriteFile(name, bytes); };
+  };
+  const auto remove = [this](const char* name) {
+    return [this, name] { std::remove(PathOf(name).c_str()); };
+  };
+  const auto classes = [] { ReadClassList(); };
+  const auto students = [] { ReadClassStudents(4); };
+  const std::string notOpened = "could not be opened";
+  const std::string damage = "damaged entr";
+  const struct {
+    const char* what;
+    std::function<void()> change, read;
+    std::string message;  // "" for none
+  } steps[] = {
+      {"class list damaged", write("classes.dat", damagedClasses), classes, damage},
+      {"read again", [] {}, classes, ""},
+      {"class list removed by the teacher's tool", remove("classes.dat"), classes, notOpened},
+      {"read again while missing", [] {}, classes, ""},
+      {"class list back, damaged as before", write("classes.dat", damagedClasses), classes, damage},
+      {"damaged otherwise", write("classes.dat", otherDamage), classes, damage},
+      {"mended", write("classes.dat", ClassRecord("Algebra", "4")), classes, ""},
+      {"student list missing", remove("students.dat"), students, notOpened},
+      {"student list there, damaged", write("students.dat", damagedStudents), students, damage},
+      {"read at another class picked", [] {}, students, ""},
+      {"student list missing again", remove("students.dat"), students, notOpened},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    MessageLog messages;
+    step.change();
+    step.read();
+    EXPECT_EQ(messages.Texts().size(), step.message.empty() ? 0u : 1u)
+        << ::testing::PrintToString(messages.Texts());
+    if (!step.message.empty()) {
+      EXPECT_EQ(messages.Count(step.message), 1) << ::testing::PrintToString(messages.Texts());
+    }
+  }
+}
+
 // A missing class or student list is reported once in a run, not at every class picked.
 TEST_F(DamagedFilesTest, AMissingListIsReportedOncePerRun) {
   gSiteMode = 3;
@@ -344,8 +393,8 @@ TEST_F(DamagedFilesTest, AMissingListIsReportedOncePerRun) {
     MessageLog messages;
     for (int load = 0; load < 2; ++load) ShowNetworkLoginPickingEveryClass(3);
     EXPECT_EQ(messages.Texts().size(), 1u) << ::testing::PrintToString(messages.Texts());
-    // Named as it would be made: in capitals.
-    EXPECT_EQ(messages.Count(PathOf(QString(row.missing).toUpper().toStdString())), 1);
+    // Named as the program asks for it: it makes no list of its own.
+    EXPECT_EQ(messages.Count(PathOf(row.missing)), 1);
     EXPECT_EQ(FileNames(), std::vector<std::string>{row.present});
   }
 }

@@ -1,7 +1,8 @@
 // A roster entry whose number field is damaged may still read as a number ("3x" reads 3, "x?" 0).
-// Such an entry carries no number: it neither names the records under the number it reads as,
-// nor keeps the number from a new student; and once no entry carries that number, its records go
-// with the entry, as they would with a student deleted through the number.
+// Such an entry carries no number: it does not name the records under the number it reads as. It
+// still keeps that number from a new student (it is most often a real student whose field got
+// spoiled); and once no other entry reads as that number, its records go with the entry, as they
+// would with a student deleted through the number.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -92,8 +93,9 @@ TEST_F(DamagedNumbersTest, OnlySoundFieldsTakeANumber) {
     bool exists;
     int free;
   } rows[] = {
+      // Zed's 2 is kept from a new student all the same (see NewStudentNumbersTest).
       {"a field with a letter after the digit", {RosterRecord("Ann", "1"), RosterRecord("Zed", "2x")},
-       2, false, 2},
+       2, false, 3},
       {"a field that reads as 0", {RosterRecord("Ann", "1"), RosterRecord("Xi", "x?")}, 0, false, 2},
       {"a blank field", {RosterRecord("Cy", "")}, 0, false, 1},
       {"a sound number shared by two", {RosterRecord("Tim", "1"), RosterRecord("Tom", "1")}, 1, true,
@@ -111,10 +113,10 @@ TEST_F(DamagedNumbersTest, OnlySoundFieldsTakeANumber) {
 }
 
 // Deleting an entry by its place (its number is damaged or shared) takes the records under the
-// number it reads as only when no other entry carries that number; the question says how many.
+// number it reads as only when no other entry reads as that number; the question says how many.
 TEST_F(DamagedNumbersTest, TheLastEntryReadingANumberTakesItsRecords) {
-  // Cleo carries Zed's 3, Tom carries Tim's 4; nobody carries Dee's 5 or Eve's 6 soundly (Fay's
-  // "6y" is damaged too).
+  // Cleo carries Zed's 3, Tom carries Tim's 4; nobody carries Dee's 5 or Eve's 6 soundly, and
+  // Fay's damaged "6y" reads as Eve's 6.
   const std::vector<std::string> roster = {
       RosterRecord("Ann", "1"), RosterRecord("Zed", "3x"), RosterRecord("Cleo", "3"),
       RosterRecord("Dee", "5x"), RosterRecord("Eve", "6x"), RosterRecord("Fay", "6y"),
@@ -128,23 +130,26 @@ TEST_F(DamagedNumbersTest, TheLastEntryReadingANumberTakesItsRecords) {
       list.erase(list.begin() + static_cast<long>(*it));
     return Join(list);
   };
-  const std::string plain = "Are you sure you want to delete this student?\n\n";
+  const auto question = [](const char* name, const std::string& records) {
+    return "Are you sure you want to delete this student?\n\n" + PadToWidth(name, 21) +
+           (records.empty() ? "" : "\n\nThis student's " + records + " will be erased too.");
+  };
   const struct {
     const char* name;
     const char* answer;
-    std::string question;  // without the name
+    std::string question;
     std::string rosterAfter, recordsAfter;
   } rows[] = {
-      {"Dee", "Yes", "Are you sure you want to delete this student and its 2 session records?\n\n",
-       without(roster, {3}), without(records, {1, 5})},
-      {"Eve", "Yes", "Are you sure you want to delete this student and its 1 session record?\n\n",
-       without(roster, {4}), without(records, {3})},
-      {"Dee", "No", "Are you sure you want to delete this student and its 2 session records?\n\n",
-       Join(roster), Join(records)},
-      {"Zed", "Yes", plain, without(roster, {1}), Join(records)},
-      {"Tim", "Yes", plain, without(roster, {6}), Join(records)},
-      {"Xi", "Yes", plain, without(roster, {8}), Join(records)},
-      {"Ann", "Yes", plain, without(roster, {0}), without(records, {0})},  // through her number
+      {"Dee", "Yes", question("Dee", "2 session records"), without(roster, {3}),
+       without(records, {1, 5})},
+      {"Dee", "No", question("Dee", "2 session records"), Join(roster), Join(records)},
+      // Fay still reads as 6: the records may be hers, and 6 stays kept from a new student.
+      {"Eve", "Yes", question("Eve", ""), without(roster, {4}), Join(records)},
+      {"Zed", "Yes", question("Zed", ""), without(roster, {1}), Join(records)},
+      {"Tim", "Yes", question("Tim", ""), without(roster, {6}), Join(records)},
+      {"Xi", "Yes", question("Xi", ""), without(roster, {8}), Join(records)},
+      // Through her number.
+      {"Ann", "Yes", question("Ann", ""), without(roster, {0}), without(records, {0})},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.name) + " " + row.answer);
@@ -154,8 +159,7 @@ TEST_F(DamagedNumbersTest, TheLastEntryReadingANumberTakesItsRecords) {
     ScriptedUser user;
     PickEntry(user, kEditor, EditorList, row.name);
     ClickIn(user, kEditor, "Delete a Student");
-    AnswerMessage(user, "", QString::fromStdString(row.question + PadToWidth(row.name, 21)),
-                  row.answer);
+    AnswerMessage(user, "", QString::fromStdString(row.question), row.answer);
     ClickIn(user, kEditor, "Return to Menu");
     user.Start();
     frmStudents::Get().Show(vb::vbModal);

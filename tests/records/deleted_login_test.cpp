@@ -6,7 +6,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
 #include <functional>
+#include <map>
+#include <thread>
+
+#include <unistd.h>
 
 #include "app/wiring.h"
 #include "engine/logged_in.h"
@@ -35,8 +40,12 @@ class DeletedLoginTest : public RecordsTest {
   void SetUp() override {
     RecordsTest::SetUp();
     WireProgram();
+    // A list or roster that cannot be read is tried again for this long before a record is
+    // refused; the rows that leave it unreadable need not wait the program's seconds.
+    gRecordsFilePatience = std::chrono::milliseconds(100);
   }
   void TearDown() override {
+    gRecordsFilePatience = savedPatience_;
     ClearSessionRecords();
     gStudentScreens = {};
     gLoggedInStudent = nullptr;
@@ -44,6 +53,9 @@ class DeletedLoginTest : public RecordsTest {
     vb::SetLockRefusedNotice(nullptr);
     RecordsTest::TearDown();
   }
+
+ private:
+  std::chrono::milliseconds savedPatience_ = gRecordsFilePatience;
 };
 
 TEST_F(DeletedLoginTest, DeletingTheLoggedInStudentEndsTheLogin) {
@@ -308,6 +320,79 @@ TEST_F(DeletedLoginTest, NetworkListsChangedByTheTeacherAreCheckedBeforeStoring)
       EXPECT_EQ(text.rfind("Your session record was not saved in the records file:\n", 0), 0u)
           << text;
       EXPECT_NE(text.find(row.why), std::string::npos) << text;
+    }
+  }
+}
+
+// A roster or list that cannot be read for a moment (a share reconnecting, a list being replaced)
+// is given the same patience as the records file before the record is refused; one that stays
+// unreadable is refused once the patience has run out.
+TEST_F(DeletedLoginTest, AListUnreadableForAMomentIsWaitedForBeforeARecordIsRefused) {
+  using namespace std::chrono_literals;
+  enum class Gone { Folder, Missing };
+  struct Row {
+    const char* what;
+    int mode;
+    const char* file;  // the file that is away for a moment
+    Gone how;
+    bool comesBack;
+  };
+  const Row rows[] = {
+      {"the roster, a folder for a moment", 2, "STUDENTS.DAT", Gone::Folder, true},
+      {"the class list, missing for a moment", 3, "classes.dat", Gone::Missing, true},
+      {"the student list, a folder for a moment", 3, "students.dat", Gone::Folder, true},
+      {"the roster, for good", 2, "STUDENTS.DAT", Gone::Folder, false},
+      {"the student list, for good", 3, "students.dat", Gone::Missing, false},
+  };
+  const std::map<std::string, std::string> files = {
+      {"STUDENTS.DAT", Join({RosterRecord("Ann", "1"), RosterRecord("Ben", "2")})},
+      {"classes.dat", ClassRecord("Room 4", "4 ")},
+      {"students.dat", NetworkStudentRecord("Bo", "12", "4 ", "")}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (const auto& name : FileNames()) {
+      const QString path = QString::fromStdString(PathOf(name));
+      if (!QFile::remove(path)) QDir(path).removeRecursively();  // a link goes, not what it names
+    }
+    gSiteMode = row.mode;
+    for (const auto& [name, bytes] : files)
+      if ((row.mode == 2) == (name == "STUDENTS.DAT")) WriteFile(name, bytes);
+    WriteFile("records.dat", "");
+    ClearSessionRecords();
+    gClassName = row.mode == 2 ? "Non-Network" : PadToWidth("Room 4", 25);
+    gClassNumber = row.mode == 2 ? 99 : 4;
+    gStudentName = PadToWidth(row.mode == 2 ? "Ben" : "Bo", 21);
+    gStudentNumber = row.mode == 2 ? 2 : 12;
+    gRecordsFilePatience = row.comesBack ? 5000ms : 150ms;
+
+    // Away: a link to a folder (which opens but cannot be read) or nothing; back: the file renamed
+    // over the name at once, so that it is never missing on the way.
+    const std::string path = PathOf(row.file);
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(PathOf("elsewhere"))));
+    std::remove(path.c_str());
+    if (row.how == Gone::Folder) {
+      ASSERT_EQ(::symlink(PathOf("elsewhere").c_str(), path.c_str()), 0);
+    }
+    std::thread back;
+    if (row.comesBack)
+      back = std::thread([this, path, bytes = files.at(row.file)] {
+        std::this_thread::sleep_for(150ms);
+        WriteFile("incoming", bytes);
+        std::rename(PathOf("incoming").c_str(), path.c_str());
+      });
+
+    MessageLog messages;
+    const std::string record = BuildSessionRecord(kPracticeSessionKind, 4, 10, 9, 3);
+    const auto start = std::chrono::steady_clock::now();
+    StoreSessionRecord(record);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (back.joinable()) back.join();
+
+    EXPECT_EQ(ReadFile("records.dat"), row.comesBack ? record : "");
+    EXPECT_EQ(messages.Texts().size(), row.comesBack ? 0u : 1u)
+        << ::testing::PrintToString(messages.Texts());
+    if (!row.comesBack) {
+      EXPECT_GE(waited, gRecordsFilePatience);
     }
   }
 }

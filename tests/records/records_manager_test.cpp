@@ -137,7 +137,9 @@ TEST_F(RecordsManagerTest, AnUnreadableRecordsFileShowsOnlyTheMessage) {
       return false;
     });
     Run(user);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The records file could not be read."});
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"The records file\n" + PathOf("RECORDS.DAT") +
+                                       "\ncould not be read (is a directory)."});
     EXPECT_EQ(windows, std::vector<std::string>{});
   }
 }

@@ -263,6 +263,70 @@ TEST_F(RosterEditorTest, ANameThatCannotBeStoredAsTypedIsRefusedInTheBox) {
   }
 }
 
+// A name is composed before it is checked and stored: "e" and a combining accent, as some input
+// methods and pasted text give it, are the one letter the file holds. A tab or another control
+// character is refused like any character the file cannot hold (stored, it would make the new
+// entry one the program reports as damaged).
+TEST_F(RosterEditorTest, NamesAreComposedAndControlCharactersRefused) {
+  const QString refused = "The name cannot be stored as you typed it:";
+  const QString fix = "\n\nPlease change the name, or click Cancel.";
+  const QString acute = QString(QChar(0x0301));
+  struct Row {
+    const char* what;
+    const char* button;  // in the editor, after picking Bob (number 2)
+    QString typed;
+    QString refusal;     // "" when the name is stored at once
+    QString corrected;   // typed over the refused text; "" to cancel
+    std::string roster;  // STUDENTS.DAT afterwards
+  };
+  const std::string bob = FormatStudentRecord("Bob", 2);
+  const Row rows[] = {
+      {"a pasted tab", "Add a Student", "Ann\tLee",
+       refused + "\n- the student file cannot hold a tab in a name" + fix, "Ann Lee",
+       bob + FormatStudentRecord("Ann Lee", 1)},
+      {"a tab, a bell and a C1 code", "Edit Student Name",
+       "Bo\tb" + QString(QChar(0x07)) + QString(QChar(0x85)),
+       refused + "\n- the student file cannot hold a tab, the control character U+0007, the "
+                 "control character U+0085 in a name" +
+           fix,
+       "", bob},
+      {"a tab and a letter outside the code page", "Add a Student", QString::fromUtf8("Łe\tx"),
+       refused + QString::fromUtf8("\n- the student file cannot hold Ł, which would be stored as "
+                                   "\"?\"\n- the student file cannot hold a tab in a name") +
+           fix,
+       "Le x", bob + FormatStudentRecord("Le x", 1)},
+      {"decomposed letters", "Add a Student", "Rene" + acute + "e Zoe" + QString(QChar(0x0308)), "",
+       "", bob + FormatStudentRecord("Ren\xE9" "e Zo\xEB", 1)},
+      {"21 letters once composed", "Edit Student Name", QString("e" + acute).repeated(21), "", "",
+       FormatStudentRecord(std::string(21, '\xE9'), 2)},
+      {"a mark that composes with nothing", "Add a Student", "q" + acute,
+       refused + "\n- the student file cannot hold " + acute + ", which would be stored as \"?\"" +
+           fix,
+       "", bob},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    WriteFile("STUDENTS.DAT", bob);
+    const QString box = QString(row.button) == "Add a Student" ? "Add Student" : "Edit Student";
+    ScriptedUser user;
+    PickEntry(user, kEditor, EditorList, "Bob");
+    ClickIn(user, kEditor, row.button);
+    AnswerInputBox(user, box, row.typed);
+    if (!row.refusal.isEmpty()) {
+      AnswerMessage(user, "Lumareth", row.refusal, "OK");
+      if (row.corrected.isEmpty())
+        ClickIn(user, box, "Cancel");
+      else
+        AnswerInputBox(user, box, row.corrected);
+    }
+    ClickIn(user, kEditor, "Return to Menu");
+    user.Start();
+    frmStudents::Get().Show(vb::vbModal);
+    EXPECT_TRUE(user.Finished());
+    EXPECT_EQ(ReadFile("STUDENTS.DAT"), row.roster);
+  }
+}
+
 // A change that cannot be saved says why and changes nothing. Scratch folders left in the data
 // folder are not in the way: every rewrite writes a scratch file of its own.
 TEST_F(RosterEditorTest, AChangeThatCannotBeSavedSaysWhy) {

@@ -1,0 +1,17 @@
+#pragma once
+
+// The words a printout's failure is told in. Printer messages name files and give the system's
+// reasons, which come as UTF-8; message boxes take the program's code page.
+
+#include <string>
+
+namespace vb {
+
+// A printer's or the system's UTF-8 text in the program's code page.
+std::string PrintedInCodePage(const std::string& utf8);
+
+// After a printout that was to go into a PDF did not: "<what> not saved. <why>" (`what` as "The
+// report was"), in the program's code page.
+std::string NotSavedMessage(const std::string& what, const std::string& why);
+
+}  // namespace vb

@@ -1,0 +1,15 @@
+#pragma once
+
+// The words of the messages about a data file that could not be read or changed, so that every
+// such message names the file and, where the file layer knows it, the cause.
+
+#include <string>
+
+// " (cause)": the cause of the last file call that failed (vb::LastFileProblem), or `why` when
+// given; "" when there is nothing to add.
+std::string Because();
+std::string Because(const std::string& why);
+
+// "<what>\r<path>\rcould not be <done> (cause)", `what` as "The records file"; without a full
+// stop, so that the caller can go on with what it did not do.
+std::string CouldNotBe(const std::string& what, const std::string& path, const std::string& done);
