@@ -17,6 +17,7 @@
 #include "platform/lost_window.h"
 #include "platform/modal.h"
 #include "platform/screen.h"
+#include "platform/window_name.h"
 
 namespace vb {
 
@@ -62,6 +63,7 @@ class ActivationTracker : public QObject {
 };
 
 ModalScope::ModalScope(QWidget* dialog) : previous_(ActivationTracker::Instance().Last()) {
+  WatchWindowNames();
   ActivationTracker::Instance().SetLast(dialog);
 }
 
@@ -87,6 +89,7 @@ Form::Form() : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSys
   InstallClickGuard();
   InstallFocusMark();
   WatchForLostWindows();
+  WatchWindowNames();
 }
 
 Form::~Form() {
