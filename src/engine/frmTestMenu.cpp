@@ -1,5 +1,7 @@
 #include "engine/frmTestMenu.h"
 
+#include <QPointer>
+
 #include "engine/contract.h"
 #include "engine/dispatch.h"
 #include "engine/frmMainMenu.h"
@@ -80,21 +82,32 @@ void frmTestMenu::RunTest() {
   gTestProblemCount = gTestLength;
   gSessionStartTime = SessionClock();
 
+  // Each problem screen takes the place of the one before it, the first that of the backdrop,
+  // which stays hidden behind them: a window manager never offers the empty backdrop as a window
+  // of its own beside a problem, nor shows it alone between two problems.
+  QPointer<frmZel> last;
   for (int i = 1; i <= gTestProblemCount; ++i) {
     gTestProblemNumber = i;
     gProblemType = static_cast<int>(Val(Mid(mTestList, 2 * i - 1, 2)));
     frmZel::Get().Show();
+    if (last) last->Unload();
+    Hide();
     gRetryProblem = 0;
     gProblemsAttempted = 0;
     gProblemsCorrect = 0;
     DispatchProblem();
-    frmZel::UnloadIfLoaded();
     // "Return to Main Menu" on the problem screen abandons the test: no results, no record.
     if (gReturnToMainMenu == 1) {
       EndTest();
+      frmZel::UnloadIfLoaded();
       return;
     }
+    last = frmZel::Release();
   }
+
+  // The backdrop stands behind the results.
+  Show();
+  if (last) last->Unload();
 
   do {
     gShowResultsAgain = 0;

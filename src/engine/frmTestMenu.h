@@ -3,6 +3,8 @@
 // The test backdrop: a full-size window behind the test. Its timer's first tick opens the set-up
 // dialog and then runs the whole test inside that tick (the modules' waits process events from
 // there); when the test ends or is abandoned the backdrop shows the main menu and unloads itself.
+// It stands behind the set-up and the results; while the problems are given, the problem screen,
+// of the same size and place, stands in its stead.
 
 #include <QTimer>
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cmath>
 
@@ -17,6 +18,7 @@
 #include "platform/lost_window.h"
 #include "platform/modal.h"
 #include "platform/screen.h"
+#include "platform/window_name.h"
 
 namespace vb {
 
@@ -61,7 +63,43 @@ class ActivationTracker : public QObject {
   QPointer<QWidget> last_;
 };
 
+// ---- dialogs and the windows they stand over ------------------------------------------------
+
+QWidget* DialogOwner(const QWidget* dialog) {
+  const QWindow* own = dialog->windowHandle();
+  const auto usable = [dialog, own](QWidget* w) -> QWidget* {
+    if (!w) return nullptr;
+    w = w->window();
+    if (w == dialog || !w->isVisible() || !w->windowHandle()) return nullptr;
+    // Never over a window that stands over this dialog itself.
+    for (const QWindow* up = w->windowHandle(); up; up = up->transientParent())
+      if (own && up == own) return nullptr;
+    return w;
+  };
+  for (QWidget* candidate : {QApplication::activeModalWidget(), ActivationTracker::Instance().Last(),
+                             QApplication::activeWindow()})
+    if (QWidget* owner = usable(candidate)) return owner;
+  return nullptr;
+}
+
+void StandOver(QWidget* dialog, QWidget* owner) {
+  if (dialog->isVisible()) return;
+  if (!owner) {
+    // Not over a window it stood over when it was shown before.
+    if (QWindow* handle = dialog->windowHandle()) handle->setTransientParent(nullptr);
+    return;
+  }
+  // A window manager keeps a transient window with its owner only when it is a dialog (X11 writes
+  // WM_TRANSIENT_FOR only for those); changing the type of a hidden window costs nothing.
+  if (dialog->windowType() != Qt::Dialog)
+    dialog->setWindowFlags((dialog->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+  dialog->winId();  // the native window, whose owner is set before it is mapped
+  dialog->windowHandle()->setTransientParent(owner->windowHandle());
+}
+
 ModalScope::ModalScope(QWidget* dialog) : previous_(ActivationTracker::Instance().Last()) {
+  WatchWindowNames();
+  StandOver(dialog, DialogOwner(dialog));
   ActivationTracker::Instance().SetLast(dialog);
 }
 
@@ -87,6 +125,7 @@ Form::Form() : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSys
   InstallClickGuard();
   InstallFocusMark();
   WatchForLostWindows();
+  WatchWindowNames();
 }
 
 Form::~Form() {

@@ -120,6 +120,13 @@ class FormOf : public Form {
   static void UnloadIfLoaded() {
     if (instance_) instance_->Unload();
   }
+  // Lets go of the loaded form without unloading it: the next Get() loads a fresh one, while this
+  // one stays as it is (on the screen, say) until the caller unloads it.
+  static T* Release() {
+    T* f = instance_;
+    instance_ = nullptr;
+    return f;
+  }
 
  private:
   static inline T* instance_ = nullptr;

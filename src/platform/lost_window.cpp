@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/window_name.h"
+
 namespace vb {
 
 namespace {
@@ -32,6 +34,7 @@ void PutBack(QWidget* window) {
   QWindow* handle = window->windowHandle();
   handle->destroy();
   handle->create();
+  AlignWindowNames(window);
   handle->setVisible(true);
   window->setGeometry(place);
   window->raise();

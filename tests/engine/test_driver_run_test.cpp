@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/contract.h"
@@ -436,5 +437,85 @@ TEST_F(TestDriver, TheRealModulesOfTypesTwoToSixRunAsTestProblems) {
   EXPECT_EQ(results_[0].summary[1], " Number correct:       6");
   EXPECT_EQ(gSessionRecords,
             std::vector<std::string>{"K7" "00" "07" "030524" "98" "00" "008" "006" "001"});
+  ExpectBackAtTheMainMenu();
+}
+
+namespace {
+
+// The program's windows as they are shown and hidden, in order (a window manager lists the
+// visible ones as windows a student can switch to).
+class WindowLog : public QObject {
+ public:
+  WindowLog() { qApp->installEventFilter(this); }
+  ~WindowLog() override { qApp->removeEventFilter(this); }
+
+  struct Change {
+    const QObject* window;
+    std::string name;
+    bool shown;
+  };
+  std::vector<Change> changes;
+
+  // The classes of the visible windows, sorted.
+  static std::vector<std::string> Visible() {
+    std::vector<std::string> names;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+        names.push_back(w->metaObject()->className());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::Show && e->type() != QEvent::Hide) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->isWindow() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+      changes.push_back({w, w->metaObject()->className(), e->type() == QEvent::Show});
+    return false;
+  }
+};
+
+}  // namespace
+
+// While the problems are given, the problem screen is the program's only window: the backdrop of
+// the same size and place stays hidden behind it, and each problem's screen takes the place of the
+// last one, so that no moment between two problems leaves the empty backdrop (or nothing) up.
+TEST_F(TestDriver, WhileTheProblemsAreGivenTheProblemScreenIsTheOnlyWindow) {
+  WindowLog log;
+  ScriptedUser user;
+  SetUpTheTest(user, 1, {"3"});
+  for (size_t problem = 1; problem <= 3; ++problem) {
+    user.Then("look at the windows during problem " + std::to_string(problem), [this, problem] {
+      if (shown_.size() < problem || ActiveModal() || !(gResponse == "0")) return false;
+      EXPECT_EQ(WindowLog::Visible(), std::vector<std::string>{"frmZel"}) << "problem " << problem;
+      return true;
+    });
+    Answer(user, true);
+  }
+  ReadTheResults(user, "Return to Main Menu");
+  RunAtOnce(user);
+
+  // From the first problem screen shown to the last one hidden, one is always up.
+  std::set<const QObject*> visible;
+  int screens = 0, shownScreens = 0;
+  bool started = false;
+  for (const WindowLog::Change& c : log.changes) {
+    if (c.shown)
+      visible.insert(c.window);
+    else
+      visible.erase(c.window);
+    if (c.name == "frmZel") {
+      screens += c.shown ? 1 : -1;
+      if (c.shown) ++shownScreens;
+      started = true;
+    }
+    if (started && shownScreens < 3) {
+      EXPECT_GT(screens, 0) << "after " << c.name << (c.shown ? " shown" : " hidden")
+                            << ", no problem screen is up";
+    }
+  }
+  EXPECT_EQ(shownScreens, 3);
+  EXPECT_EQ(screens, 0);
   ExpectBackAtTheMainMenu();
 }
