@@ -49,18 +49,27 @@ const std::string& ThisHost() {
   return host;
 }
 
-// When process `pid` started, in clock ticks since the system started (the 22nd field of its
-// stat); 0 when the system does not say.
-unsigned long long ProcessStart(long pid) {
+// What the system says of process `pid` (its stat): when it started, in clock ticks since the
+// system started (0 when the system does not say), and whether it has ended but is not yet
+// reaped.
+struct ProcessStat {
+  unsigned long long start = 0;
+  bool ended = false;
+};
+
+ProcessStat StatOf(long pid) {
+  ProcessStat result;
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const auto name = stat.rfind(')');
-  if (name == std::string::npos) return 0;
+  if (name == std::string::npos) return result;
   std::istringstream fields(stat.substr(name + 1));
   std::string field;
-  for (int i = 3; i <= 22 && (fields >> field); ++i)
-    if (i == 22) return std::strtoull(field.c_str(), nullptr, 10);
-  return 0;
+  for (int i = 3; i <= 22 && (fields >> field); ++i) {
+    if (i == 3) result.ended = field == "Z" || field == "X";
+    if (i == 22) result.start = std::strtoull(field.c_str(), nullptr, 10);
+  }
+  return result;
 }
 
 bool AllOf(std::string_view s, bool (*ok)(char)) {
@@ -75,9 +84,8 @@ bool IsHostChar(char c) { return IsAlnum(c) || c == '-' || c == '.'; }
 bool ProcessLives(const ScratchMark& mark) {
   if (mark.pid <= 0) return false;
   if (::kill(static_cast<pid_t>(mark.pid), 0) != 0 && errno == ESRCH) return false;
-  if (mark.start == 0) return true;
-  const unsigned long long start = ProcessStart(mark.pid);
-  return start == 0 || start == mark.start;
+  const ProcessStat now = StatOf(mark.pid);
+  return !now.ended && (mark.start == 0 || now.start == 0 || now.start == mark.start);
 }
 
 // The scratch files of `basePath`'s base in its folder: name, mark and what stat says.
@@ -143,7 +151,7 @@ bool ChangeIsIn(const std::vector<std::string>& before, const std::vector<std::s
 
 }  // namespace
 
-ScratchMark MarkOf(long pid) { return {ThisHost(), pid, ProcessStart(pid)}; }
+ScratchMark MarkOf(long pid) { return {ThisHost(), pid, StatOf(pid).start}; }
 
 std::string ScratchPrefix(const std::string& basePath, const ScratchMark& mark) {
   return basePath + std::string(kMark) + mark.host + "~" + std::to_string(mark.pid) + "~" +

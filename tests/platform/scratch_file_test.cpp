@@ -81,6 +81,24 @@ long GonePid() {
   return pid;
 }
 
+// A process that has ended but is not yet reaped (until this goes).
+class Unreaped {
+ public:
+  Unreaped() {
+    pid_ = ::fork();
+    if (pid_ == 0) ::_exit(0);
+    siginfo_t info{};
+    if (pid_ > 0) ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT);
+  }
+  ~Unreaped() {
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
 class ScratchFileTest : public ::testing::Test {
  protected:
   ScratchFileTest() : dir_(QDir::tempPath() + QStringLiteral("/scratch-XXXXXX")) {}
@@ -102,6 +120,7 @@ class ScratchFileTest : public ::testing::Test {
 // it has stayed unchanged for a moment. One whose process still runs is waited for and kept.
 TEST_F(ScratchFileTest, ALeftoverCostsAChangeWithoutALockAMomentAtMost) {
   Child running;
+  const Unreaped unreaped;
   ScratchMark gone = vb::io::MarkOf(GonePid());
   ScratchMark reused = vb::io::MarkOf(::getpid());  // a number given again to a later process
   reused.start += 1;
@@ -116,6 +135,8 @@ TEST_F(ScratchFileTest, ALeftoverCostsAChangeWithoutALockAMomentAtMost) {
       {"a crashed rewrite of this computer", {gone}, false, false},
       {"twelve crashed rewrites", std::vector<ScratchMark>(12, gone), true, false},
       {"a process that got a crashed one's number", {reused}, false, false},
+      {"a crashed rewrite whose process is not yet reaped", {vb::io::MarkOf(unreaped.pid())}, false,
+       false},
       {"another computer's, just now", {elsewhere}, false, false},
       {"another computer's, an hour ago", {elsewhere}, true, false},
       {"a rewrite of this computer still writing", {vb::io::MarkOf(running.pid())}, false, true},
