@@ -6,35 +6,38 @@
 #include "engine/session_record_format.h"
 #include "engine/site.h"
 #include "platform/recordfile.h"
-#include "platform/vb.h"
-#include "records/roster_fields.h"
 
 namespace {
 
 std::string RecordsPath() { return vb::ResolvePath(gDataPath, "RECORDS.DAT"); }
 
+// Whose a session record is: its student number, positions 5-6.
+vb::RecordFormat RecordsFileFormat() {
+  vb::RecordFormat format = SessionRecordFormat();
+  format.owner = {4, 2};
+  return format;
+}
+
 }  // namespace
 
 bool DeleteStudentRecords(int student, int mode) {
-  if (mode == 1) {
-    if (student < 1) return true;  // number 0 is nobody's: it never matches
-    // A record of a shape this program cannot read is nobody's that it could show: it stays.
-    const auto keep = [student](const std::string& r) {
-      return !IsSessionRecord(r) || FieldValue(vb::Mid(r, 5, 2)) != student;
-    };
-    return vb::RewriteRecords(RecordsPath(), SessionRecordFormat(), keep,
-                              vb::ResolvePath(gDataPath, "RECORDS.TMP")) == vb::FileStatus::Ok;
-  }
-  if (mode == 2) return vb::TruncateFile(RecordsPath());
-  return true;
+  if (mode != 1 && mode != 2) return true;
+  if (mode == 1 && student < 1) return true;  // number 0 is nobody's: it never matches
+  // Emptying the file is a rewrite too, so that without a lock an erasing made by another station
+  // at the same moment cannot undo it unreported.
+  const auto keep = [student, mode](const vb::RecordSlot& slot) {
+    return mode == 1 && slot.owner != student && slot.owner != vb::kNoOne;
+  };
+  return vb::RewriteRecords(RecordsPath(), RecordsFileFormat(), keep,
+                            vb::ResolvePath(gDataPath, "RECORDS.TMP")) == vb::FileStatus::Ok;
 }
 
 int CountStudentRecords(int student) {
   vb::FileStatus st = vb::FileStatus::Ok;
-  const auto records = vb::ReadAllRecords(RecordsPath(), SessionRecordFormat(), &st);
+  const auto slots = vb::ReadRecordSlots(RecordsPath(), RecordsFileFormat(), &st);
   if (st == vb::FileStatus::Missing || student < 1) return 0;
   if (st != vb::FileStatus::Ok) return -1;
-  return static_cast<int>(std::count_if(records.begin(), records.end(), [student](const auto& r) {
-    return FieldValue(vb::Mid(r, 5, 2)) == student;
+  return static_cast<int>(std::count_if(slots.begin(), slots.end(), [student](const auto& slot) {
+    return slot.kind == vb::RecordSlot::Kind::Record && slot.owner == student;
   }));
 }

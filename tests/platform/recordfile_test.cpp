@@ -250,8 +250,7 @@ TEST_F(RecordFileTest, MissingFileIsDistinguishable) {
   FileStatus st = FileStatus::Ok;
   EXPECT_TRUE(vb::ReadAllRecords(path, kLen, &st).empty());
   EXPECT_EQ(st, FileStatus::Missing);
-  EXPECT_EQ(vb::RecordCount(path, kLen), 0);
-  EXPECT_FALSE(vb::ReadRecord(path, kLen, 1, &st));
+  EXPECT_TRUE(vb::ReadRecordSlots(path, kLen, &st).empty());
   EXPECT_EQ(st, FileStatus::Missing);
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path))) << "reading must not create it";
 
@@ -273,37 +272,11 @@ TEST_F(RecordFileTest, CreateIfMissingKeepsAnExistingFile) {
 TEST_F(RecordFileTest, PartialLastRecordIsIgnoredAndAppendRealigns) {
   const std::string path = PathOf("RECORDS.DAT");
   WriteBytes(path, Rec('A', 1) + Rec('A', 2) + "PARTIAL");
-  EXPECT_EQ(vb::RecordCount(path, kLen), 2);
   EXPECT_EQ(vb::ReadAllRecords(path, kLen), (std::vector<std::string>{Rec('A', 1), Rec('A', 2)}));
-  EXPECT_FALSE(vb::ReadRecord(path, kLen, 3));
 
   // The next record goes where record 3 belongs, not after the stray bytes.
   ASSERT_EQ(vb::AppendRecord(path, Rec('A', 3)), FileStatus::Ok);
   EXPECT_EQ(ReadBytes(path), Rec('A', 1) + Rec('A', 2) + Rec('A', 3));
-}
-
-TEST_F(RecordFileTest, ReadAndWriteRecordN) {
-  const std::string path = PathOf("STUDENTS.DAT");
-  ASSERT_EQ(vb::WriteRecord(path, kLen, 1, Rec('S', 1)), FileStatus::Ok);  // creates the file
-  ASSERT_EQ(vb::WriteRecord(path, kLen, 2, Rec('S', 2)), FileStatus::Ok);
-  ASSERT_EQ(vb::WriteRecord(path, kLen, 3, Rec('S', 3)), FileStatus::Ok);
-  ASSERT_EQ(vb::WriteRecord(path, kLen, 2, Rec('E', 2)), FileStatus::Ok);  // in place
-  EXPECT_EQ(ReadBytes(path), Rec('S', 1) + Rec('E', 2) + Rec('S', 3));
-  EXPECT_EQ(vb::ReadRecord(path, kLen, 2), Rec('E', 2));
-  EXPECT_EQ(vb::ReadRecord(path, kLen, 3), Rec('S', 3));
-
-  struct Bad {
-    long n;
-    std::string record;
-  };
-  for (const Bad& bad : {Bad{0, Rec('X', 0)}, Bad{5, Rec('X', 5)}, Bad{1, "short"},
-                         Bad{1, Rec('X', 1) + "more"}}) {
-    SCOPED_TRACE(bad.n);
-    EXPECT_EQ(vb::WriteRecord(path, kLen, bad.n, bad.record), FileStatus::BadArgument);
-  }
-  EXPECT_EQ(ReadBytes(path), Rec('S', 1) + Rec('E', 2) + Rec('S', 3));
-  EXPECT_FALSE(vb::ReadRecord(path, kLen, 0));
-  EXPECT_FALSE(vb::ReadRecord(path, kLen, 4));
 }
 
 TEST_F(RecordFileTest, OtherRecordLengths) {
@@ -311,8 +284,7 @@ TEST_F(RecordFileTest, OtherRecordLengths) {
   const std::string a(31, 'a'), b(31, 'b');
   WriteBytes(path, a + b + "tail");
   EXPECT_EQ(vb::ReadAllRecords(path, 31), (std::vector<std::string>{a, b}));
-  EXPECT_EQ(vb::RecordCount(path, 32), 2);  // 66 bytes
-  EXPECT_EQ(vb::ReadAllRecords(path, 32).size(), 2u);
+  EXPECT_EQ(vb::ReadAllRecords(path, 32).size(), 2u);  // 66 bytes
 }
 
 // ---- rewriting --------------------------------------------------------------------------------
@@ -324,9 +296,10 @@ TEST_F(RecordFileTest, RewriteRecordsKeepsOrderAndPermissions) {
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
 
   long kept = -1;
-  ASSERT_EQ(vb::RewriteRecords(
-                path, kLen, [](const std::string& r) { return r[0] != 'B'; }, scratch, &kept),
-            FileStatus::Ok);
+  ASSERT_EQ(
+      vb::RewriteRecords(
+          path, kLen, [](const vb::RecordSlot& r) { return r.bytes[0] != 'B'; }, scratch, &kept),
+      FileStatus::Ok);
   EXPECT_EQ(kept, 2);
   EXPECT_EQ(ReadBytes(path), Rec('A', 1) + Rec('A', 3));
   struct stat st {};
@@ -335,18 +308,51 @@ TEST_F(RecordFileTest, RewriteRecordsKeepsOrderAndPermissions) {
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(scratch)));  // it became the file
 
   // Default scratch name; keeping nothing leaves an empty file.
-  ASSERT_EQ(vb::RewriteRecords(path, kLen, [](const std::string&) { return false; }), FileStatus::Ok);
+  ASSERT_EQ(vb::RewriteRecords(path, kLen, [](const vb::RecordSlot&) { return false; }),
+            FileStatus::Ok);
   EXPECT_EQ(ReadBytes(path), "");
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"RECORDS.DAT"});
 }
 
-TEST_F(RecordFileTest, RewriteFileReplacesContents) {
+// What `change` makes of the records is the new file; false leaves the file as it was.
+TEST_F(RecordFileTest, ModifyRecordsReplacesContents) {
   const std::string path = PathOf("STUDENTS.DAT");
-  WriteBytes(path, Rec('S', 1) + Rec('S', 2) + Rec('S', 3));
-  ASSERT_TRUE(vb::RewriteFile(path, {Rec('S', 1), Rec('S', 3)}, PathOf("STUDENTS.TMP")));
+  WriteBytes(path, Rec('S', 1) + Rec('S', 2) + Rec('S', 3) + "tail");
+  std::vector<std::string> seen;
+  ASSERT_EQ(vb::ModifyRecords(
+                path, kLen,
+                [&](std::vector<std::string>& records) {
+                  seen = records;
+                  records.erase(records.begin() + 1);
+                  return true;
+                },
+                PathOf("STUDENTS.TMP")),
+            FileStatus::Ok);
+  EXPECT_EQ(seen, (std::vector<std::string>{Rec('S', 1), Rec('S', 2), Rec('S', 3)}));
   EXPECT_EQ(ReadBytes(path), Rec('S', 1) + Rec('S', 3));
-  ASSERT_TRUE(vb::RewriteFile(PathOf("new.dat"), {Rec('N', 1)}));  // a missing file is created
+  const auto unchanged = [](std::vector<std::string>& records) {
+    records.clear();
+    return false;
+  };
+  ASSERT_EQ(vb::ModifyRecords(path, kLen, unchanged), FileStatus::Ok);
+  EXPECT_EQ(ReadBytes(path), Rec('S', 1) + Rec('S', 3));
+  EXPECT_EQ(vb::ModifyRecords(path, kLen,
+                              [](std::vector<std::string>& records) {
+                                records.push_back("short");
+                                return true;
+                              }),
+            FileStatus::BadArgument);
+  EXPECT_EQ(ReadBytes(path), Rec('S', 1) + Rec('S', 3));
+
+  const auto replace = [](std::vector<std::string>& records) {
+    records = {Rec('N', 1)};
+    return true;
+  };
+  ASSERT_EQ(vb::ModifyRecords(PathOf("new.dat"), kLen, replace), FileStatus::Ok);  // created
   EXPECT_EQ(ReadBytes(PathOf("new.dat")), Rec('N', 1));
+  QStringList files = QDir(dir_.path()).entryList(QDir::Files);
+  files.sort();
+  EXPECT_EQ(files, (QStringList{"STUDENTS.DAT", "new.dat"})) << "no scratch file is left";
 }
 
 TEST_F(RecordFileTest, FailedRewriteLeavesTheOldFileAsItWas) {
@@ -377,15 +383,20 @@ TEST_F(RecordFileTest, FailedRewriteLeavesTheOldFileAsItWas) {
     SCOPED_TRACE(c.what);
     WriteBytes(path, oldBytes);
     FileStatus st = FileStatus::Ok, rewritten = FileStatus::Ok;
-    bool replaced = true;
     std::string why;
     {
       const testing_support::FileSizeLimit limit(c.sizeLimit);
-      replaced = vb::RewriteFile(path, {Rec('N', 1)}, c.scratch, &st);
-      rewritten = vb::RewriteRecords(path, kLen, [](const std::string&) { return true; }, c.scratch);
+      st = vb::ModifyRecords(
+          path, kLen,
+          [](std::vector<std::string>& records) {
+            records = {Rec('N', 1)};
+            return true;
+          },
+          c.scratch);
+      rewritten = vb::RewriteRecords(
+          path, kLen, [](const vb::RecordSlot&) { return true; }, c.scratch);
       why = vb::LastFileProblem();
     }
-    EXPECT_FALSE(replaced);
     EXPECT_NE(st, FileStatus::Ok);
     EXPECT_EQ(rewritten, st);
     EXPECT_EQ(why, c.why);
@@ -506,10 +517,11 @@ TEST_F(RecordFileTest, AppendsDuringRewritesAreKept) {
   // Rewrite over and over while the child appends (removing one X record each time), until a few
   // hundred appends have met the rewrites.
   const auto giveUp = std::chrono::steady_clock::now() + 5s;
-  for (int i = 0; i < 100 || vb::RecordCount(path, kLen) < 350; ++i) {
+  for (int i = 0; i < 100 || ReadBytes(path).size() < 350 * kLen; ++i) {
     const std::string gone = Rec('X', i % 50);
-    ASSERT_EQ(vb::RewriteRecords(path, kLen, [&](const std::string& r) { return r != gone; }),
-              FileStatus::Ok);
+    ASSERT_EQ(
+        vb::RewriteRecords(path, kLen, [&](const vb::RecordSlot& r) { return r.bytes != gone; }),
+        FileStatus::Ok);
     ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the appender stalled";
   }
   ::close(stop[1]);
@@ -538,27 +550,31 @@ TEST_F(RecordFileTest, ExclusiveLockElsewhereMakesEveryCallGiveUp) {
   ASSERT_TRUE(holder.locked());
 
   constexpr auto kPatience = 50ms;
-  const auto keepAll = [](const std::string&) { return true; };
+  const auto keepAll = [](const vb::RecordSlot&) { return true; };
   struct Op {
     const char* name;
     std::function<FileStatus()> run;
   };
   const std::vector<Op> ops = {
       {"append", [&] { return vb::AppendRecord(path, Rec('B', 1), kPatience); }},
-      {"write record", [&] { return vb::WriteRecord(path, kLen, 1, Rec('B', 1), kPatience); }},
       {"read all",
        [&] {
          FileStatus st;
          vb::ReadAllRecords(path, kLen, &st, kPatience);
          return st;
        }},
-      {"read record",
+      {"read slots",
        [&] {
          FileStatus st;
-         vb::ReadRecord(path, kLen, 1, &st, kPatience);
+         vb::ReadRecordSlots(path, kLen, &st, kPatience);
          return st;
        }},
       {"rewrite", [&] { return vb::RewriteRecords(path, kLen, keepAll, "", nullptr, kPatience); }},
+      {"modify",
+       [&] {
+         return vb::ModifyRecords(
+             path, kLen, [](std::vector<std::string>&) { return true; }, "", kPatience);
+       }},
       {"truncate",
        [&] {
          FileStatus st;

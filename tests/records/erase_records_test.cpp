@@ -1,7 +1,15 @@
 #include "records/erase_records.h"
 
+#include <sys/stat.h>
+#include <utime.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
+
+#include "platform/recordfile.h"
+#include "records/frmStudents.h"
 #include "support/file_size_limit.h"
 #include "support/records_fixture.h"
 
@@ -9,7 +17,17 @@ using namespace testing_support;
 
 namespace {
 
-class EraseRecordsTest : public RecordsTest {};
+class EraseRecordsTest : public RecordsTest {
+ protected:
+  void TearDown() override {
+    vb::SetLocksRefusedForTesting(false);
+    RecordsTest::TearDown();
+  }
+};
+
+std::string With(std::string record, size_t at, const std::string& bytes) {
+  return record.replace(at, bytes.size(), bytes);
+}
 
 TEST_F(EraseRecordsTest, OneStudentsRecordsGoWhateverTheirProductAndClass) {
   std::string other = SessionRecordFor(99, 3);
@@ -58,6 +76,89 @@ TEST_F(EraseRecordsTest, AnEraseThatCannotWriteLosesNothing) {
   }
   EXPECT_EQ(ReadFile("RECORDS.DAT"), records);
   EXPECT_EQ(FileNames(), std::vector<std::string>{"RECORDS.DAT"}) << "no scratch file is left";
+}
+
+// Erasing one student takes a slot only when its student field (characters 5-6) reads as that
+// student, or when nobody's can stand there (blanks, zero bytes); every other slot stays where it
+// is, a record of a shape the program cannot read too, and torn bytes out of step go.
+TEST_F(EraseRecordsTest, ASlotGoesOnlyWhenItIsTheStudentsOrNobodys) {
+  const std::string s1 = SessionRecordFor(99, 1), s2 = SessionRecordFor(99, 2, 7);
+  const std::string s3 = SessionRecordFor(99, 3, 4), s4 = SessionRecordFor(99, 4, 5);
+  const std::string s3EndsInBlank = With(s3, 24, " "), s4WithABlank = With(s4, 14, " ");
+  const std::string s2WithABlankDate = With(s2, 8, " "),
+                    torn = SessionRecordFor(99, 1, 9).substr(0, 17);
+  struct Row {
+    const char* what;
+    std::string before;
+    int student;
+    std::string after;
+  };
+  const Row rows[] = {
+      {"another student's record ending in a blank, or with a blank inside",
+       s1 + s3EndsInBlank + s4WithABlank + s2, 2, s1 + s3EndsInBlank + s4WithABlank},
+      {"the same file, erasing the student whose record ends in a blank",
+       s1 + s3EndsInBlank + s4WithABlank + s2, 3, s1 + s4WithABlank + s2},
+      {"the erased student's record with a blank in its date", s1 + s2WithABlankDate + s3, 2,
+       s1 + s3},
+      {"another shape beside a torn record", s1 + torn + s3EndsInBlank + s2, 2, s1 + s3EndsInBlank},
+      {"another shape before a torn record at the end", s1 + s3EndsInBlank + torn, 1,
+       s3EndsInBlank},
+      {"blanks where the student stands", s1 + With(s3, 4, "  ") + s3, 1, s3},
+      {"zero bytes where the student stands", s3 + With(s1, 4, std::string(2, '\0')) + s1, 3, s1},
+      {"a student field that reads as the student", s1 + With(s2, 4, "2x") + s3, 2, s1 + s3},
+      {"a student field that reads as another", s1 + With(s2, 4, "3 ") + s3, 2,
+       s1 + With(s2, 4, "3 ") + s3},
+  };
+  for (const bool locksRefused : {false, true}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + (locksRefused ? ", locks refused" : ""));
+      vb::SetLocksRefusedForTesting(locksRefused);
+      WriteFile("RECORDS.DAT", row.before);
+      ASSERT_TRUE(DeleteStudentRecords(row.student, 1));
+      EXPECT_EQ(ReadFile("RECORDS.DAT"), row.after);
+    }
+  }
+}
+
+// A rewrite's scratch file carries a mark of its own in its name; files that only look like one
+// (the user's copies beside the data files, an older program's scratch names) are never removed,
+// however old, by erasing records or changing the roster.
+TEST_F(EraseRecordsTest, TheUsersFilesBesideTheScratchFilesStay) {
+  const std::string names[] = {
+      "RECORDS.TMP.backup",
+      "STUDENTS.TMP.May-24",
+      "records.tmp.Xy9Zq1",
+      "RECORDS.DAT.new.abcdef",
+      "RECORDS.TMP.~scratch~",
+      "RECORDS.TMP.~scratch~host~12~0~abcdef~copy",
+      "STUDENTS.TMP.~scratch~host~12x~0~abcdef",
+      "STUDENTS.TMP.~scratch~host~12~0~abc",
+      "STUDENTS.TMP~scratch~host~12~0~abcdef",
+      "RECORDS.TMP",
+  };
+  const std::string records = Join({SessionRecordFor(99, 1), SessionRecordFor(99, 2)});
+  for (const bool locksRefused : {false, true}) {
+    SCOPED_TRACE(locksRefused ? "locks refused" : "locks working");
+    vb::SetLocksRefusedForTesting(locksRefused);
+    const time_t anHourAgo = std::time(nullptr) - 3600;
+    for (const auto& name : names) {
+      WriteFile(name, "kept " + name);
+      const utimbuf times{anHourAgo, anHourAgo};
+      ASSERT_EQ(::utime(PathOf(name).c_str(), &times), 0);
+    }
+    WriteFile("RECORDS.DAT", records);
+    ASSERT_TRUE(DeleteStudentRecords(2, 1));
+    EXPECT_EQ(frmStudents::FileAddStudent("Ann"), RosterResult::Ok);
+    EXPECT_EQ(frmStudents::FileDeleteStudent(1, 1), RosterResult::Ok);
+    for (const auto& name : names) EXPECT_EQ(ReadFile(name), "kept " + name) << name;
+    std::vector<std::string> expected(std::begin(names), std::end(names));
+    expected.push_back("RECORDS.DAT");
+    expected.push_back("STUDENTS.DAT");
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> found = FileNames();
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected) << "no scratch file is left";
+  }
 }
 
 }  // namespace

@@ -54,16 +54,19 @@ TEST_F(TornRecordsTest, ATornRecordIsNeverShownAndNeverShiftsTheRecordsAfterIt) 
     const char* what;
     std::string before;
     std::vector<std::string> records;  // the records in `before`
+    // Without a lock the next append fills the torn record up where it stands: a slot of Ben's
+    // that erasing Ann leaves in its place.
+    std::string filledUp;
   };
   const Row rows[] = {
-      {"a torn last record", ann + torn, {ann}},
-      {"a torn record of one character", ann + "K", {ann}},
-      {"a torn record of 24 characters", ann + ben.substr(0, 24), {ann}},
-      {"nothing but a torn record", torn, {}},
-      {"zeros left by a crash", ann + std::string(30, '\0'), {ann}},
+      {"a torn last record", ann + torn, {ann}, torn + "     "},
+      {"a torn record of one character", ann + "K", {ann}, ""},  // no student's
+      {"a torn record of 24 characters", ann + ben.substr(0, 24), {ann}, ben.substr(0, 24) + " "},
+      {"nothing but a torn record", torn, {}, torn + "     "},
+      {"zeros left by a crash", ann + std::string(30, '\0'), {ann}, ""},
       // What appending after a torn record without a lock used to leave.
-      {"records shifted by a torn one", ann + torn + ben + ann, {ann, ben, ann}},
-      {"shifted, then torn again", ann + torn + ben + "K7", {ann, ben}},
+      {"records shifted by a torn one", ann + torn + ben + ann, {ann, ben, ann}, ""},
+      {"shifted, then torn again", ann + torn + ben + "K7", {ann, ben}, ""},
   };
   for (const bool locksRefused : {false, true}) {
     for (const Row& row : rows) {
@@ -85,37 +88,47 @@ TEST_F(TornRecordsTest, ATornRecordIsNeverShownAndNeverShiftsTheRecordsAfterIt) 
       EXPECT_EQ(bytes.size() % kSessionRecordLength, 0u);
       EXPECT_EQ(bytes.substr(bytes.size() - 2 * kSessionRecordLength), first + second);
 
-      // Erasing keeps every other record, and only records, in step.
+      // Erasing keeps every other student's slot in step; torn bytes out of step go.
       ASSERT_TRUE(DeleteStudentRecords(1, 1));
       std::vector<std::string> kept;
       for (const auto& r : all)
         if (FieldValue(r.substr(4, 2)) != 1) kept.push_back(r);
-      EXPECT_EQ(ReadFile("RECORDS.DAT"), Join(kept));
+      EXPECT_EQ(ReadFile("RECORDS.DAT"), (locksRefused ? row.filledUp : "") + Join(kept));
       EXPECT_EQ(Displayed(-1), NamedLines(kept, -1));
     }
   }
 }
 
 // A run of bytes in step with the records around it, but of a shape this program cannot read
-// (another writer's, or damaged by hand), is not shown; erasing leaves it where it was. The
-// blanks that fill up a torn record and the zeros a crash leaves are not kept.
-TEST_F(TornRecordsTest, RecordsOfAnUnknownShapeAreNotShownButSurviveErasing) {
+// (another writer's, damaged by hand, a torn record filled up), is not shown. Erasing takes it
+// only where its student field reads as the erased student or as nobody's (blanks, a crash's
+// zeros), and keeps it in its place otherwise, also beside a torn fragment.
+TEST_F(TornRecordsTest, RecordsOfAnUnknownShapeAreNotShownAndGoOnlyWithTheirStudent) {
   const std::string ann = SessionRecordFor(99, 1), ben = SessionRecordFor(99, 2, 7);
-  std::string odd = SessionRecordFor(99, 1, 3);
-  odd[8] = ' ';  // a date with a blank: readable as student 1, but no session record
+  const auto withBlankDate = [](int student) {  // readable as the student's, but no session record
+    std::string odd = SessionRecordFor(99, student, 3);
+    odd[8] = ' ';
+    return odd;
+  };
+  const std::string anns = withBlankDate(1), carls = withBlankDate(3);
   const std::string filledUp = ann.substr(0, 20) + std::string(5, ' ');
+  const std::string torn = ann.substr(0, 20);
   struct Row {
     const char* what;
     std::string before;
     std::string afterErasingAnn;
   };
   const Row rows[] = {
-      {"between records", ann + odd + ben, odd + ben},
-      {"at the end", ann + ben + odd, ben + odd},
-      {"two in a row", odd + odd + ann, odd + odd},
-      {"a torn record filled up with blanks", ann + filledUp + ben, ben},
+      {"another student's, between records", ann + carls + ben, carls + ben},
+      {"another student's, at the end", ann + ben + carls, ben + carls},
+      {"two in a row", carls + carls + ann, carls + carls},
+      {"the erased student's", ann + anns + ben + anns, ben},
+      {"a torn record of the erased student filled up with blanks", ann + filledUp + ben, ben},
       {"zeros left by a crash", ann + std::string(25, '\0') + ben, ben},
-      {"a torn record before it", ann + ann.substr(0, 20) + odd + ben, ben},
+      {"a torn record before it", ann + torn + carls + ben, carls + ben},
+      {"a torn record after it", ann + carls + torn + ben, carls + ben},
+      {"a torn record at the end after it", ann + carls + torn, carls},
+      {"the erased student's beside a torn record", ann + torn + anns + ben, ben},
   };
   for (const bool locksRefused : {false, true}) {
     for (const Row& row : rows) {
@@ -125,6 +138,7 @@ TEST_F(TornRecordsTest, RecordsOfAnUnknownShapeAreNotShownButSurviveErasing) {
       for (const auto& r : {ann, ben})
         if (row.before.find(r) != std::string::npos) shown.push_back(r);
       EXPECT_EQ(Displayed(1), NamedLines(shown, 1));
+      EXPECT_EQ(CountStudentRecords(1), row.before.find(ann) != std::string::npos ? 1 : 0);
 
       ASSERT_TRUE(DeleteStudentRecords(1, 1));
       EXPECT_EQ(ReadFile("RECORDS.DAT"), row.afterErasingAnn);

@@ -1,0 +1,161 @@
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+namespace vb {
+
+namespace io {
+
+namespace {
+
+thread_local std::string gProblem;
+
+// The system's reason for `err`, to stand inside a sentence.
+std::string SystemReason(int err) {
+  std::string why = std::strerror(err);
+  if (why.size() > 1 && why[0] >= 'A' && why[0] <= 'Z' && why[1] >= 'a' && why[1] <= 'z')
+    why[0] = static_cast<char>(why[0] - 'A' + 'a');
+  return why;
+}
+
+}  // namespace
+
+const char* const kOverwritten = "another computer changed the file at the same moment";
+const char* const kInUse = "another computer or program is using it";
+const char* const kKeptChanging = "another computer kept changing the file";
+const char* const kBadArgument = "the program asked for a record that does not fit the file";
+
+void ClearProblem() { gProblem.clear(); }
+std::string Problem() { return gProblem; }
+void SetProblem(const std::string& why) { gProblem = why; }
+
+FileStatus Failed(FileStatus status, const std::string& why) {
+  gProblem = why;
+  return status;
+}
+
+FileStatus FailedWithErrno(FileStatus status) { return Failed(status, SystemReason(errno)); }
+
+Fd& Fd::operator=(Fd&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+void Fd::Reset() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+int Fd::Release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+int OpenRetrying(const char* path, int flags, mode_t mode) {
+  int fd;
+  do {
+    fd = ::open(path, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+std::chrono::milliseconds Left(Clock::time_point deadline) {
+  return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
+                  std::chrono::milliseconds::zero());
+}
+
+void PauseBeforeRetry(Clock::time_point deadline, std::chrono::milliseconds& backoff) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  if (left <= std::chrono::milliseconds::zero()) return;
+  std::this_thread::sleep_for(std::min(backoff, left));
+  backoff = std::min(backoff * 2, std::chrono::milliseconds(16));
+}
+
+bool ReadFully(int fd, char* buffer, size_t size, off_t offset) {
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, buffer, size, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    buffer += n;
+    size -= static_cast<size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+bool ReadBytes(int fd, std::string& bytes, off_t size) {
+  bytes.assign(static_cast<size_t>(std::max<off_t>(size, 0)), '\0');
+  return ReadFully(fd, bytes.data(), bytes.size(), 0);
+}
+
+bool WriteFully(int fd, const char* data, size_t size, off_t offset) {
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, data, size, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+bool WriteAtOnce(int fd, std::string_view data) {
+  ssize_t n;
+  do {
+    n = ::write(fd, data.data(), data.size());
+  } while (n < 0 && errno == EINTR);
+  return n == static_cast<ssize_t>(data.size());
+}
+
+bool SyncFd(int fd) {
+  int rc;
+  do {
+    rc = ::fsync(fd);
+  } while (rc != 0 && errno == EINTR);
+  // Some file systems (pipes, a few network ones) cannot sync; the data has still been written.
+  return rc == 0 || errno == EINVAL || errno == EROFS;
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void SyncFolderOf(const std::string& path) {
+  Fd dir(OpenRetrying(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY));
+  if (dir.valid()) ::fsync(dir.get());
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool PathNames(const std::string& path, int fd) {
+  struct stat held {}, named {};
+  return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && SameFile(held, named);
+}
+
+}  // namespace io
+
+std::string LastFileProblem() { return io::Problem(); }
+
+}  // namespace vb

@@ -1,0 +1,93 @@
+#pragma once
+
+// What the record-file calls have in common: their outcome, why the last one failed, and the
+// descriptors and whole reads and writes they are built on. Nothing here throws or shows anything.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace vb {
+
+enum class FileStatus {
+  Ok,
+  Missing,      // the file does not exist (reads only; writers create it)
+  Locked,       // another process held the lock for longer than the patience
+  CannotOpen,   // the file (or its folder) cannot be opened or created
+  IoError,      // reading, writing, flushing or renaming failed
+  BadArgument,  // record of the wrong length, a format without a length, ...
+  Overwritten,  // a rewrite without a lock was replaced by another writer's made at that moment
+};
+
+using AppendResult = FileStatus;
+
+inline constexpr std::chrono::milliseconds kDefaultLockPatience{3000};
+
+// Why the last call of this thread that did not succeed failed, in words for the user: the
+// system's reason ("No space left on device") or what happened ("another computer changed the
+// file at the same moment"). Empty when there is nothing more to say than its status.
+std::string LastFileProblem();
+
+namespace io {
+
+using Clock = std::chrono::steady_clock;
+
+extern const char* const kOverwritten;
+extern const char* const kInUse;
+extern const char* const kKeptChanging;
+extern const char* const kBadArgument;
+
+void ClearProblem();
+std::string Problem();
+void SetProblem(const std::string& why);
+FileStatus Failed(FileStatus status, const std::string& why);
+FileStatus FailedWithErrno(FileStatus status);  // the reason is errno's
+
+// Owns a descriptor; closing it also drops this process's fcntl locks on the file.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  Fd& operator=(Fd&& other) noexcept;
+  ~Fd() { Reset(); }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  void Reset();
+  int Release();
+
+ private:
+  int fd_ = -1;
+};
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0666);
+
+std::chrono::milliseconds Left(Clock::time_point deadline);
+// Sleeps for `backoff` (doubling it up to 16 ms), never past the deadline.
+void PauseBeforeRetry(Clock::time_point deadline, std::chrono::milliseconds& backoff);
+
+bool ReadFully(int fd, char* buffer, size_t size, off_t offset);
+// The first `size` bytes of the file.
+bool ReadBytes(int fd, std::string& bytes, off_t size);
+bool WriteFully(int fd, const char* data, size_t size, off_t offset);
+// One write call, so that in append mode the bytes land together after whatever is in the file,
+// even when other processes append at the same moment without a lock.
+bool WriteAtOnce(int fd, std::string_view data);
+bool SyncFd(int fd);
+
+std::string FolderOf(const std::string& path);
+std::string BaseName(const std::string& path);
+// Makes a rename durable; a folder that cannot be synced is not an error worth failing for.
+void SyncFolderOf(const std::string& path);
+
+bool SameFile(const struct stat& a, const struct stat& b);
+// Whether `path` names the file that `fd` holds open (no rename has put another file there).
+bool PathNames(const std::string& path, int fd);
+
+}  // namespace io
+}  // namespace vb

@@ -1,0 +1,34 @@
+#pragma once
+
+// Names of data files: one name resolver for every data file, so that every reader and writer
+// reaches the same file whatever spelling of its name it asks for.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vb {
+
+// The path of the file called `name` in `folder`, matching the name without regard to case:
+// - none exists: folder + the name in capitals, so that whoever creates the file creates it under
+//   that one spelling ("records.dat" and "RECORDS.DAT" both give RECORDS.DAT);
+// - several exist: a regular file that holds data before an empty one (a first start leaves empty
+//   files that must not hide full ones copied in later), and among equals the first in byte order
+//   (so "RECORDS.DAT" before "Records.dat" before "records.dat"). When more than one holds data,
+//   the notice set with SetSpellingsNotice is told which they are and which one is used.
+// `folder` ends in "/" and may hold ".." segments; they are resolved by the system.
+std::string ResolvePath(const std::string& folder, const std::string& name);
+
+// True when `folder` holds a regular file whose name matches `name` without regard to case.
+bool FileExists(const std::string& folder, const std::string& name);
+
+// Called by ResolvePath whenever more than one spelling of a name holds data: every such file
+// (in byte order) and the one used; nullptr for none.
+void SetSpellingsNotice(
+    std::function<void(const std::vector<std::string>& paths, const std::string& used)> notice);
+
+// Whether two names are the same but for the case of their ASCII letters.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace vb

@@ -1,0 +1,103 @@
+#include "platform/record_slots.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace vb {
+
+namespace {
+
+int OwnerOf(std::string_view slot, const OwnerField& field) {
+  if (field.width <= 0) return 0;
+  const auto from = static_cast<size_t>(field.offset);
+  const std::string_view f =
+      from < slot.size() ? slot.substr(from, static_cast<size_t>(field.width)) : std::string_view();
+  if (std::all_of(f.begin(), f.end(), [](char c) { return c == ' ' || c == '\0'; })) return kNoOne;
+  size_t i = 0;
+  while (i < f.size() && f[i] == ' ') ++i;
+  int n = 0;
+  for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i) n = n * 10 + (f[i] - '0');
+  return n;
+}
+
+}  // namespace
+
+std::vector<RecordSlot> RecordSlots(std::string_view bytes, const RecordFormat& format) {
+  std::vector<RecordSlot> slots;
+  if (format.length <= 0) return slots;
+  const auto length = static_cast<size_t>(format.length);
+  const auto add = [&](RecordSlot::Kind kind, size_t at, size_t size) {
+    const std::string_view b = bytes.substr(at, size);
+    slots.push_back({kind, at, std::string(b), OwnerOf(b, format.owner)});
+  };
+
+  if (!format.isRecord) {
+    size_t at = 0;
+    for (; at + length <= bytes.size(); at += length) add(RecordSlot::Kind::Record, at, length);
+    if (at < bytes.size()) add(RecordSlot::Kind::Fragment, at, bytes.size() - at);
+    return slots;
+  }
+
+  const auto fits = [&](size_t at) {
+    return at + length <= bytes.size() && format.isRecord(bytes.substr(at, length));
+  };
+  std::vector<size_t> records;
+  for (size_t at = 0; at + length <= bytes.size();) {
+    if (!fits(at)) {
+      ++at;
+      continue;
+    }
+    size_t later = 0;
+    for (size_t k = 1; k < length && later == 0; ++k)
+      if (fits(at + k)) later = at + k;
+    if (later != 0) {
+      at = later;
+      continue;
+    }
+    records.push_back(at);
+    at += length;
+  }
+
+  // A torn write is the start of a record: completed with the end of `record`, it passes.
+  const auto beginsRecord = [&](size_t at, size_t size, size_t record) {
+    std::string whole(bytes.substr(at, size));
+    whole += bytes.substr(record + size, length - size);
+    return format.isRecord(whole);
+  };
+  const auto addRun = [&](size_t from, size_t to, std::optional<size_t> near) {
+    const size_t whole = (to - from) / length, rest = (to - from) % length;
+    size_t fragmentAfter = whole;  // how many slots of the run come before its fragment
+    if (rest != 0 && near) {
+      for (size_t j = whole + 1; j-- > 0;) {
+        if (beginsRecord(from + j * length, rest, *near)) {
+          fragmentAfter = j;
+          break;
+        }
+      }
+    }
+    size_t at = from;
+    for (size_t j = 0; j <= whole; ++j) {
+      if (j == fragmentAfter && rest != 0) {
+        add(RecordSlot::Kind::Fragment, at, rest);
+        at += rest;
+      }
+      if (j < whole) {
+        add(RecordSlot::Kind::Unknown, at, length);
+        at += length;
+      }
+    }
+  };
+
+  size_t end = 0;
+  std::optional<size_t> previous;
+  for (const size_t at : records) {
+    if (at > end) addRun(end, at, previous ? previous : std::optional<size_t>(at));
+    add(RecordSlot::Kind::Record, at, length);
+    end = at + length;
+    previous = at;
+  }
+  if (end < bytes.size()) addRun(end, bytes.size(), previous);
+  return slots;
+}
+
+}  // namespace vb

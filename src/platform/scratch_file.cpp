@@ -1,0 +1,314 @@
+#include "platform/scratch_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/file_names.h"
+
+namespace vb::io {
+
+namespace {
+
+constexpr std::string_view kMark = ".~scratch~";
+constexpr size_t kRandomLength = 6;  // what mkostemp puts in place of XXXXXX
+
+// Another computer's scratch file that stays unchanged this long is no longer being written: a
+// live rewrite renames its file within moments of writing it.
+constexpr auto kForeignLook = std::chrono::milliseconds(150);
+// Removed without a look by every rewrite (which never waits for them).
+constexpr auto kForeignStaleAge = std::chrono::minutes(10);
+
+// The seal: zero bytes around an escape and a word, so that it never passes for data.
+constexpr char kSealBytes[] = {'\0', '\x1b', 'r', 'e', 'p', 'l', 'a', 'c', 'e', 'd', '\x1b', '\0'};
+constexpr std::string_view kSeal(kSealBytes, sizeof kSealBytes);
+
+std::string HostName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) name[0] = '\0';
+  std::string host = name;
+  for (char& c : host) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '.';
+    if (!plain) c = '-';
+  }
+  return host.empty() ? "computer" : host;
+}
+
+const std::string& ThisHost() {
+  static const std::string host = HostName();
+  return host;
+}
+
+// What the system says of process `pid` (its stat): when it started, in clock ticks since the
+// system started (0 when the system does not say), and whether it has ended but is not yet
+// reaped.
+struct ProcessStat {
+  unsigned long long start = 0;
+  bool ended = false;
+};
+
+ProcessStat StatOf(long pid) {
+  ProcessStat result;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto name = stat.rfind(')');
+  if (name == std::string::npos) return result;
+  std::istringstream fields(stat.substr(name + 1));
+  std::string field;
+  for (int i = 3; i <= 22 && (fields >> field); ++i) {
+    if (i == 3) result.ended = field == "Z" || field == "X";
+    if (i == 22) result.start = std::strtoull(field.c_str(), nullptr, 10);
+  }
+  return result;
+}
+
+bool AllOf(std::string_view s, bool (*ok)(char)) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), ok);
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAlnum(char c) { return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsHostChar(char c) { return IsAlnum(c) || c == '-' || c == '.'; }
+
+// Whether the process that wrote a scratch file of this computer still runs (the same process,
+// not a later one given its number).
+bool ProcessLives(const ScratchMark& mark) {
+  if (mark.pid <= 0) return false;
+  if (::kill(static_cast<pid_t>(mark.pid), 0) != 0 && errno == ESRCH) return false;
+  const ProcessStat now = StatOf(mark.pid);
+  return !now.ended && (mark.start == 0 || now.start == 0 || now.start == mark.start);
+}
+
+// The scratch files of `basePath`'s base in its folder: name, mark and what stat says.
+struct Found {
+  std::string name;
+  ScratchMark mark;
+  struct stat st;
+};
+
+std::vector<Found> ScratchFiles(const std::string& basePath) {
+  std::vector<Found> found;
+  const std::string base = BaseName(basePath);
+  DIR* dir = ::opendir(FolderOf(basePath).c_str());
+  if (dir == nullptr) return found;
+  while (const dirent* entry = ::readdir(dir)) {
+    Found f{entry->d_name, {}, {}};
+    if (!IsScratchOf(f.name, base, &f.mark)) continue;
+    if (::fstatat(::dirfd(dir), entry->d_name, &f.st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(f.st.st_mode))
+      continue;
+    found.push_back(std::move(f));
+  }
+  ::closedir(dir);
+  return found;
+}
+
+bool Same(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether a file is as it was: nothing written to it, nothing changed about it.
+bool Unchanged(const struct stat& was, const struct stat& now) {
+  return SameFile(was, now) && was.st_size == now.st_size && Same(was.st_mtim, now.st_mtim) &&
+         Same(was.st_ctim, now.st_ctim);
+}
+
+// Removes a scratch file judged stale; false when it was gone already (renamed this moment).
+bool Remove(const std::string& basePath, const std::string& name) {
+  return ::unlink((FolderOf(basePath) + "/" + name).c_str()) == 0 || errno != ENOENT;
+}
+
+// Every record `before` to `after` changed is in `now`: each one the change added at least as
+// often as the change left it, each one it removed at most as often (more only as often as it
+// was carried over from appends that came meanwhile).
+bool ChangeIsIn(const std::vector<std::string>& before, const std::vector<std::string>& after,
+                const std::vector<std::string>& carried, const std::vector<std::string>& now) {
+  struct Counts {
+    long before = 0, after = 0, carried = 0, now = 0;
+  };
+  std::map<std::string, Counts> counts;
+  for (const auto& r : before) ++counts[r].before;
+  for (const auto& r : after) ++counts[r].after;
+  for (const auto& r : carried)
+    if (auto it = counts.find(r); it != counts.end()) ++it->second.carried;
+  for (const auto& r : now)
+    if (auto it = counts.find(r); it != counts.end()) ++it->second.now;
+  return std::all_of(counts.begin(), counts.end(), [](const auto& entry) {
+    const Counts& c = entry.second;
+    if (c.after > c.before) return c.now >= c.after;
+    return c.after == c.before || c.now <= c.after + c.carried;
+  });
+}
+
+}  // namespace
+
+ScratchMark MarkOf(long pid) { return {ThisHost(), pid, StatOf(pid).start}; }
+
+std::string ScratchPrefix(const std::string& basePath, const ScratchMark& mark) {
+  return basePath + std::string(kMark) + mark.host + "~" + std::to_string(mark.pid) + "~" +
+         std::to_string(mark.start) + "~";
+}
+
+bool IsScratchOf(std::string_view entry, std::string_view base, ScratchMark* mark) {
+  const size_t head = base.size() + kMark.size();
+  if (entry.size() <= head || !SameNameIgnoringCase(entry.substr(0, base.size()), base) ||
+      entry.substr(base.size(), kMark.size()) != kMark)
+    return false;
+  std::vector<std::string_view> parts;
+  for (std::string_view rest = entry.substr(head);;) {
+    const auto tilde = rest.find('~');
+    parts.push_back(rest.substr(0, tilde));
+    if (tilde == std::string_view::npos) break;
+    rest.remove_prefix(tilde + 1);
+  }
+  if (parts.size() != 4 || !AllOf(parts[0], IsHostChar) || !AllOf(parts[1], IsDigit) ||
+      !AllOf(parts[2], IsDigit) || parts[1].size() > 9 || parts[2].size() > 19 ||
+      parts[3].size() != kRandomLength || !AllOf(parts[3], IsAlnum))
+    return false;
+  if (mark) {
+    mark->host = std::string(parts[0]);
+    mark->pid = std::strtol(std::string(parts[1]).c_str(), nullptr, 10);
+    mark->start = std::strtoull(std::string(parts[2]).c_str(), nullptr, 10);
+  }
+  return true;
+}
+
+std::string ScratchBase(const std::string& path, const std::string& scratchPath) {
+  return scratchPath.empty() ? path + ".new" : scratchPath;
+}
+
+Scratch WriteScratch(const std::string& basePath, int oldFd, const std::string& contents) {
+  Scratch scratch;
+  struct stat old {};
+  if (::fstat(oldFd, &old) != 0) {
+    scratch.status = FailedWithErrno(FileStatus::IoError);
+    return scratch;
+  }
+  std::string name = ScratchPrefix(basePath, MarkOf(::getpid())) + "XXXXXX";
+  int fd;
+  do {
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    scratch.status = FailedWithErrno(FileStatus::CannotOpen);
+    return scratch;
+  }
+  Fd out(fd);
+  scratch.path = name;
+  // The new file takes the old one's permissions (a shared data folder may rely on them).
+  ::fchmod(out.get(), old.st_mode & 07777);
+  bool written = WriteFully(out.get(), contents.data(), contents.size(), 0) && SyncFd(out.get());
+  int err = errno;
+  struct stat made {};
+  if (written && ::fstat(out.get(), &made) == 0) scratch.made = made.st_mtim;
+  if (::close(out.Release()) != 0 && written) {  // a late write error shows up at close
+    written = false;
+    err = errno;
+  }
+  if (!written) {
+    ::unlink(name.c_str());
+    errno = err;
+    scratch.status = FailedWithErrno(FileStatus::IoError);
+    return scratch;
+  }
+
+  const std::string own = BaseName(name);
+  const auto staleSeconds = std::chrono::seconds(kForeignStaleAge).count();
+  for (const Found& f : ScratchFiles(basePath)) {
+    if (f.name == own) continue;
+    const bool stale = f.mark.host == ThisHost()
+                           ? !ProcessLives(f.mark)
+                           : scratch.made.tv_sec - f.st.st_mtim.tv_sec >= staleSeconds;
+    if (stale) Remove(basePath, f.name);
+  }
+  return scratch;
+}
+
+FileStatus RenameOver(const Scratch& scratch, const std::string& path, bool* vanished) {
+  if (vanished) *vanished = false;
+  if (::rename(scratch.path.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    struct stat st {};
+    if (vanished && err == ENOENT && ::stat(scratch.path.c_str(), &st) != 0 && errno == ENOENT &&
+        ::stat(FolderOf(path).c_str(), &st) == 0)
+      *vanished = true;
+    ::unlink(scratch.path.c_str());
+    errno = err;
+    return FailedWithErrno(FileStatus::IoError);
+  }
+  return FileStatus::Ok;
+}
+
+bool StillTheFileRead(const std::string& path, const struct stat& read) {
+  struct stat now {};
+  return ::stat(path.c_str(), &now) == 0 && SameFile(now, read) && now.st_size == read.st_size;
+}
+
+FileStatus CheckChangeStayed(const std::string& path, const RecordFormat& format,
+                             const std::string& basePath, const std::vector<std::string>& before,
+                             const std::vector<std::string>& after,
+                             const std::vector<std::string>& carried,
+                             std::chrono::milliseconds patience) {
+  struct Seen {
+    struct stat st;
+    Clock::time_point since;
+  };
+  std::map<std::string, Seen> foreign;  // another computer's scratch files, as first seen
+  const auto stillWriting = [&] {
+    int live = 0;
+    for (const Found& f : ScratchFiles(basePath)) {
+      bool stale;
+      if (f.mark.host == ThisHost()) {
+        stale = !ProcessLives(f.mark);
+      } else {
+        auto [it, first] = foreign.try_emplace(f.name, Seen{f.st, Clock::now()});
+        if (!first && !Unchanged(it->second.st, f.st)) it->second = Seen{f.st, Clock::now()};
+        stale = Clock::now() - it->second.since >= kForeignLook;
+      }
+      // One that is gone when it is removed was renamed this moment: look at the file after it.
+      if (!stale || !Remove(basePath, f.name)) ++live;
+    }
+    return live;
+  };
+  const auto deadline = Clock::now() + patience;
+  auto backoff = std::chrono::milliseconds(1);
+  while (stillWriting() > 0 && Clock::now() < deadline) PauseBeforeRetry(deadline, backoff);
+
+  Fd fd(OpenRetrying(path.c_str(), O_RDONLY));
+  struct stat st {};
+  std::string bytes;
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !ReadBytes(fd.get(), bytes, st.st_size))
+    return FailedWithErrno(FileStatus::IoError);
+  std::vector<std::string> now;
+  for (auto& slot : RecordSlots(bytes, format))
+    if (slot.kind != RecordSlot::Kind::Fragment) now.push_back(std::move(slot.bytes));
+  return ChangeIsIn(before, after, carried, now) ? FileStatus::Ok
+                                                 : Failed(FileStatus::Overwritten, kOverwritten);
+}
+
+bool Seal(int appendFd, off_t* at) {
+  if (!WriteAtOnce(appendFd, kSeal)) return false;
+  const off_t end = ::lseek(appendFd, 0, SEEK_CUR);
+  if (end < 0) return false;
+  *at = end - static_cast<off_t>(kSeal.size());
+  return true;
+}
+
+off_t SealIn(int fd) {
+  struct stat st {};
+  std::string bytes;
+  if (::fstat(fd, &st) != 0 || !ReadBytes(fd, bytes, st.st_size)) return -1;
+  const auto at = bytes.find(kSeal);
+  return at == std::string::npos ? -1 : static_cast<off_t>(at);
+}
+
+}  // namespace vb::io

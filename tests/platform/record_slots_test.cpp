@@ -1,0 +1,115 @@
+#include "platform/record_slots.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kLen = 25;
+
+// Records of the session file's shape: a letter, a letter or digit, then 23 digits; whose a record
+// is stands in characters 5-6.
+bool IsRecord(std::string_view b) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  return b.size() == kLen && letter(b[0]) && (letter(b[1]) || digit(b[1])) &&
+         std::all_of(b.begin() + 2, b.end(), digit);
+}
+const vb::RecordFormat kFormat(kLen, IsRecord, vb::OwnerField{4, 2});
+
+std::string Rec(int owner, int n = 1) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "K799%02d01022599%02d010008005", owner, n);
+  return buf;
+}
+
+// The slots in short: kind (R, U, F), offset, the size where it is not a record's, and the owner
+// (- for nobody's).
+std::string Describe(const std::vector<vb::RecordSlot>& slots) {
+  std::string out;
+  for (const auto& s : slots) {
+    if (!out.empty()) out += ' ';
+    out += s.kind == vb::RecordSlot::Kind::Record    ? 'R'
+           : s.kind == vb::RecordSlot::Kind::Unknown ? 'U'
+                                                     : 'F';
+    out += std::to_string(s.offset);
+    if (s.bytes.size() != static_cast<size_t>(kLen)) out += "/" + std::to_string(s.bytes.size());
+    out += ":" + (s.owner == vb::kNoOne ? std::string("-") : std::to_string(s.owner));
+  }
+  return out;
+}
+
+std::string With(std::string record, size_t at, const std::string& bytes) {
+  return record.replace(at, bytes.size(), bytes);
+}
+
+// Where the records lie and whose each is, from the bytes alone: a torn write is a fragment
+// wherever it stands, every run in step with the records is a slot whose owner field says whose
+// it is, so no slot shifts and no other owner's slot is taken for a fragment.
+TEST(RecordSlotsTest, EverySlotLiesInStepAndSaysWhoseItIs) {
+  const std::string r1 = Rec(1), r2 = Rec(2), torn = Rec(2, 9).substr(0, 20);
+  const std::string endsInBlank = With(Rec(3), 24, " "), blankInside = With(Rec(4), 14, " ");
+  const std::string datedBlank = With(Rec(2), 8, " ");
+  struct Row {
+    const char* what;
+    std::string bytes;
+    std::string slots;
+  };
+  const Row rows[] = {
+      {"records", r1 + r2, "R0:1 R25:2"},
+      {"an empty file", "", ""},
+      {"a torn last record", r1 + torn, "R0:1 F25/20:2"},
+      {"nothing but a torn record", torn, "F0/20:2"},
+      {"a torn letter", r1 + "K", "R0:1 F25/1:-"},
+      {"records of other shapes", r1 + endsInBlank + blankInside + r2, "R0:1 U25:3 U50:4 R75:2"},
+      {"another shape at the ends", datedBlank + r1 + datedBlank, "U0:2 R25:1 U50:2"},
+      {"a torn record filled up with blanks", r1 + torn + "     " + r2, "R0:1 U25:2 R50:2"},
+      {"blanks where the owner stands", r1 + With(Rec(1), 4, "  ") + r2, "R0:1 U25:- R50:2"},
+      {"zero bytes where the owner stands", r1 + With(Rec(1), 4, std::string(2, '\0')),
+       "R0:1 U25:-"},
+      {"a crash's zeros", r1 + std::string(30, '\0') + r2, "R0:1 U25:- F50/5:- R55:2"},
+      {"a torn record before another shape", r1 + torn + datedBlank + r2,
+       "R0:1 F25/20:2 U45:2 R70:2"},
+      {"a torn record after another shape", r1 + datedBlank + torn + r2,
+       "R0:1 U25:2 F50/20:2 R70:2"},
+      {"a torn record at the end after another shape", r1 + datedBlank + torn,
+       "R0:1 U25:2 F50/20:2"},
+      {"records shifted by a torn one", r1 + torn + r2 + r1, "R0:1 F25/20:2 R45:2 R70:1"},
+      // "K" followed by a record passes the check too; records never overlap: the later one is it.
+      {"a torn letter before a record", r1 + "K" + r2, "R0:1 F25/1:- R26:2"},
+      {"owner fields read as numbers", With(r1, 4, " 7") + With(r1, 4, "3x") + With(r1, 4, "x3"),
+       "U0:7 U25:3 U50:0"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(Describe(vb::RecordSlots(row.bytes, kFormat)), row.slots);
+    std::string joined;
+    for (const auto& s : vb::RecordSlots(row.bytes, kFormat)) joined += s.bytes;
+    EXPECT_EQ(joined, row.bytes) << "the slots cover the file without gap or overlap";
+  }
+}
+
+// Without a check records are read by place, and without an owner field nobody's is named.
+TEST(RecordSlotsTest, FilesReadByPlace) {
+  const std::string a(25, 'a'), b(25, 'b');
+  struct Row {
+    std::string bytes;
+    vb::RecordFormat format;
+    std::string slots;
+  };
+  const Row rows[] = {
+      {a + b + "tail", vb::RecordFormat(kLen), "R0:0 R25:0 F50/4:0"},
+      {a + b, vb::RecordFormat(kLen, nullptr, vb::OwnerField{0, 2}), "R0:0 R25:0"},
+      {std::string(25, ' '), vb::RecordFormat(kLen, nullptr, vb::OwnerField{0, 2}), "R0:-"},
+      {"", vb::RecordFormat(kLen), ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.bytes);
+    EXPECT_EQ(Describe(vb::RecordSlots(row.bytes, row.format)), row.slots);
+  }
+}
+
+}  // namespace

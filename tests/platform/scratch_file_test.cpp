@@ -1,0 +1,223 @@
+#include "platform/scratch_file.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "platform/recordfile.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using vb::FileStatus;
+using vb::io::ScratchMark;
+
+constexpr int kLen = 25;
+
+std::string Rec(char tag, int n) {
+  std::string r = tag + std::to_string(1000000 + n).substr(1);
+  r.resize(kLen, '.');
+  return r;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A child process that waits until it goes out of scope; `Gone` is a process that has ended.
+class Child {
+ public:
+  Child() {
+    int release[2];
+    if (::pipe(release) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(release[1]);
+      char c;
+      while (::read(release[0], &c, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(release[0]);
+    release_ = release[1];
+  }
+  ~Child() { End(); }
+  void End() {
+    if (release_ >= 0) ::close(release_);
+    release_ = -1;
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+};
+
+long GonePid() {
+  Child child;
+  const long pid = child.pid();
+  child.End();
+  return pid;
+}
+
+// A process that has ended but is not yet reaped (until this goes).
+class Unreaped {
+ public:
+  Unreaped() {
+    pid_ = ::fork();
+    if (pid_ == 0) ::_exit(0);
+    siginfo_t info{};
+    if (pid_ > 0) ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT);
+  }
+  ~Unreaped() {
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+class ScratchFileTest : public ::testing::Test {
+ protected:
+  ScratchFileTest() : dir_(QDir::tempPath() + QStringLiteral("/scratch-XXXXXX")) {}
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    vb::SetLocksRefusedForTesting(true);
+  }
+  void TearDown() override { vb::SetLocksRefusedForTesting(false); }
+  std::string PathOf(const std::string& name) const {
+    return dir_.path().toStdString() + "/" + name;
+  }
+  QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files, QDir::Name); }
+
+  QTemporaryDir dir_;
+};
+
+// A crashed rewrite's scratch file costs a change without a lock no more than a short look, and
+// is removed by it: one of this computer whose process has ended at once, another computer's once
+// it has stayed unchanged for a moment. One whose process still runs is waited for and kept.
+TEST_F(ScratchFileTest, ALeftoverCostsAChangeWithoutALockAMomentAtMost) {
+  Child running;
+  const Unreaped unreaped;
+  ScratchMark gone = vb::io::MarkOf(GonePid());
+  ScratchMark reused = vb::io::MarkOf(::getpid());  // a number given again to a later process
+  reused.start += 1;
+  ScratchMark elsewhere{"another-computer.example", ::getpid(), 7};
+  struct Row {
+    const char* what;
+    std::vector<ScratchMark> leftovers;
+    bool old;   // an hour old rather than just made
+    bool live;  // still being written: kept, and waited for
+  };
+  std::vector<Row> rows = {
+      {"a crashed rewrite of this computer", {gone}, false, false},
+      {"twelve crashed rewrites", std::vector<ScratchMark>(12, gone), true, false},
+      {"a process that got a crashed one's number", {reused}, false, false},
+      {"a crashed rewrite whose process is not yet reaped", {vb::io::MarkOf(unreaped.pid())}, false,
+       false},
+      {"another computer's, just now", {elsewhere}, false, false},
+      {"another computer's, an hour ago", {elsewhere}, true, false},
+      {"a rewrite of this computer still writing", {vb::io::MarkOf(running.pid())}, false, true},
+  };
+  const auto patienceOf = [](const Row& row) { return row.live ? 100ms : 10s; };
+  struct Change {
+    const char* what;
+    std::string file, base;
+  };
+  const Change changes[] = {{"a roster change", "STUDENTS.DAT", "STUDENTS.TMP"},
+                            {"an erase", "RECORDS.DAT", "RECORDS.TMP"}};
+  for (const Change& change : changes) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(change.what) + ", " + row.what);
+      for (const QString& f : Files()) QFile::remove(dir_.path() + "/" + f);
+      const std::string path = PathOf(change.file);
+      WriteBytes(path, Rec('A', 1) + Rec('B', 2));
+      std::vector<std::string> leftovers;
+      for (size_t i = 0; i < row.leftovers.size(); ++i) {
+        leftovers.push_back(vb::io::ScratchPrefix(PathOf(change.base), row.leftovers[i]) + "Left0" +
+                            static_cast<char>('a' + i));
+        WriteBytes(leftovers.back(), Rec('L', 1));
+        if (row.old) {
+          const time_t anHourAgo = std::time(nullptr) - 3600;
+          const utimbuf times{anHourAgo, anHourAgo};
+          ASSERT_EQ(::utime(leftovers.back().c_str(), &times), 0);
+        }
+      }
+
+      const auto start = std::chrono::steady_clock::now();
+      const FileStatus st = vb::RewriteRecords(
+          path, kLen, [](const vb::RecordSlot& r) { return r.bytes[0] != 'B'; },
+          PathOf(change.base), nullptr, patienceOf(row));
+      const auto took = std::chrono::steady_clock::now() - start;
+      EXPECT_EQ(st, FileStatus::Ok);
+      EXPECT_EQ(ReadBytes(path), Rec('A', 1));
+      for (const auto& leftover : leftovers)
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(leftover)), row.live) << leftover;
+      if (row.live) {
+        EXPECT_GE(took, patienceOf(row)) << "a rewrite still being written is waited for";
+      } else {
+        EXPECT_LT(took, patienceOf(row) / 2) << "the leftover was waited for";
+      }
+    }
+  }
+}
+
+// Only names with the whole mark are scratch files, of the base they begin with.
+TEST_F(ScratchFileTest, OnlyTheWholeMarkMakesAScratchName) {
+  struct Row {
+    const char* name;
+    bool scratch;
+  };
+  const Row rows[] = {
+      {"RECORDS.TMP.~scratch~host~12~345~a1B2c3", true},
+      {"records.tmp.~scratch~my-host.local~1~0~ZZZZZZ", true},
+      {"RECORDS.TMP.backup", false},
+      {"RECORDS.TMP.a1B2c3", false},
+      {"RECORDS.TMP.~scratch~host~12~345~a1B2c", false},
+      {"RECORDS.TMP.~scratch~host~12~345~a1B2c3~", false},
+      {"RECORDS.TMP.~scratch~host~1x~345~a1B2c3", false},
+      {"RECORDS.TMP.~scratch~~12~345~a1B2c3", false},
+      {"RECORDS.TMP.~scratch~ho st~12~345~a1B2c3", false},
+      {"RECORDS.TMP.~scratch~host~12~a1B2c3", false},
+      {"RECORDS.TMP.~Scratch~host~12~345~a1B2c3", false},
+      {"STUDENTS.TMP.~scratch~host~12~345~a1B2c3", false},
+      {"RECORDS.TMP2.~scratch~host~12~345~a1B2c3", false},
+  };
+  for (const Row& row : rows) {
+    ScratchMark mark;
+    EXPECT_EQ(vb::io::IsScratchOf(row.name, "RECORDS.TMP", &mark), row.scratch) << row.name;
+    if (row.scratch) {
+      EXPECT_GT(mark.pid, 0) << row.name;
+    }
+  }
+  ScratchMark mark;
+  const std::string own =
+      vb::io::BaseName(vb::io::ScratchPrefix("/x/RECORDS.TMP", vb::io::MarkOf(::getpid())));
+  ASSERT_TRUE(vb::io::IsScratchOf(own + "a1B2c3", "RECORDS.TMP", &mark)) << own;
+  EXPECT_EQ(mark.pid, ::getpid());
+  EXPECT_NE(mark.start, 0u) << "the system says when a process started";
+}
+
+}  // namespace
