@@ -375,22 +375,6 @@ FileStatus RewriteRecords(const std::string& path, const RecordFormat& format,
   return st;
 }
 
-bool TruncateFile(const std::string& path, FileStatus* status, std::chrono::milliseconds patience) {
-  ClearProblem();
-  UnlockedWriteNotice notice(path);
-  FileStatus st = FileStatus::Ok;
-  Fd fd = OpenLocked(path, O_RDWR | O_CREAT, F_WRLCK, patience, st, &notice.unlocked);
-  if (fd.valid()) {
-    int rc;
-    do {
-      rc = ::ftruncate(fd.get(), 0);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0 || !SyncFd(fd.get())) st = FailedWithErrno(FileStatus::IoError);
-  }
-  if (status) *status = st;
-  return st == FileStatus::Ok;
-}
-
 void SetLockRefusedNotice(std::function<void(const std::string& path)> notice) {
   gLockRefusedNotice = std::move(notice);
 }

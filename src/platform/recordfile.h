@@ -87,10 +87,6 @@ FileStatus RewriteRecords(const std::string& path, const RecordFormat& format,
                           const std::string& scratchPath = "", long* keptCount = nullptr,
                           std::chrono::milliseconds patience = kDefaultLockPatience);
 
-// Empties the file (creating it when missing), under the exclusive lock.
-bool TruncateFile(const std::string& path, FileStatus* status = nullptr,
-                  std::chrono::milliseconds patience = kDefaultLockPatience);
-
 // Called, after the call has finished, with the path of every file that a writing call changed
 // without a lock because the file system refused it; nullptr for none.
 void SetLockRefusedNotice(std::function<void(const std::string& path)> notice);

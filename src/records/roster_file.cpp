@@ -190,7 +190,12 @@ RosterResult frmStudents::FileAddStudent(const std::string& studentnam, std::str
 
 RosterResult frmStudents::FileDeleteStudent(int studentnum, int deletecase) {
   if (deletecase == 2) {
-    return vb::TruncateFile(RosterPath()) ? RosterResult::Ok : RosterResult::FileError;
+    // A rewrite like every other change, so that without locks a change made at the same moment
+    // cannot undo the erasing unreported.
+    return ChangeRoster([](std::vector<std::string>& records, RosterResult&) {
+      records.clear();
+      return true;
+    });
   }
   if (deletecase != 1) return RosterResult::Ok;
   return ChangeRoster([&](std::vector<std::string>& records, RosterResult& result) {

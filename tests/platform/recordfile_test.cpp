@@ -407,20 +407,6 @@ TEST_F(RecordFileTest, FailedRewriteLeavesTheOldFileAsItWas) {
   }
 }
 
-TEST_F(RecordFileTest, TruncateEmptiesOrCreates) {
-  const std::string path = PathOf("RECORDS.DAT");
-  WriteBytes(path, Rec('A', 1) + Rec('A', 2));
-  WriteBytes(PathOf("RECORDS.TMP"), Rec('T', 1));
-  EXPECT_TRUE(vb::TruncateFile(path));
-  EXPECT_EQ(ReadBytes(path), "");
-  EXPECT_EQ(ReadBytes(PathOf("RECORDS.TMP")), Rec('T', 1));
-  EXPECT_TRUE(vb::TruncateFile(PathOf("fresh.dat")));
-  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(PathOf("fresh.dat"))));
-  FileStatus st = FileStatus::Ok;
-  EXPECT_FALSE(vb::TruncateFile(Folder() + "missing/RECORDS.DAT", &st));
-  EXPECT_EQ(st, FileStatus::CannotOpen);
-}
-
 TEST_F(RecordFileTest, AppendIntoMissingFolderCannotOpen) {
   EXPECT_EQ(vb::AppendRecord(Folder() + "missing/records.dat", Rec('A', 1), 10ms),
             FileStatus::CannotOpen);
@@ -574,12 +560,6 @@ TEST_F(RecordFileTest, ExclusiveLockElsewhereMakesEveryCallGiveUp) {
        [&] {
          return vb::ModifyRecords(
              path, kLen, [](std::vector<std::string>&) { return true; }, "", kPatience);
-       }},
-      {"truncate",
-       [&] {
-         FileStatus st;
-         vb::TruncateFile(path, &st, kPatience);
-         return st;
        }},
   };
   for (const Op& op : ops) {

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -24,6 +25,8 @@
 #include "engine/site.h"
 #include "platform/recordfile.h"
 #include "records/erase_records.h"
+#include "records/frmStudents.h"
+#include "records/roster_fields.h"
 #include "support/records_fixture.h"
 
 using namespace testing_support;
@@ -232,35 +235,49 @@ TEST_F(ErasingWithoutLocksTest, AnAppendBetweenTheRenameAndTheSealIsCarriedOnce)
 // Erasing all records while another copy erases one student at the same moment, the other copy's
 // new file renamed in just after: the file is empty, or the erasing of all says it was not saved.
 TEST_F(ErasingWithoutLocksTest, AnErasingOfAllUndoneAtTheSameMomentIsReported) {
-  const std::string s1 = SessionRecordFor(99, 1), s2 = SessionRecordFor(99, 2);
+  // One change rewrites the file; at its last look before the rename, the erasing of all runs up
+  // to the moment its empty file is in place, and the change's rename then puts the old contents
+  // back. The erasing of all must then not be reported done.
+  struct Case {
+    const char* name;
+    std::string file, contents;
+    std::function<bool()> change, eraseAll;
+  };
+  const Case cases[] = {
+      {"session records", "RECORDS.DAT", SessionRecordFor(99, 1) + SessionRecordFor(99, 2),
+       [] { return DeleteStudentRecords(2, 1); }, [] { return DeleteStudentRecords(0, 2); }},
+      {"roster", "STUDENTS.DAT", FormatStudentRecord("Ann", 1) + FormatStudentRecord("Bob", 2),
+       [] { return frmStudents::FileDeleteStudent(2, 1) == RosterResult::Ok; },
+       [] { return frmStudents::FileDeleteStudent(0, 2) == RosterResult::Ok; }},
+  };
   vb::SetLocksRefusedForTesting(true);
-  WriteFile("RECORDS.DAT", s1 + s2);
-
-  std::mutex m;
-  std::condition_variable cv;
-  bool renamed = false, started = false;
-  bool all = true;
-  std::thread eraseAll;
-  vb::SetFileStepHookForTesting([&](vb::FileStep step) {
-    std::unique_lock<std::mutex> lock(m);
-    if (step == vb::FileStep::RewriteChecked && !started) {
-      // The one-student erase has made its last look: the erasing of all runs now, up to the
-      // moment its empty file is in place.
-      started = true;
-      eraseAll = std::thread([&] { all = DeleteStudentRecords(0, 2); });
-      cv.wait_for(lock, 5s, [&] { return renamed; });
-    } else if (step == vb::FileStep::RewriteRenamed && started && !renamed) {
-      renamed = true;
-      cv.notify_all();
-    }
-  });
-  const bool one = DeleteStudentRecords(2, 1);
-  eraseAll.join();
-  vb::SetFileStepHookForTesting(nullptr);
-  EXPECT_TRUE(started);
-  EXPECT_TRUE(one);
-  const std::string now = ReadFile("RECORDS.DAT");
-  EXPECT_TRUE(now.empty() || !all) << "the erasing of all was undone and reported saved: " << now;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(c.file, c.contents);
+    std::mutex m;
+    std::condition_variable cv;
+    bool renamed = false, started = false;
+    bool all = true;
+    std::thread eraseAll;
+    vb::SetFileStepHookForTesting([&](vb::FileStep step) {
+      std::unique_lock<std::mutex> lock(m);
+      if (step == vb::FileStep::RewriteChecked && !started) {
+        started = true;
+        eraseAll = std::thread([&] { all = c.eraseAll(); });
+        cv.wait_for(lock, 5s, [&] { return renamed; });
+      } else if (step == vb::FileStep::RewriteRenamed && started && !renamed) {
+        renamed = true;
+        cv.notify_all();
+      }
+    });
+    const bool one = c.change();
+    eraseAll.join();
+    vb::SetFileStepHookForTesting(nullptr);
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(one);
+    const std::string now = ReadFile(c.file);
+    EXPECT_TRUE(now.empty() || !all) << "the erasing of all was undone and reported saved: " << now;
+  }
 }
 
 }  // namespace
