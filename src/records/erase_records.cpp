@@ -3,22 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/session_record_format.h"
 #include "engine/site.h"
 #include "platform/recordfile.h"
-
-namespace {
-
-std::string RecordsPath() { return vb::ResolvePath(gDataPath, "RECORDS.DAT"); }
-
-// Whose a session record is: its student number, positions 5-6.
-vb::RecordFormat RecordsFileFormat() {
-  vb::RecordFormat format = SessionRecordFormat();
-  format.owner = {4, 2};
-  return format;
-}
-
-}  // namespace
+#include "records/records_file.h"
 
 bool DeleteStudentRecords(int student, int mode) {
   if (mode != 1 && mode != 2) return true;

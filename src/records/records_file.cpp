@@ -2,20 +2,25 @@
 
 #include "engine/session_record_format.h"
 #include "engine/site.h"
-#include "platform/recordfile.h"
-#include "platform/vb.h"
 #include "records/roster_fields.h"
 
 std::string RecordsPath() { return vb::ResolvePath(gDataPath, "RECORDS.DAT"); }
 
+vb::RecordFormat RecordsFileFormat() {
+  vb::RecordFormat format = SessionRecordFormat();
+  format.owner = {4, 2};
+  return format;
+}
+
 std::optional<std::set<int>> NumbersWithRecords() {
   vb::FileStatus st = vb::FileStatus::Ok;
-  const auto records = vb::ReadAllRecords(RecordsPath(), SessionRecordFormat(), &st);
+  const auto slots = vb::ReadRecordSlots(RecordsPath(), RecordsFileFormat(), &st);
   if (st == vb::FileStatus::Missing) return std::set<int>{};
   if (st != vb::FileStatus::Ok) return std::nullopt;
   std::set<int> numbers;
-  for (const auto& r : records)
-    if (const int n = FieldValue(vb::Mid(r, 5, 2)); n >= 1 && n <= kMaxStudentNumber)
-      numbers.insert(n);
+  for (const auto& slot : slots)
+    if (slot.kind != vb::RecordSlot::Kind::Fragment && slot.owner >= 1 &&
+        slot.owner <= kMaxStudentNumber)
+      numbers.insert(slot.owner);
   return numbers;
 }

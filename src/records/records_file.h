@@ -7,10 +7,17 @@
 #include <set>
 #include <string>
 
+#include "platform/recordfile.h"
+
 // The records file's path (its name matched without regard to case).
 std::string RecordsPath();
 
-// The student numbers from 1 to 99 that session records are stored under (the numeric value of
-// positions 5-6 of each record the display would show); none for a missing file. Nothing when the
+// How the records file is read: by the shape of a session record, each slot's owner being the
+// student number of positions 5-6.
+vb::RecordFormat RecordsFileFormat();
+
+// The student numbers from 1 to 99 that records are stored under (positions 5-6 of every slot that
+// erasing that student would remove, records of a shape this program cannot read included); none
+// for a missing file. Nothing when the
 // file cannot be read (vb::LastFileProblem says why).
 std::optional<std::set<int>> NumbersWithRecords();

@@ -64,6 +64,15 @@ TEST_F(NewStudentNumbersTest, ANewStudentIsNeverGivenANumberInUse) {
        {SessionRecordFor(99, 3), SessionRecordOf("M3", 2, "010225", 99, 1, 5, 4)},
        4,
        ""},
+      {"a record of a shape this program cannot read, which erasing its student removes",
+       {RosterRecord("Ann", "1")},
+       {SessionRecordFor(99, 1), [] {
+          std::string r = SessionRecordFor(99, 2);
+          r[9] = ' ';
+          return r;
+        }()},
+       3,
+       ""},
       {"records under a roster student's number",
        {RosterRecord("Ann", "1")},
        {SessionRecordFor(99, 1)},
