@@ -124,21 +124,34 @@ void frmDPIAlert::cmdPrint_Click() {
     MsgBox(kChooseVersionFirst, vbOKOnly, kPrintTitle);
     return;
   }
-  Printer printer(gDataPath, "dpi_instructions", printTarget);
+  Printer printer(gDataPath, "dpi_instructions", printTarget, "Screen DPI instructions");
   if (!printer.PrintsToPdf()) MsgBox("Turn printer on, then click OK", vbOKOnly, kPrintTitle);
-  if (!PrintDpiSheet(printer, DpiSheetLines(version)) || !printer.EndDoc()) {
+  const auto say = [&printer](const std::string& message) {
+    const std::string notice = printer.Notice();
+    return QStringToCp1252(QString::fromStdString(notice.empty() ? message : notice + " " + message));
+  };
+  const auto failed = [&] {
     const std::string why = printer.ErrorMessage();
-    MsgBox(printer.PrintsToPdf()
-               ? QStringToCp1252(QString::fromStdString("The instructions were not saved. " + why))
-               : why,
+    MsgBox(printer.PrintsToPdf() ? say("The instructions were not saved. " + why)
+                                 : QStringToCp1252(QString::fromStdString(why)),
            vbExclamation, kPrintTitle);
-    return;
+  };
+  if (!PrintDpiSheet(printer, DpiSheetLines(version))) return failed();
+  // The sheet goes to the printer as it ends; a print server that refuses it or cannot be reached
+  // says why, and the student may try again.
+  while (!printer.EndDoc()) {
+    if (printer.PrintsToPdf() || printer.LastStatus() != Printer::Status::PrinterFailed)
+      return failed();
+    Beep();
+    if (MsgBox(QStringToCp1252(QString::fromStdString(printer.ErrorMessage())) +
+                   "\rTurn printer on, then click OK",
+               vbOKCancel, kPrintTitle) != vbOK)
+      return;
   }
   // Without a printer the sheet is a file; the student has to know where to find it.
-  if (printer.PrintsToPdf()) {
-    const std::string where = QStringToCp1252(QString::fromStdString(printer.OutputPlace()));
-    MsgBox("The instructions were saved in the file " + where + ".", vbInformation, kPrintTitle);
-  }
+  if (printer.PrintsToPdf())
+    MsgBox(say("The instructions were saved in the file " + printer.OutputPlace() + "."), vbInformation,
+           kPrintTitle);
 }
 
 void frmDPIAlert::cmdClose_Click() { Unload(); }

@@ -18,7 +18,7 @@ const std::string kPrintTitle = "Printing Student Records";
 class SystemReportPrinter : public ReportPrinter {
  public:
   explicit SystemReportPrinter(Printer::Target target)
-      : printer_(gDataPath, "student_records", target) {}
+      : printer_(gDataPath, "student_records", target, "Student records") {}
 
   void SetFont(const std::string& family, double pointSize) override {
     printer_.SetFont(family, pointSize);
@@ -29,7 +29,7 @@ class SystemReportPrinter : public ReportPrinter {
     switch (printer_.LastStatus()) {
       case Printer::Status::Ok:
         return Fault::None;
-      case Printer::Status::PrinterFailed:  // the printer could not be started or go on
+      case Printer::Status::PrinterFailed:  // the print server did not take the report
         return Fault::NotReady;
       default:
         return Fault::Other;
@@ -40,10 +40,15 @@ class SystemReportPrinter : public ReportPrinter {
   std::string OutputFile() const override {
     return printer_.PrintsToPdf() ? printer_.OutputPlace() : std::string();
   }
+  std::string Notice() const override { return printer_.Notice(); }
 
  private:
   Printer printer_;
 };
+
+std::string ToProgramText(const std::string& utf8) {
+  return QStringToCp1252(QString::fromStdString(utf8));
+}
 
 // After a failed call: true when the user fixed the printer and wants the call made again.
 bool UserFixedPrinter(const ReportPrinter& printer) {
@@ -57,10 +62,16 @@ bool UserFixedPrinter(const ReportPrinter& printer) {
              vbOK;
     default: {
       const std::string message = printer.ErrorMessage();
-      MsgBox(message.empty() ? "The report could not be printed." : message);
+      MsgBox(message.empty() ? "The report could not be printed." : ToProgramText(message));
       return false;
     }
   }
+}
+
+// A message about the file, after why the report went into one (the printer was not reached).
+std::string WithNotice(const ReportPrinter& printer, const std::string& message) {
+  const std::string notice = printer.Notice();
+  return notice.empty() ? message : notice + " " + message;
 }
 
 bool PrintLine(ReportPrinter& printer, const std::string& line) {
@@ -119,18 +130,17 @@ void PrintStudentRecords(int student) {
     if (!PrintRecordLine(*printer, named)) return;
     ++lineCount;
   }
-  if (!printer->EndDoc()) {
-    const std::string message = printer->ErrorMessage();
+  // The report goes to the printer as it ends: a refusal is the printer's fault like any other.
+  while (!printer->EndDoc()) {
     if (printer->PrintsToFile()) {
-      MsgBox(QStringToCp1252(QString::fromStdString("The report was not saved. " + message)),
+      MsgBox(ToProgramText(WithNotice(*printer, "The report was not saved. " + printer->ErrorMessage())),
              vbExclamation, kPrintTitle);
-    } else {
-      MsgBox(message.empty() ? "The report could not be printed." : message);
+      return;
     }
-    return;
+    if (!UserFixedPrinter(*printer)) return;
   }
   if (const std::string file = printer->OutputFile(); !file.empty()) {
-    const std::string where = QStringToCp1252(QString::fromStdString(file));
-    MsgBox("The report was saved in the file " + where + ".", vbInformation, kPrintTitle);
+    MsgBox(ToProgramText(WithNotice(*printer, "The report was saved in the file " + file + ".")),
+           vbInformation, kPrintTitle);
   }
 }
