@@ -124,20 +124,30 @@ void frmDPIAlert::cmdPrint_Click() {
     MsgBox(kChooseVersionFirst, vbOKOnly, kPrintTitle);
     return;
   }
-  Printer printer(gDataPath, "dpi_instructions", printTarget);
+  Printer printer(gDataPath, "dpi_instructions", printTarget, "Screen DPI instructions");
   if (!printer.PrintsToPdf()) MsgBox("Turn printer on, then click OK", vbOKOnly, kPrintTitle);
-  if (!PrintDpiSheet(printer, DpiSheetLines(version)) || !printer.EndDoc()) {
+  const auto failed = [&] {
     const std::string why = printer.ErrorMessage();
-    MsgBox(printer.PrintsToPdf() ? NotSavedMessage("The instructions were", why)
+    MsgBox(printer.PrintsToPdf() ? NotSavedMessage("The instructions were", why, printer.Notice())
                                  : PrintedInCodePage(why),
            vbExclamation, kPrintTitle);
-    return;
+  };
+  if (!PrintDpiSheet(printer, DpiSheetLines(version))) return failed();
+  // The sheet goes to the printer as it ends; a print server that refuses it or cannot be reached
+  // says why, and the student may try again.
+  while (!printer.EndDoc()) {
+    if (printer.PrintsToPdf() || printer.LastStatus() != Printer::Status::PrinterFailed)
+      return failed();
+    Beep();
+    if (MsgBox(PrintedInCodePage(printer.ErrorMessage()) +
+                   "\rTurn printer on, then click OK",
+               vbOKCancel, kPrintTitle) != vbOK)
+      return;
   }
   // Without a printer the sheet is a file; the student has to know where to find it.
-  if (printer.PrintsToPdf()) {
-    const std::string where = PrintedInCodePage(printer.OutputPlace());
-    MsgBox("The instructions were saved in the file " + where + ".", vbInformation, kPrintTitle);
-  }
+  if (printer.PrintsToPdf())
+    MsgBox(SavedMessage("The instructions were", printer.OutputPlace(), printer.Notice()),
+           vbInformation, kPrintTitle);
 }
 
 void frmDPIAlert::cmdClose_Click() { Unload(); }

@@ -11,7 +11,14 @@ namespace vb {
 std::string PrintedInCodePage(const std::string& utf8);
 
 // After a printout that was to go into a PDF did not: "<what> not saved. <why>" (`what` as "The
-// report was"), in the program's code page.
-std::string NotSavedMessage(const std::string& what, const std::string& why);
+// report was"), after `notice` (why the printout went into a file, where it says why), in the
+// program's code page.
+std::string NotSavedMessage(const std::string& what, const std::string& why,
+                            const std::string& notice = "");
+
+// After a printout went into a PDF: "<what> saved in the file <file>.", after `notice`, in the
+// program's code page.
+std::string SavedMessage(const std::string& what, const std::string& file,
+                         const std::string& notice = "");
 
 }  // namespace vb

@@ -1,5 +1,6 @@
 #include "platform/printer.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,25 +8,50 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QPrinterInfo>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/busy_wait.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/fonts.h"
+#include "platform/print_server.h"
 
 namespace vb {
 
 namespace {
 // A PDF has no unprintable edge; give it the margin a typical printer has, so the default scale
-// starts where it would on paper.
+// starts where it would on paper. Printed, the margin is the same or the printer's, if larger.
 constexpr double kPdfMarginInches = 0.25;
 constexpr int kPdfDpi = 1200;
+
+// Paint in paper coordinates; the margins are kept apart for the default scale.
+QPageLayout PaperLayout(const std::optional<print_server::Paper>& paper) {
+  QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                     QMarginsF(kPdfMarginInches, kPdfMarginInches, kPdfMarginInches,
+                               kPdfMarginInches),
+                     QPageLayout::Inch);
+  if (paper) {
+    const auto mm = [](int hundredths) { return std::max(kPdfMarginInches * 25.4, hundredths / 100.0); };
+    layout = QPageLayout(QPageSize(QSizeF(paper->width / 100.0, paper->length / 100.0),
+                                   QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                         QPageLayout::Portrait,
+                         QMarginsF(mm(paper->left), mm(paper->top), mm(paper->right), mm(paper->bottom)),
+                         QPageLayout::Millimeter);
+  }
+  layout.setMode(QPageLayout::FullPageMode);
+  return layout;
+}
+
+// How long the window waits on the print server at most. The calls give up on a silent server
+// before (after the patience and the second a request waits for the server's go-ahead); this
+// bounds what they cannot, such as a server name the network takes long to resolve.
+std::chrono::milliseconds WaitLimit() { return print_server::Patience() + std::chrono::seconds(3); }
 
 // The folder as the user would write it: "prog/../" becomes its parent. Where ".." follows a
 // symbolic link the system goes elsewhere than the spelling suggests; the system's folder is
@@ -99,31 +125,35 @@ class Printer::PdfFile : public QIODevice {
   std::string path_;
 };
 
-Printer::Printer(const std::string& pdfFolder, const std::string& pdfName, Target target)
-    : pdfFolder_(PlainFolder(pdfFolder)), pdfName_(pdfName) {
-  const QPrinterInfo system = QPrinterInfo::defaultPrinter();
-  toPdf_ = target == Target::Pdf || system.isNull();
-  if (toPdf_) {
-    pdfFile_ = std::make_unique<PdfFile>();
-    pdf_ = std::make_unique<QPdfWriter>(pdfFile_.get());
-    pdf_->setResolution(kPdfDpi);
-    pdf_->setTitle(QString::fromStdString(pdfName));
-    QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                       QMarginsF(kPdfMarginInches, kPdfMarginInches, kPdfMarginInches,
-                                 kPdfMarginInches),
-                       QPageLayout::Inch);
-    // Paint in paper coordinates; the margins are kept apart for the default scale.
-    layout.setMode(QPageLayout::FullPageMode);
-    pdf_->setPageLayout(layout);
-  } else {
-    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer_->setOutputFormat(QPrinter::NativeFormat);
-    printer_->setPrinterName(system.printerName());
-    printer_->setDocName(QString::fromStdString(pdfName));
-    printer_->setFullPage(true);
+Printer::Printer(const std::string& pdfFolder, const std::string& pdfName, Target target,
+                 const std::string& title)
+    : pdfFolder_(PlainFolder(pdfFolder)), pdfName_(pdfName), title_(title.empty() ? pdfName : title) {
+  std::optional<print_server::Paper> paper;
+  if (target == Target::DefaultPrinterOrPdf) {
+    auto found = std::make_shared<print_server::DefaultPrinter>();
+    if (!RunWhileBusy([found] { *found = print_server::FindDefaultPrinter(); }, WaitLimit())) {
+      notice_ = "The print server did not answer.";
+    } else if (found->outcome == print_server::Outcome::Ok) {
+      printerName_ = found->name;
+      paper = found->paper;
+    } else {
+      notice_ = found->problem;
+    }
   }
+  toPdf_ = printerName_.empty();
+  pdfFile_ = std::make_unique<PdfFile>();
+  spool_ = std::make_unique<QBuffer>();
+  layout_ = PaperLayout(paper);
+  MakeWriter(toPdf_ ? static_cast<QIODevice*>(pdfFile_.get()) : spool_.get());
   font_ = MakeFont(QStringLiteral("Courier New"), 12);
   SetScaleInches();
+}
+
+void Printer::MakeWriter(QIODevice* device) {
+  pdf_ = std::make_unique<QPdfWriter>(device);
+  pdf_->setResolution(kPdfDpi);
+  pdf_->setTitle(QString::fromStdString(title_));
+  pdf_->setPageLayout(layout_);
 }
 
 Printer::~Printer() {
@@ -132,12 +162,9 @@ Printer::~Printer() {
   if (toPdf_) pdfFile_->Finish();
 }
 
-QPagedPaintDevice& Printer::Device() const {
-  if (toPdf_) return *pdf_;
-  return *printer_;
-}
+QPagedPaintDevice& Printer::Device() const { return *pdf_; }
 
-int Printer::Resolution() const { return toPdf_ ? pdf_->resolution() : printer_->resolution(); }
+int Printer::Resolution() const { return pdf_->resolution(); }
 
 QRectF Printer::PaperPx() const {
   return QRectF(Device().pageLayout().fullRectPixels(Resolution()));
@@ -222,15 +249,21 @@ bool Printer::FinishPdf() {
 
 bool Printer::Begin() {
   if (painter_) return true;
+  unsent_.reset();  // a new document gives up one the server did not take
   if (toPdf_ && !ClaimPdfFile()) return false;
+  if (!toPdf_) {
+    spool_->close();
+    spool_->setData(QByteArray());
+    spool_->open(QIODevice::WriteOnly);
+  }
   auto painter = std::make_unique<QPainter>();
   if (!painter->begin(&Device())) {
     if (toPdf_) {
       pdfFile_->Discard();
       return Fail(Status::CannotOpen, "Cannot write the file " + pdfPath_ + ".");
     }
-    return Fail(Status::PrinterFailed,
-                "The printer " + printer_->printerName().toStdString() + " cannot be started.");
+    return Fail(Status::PrinterFailed, "The document for the printer " + printerName_ +
+                                           " could not be started.");
   }
   painter->setPen(Qt::black);
   painter_ = std::move(painter);
@@ -302,24 +335,59 @@ bool Printer::NewPage() {
 }
 
 bool Printer::EndDoc() {
-  if (!painter_) return status_ == Status::Ok;
-  const bool ended = painter_->end();
-  painter_.reset();
-  CurrentX = scaleLeft_;
-  CurrentY = PageTopY();
-  if (toPdf_) {
-    if (!FinishPdf()) return false;
-    if (ended) return true;
-    QFile::remove(QString::fromStdString(pdfPath_));
-    return Fail(Status::CannotOpen, "The file " + pdfPath_ + " could not be completed.");
+  if (painter_) {
+    const bool ended = painter_->end();
+    painter_.reset();
+    CurrentX = scaleLeft_;
+    CurrentY = PageTopY();
+    if (toPdf_) {
+      if (!FinishPdf()) return false;
+      if (ended) return true;
+      QFile::remove(QString::fromStdString(pdfPath_));
+      return Fail(Status::CannotOpen, "The file " + pdfPath_ + " could not be completed.");
+    }
+    spool_->close();
+    const QByteArray document = spool_->data();
+    spool_->setData(QByteArray());
+    if (!ended) {
+      return Fail(Status::PrinterFailed,
+                  "The document for the printer " + printerName_ + " could not be completed.");
+    }
+    unsent_ = std::make_shared<const std::string>(document.constData(), document.size());
   }
-  if (!ended || printer_->printerState() == QPrinter::Error)
-    return Fail(Status::PrinterFailed, "The document could not be sent to the printer.");
+  if (!unsent_) return status_ == Status::Ok;
+  return Submit();
+}
+
+// Hands the finished document to the print server; it is kept until the server has taken it.
+bool Printer::Submit() {
+  status_ = Status::Ok;
+  error_.clear();
+  auto sent = std::make_shared<print_server::Submission>();
+  const bool answered = RunWhileBusy(
+      [sent, document = unsent_, printer = printerName_, title = title_] {
+        *sent = print_server::SubmitPdf(printer, title, *document);
+      },
+      WaitLimit());
+  if (!answered || sent->outcome == print_server::Outcome::NoAnswer)
+    return SaveInstead("The printer " + printerName_ + " did not answer.");
+  if (sent->outcome != print_server::Outcome::Ok) return Fail(Status::PrinterFailed, sent->problem);
+  unsent_.reset();
   return true;
 }
 
-std::string Printer::OutputPlace() const {
-  return toPdf_ ? pdfPath_ : printer_->printerName().toStdString();
+// The server did not answer: whether or not it got the document, the user gets it as a file, and
+// so does every later document of this printer.
+bool Printer::SaveInstead(const std::string& why) {
+  notice_ = why;
+  const std::shared_ptr<const std::string> document = std::move(unsent_);
+  toPdf_ = true;
+  MakeWriter(pdfFile_.get());
+  if (!ClaimPdfFile()) return false;
+  pdfFile_->write(document->data(), static_cast<qint64>(document->size()));
+  return FinishPdf();
 }
+
+std::string Printer::OutputPlace() const { return toPdf_ ? pdfPath_ : printerName_; }
 
 }  // namespace vb

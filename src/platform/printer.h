@@ -3,25 +3,35 @@
 // The printer the program prints its sheets on, used like a line printer: text is printed at the
 // current position and moves it to the start of the next line.
 //
-// With a default system printer the document goes there; with none it becomes a PDF file in the
-// folder given at construction, a new file for every document, named with the date and time it
-// was begun, so no printout ever replaces an earlier one (OutputPlace() tells the user
-// where). A PDF the system would not take whole (a full disk) is removed and EndDoc fails: no
-// empty or cut-off file is left behind as if it were the printout. Failures are reported through
-// the results and ErrorMessage(), never by a crash or a message box.
+// With a default system printer the document is drawn as a PDF in memory and, when it ends, handed
+// to the print server, whose answer is checked: a document the server did not take is never
+// reported as printed. A job the server took waits in its queue until the printer prints it; what
+// becomes of it there (paper out, a jam) the server's queue shows, not this program. Every wait on
+// the server is bounded and shows a busy cursor; a server that does not answer in time gets the
+// document as a PDF file instead, with Notice() saying why.
 //
-// Positions: by default inches from the top-left corner of the page's printable area. SetScale
-// spreads a user scale over the whole sheet of paper instead, so (0, 0)-(8.5, 11) on a letter sheet
-// is inches from the paper's edges. A line that would run past the bottom of the printable area
-// starts a new page first, and a form feed (code 12) in printed text is a page break.
+// With no default printer the document becomes a PDF file in the folder given at construction, a
+// new file for every document, named with the date and time it was begun, so no printout ever
+// replaces an earlier one (OutputPlace() tells the user where). A PDF the system would not take
+// whole (a full disk) is removed and EndDoc fails: no empty or cut-off file is left behind as if
+// it were the printout. Failures are reported through the results and ErrorMessage(), never by a
+// crash or a message box.
+//
+// Positions: by default inches from the top-left corner of the page's printable area (never less
+// than a quarter inch from the paper's edges). SetScale spreads a user scale over the whole sheet
+// of paper instead, so (0, 0)-(8.5, 11) on a letter sheet is inches from the paper's edges. A line
+// that would run past the bottom of the printable area starts a new page first, and a form feed
+// (code 12) in printed text is a page break.
 
 #include <QFont>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 
 #include <memory>
 #include <string>
 
+class QBuffer;
 class QPdfWriter;
 
 namespace vb {
@@ -29,16 +39,18 @@ namespace vb {
 class Printer {
  public:
   enum class Target { DefaultPrinterOrPdf, Pdf };
-  // CannotOpen: the PDF file could not be created, or not written whole.
+  // CannotOpen: the PDF file could not be created, or not written whole. PrinterFailed: the print
+  // server refused the document or could not be reached.
   enum class Status { Ok, CannotOpen, PrinterFailed };
 
   // The PDF written when there is no default printer, or always with Target::Pdf, goes into
   // `pdfFolder` (with or without a trailing "/") as `pdfName`_yyyy-MM-dd_HH-mm-ss.pdf, the moment
   // the document is begun, with _2, _3 ... added when a file of that name is there already. The
-  // folder is named without "." and ".." steps.
+  // folder is named without "." and ".." steps. `title` names the job in the print queue and the
+  // PDF's title (`pdfName` when empty). Finding the default printer asks the print server.
   Printer(const std::string& pdfFolder, const std::string& pdfName,
-          Target target = Target::DefaultPrinterOrPdf);
-  ~Printer();  // ends an unfinished document
+          Target target = Target::DefaultPrinterOrPdf, const std::string& title = {});
+  ~Printer();  // ends an unfinished document; one for a printer is not sent
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
 
@@ -67,17 +79,23 @@ class Printer {
   // Ends the page and starts the next at the top of its printable area (on a document not yet
   // begun it only begins it, so no blank first page comes out).
   bool NewPage();
-  // Finishes the document: the PDF is complete, or the job goes to the printer. False, and no
-  // file, when the PDF could not be written whole.
+  // Finishes the document: the PDF is complete, or the print server has taken the job. False, and
+  // no file, when the PDF could not be written whole. False with PrinterFailed when the server
+  // refused the job or could not be reached; calling EndDoc again sends the same document again.
+  // A server that does not answer gets nothing: the document is saved as a PDF instead.
   bool EndDoc();
 
   int PageCount() const { return pages_; }  // pages begun in the current or last document
-  // Known from the start, before anything is printed.
+  // Known from the start, before anything is printed; it changes only when a print server that did
+  // not answer leaves the document to a PDF.
   bool PrintsToPdf() const { return toPdf_; }
   // Where the output goes: the PDF file's path (once the document has begun), or the printer's name.
   std::string OutputPlace() const;
   Status LastStatus() const { return status_; }
   const std::string& ErrorMessage() const { return error_; }
+  // Why the output goes to a PDF although a default printer was set up: the printer or its server
+  // could not be reached or did not answer. Empty otherwise. Messages are UTF-8.
+  const std::string& Notice() const { return notice_; }
 
  private:
   class PdfFile;
@@ -85,6 +103,9 @@ class Printer {
   bool Fail(Status status, const std::string& message);
   bool ClaimPdfFile();
   bool FinishPdf();
+  void MakeWriter(QIODevice* device);
+  bool Submit();
+  bool SaveInstead(const std::string& why);
   QPagedPaintDevice& Device() const;
   int Resolution() const;
   bool DrawPiece(const QString& text, bool endLine);
@@ -96,13 +117,19 @@ class Printer {
   QPointF ToDevice(double x, double y) const;
   double PageTopY() const;
 
-  std::unique_ptr<QPrinter> printer_;  // to a printer
-  std::unique_ptr<PdfFile> pdfFile_;   // to a PDF: the file ...
-  std::unique_ptr<QPdfWriter> pdf_;    // ... and what draws into it
+  std::unique_ptr<PdfFile> pdfFile_;  // to a PDF file
+  std::unique_ptr<QBuffer> spool_;    // to a printer: the document, drawn in memory
+  std::unique_ptr<QPdfWriter> pdf_;   // draws into one of the two
   std::unique_ptr<QPainter> painter_;
+  QPageLayout layout_;
   std::string pdfFolder_;
   std::string pdfName_;
   std::string pdfPath_;
+  std::string title_;
+  std::string printerName_;
+  // A finished document the print server has not taken yet.
+  std::shared_ptr<const std::string> unsent_;
+  std::string notice_;
   bool toPdf_ = true;
   QFont font_;
   bool userScale_ = false;

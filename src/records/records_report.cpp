@@ -18,7 +18,7 @@ const std::string kPrintTitle = "Printing Student Records";
 class SystemReportPrinter : public ReportPrinter {
  public:
   explicit SystemReportPrinter(Printer::Target target)
-      : printer_(gDataPath, "student_records", target) {}
+      : printer_(gDataPath, "student_records", target, "Student records") {}
 
   void SetFont(const std::string& family, double pointSize) override {
     printer_.SetFont(family, pointSize);
@@ -29,7 +29,7 @@ class SystemReportPrinter : public ReportPrinter {
     switch (printer_.LastStatus()) {
       case Printer::Status::Ok:
         return Fault::None;
-      case Printer::Status::PrinterFailed:  // the printer could not be started or go on
+      case Printer::Status::PrinterFailed:  // the print server did not take the report
         return Fault::NotReady;
       default:
         return Fault::Other;
@@ -40,6 +40,7 @@ class SystemReportPrinter : public ReportPrinter {
   std::string OutputFile() const override {
     return printer_.PrintsToPdf() ? printer_.OutputPlace() : std::string();
   }
+  std::string Notice() const override { return printer_.Notice(); }
 
  private:
   Printer printer_;
@@ -49,7 +50,8 @@ class SystemReportPrinter : public ReportPrinter {
 void SayNotPrinted(const ReportPrinter& printer) {
   const std::string message = printer.ErrorMessage();
   if (printer.PrintsToFile())
-    MsgBox(NotSavedMessage("The report was", message), vbExclamation, kPrintTitle);
+    MsgBox(NotSavedMessage("The report was", message, printer.Notice()), vbExclamation,
+           kPrintTitle);
   else
     MsgBox(message.empty() ? "The report could not be printed." : PrintedInCodePage(message));
 }
@@ -126,11 +128,14 @@ void PrintStudentRecords(int student) {
     if (!PrintRecordLine(*printer, named)) return;
     ++lineCount;
   }
-  if (!printer->EndDoc()) {
-    SayNotPrinted(*printer);
-    return;
+  // The report goes to the printer as it ends: a refusal is the printer's fault like any other.
+  while (!printer->EndDoc()) {
+    if (printer->PrintsToFile()) {
+      SayNotPrinted(*printer);
+      return;
+    }
+    if (!UserFixedPrinter(*printer)) return;
   }
   if (const std::string file = printer->OutputFile(); !file.empty())
-    MsgBox("The report was saved in the file " + PrintedInCodePage(file) + ".", vbInformation,
-           kPrintTitle);
+    MsgBox(SavedMessage("The report was", file, printer->Notice()), vbInformation, kPrintTitle);
 }

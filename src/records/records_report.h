@@ -27,6 +27,8 @@ class ReportPrinter {
   virtual bool PrintsToFile() const = 0;
   // The file the report went into, "" when it went to a printer.
   virtual std::string OutputFile() const = 0;
+  // Why the report went into a file although a printer was set up, or "" (UTF-8).
+  virtual std::string Notice() const { return {}; }
 };
 
 std::unique_ptr<ReportPrinter> MakeSystemReportPrinter(
@@ -39,7 +41,8 @@ inline constexpr int kReportLinesPerPage = 50;
 
 // student: a roster number, or -1 for all students. Prints the report, or says "No records found.".
 // A printer that is not ready (or out of paper) is reported with OK to print the failed line again
-// and Cancel to stop; any other failure is reported and ends the report.
+// and Cancel to stop; so is a print server that refused the finished report or could not be
+// reached, OK sending it again. Any other failure is reported and ends the report.
 void PrintStudentRecords(int student);
 
 // The header of page `page` (1, 2, ...): on every page but the first a line holding only a form

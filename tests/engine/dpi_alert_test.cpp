@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "assets/dpi_pictures.h"
 #include "display/routines.h"
@@ -17,7 +18,9 @@
 #include "engine/site.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
+#include "platform/print_server.h"
 #include "support/file_size_limit.h"
+#include "support/print_server.h"
 #include "support/scripted_user.h"
 
 using testing_support::ActiveModal;
@@ -65,7 +68,130 @@ void AnswerMessage(ScriptedUser& user, std::vector<std::string>& seen) {
   });
 }
 
+// Answers the next message box with `button`, first doing `act` while it is up; keeps its title and
+// text.
+void AnswerMessage(ScriptedUser& user, std::vector<std::string>& seen, const QString& button,
+                   std::function<void()> act = {}) {
+  user.Then("answer a message box with " + button.toStdString(), [&seen, button, act] {
+    auto* box = qobject_cast<QMessageBox*>(ActiveModal());
+    if (!box || !box->isVisible()) return false;
+    seen.push_back(box->windowTitle().toStdString() + ": " + box->text().toStdString());
+    if (act) act();
+    testing_support::PostClick(testing_support::FindButton(box, button));
+    return true;
+  });
+}
+
+int CountPages(const QByteArray& pdf) {
+  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+  int n = 0;
+  for (auto it = page.globalMatch(QString::fromLatin1(pdf)); it.hasNext(); it.next()) ++n;
+  return n;
+}
+
+// The sheet printed through a print server of the test's own.
+class DpiAlertServerTest : public DpiAlertTest {
+ protected:
+  void SetUp() override {
+    DpiAlertTest::SetUp();
+    if (!testing_support::PrintServer::Installed())
+      GTEST_SKIP() << "no print server installed (cups-daemon, cups-client; scripts/install-deps)";
+    ASSERT_TRUE(dir_.isValid());
+    savedPath_ = gDataPath;
+    gDataPath = dir_.path().toStdString() + "/";
+    vb::SetClockForTesting(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 7)));
+  }
+  void TearDown() override {
+    gDataPath = savedPath_;
+    vb::SetClockForTesting(std::nullopt);
+    vb::print_server::SetPatienceForTesting(std::nullopt);
+    DpiAlertTest::TearDown();
+  }
+  QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files); }
+  std::string SheetFile() const {
+    return dir_.filePath("dpi_instructions_2024-03-05_14-30-07.pdf").toStdString();
+  }
+
+  QTemporaryDir dir_;
+
+ private:
+  std::string savedPath_;
+};
+
+const std::string kTurnOn = "Change DPI Setting: Turn printer on, then click OK";
+
 }  // namespace
+
+TEST_F(DpiAlertServerTest, TheSheetGoesToThePrinter) {
+  testing_support::PrintServer server;
+  ASSERT_EQ(server.Problem(), "");
+  auto& f = LoadFor("XP");
+  std::vector<std::string> seen;
+  ScriptedUser user;
+  AnswerMessage(user, seen, "OK");
+  user.Start();
+  f.cmdPrint->click();
+  EXPECT_EQ(seen, std::vector<std::string>{kTurnOn});
+  const std::vector<QByteArray> printed = server.Documents(1);
+  ASSERT_EQ(printed.size(), 1u) << server.Log();
+  EXPECT_EQ(CountPages(printed[0]), 1);
+  EXPECT_EQ(server.JobNames(), std::vector<std::string>{"Screen DPI instructions"});
+  EXPECT_TRUE(Files().isEmpty());
+}
+
+// A queue that stops taking jobs while the prompt is open: the student is told why and asked to
+// turn the printer on; OK once the queue takes jobs again prints the sheet, Cancel gives it up.
+TEST_F(DpiAlertServerTest, ARefusedSheetSaysWhyAndOKSendsItAgain) {
+  for (const char* answer : {"OK", "Cancel"}) {
+    SCOPED_TRACE(answer);
+    testing_support::PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    auto& f = LoadFor("7");
+    std::vector<std::string> seen;
+    ScriptedUser user;
+    AnswerMessage(user, seen, "OK", [&] { EXPECT_TRUE(server.RejectJobs()) << server.Problem(); });
+    const bool sent = std::string(answer) == "OK";
+    AnswerMessage(user, seen, answer, [&] {
+      if (sent) {
+        EXPECT_TRUE(server.AcceptJobs()) << server.Problem();
+      }
+    });
+    user.Start();
+    f.cmdPrint->click();
+    EXPECT_TRUE(user.Finished());
+    const std::string refused = "Change DPI Setting: The printer " + server.Queue() +
+                                " did not take the document: Destination \"" + server.Queue() +
+                                "\" is not accepting jobs.\nTurn printer on, then click OK";
+    EXPECT_EQ(seen, (std::vector<std::string>{kTurnOn, refused}));
+    EXPECT_EQ(server.Documents(sent ? 1 : 0).size(), sent ? 1u : 0u) << server.Log();
+    EXPECT_EQ(server.JobCount(), sent ? 1 : 0);
+    EXPECT_TRUE(Files().isEmpty());
+    f.Unload();
+    FlushDeletes();
+  }
+}
+
+// A server that stops answering while the prompt is open: after a bounded wait the sheet is saved,
+// and the message says the printer did not answer.
+TEST_F(DpiAlertServerTest, WithoutAnAnswerTheSheetIsSavedAndTheMessageSaysWhy) {
+  vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
+  testing_support::PrintServer server;
+  ASSERT_EQ(server.Problem(), "");
+  auto& f = LoadFor("VISTA");
+  std::vector<std::string> seen;
+  ScriptedUser user;
+  AnswerMessage(user, seen, "OK", [&] { server.Suspend(); });
+  AnswerMessage(user, seen, "OK");
+  user.Start();
+  f.cmdPrint->click();
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      kTurnOn, "Change DPI Setting: The printer " + server.Queue() +
+                                   " did not answer. The instructions were saved in the file " +
+                                   SheetFile() + "."}));
+  QFile sheet(QString::fromStdString(SheetFile()));
+  ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+  EXPECT_EQ(CountPages(sheet.readAll()), 1);
+}
 
 TEST_F(DpiAlertTest, OpensOnTheRunningVersionWithItsPictureAndText) {
   struct Case {

@@ -12,6 +12,11 @@
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // No test reaches the machine's own print service: the print server named is one that is not
+  // there, and no printer is named, unless a test starts a print server of its own.
+  setenv("CUPS_SERVER", "/nonexistent/lumareth-tests/cups.sock", 1);
+  unsetenv("LPDEST");
+  unsetenv("PRINTER");
   ::testing::InitGoogleTest(&argc, argv);
   // Death tests fork; threadsafe style re-runs the binary, which suits a Qt application.
   GTEST_FLAG_SET(death_test_style, "threadsafe");

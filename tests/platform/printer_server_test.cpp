@@ -1,0 +1,352 @@
+// The printer against a real print server of the test's own: what the server took arrives with its
+// pages; what it refused, or could not take, is never reported as printed; a silent server costs
+// a bounded wait and the document becomes a PDF, with the reason.
+#include <QDir>
+#include <QSizeF>
+#include <QFile>
+#include <QtEndian>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+#include "platform/clock.h"
+#include "platform/print_server.h"
+#include "platform/printer.h"
+#include "support/print_server.h"
+
+using testing_support::PrintServer;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int CountPages(const QByteArray& pdf) {
+  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+  int n = 0;
+  for (auto it = page.globalMatch(QString::fromLatin1(pdf)); it.hasNext(); it.next()) ++n;
+  return n;
+}
+
+// What a PDF draws: its streams (pages, fonts), unpacked.
+std::vector<QByteArray> Drawing(const QByteArray& pdf) {
+  std::vector<QByteArray> streams;
+  static const QRegularExpression start(QStringLiteral("<<([^>]*)>>\\s*stream\\r?\\n"));
+  const QString text = QString::fromLatin1(pdf);
+  for (auto it = start.globalMatch(text); it.hasNext();) {
+    const auto match = it.next();
+    const qsizetype end = pdf.indexOf("endstream", match.capturedEnd());
+    if (end < 0) break;
+    QByteArray data = pdf.mid(match.capturedEnd(), end - match.capturedEnd());
+    if (data.endsWith('\n')) data.chop(1);
+    if (data.endsWith('\r')) data.chop(1);
+    if (match.captured(1).contains("FlateDecode")) {
+      QByteArray sized(4, '\0');
+      qToBigEndian<quint32>(static_cast<quint32>(data.size() * 50 + 4096), sized.data());
+      data = qUncompress(sized + data);
+    }
+    streams.push_back(data);
+  }
+  return streams;
+}
+
+// Where the first line of a PDF's first page begins, in inches from the paper's left edge.
+double FirstLineLeft(const QByteArray& pdf) {
+  const std::vector<QByteArray> drawn = Drawing(pdf);
+  if (drawn.empty()) return -1;
+  const QString page = QString::fromLatin1(drawn[0]);
+  static const QRegularExpression scale(QStringLiteral("([-\\d.]+) 0 0 [-\\d.]+ [-\\d.]+ [-\\d.]+ cm"));
+  static const QRegularExpression move(QStringLiteral("([-\\d.]+) [-\\d.]+ Td"));
+  const auto s = scale.match(page);
+  const auto m = move.match(page);
+  if (!s.hasMatch() || !m.hasMatch()) return -1;
+  return s.captured(1).toDouble() * m.captured(1).toDouble() / 72;
+}
+
+QSizeF Paper(const QByteArray& pdf) {
+  static const QRegularExpression box(QStringLiteral("/MediaBox \\[0 0 ([\\d.]+) ([\\d.]+)\\]"));
+  const auto m = box.match(QString::fromLatin1(pdf));
+  return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+// The description (PPD) of a printer whose paper is named `name`, `width` x `length` points with
+// an unprintable edge of `edge` points all round, that takes PDF documents as they are.
+QByteArray Description(const QByteArray& name, int width, int length, int edge) {
+  const QByteArray size = QByteArray::number(width) + " " + QByteArray::number(length);
+  const QByteArray area = QByteArray::number(edge) + " " + QByteArray::number(edge) + " " +
+                          QByteArray::number(width - edge) + " " + QByteArray::number(length - edge);
+  return "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+         "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"TEST.PPD\"\n"
+         "*Manufacturer: \"Test\"\n*Product: \"(Test)\"\n*ModelName: \"Test\"\n"
+         "*ShortNickName: \"Test\"\n*NickName: \"Test\"\n*PSVersion: \"(3010.000) 0\"\n"
+         "*LanguageLevel: \"3\"\n*ColorDevice: False\n*DefaultColorSpace: Gray\n*FileSystem: False\n"
+         "*Throughput: \"1\"\n*cupsFilter2: \"application/pdf application/pdf 0 -\"\n"
+         "*OpenUI *PageSize: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n*DefaultPageSize: " +
+         name + "\n*PageSize " + name + ": \"<</PageSize[" + size + "]>>setpagedevice\"\n"
+         "*CloseUI: *PageSize\n*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
+         "*DefaultPageRegion: " + name + "\n*PageRegion " + name + ": \"<</PageSize[" + size +
+         "]>>setpagedevice\"\n*CloseUI: *PageRegion\n*DefaultImageableArea: " + name +
+         "\n*ImageableArea " + name + ": \"" + area + "\"\n*DefaultPaperDimension: " + name +
+         "\n*PaperDimension " + name + ": \"" + size + "\"\n";
+}
+
+const QDateTime kMoment(QDate(2024, 3, 5), QTime(14, 30, 7));
+
+// Sets an environment variable for one test, or clears it (nullptr).
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (old) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+class PrinterServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!PrintServer::Installed())
+      GTEST_SKIP() << "no print server installed (cups-daemon, cups-client; scripts/install-deps)";
+    ASSERT_TRUE(dir_.isValid());
+    vb::SetClockForTesting(kMoment);
+  }
+  void TearDown() override {
+    vb::SetClockForTesting(std::nullopt);
+    vb::print_server::SetPatienceForTesting(std::nullopt);
+  }
+  std::string Folder() const { return dir_.path().toStdString() + "/"; }
+  QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files, QDir::Name); }
+  std::string PdfPath() const {
+    return dir_.filePath("report_2024-03-05_14-30-07.pdf").toStdString();
+  }
+
+  QTemporaryDir dir_;
+};
+
+// Two pages, as the records report prints them.
+void PrintTwoPages(vb::Printer& printer) {
+  printer.SetFont("Courier New", 12);
+  EXPECT_TRUE(printer.Print("STUDENT RECORDS: All Students"));
+  EXPECT_TRUE(printer.Print("\f"));
+  EXPECT_TRUE(printer.Print("Page 2"));
+}
+
+TEST_F(PrinterServerTest, TheServerGetsTheDocumentItsPdfWouldBe) {
+  PrintServer server;
+  ASSERT_EQ(server.Problem(), "");
+  vb::Printer printer(Folder(), "report", vb::Printer::Target::DefaultPrinterOrPdf, "Student records");
+  EXPECT_FALSE(printer.PrintsToPdf());
+  EXPECT_EQ(printer.OutputPlace(), server.Queue());
+  EXPECT_EQ(printer.Notice(), "");
+  PrintTwoPages(printer);
+  ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage() << "\n" << server.Log();
+
+  const std::vector<QByteArray> printed = server.Documents(1);
+  ASSERT_EQ(printed.size(), 1u) << server.Log();
+  EXPECT_EQ(CountPages(printed[0]), 2);
+  EXPECT_EQ(server.JobNames(), std::vector<std::string>{"Student records"});
+  EXPECT_TRUE(Files().isEmpty()) << "no file beside the printout";
+
+  // The same paper, margins, lines and page breaks as the PDF of the same document.
+  vb::Printer pdf(Folder(), "report", vb::Printer::Target::Pdf, "Student records");
+  PrintTwoPages(pdf);
+  ASSERT_TRUE(pdf.EndDoc());
+  const std::vector<QByteArray> drawn = Drawing(printed[0]);
+  ASSERT_GE(drawn.size(), 2u);
+  EXPECT_TRUE(drawn[0].contains(" Tj") || drawn[0].contains("TJ")) << drawn[0].left(400).toStdString();
+  EXPECT_TRUE(drawn == Drawing(ReadAll(QString::fromStdString(pdf.OutputPlace()))));
+}
+
+// The document is on the printer's own paper, within its margins, but never closer to the edge than
+// its PDF would be.
+TEST_F(PrinterServerTest, ThePrintersPaperAndMarginsHoldButNeverLessThanAQuarterInch) {
+  struct Case {
+    const char* what;
+    QByteArray description;
+    QSizeF paper;  // points
+    double left;   // inches
+  };
+  const Case cases[] = {
+      {"a printer that declares nothing", {}, {612, 792}, 0.25},
+      {"A4 with half-inch edges", Description("A4", 595, 842, 36), {595, 842}, 0.5},
+      {"A4 with a tenth-inch edge", Description("A4", 595, 842, 7), {595, 842}, 0.25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    if (!c.description.isEmpty()) {
+      ASSERT_TRUE(server.RemoveQueue() && server.AddQueue(c.description)) << server.Problem();
+    }
+    vb::Printer printer(Folder(), "report");
+    PrintTwoPages(printer);
+    ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage();
+    const std::vector<QByteArray> printed = server.Documents(1);
+    ASSERT_EQ(printed.size(), 1u) << server.Log();
+    const QSizeF paper = Paper(printed[0]);
+    EXPECT_NEAR(paper.width(), c.paper.width(), 1);
+    EXPECT_NEAR(paper.height(), c.paper.height(), 1);
+    EXPECT_NEAR(FirstLineLeft(printed[0]), c.left, 0.005);
+  }
+}
+
+// A document never ended (the user cancelled) is not printed.
+TEST_F(PrinterServerTest, ADocumentNeverEndedIsNotSent) {
+  PrintServer server;
+  ASSERT_EQ(server.Problem(), "");
+  {
+    vb::Printer printer(Folder(), "report");
+    PrintTwoPages(printer);
+  }
+  EXPECT_EQ(server.JobCount(), 0);
+  EXPECT_TRUE(Files().isEmpty());
+}
+
+// The server refuses the finished document, or cannot be reached: EndDoc fails with the reason,
+// nothing is queued and no file is written; once the fault is mended EndDoc sends the same
+// document again, once.
+TEST_F(PrinterServerTest, ARefusedDocumentFailsAndGoesOnceTheFaultIsMended) {
+  struct Case {
+    const char* what;
+    std::function<bool(PrintServer&)> spoil, mend;
+    std::function<std::string(const PrintServer&)> says;
+  };
+  const Case cases[] = {
+      {"a queue that does not accept jobs", &PrintServer::RejectJobs, &PrintServer::AcceptJobs,
+       [](const PrintServer& s) {
+         return "The printer " + s.Queue() + " did not take the document: Destination \"" +
+                s.Queue() + "\" is not accepting jobs.";
+       }},
+      {"a queue removed meanwhile", &PrintServer::RemoveQueue,
+       [](PrintServer& s) { return s.AddQueue(); },
+       [](const PrintServer& s) {
+         return "The printer " + s.Queue() + " did not take the document: the print server at " +
+                s.Socket() + " has no printer of that name.";
+       }},
+      {"a server stopped meanwhile",
+       [](PrintServer& s) {
+         s.Stop();
+         return true;
+       },
+       &PrintServer::Start,
+       [](const PrintServer& s) {
+         return "The document could not be sent to the printer " + s.Queue() +
+                ": no print server is running at " + s.Socket() + ".";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    vb::Printer printer(Folder(), "report");
+    ASSERT_FALSE(printer.PrintsToPdf());
+    PrintTwoPages(printer);
+    ASSERT_TRUE(c.spoil(server)) << server.Problem();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      EXPECT_FALSE(printer.EndDoc()) << attempt;
+      EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::PrinterFailed);
+      EXPECT_EQ(printer.ErrorMessage(), c.says(server));
+      EXPECT_FALSE(printer.PrintsToPdf());
+    }
+    EXPECT_TRUE(Files().isEmpty());
+    ASSERT_TRUE(c.mend(server)) << server.Problem();
+    EXPECT_EQ(server.JobCount(), 0) << "nothing was queued";
+    ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage() << "\n" << server.Log();
+    EXPECT_TRUE(printer.EndDoc()) << "nothing more to send";
+    const std::vector<QByteArray> printed = server.Documents(1);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(CountPages(printed[0]), 2);
+    EXPECT_EQ(server.JobCount(), 1);
+    EXPECT_TRUE(Files().isEmpty());
+  }
+}
+
+// A server that keeps its socket but answers nothing, when the printer is looked for or when the
+// document is sent: after a bounded wait the document is a PDF, and the printer says why.
+TEST_F(PrinterServerTest, ASilentServerLeavesTheDocumentToAPdfAndSaysSo) {
+  vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
+  for (const bool silentFromTheStart : {true, false}) {
+    SCOPED_TRACE(silentFromTheStart ? "silent when looked for" : "silent when sent");
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    if (silentFromTheStart) server.Suspend();
+    vb::Printer printer(Folder(), "report");
+    EXPECT_EQ(printer.PrintsToPdf(), silentFromTheStart);
+    PrintTwoPages(printer);
+    if (!silentFromTheStart) server.Suspend();
+    ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage();
+    EXPECT_TRUE(printer.PrintsToPdf());
+    EXPECT_EQ(printer.Notice(), "The printer " + server.Queue() + " did not answer.");
+    EXPECT_EQ(printer.OutputPlace(), PdfPath());
+    EXPECT_EQ(CountPages(ReadAll(QString::fromStdString(PdfPath()))), 2);
+    QFile::remove(QString::fromStdString(PdfPath()));
+  }
+}
+
+// Where no printer can be reached the document is a PDF; where a printer or a server was set up,
+// the notice says which could not be reached. A server without a default printer is no fault.
+TEST_F(PrinterServerTest, WithoutAReachablePrinterTheDocumentIsAPdfWithTheReason) {
+  const std::string missing = dir_.filePath("no-server/cups.sock").toStdString();
+  struct Case {
+    const char* what;
+    bool server;
+    const char* lpdest;
+    std::string notice;  // "" for none; the server's socket stands for $S
+  };
+  const Case cases[] = {
+      {"a printer named, no server", false, "Office",
+       "The printer Office could not be reached: no print server is running at " + missing + "."},
+      {"a server named, none there", false, nullptr,
+       "The print server at " + missing + " could not be reached."},
+      {"a printer the server lacks", true, "Office",
+       "The printer Office could not be reached: the print server at $S has no printer of that "
+       "name."},
+      {"a server without a default printer", true, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<PrintServer> server;
+    std::optional<ScopedEnv> socket;
+    if (c.server) {
+      server.emplace();
+      ASSERT_EQ(server->Problem(), "");
+    } else {
+      socket.emplace("CUPS_SERVER", missing.c_str());
+    }
+    ScopedEnv lpdest("LPDEST", c.lpdest);
+    vb::Printer printer(Folder(), "report");
+    EXPECT_TRUE(printer.PrintsToPdf());
+    std::string notice = c.notice;
+    if (const auto at = notice.find("$S"); at != std::string::npos)
+      notice.replace(at, 2, server->Socket());
+    EXPECT_EQ(printer.Notice(), notice);
+    PrintTwoPages(printer);
+    ASSERT_TRUE(printer.EndDoc());
+    EXPECT_EQ(CountPages(ReadAll(QString::fromStdString(PdfPath()))), 2);
+    QFile::remove(QString::fromStdString(PdfPath()));
+  }
+}
+
+}  // namespace

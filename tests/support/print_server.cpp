@@ -1,0 +1,239 @@
+#include "support/print_server.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <grp.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace testing_support {
+
+namespace {
+
+QString Tool(const QString& name) {
+  const QString found = QStandardPaths::findExecutable(name);
+  return found.isEmpty() ? QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin"})
+                         : found;
+}
+
+// The helper the scheduler starts its backends through, from its own installation.
+QString CupsExec() {
+  for (const char* path : {"/usr/lib/cups/daemon/cups-exec", "/usr/libexec/cups/daemon/cups-exec"})
+    if (QFile::exists(path)) return path;
+  return {};
+}
+
+// The queue's "printer": a backend that keeps each job's document and name in a folder, as
+// 000007.pdf and 000007.name for job 7.
+const char kBackend[] = R"(#!/bin/sh
+[ $# -eq 0 ] && exit 0
+folder=${DEVICE_URI#folder:}
+job=$(printf %06d "$1")
+printf '%s' "$3" > "$folder/$job.name"
+if [ $# -ge 6 ]; then cat "$6"; else cat; fi > "$folder/.$job" && mv "$folder/.$job" "$folder/$job.pdf"
+)";
+
+bool WriteText(const QString& path, const QByteArray& text) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
+bool Answers(const std::string& socketPath) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return connected;
+}
+
+void SaveEnv(const char* name, std::string& saved, bool& had) {
+  const char* value = std::getenv(name);
+  had = value != nullptr;
+  saved = value ? value : "";
+}
+
+void RestoreEnv(const char* name, const std::string& saved, bool had) {
+  if (had)
+    setenv(name, saved.c_str(), 1);
+  else
+    unsetenv(name);
+}
+
+}  // namespace
+
+bool PrintServer::Installed() {
+  for (const char* tool : {"cupsd", "lpadmin", "cupsreject", "cupsaccept", "lpstat"})
+    if (Tool(tool).isEmpty()) return false;
+  return !CupsExec().isEmpty();
+}
+
+PrintServer::PrintServer(const std::string& queue) : queue_(queue) {
+  SaveEnv("CUPS_SERVER", savedServer_, hadServer_);
+  SaveEnv("LPDEST", savedDest_, hadDest_);
+  if (!dir_.isValid()) {
+    problem_ = "no temporary folder";
+    return;
+  }
+  const QString root = dir_.path();
+  QDir(root).mkpath("spool/tmp");
+  for (const char* sub : {"log", "cache", "state", "ssl", "out", "bin/backend", "bin/daemon"})
+    QDir(root).mkpath(sub);
+  const group* own = ::getgrgid(::getgid());
+  // Every place the server writes lies in the temporary folder.
+  const QByteArray files =
+      QStringLiteral(
+          "ServerRoot %1\nServerBin %1/bin\nAccessLog %1/log/access_log\nErrorLog %1/log/error_log\n"
+          "PageLog %1/log/page_log\nCacheDir %1/cache\nStateDir %1/state\nRequestRoot %1/spool\n"
+          "TempDir %1/spool/tmp\nPrintcap %1/printcap\nServerKeychain %1/ssl\n"
+          "CreateSelfSignedCerts no\nFileDevice No\nSandboxing Relaxed\nSystemGroup %2\n")
+          .arg(root, QString::fromLocal8Bit(own ? own->gr_name : "root"))
+          .toUtf8();
+  // Anyone who can reach the socket may print and administer: it lies in the test's own folder.
+  const QByteArray conf = "Listen " + QByteArray::fromStdString(Socket()) +
+                          "\nLogLevel info\nBrowsing No\nWebInterface No\nDefaultShared No\n"
+                          "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n"
+                          "</Location>\n<Policy default>\n  <Limit All>\n    Order deny,allow\n"
+                          "  </Limit>\n</Policy>\n";
+  const QString backend = root + "/bin/backend/folder";
+  if (!WriteText(root + "/cups-files.conf", files) || !WriteText(root + "/cupsd.conf", conf) ||
+      !WriteText(backend, kBackend) ||
+      !QFile::setPermissions(backend, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+      !QFile::link(CupsExec(), root + "/bin/daemon/cups-exec")) {
+    problem_ = "cannot write the server's files in " + root.toStdString();
+    return;
+  }
+  setenv("CUPS_SERVER", Socket().c_str(), 1);
+  setenv("LPDEST", queue_.c_str(), 1);
+  if (Start()) AddQueue();
+}
+
+PrintServer::~PrintServer() {
+  if (server_.state() != QProcess::NotRunning) {
+    Resume();
+    server_.kill();
+    server_.waitForFinished(10000);
+  }
+  RestoreEnv("CUPS_SERVER", savedServer_, hadServer_);
+  RestoreEnv("LPDEST", savedDest_, hadDest_);
+}
+
+std::string PrintServer::Socket() const { return dir_.filePath("cups.sock").toStdString(); }
+
+bool PrintServer::Start() {
+  const QString root = dir_.path();
+  server_.setProgram(Tool("cupsd"));
+  server_.setArguments({"-f", "-c", root + "/cupsd.conf", "-s", root + "/cups-files.conf"});
+  server_.setStandardOutputFile(root + "/log/output", QIODevice::Append);
+  server_.setStandardErrorFile(root + "/log/output", QIODevice::Append);
+  // The server ends with the test program, also one that ends without cleaning up.
+  server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+  server_.start();
+  if (!server_.waitForStarted(10000)) {
+    problem_ = "cupsd did not start: " + server_.errorString().toStdString();
+    return false;
+  }
+  return WaitUntilAnswering();
+}
+
+bool PrintServer::WaitUntilAnswering() {
+  const QDeadlineTimer deadline(10000);
+  while (!Answers(Socket())) {
+    if (server_.state() == QProcess::NotRunning || deadline.hasExpired()) {
+      problem_ = "cupsd did not come up:\n" + Log();
+      return false;
+    }
+    QThread::msleep(10);
+  }
+  problem_.clear();
+  return true;
+}
+
+void PrintServer::Suspend() { ::kill(static_cast<pid_t>(server_.processId()), SIGSTOP); }
+void PrintServer::Resume() { ::kill(static_cast<pid_t>(server_.processId()), SIGCONT); }
+
+void PrintServer::Stop() {
+  Resume();
+  server_.terminate();  // as a service is stopped: it saves its queues first
+  if (!server_.waitForFinished(10000)) server_.kill();
+  server_.waitForFinished(10000);
+}
+
+bool PrintServer::Admin(const std::string& tool, const QStringList& arguments) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(Tool(QString::fromStdString(tool)), arguments);
+  if (p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+    return true;
+  problem_ = tool + " failed: " + p.readAll().toStdString();
+  return false;
+}
+
+bool PrintServer::AddQueue(const QByteArray& description) {
+  QStringList arguments{"-p", QString::fromStdString(queue_), "-E", "-v", "folder:" + dir_.filePath("out")};
+  if (!description.isEmpty()) {
+    const QString ppd = dir_.filePath("printer.ppd");
+    if (!WriteText(ppd, description)) return false;
+    arguments << "-P" << ppd;
+  }
+  return Admin("lpadmin", arguments);
+}
+bool PrintServer::RemoveQueue() { return Admin("lpadmin", {"-x", QString::fromStdString(queue_)}); }
+bool PrintServer::RejectJobs() { return Admin("cupsreject", {QString::fromStdString(queue_)}); }
+bool PrintServer::AcceptJobs() { return Admin("cupsaccept", {QString::fromStdString(queue_)}); }
+
+std::vector<QByteArray> PrintServer::Documents(std::size_t count, std::chrono::milliseconds patience) {
+  const QDir out(dir_.filePath("out"));
+  const QDeadlineTimer deadline(patience.count());
+  QStringList names;
+  while ((names = out.entryList({"*.pdf"}, QDir::Files, QDir::Name)).size() < static_cast<int>(count) &&
+         !deadline.hasExpired())
+    QThread::msleep(10);
+  std::vector<QByteArray> documents;
+  for (const QString& name : names) {
+    QFile f(out.filePath(name));
+    documents.push_back(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+  }
+  return documents;
+}
+
+int PrintServer::JobCount() {
+  QProcess p;
+  p.start(Tool("lpstat"), {"-W", "all", "-o"});
+  if (!p.waitForFinished(10000)) return -1;
+  return static_cast<int>(p.readAllStandardOutput().count('\n'));
+}
+
+std::vector<std::string> PrintServer::JobNames() const {
+  const QDir out(dir_.filePath("out"));
+  std::vector<std::string> names;
+  for (const QString& name : out.entryList({"*.name"}, QDir::Files, QDir::Name)) {
+    QFile f(out.filePath(name));
+    names.push_back(f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string());
+  }
+  return names;
+}
+
+std::string PrintServer::Log() const {
+  std::string log;
+  for (const char* name : {"log/output", "log/error_log"}) {
+    QFile f(dir_.filePath(name));
+    if (f.open(QIODevice::ReadOnly)) log += f.readAll().toStdString();
+  }
+  return log;
+}
+
+}  // namespace testing_support

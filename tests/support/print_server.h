@@ -1,0 +1,70 @@
+#pragma once
+
+// A print server of the test's own: the system's print scheduler (cupsd) run in the foreground
+// with its configuration, spool, logs and socket in a temporary folder, never the machine's own
+// print service. While it lives, CUPS_SERVER points at it and LPDEST names its default queue.
+// Its queues write each job's document into a folder, where a test reads what was printed.
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+class PrintServer {
+ public:
+  // Whether the scheduler and its administration tools are installed.
+  static bool Installed();
+
+  // Starts the server with one queue, `queue`, that takes jobs; LPDEST names it.
+  explicit PrintServer(const std::string& queue = "Lumareth_Test");
+  ~PrintServer();  // ends the server and restores the environment
+  PrintServer(const PrintServer&) = delete;
+  PrintServer& operator=(const PrintServer&) = delete;
+
+  // Empty when the server runs with its queue; otherwise what went wrong.
+  const std::string& Problem() const { return problem_; }
+  const std::string& Queue() const { return queue_; }
+  std::string Socket() const;
+
+  // Administration, as the tools do it; each returns false (with the tool's output in Problem()).
+  // Adds the queue (again, after RemoveQueue); with the text of a printer description (PPD), the
+  // queue's printer has its paper and margins.
+  bool AddQueue(const QByteArray& description = {});
+  bool RemoveQueue();
+  bool RejectJobs();               // the queue stops accepting jobs
+  bool AcceptJobs();
+  // The server process: suspended (it keeps its socket but answers nothing), resumed, ended as a
+  // service is stopped, and started again with what it had.
+  void Suspend();
+  void Resume();
+  void Stop();
+  bool Start();
+
+  // The documents that arrived at the queue's printer, oldest first, after waiting for the server
+  // to have passed on `count` of them (jobs are printed after the server has taken them).
+  std::vector<QByteArray> Documents(std::size_t count = 0,
+                                    std::chrono::milliseconds patience = std::chrono::seconds(10));
+  // How many jobs the server holds, waiting, printing or done.
+  int JobCount();
+  // The name each job that arrived had in the queue.
+  std::vector<std::string> JobNames() const;
+  // The server's log, for failure messages.
+  std::string Log() const;
+
+ private:
+  bool Admin(const std::string& tool, const QStringList& arguments);
+  bool WaitUntilAnswering();
+
+  QTemporaryDir dir_;
+  QProcess server_;
+  std::string queue_;
+  std::string problem_;
+  std::string savedServer_, savedDest_;
+  bool hadServer_ = false, hadDest_ = false;
+};
+
+}  // namespace testing_support
