@@ -113,15 +113,16 @@ class FocusMark : public QObject {
         break;
       case QEvent::Show:
         // Shown by the program, not restored by the window system.
-        if (w->isWindow() && !e->spontaneous() && IsOpeningWindow(w)) opening_ = w;
+        if (w->isWindow() && !e->spontaneous() && IsOpeningWindow(w))
+          w->setProperty(kOpening, true);
         break;
       case QEvent::FocusIn:
         // The focus a window gets when it first comes up is marked, whatever has it, so that a
         // keyboard user sees where typing, Space and the arrows go.
-        if (opening_ && w->window() == opening_ &&
-            static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason) {
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason &&
+            w->window()->property(kOpening).toBool()) {
+          w->window()->setProperty(kOpening, false);
           openingFocus_ = w;
-          opening_ = nullptr;
         }
         break;
       default:
@@ -151,9 +152,11 @@ class FocusMark : public QObject {
     return type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop;
   }
 
+  // Set on a window from when it is shown until it first gives a control the focus.
+  static constexpr const char* kOpening = "focusMarkOpening";
+
   QPointer<FocusRing> ring_;
   QPointer<FocusRing> enterRing_;  // on the default button, where Enter presses it
-  QPointer<QWidget> opening_;      // shown, not yet active
   QPointer<QWidget> openingFocus_;
 };
 
