@@ -250,7 +250,8 @@ TEST_F(RecordsManagerTest, WhereReadingTheListAgainTurnsTheFocusedButtonOffTheFo
     PickEntry(user, kManager, ManagerList, "Ann Baker");
     user.Then("another copy deletes Zoe; Enter on the button", [this, pressed] {
       if (!ModalTitled(kManager) || !frmRecords::Get().cmdSelected[1]->isEnabled()) return false;
-      WriteFile("STUDENTS.DAT", Join({RosterRecord("Ann Baker", "2"), RosterRecord("Carlos Diaz", "3")}));
+      WriteFile("STUDENTS.DAT",
+                Join({RosterRecord("Ann Baker", "2"), RosterRecord("Carlos Diaz", "3")}));
       QPushButton* b = frmRecords::Get().cmdSelected[static_cast<size_t>(pressed)];
       b->setFocus(Qt::TabFocusReason);
       PostKey(b, Qt::Key_Return, "\r");

@@ -234,8 +234,9 @@ TEST(Modzel12Transcript, EveryWrongPairIsBeyondWhatRoundingCanDoToTheRightOne) {
         EXPECT_GT(product(pairs[i]), rightProduct)
             << "problem " << t.index << ": wrong " << t.boxes[i] << " against right "
             << t.boxes[right];
-        EXPECT_GT(product(pairs[i]), rightMove) << "problem " << t.index << ": wrong "
-                                                << t.boxes[i] << " against right " << t.boxes[right];
+        EXPECT_GT(product(pairs[i]), rightMove)
+            << "problem " << t.index << ": wrong " << t.boxes[i] << " against right "
+            << t.boxes[right];
       }
     }
   }
