@@ -1,9 +1,9 @@
 #include "platform/controls.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPalette>
-#include <QKeyEvent>
 #include <QWheelEvent>
 
 #include <cmath>
