@@ -209,7 +209,9 @@ TEST_F(ClickGuard, ADroppedPressLeavesTheFocusWhereItWas) {
           return true;
         })
         .Then("second click", [&] {
-          QCoreApplication::sendPostedEvents();
+          // The first click has been handled.
+          if (r.first == f.wait ? QApplication::focusWidget() != f.wait : !frmOpened::Loaded())
+            return false;
           target = r.second();
           if (!target->window()->isActiveWindow()) return false;
           focusBefore = QApplication::focusWidget();
