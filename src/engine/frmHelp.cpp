@@ -85,6 +85,8 @@ frmHelp::frmHelp() {
   cmdOK = MakeButton(c, "Close", 6600, 4680, 1215, 375);
   connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
   SetEscapeButton(cmdOK);
+  // The one way on: Enter presses it from the tabs too.
+  cmdOK->setDefault(true);
 }
 
 void frmHelp::Form_Load() {

@@ -52,6 +52,8 @@ frmSessionResults::frmSessionResults() {
   vb::SetBackColor(lstSessionResults, kWindowBackground);
   connect(cmdMainMenu, &QPushButton::clicked, this, [this] { cmdMainMenu_Click(); });
   SetEscapeButton(cmdMainMenu);
+  // The one way on: Enter presses it from the list too.
+  cmdMainMenu->setDefault(true);
 }
 
 void frmSessionResults::Form_Load() { CenterForm(*this); }

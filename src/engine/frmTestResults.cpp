@@ -48,6 +48,8 @@ frmTestResults::frmTestResults() {
   CreateProblemPage(c);
   CreateAnalysisPage(c);
   connect(cmdProceed, &QPushButton::clicked, this, [this] { cmdProceed_Click(); });
+  // Page 1's one way on: Enter presses it from the list too. Hidden on page 2, it presses nothing.
+  cmdProceed->setDefault(true);
   connect(cmdMainMenu, &QPushButton::clicked, this, [this] { cmdMainMenu_Click(); });
   connect(cmdShowAgain, &QPushButton::clicked, this, [this] { cmdShowAgain_Click(); });
 }

@@ -64,6 +64,8 @@ void frmZel::CreateExplanationWindow() {
   vScrollExpWindow->setMinimum(0);
   // An arrow click moves three text lines; so does a notch of the wheel over the text.
   vScrollExpWindow->setSingleStep(kExpScrollLines * kExpLineHeight);
+  // A keyboard alone reads the whole text: Tab reaches the bar, whose keys scroll it.
+  ScrollWithKeys(vScrollExpWindow);
   Move(vScrollExpWindow, 652 - 17, 45, 255.0 / kTwipsPerPixel, 520);
   vScrollExpWindow->hide();
   connect(vScrollExpWindow, &QScrollBar::valueChanged, this, [this] { vScrollExpWindow_Change(); });
@@ -127,6 +129,8 @@ void frmZel::CreateButtonsAndLabels() {
   cmdProceed = MakeButton(Client(), "Click to Proceed", 5200, 9200, 2500, 500);
   SetControlFont(cmdProceed, "MS Sans Serif", 9.75, true);
   cmdProceed->hide();
+  // While it is up it is the one way on: Enter presses it wherever the focus is.
+  cmdProceed->setDefault(true);
   connect(cmdProceed, &QPushButton::clicked, this, [this] { cmdProceed_Click(); });
 
   cmdExpNavigate[1] = MakeButton(Client(), "See More", 4500, 9175, 1600, 450);

@@ -23,10 +23,13 @@ class ClickGuard : public QObject {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseButtonRelease:
-        // Widgets only: a press reaches the native window first, then the widget under it.
-        if (!watched->isWidgetType()) return false;
+        // A press from the window system reaches the window first, whose handling gives the
+        // widget under the pointer the focus before the widget sees the press: judged there, a
+        // dropped press changes nothing at all. Presses sent to a widget itself are judged
+        // where they arrive; the widget's copy of a window's press gets the same answer.
+        if (!watched->isWidgetType() && !watched->isWindowType()) return false;
         if (!Drops(static_cast<QMouseEvent*>(e))) return false;
-        e->accept();  // handled: not passed on to the parent widgets either
+        e->accept();  // handled: not passed on to the widgets or their parents either
         return true;
       default:
         return false;

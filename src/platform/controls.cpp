@@ -1,6 +1,7 @@
 #include "platform/controls.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QWheelEvent>
@@ -221,6 +222,34 @@ void ScrollWithWheel(QScrollBar* bar, const std::vector<QWidget*>& areas, int pi
   auto* scroller = new WheelScroller(bar, pixelsPerLine);
   bar->installEventFilter(scroller);
   for (QWidget* area : areas) area->installEventFilter(scroller);
+}
+
+namespace {
+
+// Qt moves a vertical bar up on Right; the arrow keys of a list or a text go the other way.
+class SideArrows : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* bar = static_cast<QScrollBar*>(watched);
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if (bar->orientation() != Qt::Vertical) return false;
+    if (key->key() != Qt::Key_Left && key->key() != Qt::Key_Right) return false;
+    bar->triggerAction(key->key() == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
+                                                  : QAbstractSlider::SliderSingleStepAdd);
+    e->accept();
+    return true;
+  }
+};
+
+}  // namespace
+
+void ScrollWithKeys(QScrollBar* bar) {
+  bar->setFocusPolicy(Qt::TabFocus);
+  bar->installEventFilter(new SideArrows(bar));
 }
 
 CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent) {

@@ -66,6 +66,11 @@ void SetAlignment(QLabel* label, int vbAlignment);
 // a child to its parent.
 void ScrollWithWheel(QScrollBar* bar, const std::vector<QWidget*>& areas, int pixelsPerLine);
 
+// A scroll bar that Tab reaches (a click leaves the focus where it is), on which the arrows move
+// by its arrow step, Page Up/Down by its page and Home/End to its ends. On a vertical bar Left
+// and Right go up and down with the other two arrows.
+void ScrollWithKeys(QScrollBar* bar);
+
 // A check box whose Click runs whenever its value changes, by the user or from code.
 class CheckBox : public QCheckBox {
   Q_OBJECT

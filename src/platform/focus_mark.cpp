@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -23,10 +24,24 @@ QColor RingColorOn(const QWidget* ground) {
   return qGray(back.rgb()) >= 96 ? QColor(0, 0, 0) : QColor(255, 255, 255);
 }
 
-// Lies beside the control in the control's parent, above it, and lets every click through.
+constexpr int kRingOut = kRingGap + kRingWidth;
+
+// The control's parent, or where the control lies on its parent's edge (a tab row) the nearest
+// ancestor that has room for the whole ring.
+QWidget* RingGround(const QWidget* target) {
+  QWidget* ground = target->parentWidget();
+  while (ground->parentWidget()) {
+    const QRect ring(target->mapTo(ground, QPoint(0, 0)), target->size());
+    if (ground->rect().contains(ring.adjusted(-kRingOut, -kRingOut, kRingOut, kRingOut))) break;
+    ground = ground->parentWidget();
+  }
+  return ground;
+}
+
+// Lies round the control, above it, and lets every click through.
 class FocusRing : public QWidget {
  public:
-  explicit FocusRing(QWidget* target) : QWidget(target->parentWidget()), target_(target) {
+  explicit FocusRing(QWidget* target) : QWidget(RingGround(target)), target_(target) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     target->installEventFilter(this);
@@ -66,8 +81,8 @@ class FocusRing : public QWidget {
       hide();
       return;
     }
-    const int out = kRingGap + kRingWidth;
-    setGeometry(target_->geometry().adjusted(-out, -out, out, out));
+    const QRect at(target_->mapTo(parentWidget(), QPoint(0, 0)), target_->size());
+    setGeometry(at.adjusted(-kRingOut, -kRingOut, kRingOut, kRingOut));
     setMask(QRegion(rect()) - QRegion(rect().adjusted(kRingWidth, kRingWidth, -kRingWidth, -kRingWidth)));
     color_ = RingColorOn(parentWidget());
     show();
@@ -81,15 +96,37 @@ class FocusRing : public QWidget {
 
 class FocusMark : public QObject {
  public:
-  // Tab marks the focus even where it has nowhere else to go (a dialog with one button).
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
-    const int key = static_cast<QKeyEvent*>(e)->key();
-    if (key != Qt::Key_Tab && key != Qt::Key_Backtab) return false;
-    QWidget* window = static_cast<QWidget*>(watched)->window();
-    if (!window->testAttribute(Qt::WA_KeyboardFocusChange)) {
-      window->setAttribute(Qt::WA_KeyboardFocusChange);
-      FocusMoved(QApplication::focusWidget());
+    if (!watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    switch (e->type()) {
+      case QEvent::KeyPress:
+        // Tab marks the focus even where it has nowhere else to go (a dialog with one button).
+        if (const int key = static_cast<QKeyEvent*>(e)->key();
+            key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+          QWidget* window = w->window();
+          if (!window->testAttribute(Qt::WA_KeyboardFocusChange)) {
+            window->setAttribute(Qt::WA_KeyboardFocusChange);
+            FocusMoved(QApplication::focusWidget());
+          }
+        }
+        break;
+      case QEvent::Show:
+        // Shown by the program, not restored by the window system.
+        if (w->isWindow() && !e->spontaneous() && IsOpeningWindow(w))
+          w->setProperty(kOpening, true);
+        break;
+      case QEvent::FocusIn:
+        // The focus a window gets when it first comes up is marked, whatever has it, so that a
+        // keyboard user sees where typing, Space and the arrows go.
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason &&
+            w->window()->property(kOpening).toBool()) {
+          w->window()->setProperty(kOpening, false);
+          openingFocus_ = w;
+        }
+        break;
+      default:
+        break;
     }
     return false;
   }
@@ -97,17 +134,30 @@ class FocusMark : public QObject {
   void FocusMoved(QWidget* now) {
     delete ring_;  // nothing when it went with its window
     delete enterRing_;
+    // The opening mark stays until the focus moves on.
+    if (now != openingFocus_) openingFocus_ = nullptr;
     if (!now || !now->parentWidget()) return;
     const auto* form = qobject_cast<const Form*>(now->window());
     QPushButton* enter = form ? form->EnterButton(now) : nullptr;
-    if (now->window()->testAttribute(Qt::WA_KeyboardFocusChange) || now == enter)
+    if (now->window()->testAttribute(Qt::WA_KeyboardFocusChange) || now == enter ||
+        now == openingFocus_)
       ring_ = new FocusRing(now);
     if (enter && enter != now) enterRing_ = new FocusRing(enter);
   }
 
  private:
+  // Windows the user works in; menus and tooltips come and go with the pointer.
+  static bool IsOpeningWindow(const QWidget* w) {
+    const Qt::WindowType type = w->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop;
+  }
+
+  // Set on a window from when it is shown until it first gives a control the focus.
+  static constexpr const char* kOpening = "focusMarkOpening";
+
   QPointer<FocusRing> ring_;
   QPointer<FocusRing> enterRing_;  // on the default button, where Enter presses it
+  QPointer<QWidget> openingFocus_;
 };
 
 FocusMark* gMark = nullptr;

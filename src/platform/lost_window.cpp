@@ -44,12 +44,13 @@ void PutBack(QWidget* window) {
 }  // namespace
 
 void WatchForLostWindows() {
-  static LostWindowWatcher* watcher = [] {
-    auto* w = new LostWindowWatcher;
-    QCoreApplication::instance()->installNativeEventFilter(w);
-    return w;
+  // One for the whole run, freed at exit like any static object.
+  static LostWindowWatcher watcher;
+  static const bool installed = [] {
+    QCoreApplication::instance()->installNativeEventFilter(&watcher);
+    return true;
   }();
-  (void)watcher;
+  (void)installed;
 }
 
 void WindowLost(QWidget* window) {

@@ -7,6 +7,11 @@ void SetDefaultButton(QPushButton* button) {
   button->setDefault(true);
 }
 
+void SetButtonEnabled(QPushButton* button, bool on, QWidget* list) {
+  if (!on && button->window()->focusWidget() == button) list->setFocus(Qt::OtherFocusReason);
+  button->setEnabled(on);
+}
+
 void SetCancelKey(QWidget* window, std::function<void()> action) {
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), window);
   esc->setContext(Qt::WindowShortcut);

@@ -8,5 +8,9 @@
 #include <functional>
 
 void SetDefaultButton(QPushButton* button);
+// Turns a button on or off. A button turned off with the focus on it (or due to get it back when
+// its window is active again) passes the focus to `list`, not on to the next button, which may
+// print or erase everything.
+void SetButtonEnabled(QPushButton* button, bool on, QWidget* list);
 void SetCancelButton(QWidget* window, QPushButton* button);
 void SetCancelKey(QWidget* window, std::function<void()> action);

@@ -115,8 +115,9 @@ void frmRecords::SetRecordButtons(int all1, int all2, int all3, int sel1, int se
   const int all[] = {0, all1, all2, all3};
   const int selected[] = {0, sel1, sel2, sel3};
   for (size_t i = 1; i <= 3; ++i) {
-    if (all[i] == 0 || all[i] == 1) cmdAll[i]->setEnabled(all[i] == 1);
-    if (selected[i] == 0 || selected[i] == 1) cmdSelected[i]->setEnabled(selected[i] == 1);
+    if (all[i] == 0 || all[i] == 1) SetButtonEnabled(cmdAll[i], all[i] == 1, lstStudents);
+    if (selected[i] == 0 || selected[i] == 1)
+      SetButtonEnabled(cmdSelected[i], selected[i] == 1, lstStudents);
   }
 }
 

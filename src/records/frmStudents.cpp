@@ -182,7 +182,8 @@ void frmStudents::ShowRoster(const std::vector<std::string>& records) {
 void frmStudents::SetStudentButtons(int add, int edit, int del, int eraseAll) {
   const int states[] = {0, add, edit, del, eraseAll};
   for (size_t i = 1; i <= 4; ++i) {
-    if (states[i] == 0 || states[i] == 1) cmdStudent[i]->setEnabled(states[i] == 1);
+    if (states[i] == 0 || states[i] == 1)
+      SetButtonEnabled(cmdStudent[i], states[i] == 1, lstStudents);
   }
 }
 

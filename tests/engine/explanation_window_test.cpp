@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QScrollBar>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -7,10 +8,15 @@
 #include <algorithm>
 
 #include "engine/explanation_fixture.h"
+#include "engine/contract.h"
 #include "engine/zel_routines.h"
 #include "platform/controls.h"
+#include "platform/wait.h"
+#include "support/focus_ring.h"
+#include "support/scripted_user.h"
 
 using namespace explanation_testing;
+using namespace testing_support;
 using Kind = vb::DrawOp::Kind;
 
 namespace {
@@ -296,3 +302,81 @@ TEST_F(ExplanationWindow, ABarRunsFromTheMiddleOfItsRowAcrossWholeColumns) {
 }
 
 }  // namespace
+
+// On the scroll bar the keys move the text as on any scroll bar: the arrows by an arrow step,
+// Page Up/Down by a page, Home/End (with Ctrl too) to the ends.
+TEST_F(ExplanationWindow, OnTheBarTheKeysScrollByStepsPagesAndToTheEnds) {
+  Z().Show();
+  vb::DoEvents();
+  SetupExplanationWindow(3, 52, 4);  // scrolls 0 to 913, arrow step 75, page 337
+  Bar().setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), &Bar());
+  const struct {
+    const char* what;
+    int from;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int to;
+  } rows[] = {
+      {"Down", 0, Qt::Key_Down, Qt::NoModifier, 75},
+      {"Up", 150, Qt::Key_Up, Qt::NoModifier, 75},
+      {"Right", 0, Qt::Key_Right, Qt::NoModifier, 75},
+      {"Left", 150, Qt::Key_Left, Qt::NoModifier, 75},
+      {"Page Down", 0, Qt::Key_PageDown, Qt::NoModifier, 337},
+      {"Page Up", 400, Qt::Key_PageUp, Qt::NoModifier, 63},
+      {"End", 0, Qt::Key_End, Qt::NoModifier, 913},
+      {"Ctrl+End", 100, Qt::Key_End, Qt::ControlModifier, 913},
+      {"Home", 500, Qt::Key_Home, Qt::NoModifier, 0},
+      {"Ctrl+Home", 500, Qt::Key_Home, Qt::ControlModifier, 0},
+      {"Page Down near the end", 800, Qt::Key_PageDown, Qt::NoModifier, 913},
+      {"Down at the end", 913, Qt::Key_Down, Qt::NoModifier, 913},
+      {"Up at the top", 0, Qt::Key_Up, Qt::NoModifier, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    Bar().setValue(r.from);
+    QTest::keyClick(&Bar(), static_cast<Qt::Key>(r.key), r.modifiers);
+    EXPECT_EQ(Bar().value(), r.to);
+    EXPECT_EQ(vb::TopOf(Z().picExpWindowScrolling), -r.to);
+  }
+}
+
+// The walk of a student without a mouse: Tab from "Click to Proceed" to the bar (ringed, with
+// the ring on "Click to Proceed" too, since Enter still presses it), Page Down to the last line,
+// Shift+Tab back, Tab again and Enter to go on.
+TEST_F(ExplanationWindow, AKeyboardAloneReadsTheWholeExplanationAndGoesOn) {
+  Z().Show();
+  vb::DoEvents();
+  SetupExplanationWindow(2, 74, 4);  // 1875 pixels of text in a 520-pixel frame
+  const int last = Bar().maximum();
+  ASSERT_EQ(last, 1355);
+  std::vector<int> pages;
+  ScriptedUser user;
+  user.Then("read with the keyboard, then go on", [&] {
+    QPushButton* proceed = Z().cmdProceed;
+    if (!proceed->isVisible() || !Z().isActiveWindow()) return false;
+    EXPECT_EQ(QApplication::focusWidget(), proceed);
+    QTest::keyClick(proceed, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &Bar());
+    EXPECT_NE(FocusRingColour(&Bar()), std::nullopt);
+    EXPECT_NE(FocusRingColour(proceed), std::nullopt);
+    for (int i = 0; i < 10 && Bar().value() < last; ++i) {
+      QTest::keyClick(&Bar(), Qt::Key_PageDown);
+      pages.push_back(Bar().value());
+    }
+    QTest::keyClick(&Bar(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), proceed);
+    QTest::keyClick(proceed, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &Bar());
+    QTest::keyClick(&Bar(), Qt::Key_Return);
+    return true;
+  });
+  user.Then("the wait has ended", [] { return false; });  // else give up soon
+  user.patienceMs = 500;
+  user.Start();
+  WaitForProceed();
+  EXPECT_EQ(user.Remaining(), 1u);
+  EXPECT_EQ(gResponse.str(), "1");
+  EXPECT_EQ(pages, (std::vector<int>{445, 890, 1335, 1355}));
+  EXPECT_EQ(vb::TopOf(Z().picExpWindowScrolling), -1355);
+}

@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/wait.h"
 #include "problems/cycle/cycle_observer.h"
+#include "support/focus_ring.h"
 #include "support/logged_in.h"
 #include "support/scripted_user.h"
 #include "support/test_module.h"
@@ -282,4 +283,55 @@ TEST_F(PracticeSession, TheSecondClickOfADoubleClickDoesNothingWhereItLands) {
   PostClick(menu.chkProblem[9]);  // a click of its own ticks the box
   vb::DoEvents();
   EXPECT_EQ(menu.SelectedType(), 9);
+}
+
+// The same double clicks as the window system delivers them, where the press itself would give the
+// focus to what it lands on: the focus stays where the new window put it, so Enter does there what
+// it does after a single click.
+TEST_F(PracticeSession, TheSecondClickOfADoubleClickLeavesTheFocusWhereTheWindowPutIt) {
+  frmMainMenu& main = frmMainMenu::Get();
+  const auto focusText = [] {
+    auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    return b ? b->text().simplified().toStdString() : std::string("(not a button)");
+  };
+  std::string dialogFocus;
+  bool ringed = false;
+  {
+    ScriptedUser user;
+    user.Then("click a box", [this] {
+      if (shown_.empty() || QApplication::activeModalWidget() || !(gResponse == "0")) return false;
+      PostWindowClick(frmZel::Get().picAnswer[2]);
+      return true;
+    });
+    user.Then("its second click lands on Return to MAIN MENU", [] {
+      if (!FeedbackDialog() || QApplication::activeModalWidget() != FeedbackDialog() ||
+          !FeedbackDialog()->isActiveWindow())
+        return false;
+      PostWindowClick(FindButton(FeedbackDialog(), kMainMenu), kDoubleClickGapMs);
+      return true;
+    });
+    user.Then("look; then Return to MAIN MENU, by a double click", [&] {
+      QCoreApplication::sendPostedEvents();  // the second click is handled by now
+      dialogFocus = focusText();
+      ringed = QApplication::focusWidget() && FocusRingColour(QApplication::focusWidget());
+      PostWindowClick(FindButton(FeedbackDialog(), kMainMenu));
+      return true;
+    });
+    RunSession(user);
+  }
+  EXPECT_EQ(dialogFocus, kTryAgain.toStdString());
+  EXPECT_TRUE(ringed);
+  ASSERT_TRUE(main.isVisible());
+  vb::DoEvents();  // the window system activates it
+  ASSERT_TRUE(main.isActiveWindow());
+  const std::string menuFocus = focusText();
+  PostWindowClick(main.cmdTest, kDoubleClickGapMs);
+  vb::DoEvents();
+  EXPECT_FALSE(frmTestMenu::Loaded());
+  if (frmTestMenu::Loaded()) {  // a test would start with nobody to take it
+    frmTestMenu::Get().Timer1->stop();
+    frmTestMenu::Get().Unload();
+  }
+  EXPECT_EQ(menuFocus, "Practice Mode");
+  EXPECT_EQ(focusText(), menuFocus);
 }

@@ -13,6 +13,7 @@
 
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "platform/msgbox.h"
 #include "platform/wait.h"
 #include "support/focus_ring.h"
 #include "support/scripted_user.h"
@@ -105,9 +106,12 @@ TEST_F(FormKeys, EnterPressesTheFocusedButtonOrElseTheDefaultButton) {
 
 TEST_F(FormKeys, AfterTabARingThatStandsOutMarksTheFocusedControl) {
   frmKeys& f = frmKeys::Get();
+  // The mark the window came up with goes with the first move of the focus; a control then
+  // focused by a click is not marked before the keyboard is used.
+  f.list->setFocus(Qt::MouseFocusReason);
   f.text->setFocus(Qt::MouseFocusReason);
   vb::DoEvents();
-  EXPECT_EQ(FocusRingColour(f.text), std::nullopt);  // no mark before the keyboard is used
+  EXPECT_EQ(FocusRingColour(f.text), std::nullopt);
 
   for (QWidget* expected : {static_cast<QWidget*>(f.check), static_cast<QWidget*>(f.list),
                             static_cast<QWidget*>(f.first), static_cast<QWidget*>(f.second)}) {
@@ -229,4 +233,67 @@ TEST_F(FormKeys, OnADarkGroundTheRingIsWhite) {
   Tab();
   ASSERT_EQ(QApplication::focusWidget(), f.check);
   EXPECT_EQ(FocusRingColour(f.check), QColor(255, 255, 255));
+}
+
+// A window comes up with its focus marked, whatever kind of control has it, so that a keyboard
+// user sees where typing, Space and the arrows go; the mark goes with the first move of the focus.
+TEST_F(FormKeys, AWindowComesUpWithItsFocusMarkedWhateverHasIt) {
+  const struct {
+    const char* what;
+    QWidget* (*focus)(frmKeys&);
+  } rows[] = {
+      {"a box", [](frmKeys& f) -> QWidget* { return f.text; }},
+      {"a check box", [](frmKeys& f) -> QWidget* { return f.check; }},
+      {"a list", [](frmKeys& f) -> QWidget* { return f.list; }},
+      {"a button", [](frmKeys& f) -> QWidget* { return f.second; }},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    frmKeys::UnloadIfLoaded();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmKeys& f = frmKeys::Get();
+    QWidget* focus = r.focus(f);
+    focus->setFocus();  // where the window's focus will be
+    f.Show();
+    vb::DoEvents();
+    ASSERT_EQ(QApplication::focusWidget(), focus);
+    ASSERT_FALSE(f.testAttribute(Qt::WA_KeyboardFocusChange));
+    EXPECT_EQ(FocusRingColour(focus), QColor(0, 0, 0));
+  }
+  frmKeys& f = frmKeys::Get();
+  f.list->setFocus(Qt::MouseFocusReason);
+  vb::DoEvents();
+  EXPECT_EQ(FocusRingColour(f.second), std::nullopt);
+  EXPECT_EQ(FocusRingColour(f.list), std::nullopt);
+  f.second->setFocus(Qt::MouseFocusReason);
+  f.list->setFocus(Qt::MouseFocusReason);
+  vb::DoEvents();
+  EXPECT_EQ(FocusRingColour(f.list), std::nullopt);
+}
+
+TEST_F(FormKeys, AMessageComesUpWithTheButtonThatEnterPressesMarked) {
+  const struct {
+    int buttons;
+    int enterAnswers;
+  } rows[] = {{vb::vbOKOnly, vb::vbOK},
+              {vb::vbYesNoCancel, vb::vbYes},
+              {vb::vbYesNo | vb::vbDefaultButton2, vb::vbNo}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.buttons);
+    bool marked = false;
+    ScriptedUser user;
+    user.Then("look, then Enter", [&marked] {
+      QWidget* box = ActiveModal();
+      if (!box || !box->isActiveWindow()) return false;
+      QWidget* focus = QApplication::focusWidget();
+      marked = focus && FocusRingColour(focus);
+      PostKey(focus ? focus : box, Qt::Key_Return, "\r");
+      return true;
+    });
+    user.Start();
+    const int answer = vb::MsgBox("Go on?", r.buttons);
+    EXPECT_TRUE(user.Finished());
+    EXPECT_TRUE(marked);
+    EXPECT_EQ(answer, r.enterAnswers);
+  }
 }

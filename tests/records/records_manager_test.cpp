@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QPushButton>
 
 #include "platform/clock.h"
 #include "records/frmDisplay.h"
@@ -235,3 +237,37 @@ TEST_F(RecordsManagerTest, PrintingTheSelectedStudent) {
 }
 
 }  // namespace
+
+// Enter on a selected-student button while another copy has changed the roster: the list is read
+// again and the button goes off. The focus goes to the list, not on to the next button ("Print
+// Records for All Students" after "Display Records for Selected Student").
+TEST_F(RecordsManagerTest, WhereReadingTheListAgainTurnsTheFocusedButtonOffTheFocusGoesToTheList) {
+  const char* const pressedNames[] = {"", "Display", "Print", "Erase"};
+  for (int pressed = 1; pressed <= 3; ++pressed) {
+    SCOPED_TRACE(pressedNames[pressed]);
+    WriteFile("STUDENTS.DAT", Join({RosterRecord("Zoe Winters", "1"), RosterRecord("Ann Baker", "2"),
+                                    RosterRecord("Carlos Diaz", "3")}));
+    MessageLog messages;
+    ScriptedUser user;
+    PickEntry(user, kManager, ManagerList, "Ann Baker");
+    user.Then("another copy deletes Zoe; Enter on the button", [this, pressed] {
+      if (!ModalTitled(kManager) || !frmRecords::Get().cmdSelected[1]->isEnabled()) return false;
+      WriteFile("STUDENTS.DAT",
+                Join({RosterRecord("Ann Baker", "2"), RosterRecord("Carlos Diaz", "3")}));
+      QPushButton* b = frmRecords::Get().cmdSelected[static_cast<size_t>(pressed)];
+      b->setFocus(Qt::TabFocusReason);
+      PostKey(b, Qt::Key_Return, "\r");
+      return true;
+    });
+    user.Then("the list read again", [&messages] {
+      if (messages.Texts().empty() || !ModalTitled(kManager) || !frmRecords::Get().isActiveWindow())
+        return false;
+      QWidget* focus = QApplication::focusWidget();
+      const auto* b = qobject_cast<const QPushButton*>(focus);
+      EXPECT_EQ(focus, ManagerList()) << "the focus is on " << (b ? b->text().toStdString() : "?");
+      return true;
+    });
+    Run(user);
+    EXPECT_EQ(messages.Texts().size(), 1u);
+  }
+}

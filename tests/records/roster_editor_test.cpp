@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QApplication>
 #include <QInputDialog>
+#include <QPushButton>
 #include <cstdio>
+#include <functional>
 
 #include "records/frmLogin.h"
 #include "records/frmStudents.h"
@@ -388,3 +391,58 @@ TEST_F(RosterEditorTest, AChangeThatCannotBeSavedSaysWhy) {
 }
 
 }  // namespace
+
+// A keyboard user presses the focused button with Enter. Where the action turns that button off,
+// the focus goes to the list: Qt would pass it on to the next button in the tab order, which
+// after "Delete a Student" is "Erase All Students".
+TEST_F(RosterEditorTest, WhereAnActionTurnsTheFocusedButtonOffTheFocusGoesToTheList) {
+  const auto button = [](int index) -> QWidget* { return frmStudents::Get().cmdStudent[index]; };
+  const auto list = []() -> QWidget* { return EditorList(); };
+  const struct {
+    const char* what;
+    const char* pick;  // "" for none
+    int pressed;       // cmdStudent index
+    std::function<void(ScriptedUser&)> answer;
+    std::function<QWidget*()> focus;
+  } rows[] = {
+      {"a student deleted", "Cy", 3, [](ScriptedUser& u) { ClickIn(u, "", "Yes"); }, list},
+      {"a deletion refused", "Cy", 3, [](ScriptedUser& u) { ClickIn(u, "", "No"); }, list},
+      {"a deletion cancelled", "Cy", 3, [](ScriptedUser& u) { ClickIn(u, "", "Cancel"); }, list},
+      {"a student renamed", "Bob", 2,
+       [](ScriptedUser& u) { AnswerInputBox(u, "Edit Student", "Abe"); }, list},
+      {"everyone erased", "", 4, [](ScriptedUser& u) { ClickIn(u, "", "Yes"); }, list},
+      // Buttons that stay on keep the focus.
+      {"a student added", "", 1, [](ScriptedUser& u) { AnswerInputBox(u, "Add Student", "Dee"); },
+       [&button] { return button(1); }},
+      {"erasing everyone refused", "", 4, [](ScriptedUser& u) { ClickIn(u, "", "No"); },
+       [&button] { return button(4); }},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    WriteFile("STUDENTS.DAT", FormatStudentRecord("Bob", 2) + FormatStudentRecord("Ann", 1) +
+                                  FormatStudentRecord("Cy", 3));
+    WriteFile("RECORDS.DAT", "");
+    ScriptedUser user;
+    if (*r.pick) PickEntry(user, kEditor, EditorList, r.pick);
+    user.Then("Enter on the button", [&r] {
+      if (!ModalTitled(kEditor)) return false;
+      auto* b = frmStudents::Get().cmdStudent[static_cast<size_t>(r.pressed)];
+      if (!b->isEnabled()) return false;
+      b->setFocus(Qt::TabFocusReason);
+      PostKey(b, Qt::Key_Return, "\r");
+      return true;
+    });
+    r.answer(user);
+    user.Then("back in the editor", [&r] {
+      if (!ModalTitled(kEditor) || !frmStudents::Get().isActiveWindow()) return false;
+      QWidget* focus = QApplication::focusWidget();
+      const auto* b = qobject_cast<const QPushButton*>(focus);
+      EXPECT_EQ(focus, r.focus()) << "the focus is on " << (b ? b->text().toStdString() : "?");
+      return true;
+    });
+    ClickIn(user, kEditor, "Return to Menu");
+    user.Start();
+    frmStudents::Get().Show(vb::vbModal);
+    EXPECT_TRUE(user.Finished());
+  }
+}

@@ -8,8 +8,14 @@ std::optional<QColor> FocusRingColour(const QWidget* control) {
   QWidget* ground = control->parentWidget();
   if (!ground) return std::nullopt;
   constexpr int kOut = 3;  // band and gap
-  const QImage seen =
-      ground->grab(control->geometry().adjusted(-kOut, -kOut, kOut, kOut)).toImage();
+  // A control on its parent's edge is ringed in the nearest ancestor with room for the band.
+  QRect around = control->geometry().adjusted(-kOut, -kOut, kOut, kOut);
+  while (!ground->rect().contains(around) && ground->parentWidget()) {
+    around.translate(ground->pos());
+    ground = ground->parentWidget();
+  }
+  if (!ground->rect().contains(around)) return std::nullopt;
+  const QImage seen = ground->grab(around).toImage();
   const int w = seen.width(), h = seen.height();
   if (w <= 2 * kOut || h <= 2 * kOut) return std::nullopt;
   // The middle of each side: the band's two pixels from the outside in, then the gap.

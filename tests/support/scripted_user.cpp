@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -15,9 +18,15 @@ namespace {
 
 constexpr int kRetryMs = 2;
 
-void PostMouse(QWidget* w, QPointF local, int afterMs, bool doubleClick) {
+// One make-believe clock for every posted click.
+quint64 Clock(int afterMs) {
   static quint64 clockMs = 0;
   clockMs += static_cast<quint64>(afterMs);
+  return clockMs;
+}
+
+void PostMouse(QWidget* w, QPointF local, int afterMs, bool doubleClick) {
+  const quint64 clockMs = Clock(afterMs);
   const QPointF global = w->mapToGlobal(local);
   const QEvent::Type press = doubleClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
   for (const QEvent::Type type : {press, QEvent::MouseButtonRelease}) {
@@ -98,6 +107,26 @@ void PostClick(QWidget* w, int afterMs) { PostClickAt(w, Middle(w), afterMs); }
 void PostClickAt(QWidget* w, QPointF local, int afterMs) { PostMouse(w, local, afterMs, false); }
 
 void PostSecondClickOfDoubleClick(QWidget* w) { PostMouse(w, Middle(w), kDoubleClickGapMs, true); }
+
+void PostWindowClick(QWidget* w, int afterMs) {
+  const auto time = static_cast<int>(Clock(afterMs));
+  QWidget* top = w->window();
+  const QPointF local = w->mapTo(top, Middle(w));
+  const QPointF global = w->mapToGlobal(Middle(w));
+  QPointer<QWindow> window = top->windowHandle();
+  // Queued, so that what the click opens runs from the event loop as it does for a person.
+  QMetaObject::invokeMethod(
+      qApp,
+      [window, local, global, time] {
+        if (!window) return;
+        qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton,
+                            QEvent::MouseButtonPress, Qt::NoModifier, time);
+        if (!window) return;
+        qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton,
+                            QEvent::MouseButtonRelease, Qt::NoModifier, time);
+      },
+      Qt::QueuedConnection);
+}
 
 void PostKey(QWidget* w, int key, const QString& text) {
   QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));

@@ -66,6 +66,11 @@ void PostClickAt(QWidget* w, QPointF local, int afterMs = kDeliberateGapMs);
 // The second click of a double click whose first click was the previous one, kDoubleClickGapMs
 // later, as widgets get it: a double-click event in place of the press, then the release.
 void PostSecondClickOfDoubleClick(QWidget* w);
+// A click as the window system delivers it: to the window under the pointer, which gives the
+// focus by the clicked control's focus policy and passes the click on to it; a second one within
+// the double-click interval at the same place comes as a double click. Press and release are
+// handled together, from the event loop.
+void PostWindowClick(QWidget* w, int afterMs = kDeliberateGapMs);
 // Posts a key press and release with this text to a widget.
 void PostKey(QWidget* w, int key, const QString& text = {});
 // Triggers a menu action through the event loop.

@@ -168,22 +168,41 @@ TEST(Modzel12Transcript, ExactlyTheMarkedBoxIsRightByTheShownNumbers) {
 
 namespace {
 
-// How far from 0 rounding to hundredths can take the product of a pair whose exact product is 0,
-// with every shown number taken as up to half a hundredth off: each term x * y by
-// 0.005 |x| + 0.005 |y| + 0.005^2. Each number stands in one term of the cross and of the dot
-// product, so the sum is the same for both.
-double RoundingReach(const ShownPair& p) {
-  constexpr double h = 0.005;
-  const auto term = [](double x, double y) { return h * std::abs(x) + h * std::abs(y) + h * h; };
-  return term(p.first.x, p.second.y) + term(p.first.y, p.second.x);
+// What rounding to hundredths leaves open for a pair, judged from the four numbers its box shows,
+// each taken as up to half a hundredth off: the products of every choice of the numbers moved
+// half a hundredth up or down. The product is linear in each number, so its least and greatest
+// values over all such numbers lie among these 16 choices.
+struct RoundingRange {
+  double least = 0, greatest = 0;
+  double farthestMove = 0;  // from the shown product
+  bool HoldsZero() const { return least <= 0 && 0 <= greatest; }
+};
+
+RoundingRange RangeOf(Asked asked, const ShownPair& p) {
+  constexpr double kHalfHundredth = 0.005;
+  const double shown = ShownProduct(asked, p.first, p.second);
+  RoundingRange r{shown, shown, 0};
+  for (int choice = 0; choice < 16; ++choice) {
+    const auto moved = [choice](double v, int bit) {
+      return v + ((choice >> bit) & 1 ? kHalfHundredth : -kHalfHundredth);
+    };
+    const double product =
+        ShownProduct(asked, {moved(p.first.x, 0), moved(p.first.y, 1)},
+                     {moved(p.second.x, 2), moved(p.second.y, 3)});
+    r.least = std::min(r.least, product);
+    r.greatest = std::max(r.greatest, product);
+    r.farthestMove = std::max(r.farthestMove, std::abs(product - shown));
+  }
+  return r;
 }
 
 }  // namespace
 
 // A student who works the products out from the boxes finds exactly one pair that rounding can
-// explain, the marked one (none when "None of the above" is marked), and every other pair beyond
-// anything rounding could do to the marked one: the run reaches problem 11764 of seed 90003, whose
-// wrong (-2,-2) and (-8.46,-8.44) came nearer 0 than the right pair.
+// explain, the marked one (none when "None of the above" is marked): every other pair's product
+// lies beyond what rounding its own shown numbers can do, further from 0 than the right pair's
+// and than anything rounding could do to the right one. The run reaches problem 11764 of seed
+// 90003, whose wrong (-2,-2) and (-8.46,-8.44) came nearer 0 than the right pair.
 TEST(Modzel12Transcript, EveryWrongPairIsBeyondWhatRoundingCanDoToTheRightOne) {
   const std::vector<ProblemTranscript> all = RunProblemsOnly(kType, 11765, 90003);
   ASSERT_EQ(all.size(), 11765u);
@@ -201,16 +220,23 @@ TEST(Modzel12Transcript, EveryWrongPairIsBeyondWhatRoundingCanDoToTheRightOne) {
     }
     const int right = t.correct == "E" ? -1 : t.correct[0] - 'A';
     ASSERT_TRUE(right >= -1 && right < 4) << "problem " << t.index << ": " << t.correct;
-    const double rightReach = right < 0 ? 0 : RoundingReach(pairs[right]);
+    const auto product = [&q](const ShownPair& p) {
+      return std::abs(ShownProduct(q->asked, p.first, p.second));
+    };
+    const double rightProduct = right < 0 ? 0 : product(pairs[right]);
+    const double rightMove = right < 0 ? 0 : RangeOf(q->asked, pairs[right]).farthestMove;
     for (int i = 0; i < 4; ++i) {
-      const double product = std::abs(ShownProduct(q->asked, pairs[i].first, pairs[i].second));
-      const bool passes = product <= RoundingReach(pairs[i]);
+      const RoundingRange range = RangeOf(q->asked, pairs[i]);
       if (i == right) {
-        EXPECT_TRUE(passes) << "problem " << t.index << ": right " << t.boxes[i];
+        EXPECT_TRUE(range.HoldsZero()) << "problem " << t.index << ": right " << t.boxes[i];
       } else {
-        EXPECT_FALSE(passes) << "problem " << t.index << ": wrong " << t.boxes[i];
-        EXPECT_GT(product, rightReach) << "problem " << t.index << ": wrong " << t.boxes[i]
-                                       << " against right " << t.boxes[right];
+        EXPECT_FALSE(range.HoldsZero()) << "problem " << t.index << ": wrong " << t.boxes[i];
+        EXPECT_GT(product(pairs[i]), rightProduct)
+            << "problem " << t.index << ": wrong " << t.boxes[i] << " against right "
+            << t.boxes[right];
+        EXPECT_GT(product(pairs[i]), rightMove)
+            << "problem " << t.index << ": wrong " << t.boxes[i] << " against right "
+            << t.boxes[right];
       }
     }
   }
