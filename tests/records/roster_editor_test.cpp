@@ -200,10 +200,15 @@ TEST_F(RosterEditorTest, AHundredthStudentIsRefusedWithAMessage) {
 
 // The roster keeps 21 characters of Windows-1252 per name. A name that would be stored otherwise
 // than typed is refused before anything is stored, and the box stays open with the typed text.
+// A name is composed before it is checked and stored: "e" and a combining accent, as some input
+// methods and pasted text give it, are the one letter the file holds. A tab or another control
+// character is refused like any character the file cannot hold (stored, it would make the new
+// entry one the program reports as damaged).
 TEST_F(RosterEditorTest, ANameThatCannotBeStoredAsTypedIsRefusedInTheBox) {
   const QString refused = "The name cannot be stored as you typed it:";
   const QString fix = "\n\nPlease change the name, or click Cancel.";
   const QString longName = "Maximilian Oppenheimer-Smith";  // 28 characters
+  const QString acute = QString(QChar(0x0301));
   struct Row {
     const char* what;
     const char* button;  // in the editor, after picking Bob (number 2)
@@ -236,54 +241,6 @@ TEST_F(RosterEditorTest, ANameThatCannotBeStoredAsTypedIsRefusedInTheBox) {
        bob + FormatStudentRecord("Zo\xEB \xD8rsted-\x8Cuvre \x80", 1)},
       {"21 characters and trailing blanks", "Edit Student Name", "Abcdefghij Klmnopqrst    ", "",
        "", FormatStudentRecord("Abcdefghij Klmnopqrst", 2)},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    WriteFile("STUDENTS.DAT", bob);
-    const QString box = QString(row.button) == "Add a Student" ? "Add Student" : "Edit Student";
-    ScriptedUser user;
-    PickEntry(user, kEditor, EditorList, "Bob");
-    ClickIn(user, kEditor, row.button);
-    AnswerInputBox(user, box, row.typed);
-    if (!row.refusal.isEmpty()) {
-      AnswerMessage(user, "Lumareth", row.refusal, "OK");
-      user.Then("the box is still open with the typed text", [box, typed = row.typed] {
-        auto* input = qobject_cast<QInputDialog*>(ModalTitled(box));
-        if (!input) return false;
-        EXPECT_EQ(input->textValue(), typed);
-        return true;
-      });
-      if (row.corrected.isEmpty())
-        ClickIn(user, box, "Cancel");
-      else
-        AnswerInputBox(user, box, row.corrected);
-    }
-    ClickIn(user, kEditor, "Return to Menu");
-    user.Start();
-    frmStudents::Get().Show(vb::vbModal);
-    EXPECT_TRUE(user.Finished());
-    EXPECT_EQ(ReadFile("STUDENTS.DAT"), row.roster);
-  }
-}
-
-// A name is composed before it is checked and stored: "e" and a combining accent, as some input
-// methods and pasted text give it, are the one letter the file holds. A tab or another control
-// character is refused like any character the file cannot hold (stored, it would make the new
-// entry one the program reports as damaged).
-TEST_F(RosterEditorTest, NamesAreComposedAndControlCharactersRefused) {
-  const QString refused = "The name cannot be stored as you typed it:";
-  const QString fix = "\n\nPlease change the name, or click Cancel.";
-  const QString acute = QString(QChar(0x0301));
-  struct Row {
-    const char* what;
-    const char* button;  // in the editor, after picking Bob (number 2)
-    QString typed;
-    QString refusal;     // "" when the name is stored at once
-    QString corrected;   // typed over the refused text; "" to cancel
-    std::string roster;  // STUDENTS.DAT afterwards
-  };
-  const std::string bob = FormatStudentRecord("Bob", 2);
-  const Row rows[] = {
       {"a pasted tab", "Add a Student", "Ann\tLee",
        refused + "\n- the student file cannot hold a tab in a name" + fix, "Ann Lee",
        bob + FormatStudentRecord("Ann Lee", 1)},
@@ -317,6 +274,12 @@ TEST_F(RosterEditorTest, NamesAreComposedAndControlCharactersRefused) {
     AnswerInputBox(user, box, row.typed);
     if (!row.refusal.isEmpty()) {
       AnswerMessage(user, "Lumareth", row.refusal, "OK");
+      user.Then("the box is still open with the typed text", [box, typed = row.typed] {
+        auto* input = qobject_cast<QInputDialog*>(ModalTitled(box));
+        if (!input) return false;
+        EXPECT_EQ(input->textValue(), typed);
+        return true;
+      });
       if (row.corrected.isEmpty())
         ClickIn(user, box, "Cancel");
       else
