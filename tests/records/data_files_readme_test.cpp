@@ -1,0 +1,220 @@
+// The README's "Data files" section is what a school writes its own lists by: every example record
+// there must be what the program writes, or read by the program as the README says, and every
+// field table must cover the record length the program uses.
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "display/routines.h"
+#include "engine/logged_in.h"
+#include "engine/session_record.h"
+#include "engine/session_record_format.h"
+#include "engine/settings.h"
+#include "platform/clock.h"
+#include "records/frmStudents.h"
+#include "records/network_lists.h"
+#include "records/record_lines.h"
+#include "records/roster_fields.h"
+#include "records/roster_file.h"
+#include "support/records_fixture.h"
+
+#ifndef LUMARETH_README
+#error "LUMARETH_README must name the README file of the source tree"
+#endif
+
+using namespace testing_support;
+
+namespace {
+
+struct FieldRow {
+  int first, last, width;
+};
+
+// One "### " subsection of the Data files section: its field table and its example records (the
+// text between the bars of each "record |...|" line).
+struct Subsection {
+  std::vector<FieldRow> fields;
+  std::vector<std::string> examples;
+};
+
+std::vector<std::string> ReadmeLines() {
+  std::ifstream in(LUMARETH_README);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The subsections of "## Data files", by the heading's text up to its colon.
+std::map<std::string, Subsection> DataFileSections() {
+  std::map<std::string, Subsection> sections;
+  bool inSection = false;
+  Subsection* current = nullptr;
+  for (const std::string& line : ReadmeLines()) {
+    if (line.rfind("## ", 0) == 0) {
+      inSection = line == "## Data files";
+      current = nullptr;
+      continue;
+    }
+    if (!inSection) continue;
+    if (line.rfind("### ", 0) == 0) {
+      current = &sections[line.substr(4, line.find(':') - 4)];
+      continue;
+    }
+    if (!current) continue;
+    if (line.rfind("record ", 0) == 0) {
+      const auto open = line.find('|');
+      const auto close = line.rfind('|');
+      if (open != std::string::npos && close > open)
+        current->examples.push_back(line.substr(open + 1, close - open - 1));
+      continue;
+    }
+    FieldRow row{};
+    if (std::sscanf(line.c_str(), "| %d-%d | %d |", &row.first, &row.last, &row.width) == 3)
+      current->fields.push_back(row);
+  }
+  return sections;
+}
+
+const Subsection& Section(const std::string& heading) {
+  static const std::map<std::string, Subsection> sections = DataFileSections();
+  static const Subsection none;
+  const auto it = sections.find(heading);
+  EXPECT_NE(it, sections.end()) << "no subsection \"### " << heading << ":\" under Data files in "
+                                << LUMARETH_README;
+  return it == sections.end() ? none : it->second;
+}
+
+class DataFilesReadmeTest : public RecordsTest {
+ protected:
+  void TearDown() override {
+    vb::SetClockForTesting(std::nullopt);
+    gLoggedInStudent = nullptr;
+    gScrambleOffset = savedOffset_;
+    RecordsTest::TearDown();
+  }
+
+ private:
+  int savedOffset_ = gScrambleOffset;
+};
+
+// The field tables name every position of the record once, in order, as wide as the program's
+// records.
+TEST_F(DataFilesReadmeTest, FieldTablesCoverTheRecordLengths) {
+  const struct {
+    std::string heading;
+    int length;
+  } files[] = {
+      {"Session records", kSessionRecordLength},
+      {"Roster", kStudentRecordLength},
+      {"Class list", kClassRecordLength},
+      {"Network student list", kNetworkStudentRecordLength},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.heading);
+    const Subsection& s = Section(file.heading);
+    ASSERT_FALSE(s.fields.empty()) << "no field table";
+    int next = 1;
+    for (const FieldRow& row : s.fields) {
+      EXPECT_EQ(row.first, next) << "fields " << row.first << "-" << row.last;
+      EXPECT_EQ(row.width, row.last - row.first + 1) << "fields " << row.first << "-" << row.last;
+      next = row.last + 1;
+    }
+    EXPECT_EQ(next - 1, file.length);
+    ASSERT_FALSE(s.examples.empty()) << "no example record";
+    for (const std::string& example : s.examples)
+      EXPECT_EQ(example.size(), static_cast<size_t>(file.length)) << "|" << example << "|";
+  }
+}
+
+// Student 5 of class 12 practised problem type 17 on 5 March 2024: 20 attempted, 17 correct, for 13
+// minutes and some seconds. The practice driver's record, appended to the records file, is the
+// README's byte for byte, and the records display reads the README's record back as that session.
+TEST_F(DataFilesReadmeTest, SessionRecordExampleIsWhatThePracticeDriverWrites) {
+  const auto& examples = Section("Session records").examples;
+  ASSERT_EQ(examples.size(), 1u);
+  const std::string& example = examples.front();
+
+  vb::SetClockForTesting(QDateTime(QDate(2024, 3, 5), QTime(10, 30, 0)));
+  gLoggedInStudent = [] { return LoggedInStudent{"Algebra 2 - Period 3", "Maria Lopez", 12, 5}; };
+  const int minutes = SessionMinutes(36000, 36000 + 13 * 60 + 25);
+  const std::string record = BuildSessionRecord(kPracticeSessionKind, 17, 20, 17, minutes);
+  EXPECT_EQ(record, example);
+  ASSERT_TRUE(AppendSessionRecord(record));
+  EXPECT_EQ(ReadFile("RECORDS.DAT"), example);
+
+  EXPECT_TRUE(IsSessionRecord(example));
+  const std::string named = MakeNamedRecord(example, PadToWidth("Maria Lopez", kStudentNameWidth));
+  const RecordCounts counts = CountsOf(named);
+  EXPECT_EQ(counts.attempted, 20);
+  EXPECT_EQ(counts.correct, 17);
+  EXPECT_EQ(counts.minutes, 14);
+}
+
+// Ann Becker, added to a roster whose students 1-6 are taken, gets number 7: the roster editor's
+// record is the README's, and the login's list entry reads it as student 7.
+TEST_F(DataFilesReadmeTest, RosterExampleIsWhatTheRosterEditorWrites) {
+  const auto& examples = Section("Roster").examples;
+  ASSERT_EQ(examples.size(), 1u);
+  const std::string& example = examples.front();
+
+  std::string others;
+  for (int n = 1; n <= 6; ++n) others += FormatStudentRecord("Student " + std::to_string(n), n);
+  WriteFile("STUDENTS.DAT", others);
+  ASSERT_EQ(frmStudents::FileAddStudent("Ann Becker"), RosterResult::Ok);
+  EXPECT_EQ(ReadFile("STUDENTS.DAT"), others + example);
+
+  const auto roster = ReadRoster();
+  ASSERT_EQ(roster.size(), 7u);
+  EXPECT_EQ(roster.back(), example);
+  const std::string entry = RosterListItem(example);
+  EXPECT_EQ(RosterEntryName(entry), PadToWidth("Ann Becker", kStudentNameWidth));
+  EXPECT_EQ(RosterEntryNumber(entry), 7);
+  EXPECT_TRUE(CheckRoster(roster).Usable(6));
+}
+
+// The class list and the network student list are written by the school's tool: the README's
+// records, put in the shared folder, are read by the login as class 12 "Algebra 2 - Period 3" with
+// Maria Lopez (student 5, password CAT7 under the default offset) and Tom Ngata (student 6, no
+// password).
+TEST_F(DataFilesReadmeTest, NetworkListExamplesReadAsTheReadmeSays) {
+  const auto& classExamples = Section("Class list").examples;
+  const auto& studentExamples = Section("Network student list").examples;
+  ASSERT_EQ(classExamples.size(), 1u);
+  ASSERT_EQ(studentExamples.size(), 2u);
+
+  gScrambleOffset = InstallSettings{}.scrambleOffset;
+  WriteFile("classes.dat", classExamples.front());
+  WriteFile("students.dat", studentExamples[0] + studentExamples[1]);
+
+  const auto classes = ReadClassList();
+  ASSERT_EQ(classes.size(), 1u);
+  EXPECT_EQ(ClassEntryName(classes[0]), PadToWidth("Algebra 2 - Period 3", kClassNameWidth));
+  EXPECT_EQ(ClassEntryNumber(classes[0]), 12);
+  EXPECT_TRUE(CheckClassEntries(classes).Usable(0));
+
+  const auto students = ReadClassStudents(12);
+  ASSERT_EQ(students.size(), 2u);
+  const struct {
+    std::string name;
+    int number;
+    std::string password;
+  } expected[] = {{"Maria Lopez", 5, "CAT7"}, {"Tom Ngata", 6, ""}};
+  const ListCheck check = CheckStudentEntries(students);
+  for (size_t i = 0; i < students.size(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(RosterEntryName(students[i]), PadToWidth(expected[i].name, kStudentNameWidth));
+    EXPECT_EQ(NetworkEntryNumber(students[i]), expected[i].number);
+    EXPECT_EQ(UnscrambleText(NetworkEntryPasswordField(students[i])), expected[i].password);
+    EXPECT_TRUE(check.Usable(i));
+  }
+  EXPECT_TRUE(ReadClassStudents(4).empty());
+}
+
+}  // namespace
