@@ -215,9 +215,10 @@ TEST_F(DeletedLoginTest, ARosterChangedByAnotherCopyIsCheckedBeforeStoring) {
 
     EXPECT_EQ(ReadFile("RECORDS.DAT"), row.stored ? record : "");
     EXPECT_EQ(gSessionRecords, std::vector<std::string>{record});
-    if (!row.stored)
+    if (!row.stored) {
       EXPECT_EQ(messages.Count("\"Ben\" with student number 2 is no longer in the student file"), 1)
           << ::testing::PrintToString(messages.Texts());
+    }
   }
 }
 

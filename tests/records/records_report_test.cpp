@@ -82,7 +82,7 @@ class RecordsReportTest : public RecordsScreensTest {
   void WriteRecordsOfAnn(int n) {
     std::vector<std::string> records;
     for (int i = n; i >= 1; --i) {
-      char date[8];
+      char date[16];
       std::snprintf(date, sizeof date, "%02d%02d13", 1 + (i - 1) / 28, 1 + (i - 1) % 28);
       records.push_back(SessionRecordOf("K7", 1, date, 99, 2, 10, 9, 7));
     }

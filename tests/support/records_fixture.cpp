@@ -13,6 +13,7 @@
 #include "engine/frmLogo.h"
 #include "engine/site.h"
 #include "platform/form.h"
+#include "platform/wait.h"
 #include "records/frmDisplay.h"
 #include "records/frmLogin.h"
 #include "records/frmNetworkLogin.h"
@@ -63,9 +64,13 @@ void RecordsTest::SetUp() {
   gSiteMode = siteMode;
   gDataPath = Folder();
   ResetLogin();
+  // A test whose program ends (three wrong passwords) never reaches TearDown or the folder's
+  // destructor in the process that ends; the folder goes on the way out instead.
+  vb::SetShutdownSteps([path = dir_.path()] { QDir(path).removeRecursively(); });
 }
 
 void RecordsTest::TearDown() {
+  vb::SetShutdownSteps(nullptr);
   frmPassword::UnloadIfLoaded();
   frmNetworkLogin::UnloadIfLoaded();
   frmLogin::UnloadIfLoaded();

@@ -174,7 +174,9 @@ TEST(Modzel22Problems, TheQuestionEndsAboveTheBoxes) {
       ++problems;
     });
     EXPECT_EQ(problems, count);
-    if (type == 27) EXPECT_GT(endingInTheLastFreeRow, 100);
+    if (type == 27) {
+      EXPECT_GT(endingInTheLastFreeRow, 100);
+    }
   }
 }
 
