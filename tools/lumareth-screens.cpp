@@ -141,5 +141,7 @@ int main(int argc, char** argv) {
               "\"screen\":[%d,%d],\"windows\":[%s],\"clipped\":[%s],\"environment\":%s}\n",
               GetScreenDpi(), screen->logicalDotsPerInchX(), windowDpi, ratio, s.width(), s.height(),
               windows.c_str(), clipped.c_str(), ScalingEnvironment().c_str());
-  return 0;
+  // Ends as the program does, with its forms still loaded: tearing the application down under
+  // them crashed now and then on a busy machine, after the answer was written.
+  vb::EndProgram(0);
 }

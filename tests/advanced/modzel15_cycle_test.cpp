@@ -17,7 +17,7 @@ using W = StudentWait;
 
 class Modzel15Cycle : public CapturingCycleTest {};
 
-const vb::DrawOp* FirstText(const vb::PictureBox& box) {
+const vb::DrawOp* FirstTextOp(const vb::PictureBox& box) {
   for (const vb::DrawOp& op : box.DrawLog())
     if (op.kind == vb::DrawOp::Kind::Text) return &op;
   return nullptr;
@@ -40,7 +40,7 @@ TEST_F(Modzel15Cycle, TheBoxTextsStandAtTheirPlaces) {
     EXPECT_EQ(box.height(), 45);
     EXPECT_EQ(box.y() - z.picAnswer[1]->y(), 56 * (i - 1));
     EXPECT_EQ(box.GetScaleMode(), vb::ScaleMode::Pixels);
-    const vb::DrawOp* text = FirstText(box);
+    const vb::DrawOp* text = FirstTextOp(box);
     ASSERT_NE(text, nullptr);
     EXPECT_DOUBLE_EQ(text->x1, 55);
     EXPECT_DOUBLE_EQ(text->y1, 8);

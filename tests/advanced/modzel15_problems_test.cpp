@@ -16,7 +16,7 @@ using namespace testing_support;
 
 namespace {
 
-constexpr double kSame = 1e-9;
+constexpr double kSame15 = 1e-9;
 
 // Angle pairs (degrees) at which two expressions must agree to be the same function of A and B.
 constexpr std::pair<double, double> kPairs[] = {{17, 41}, {73, -29}, {130, 55}, {-61, 200}, {5, 3}};
@@ -30,7 +30,7 @@ bool SameFunction(const std::string& x, const std::string& y) {
       ADD_FAILURE() << "not an expression: " << (vx ? y : x);
       return false;
     }
-    if (std::fabs(*vx - *vy) > kSame) return false;
+    if (std::fabs(*vx - *vy) > kSame15) return false;
   }
   return true;
 }

@@ -17,7 +17,7 @@ using namespace testing_support;
 
 namespace {
 
-constexpr int kType = 15;
+constexpr int kTranscriptType = 15;
 const std::string kQuestion = "Which answer choice is equivalent to the following expression:";
 // A coefficient in front of an angle letter: 2A, .25A, ½B.
 const std::regex kScaledLetter("(\\.25|[0-9]|\xC2\xBD)[AB]");
@@ -48,7 +48,7 @@ bool Agree(const std::string& a, const std::string& b) {
   return same;
 }
 
-struct Tally {
+struct TranscriptTally {
   int problems = 0, none = 0, twoSteps = 0, compound = 0, scaled = 0, rootSign = 0;
 };
 
@@ -66,8 +66,8 @@ std::vector<std::string> ExplanationLines(const ProblemTranscript& t) {
 
 // Every expression the explanation names equals the shown one, every substitution is an
 // identity, and it ends with the right answer.
-void CheckExplanation(const ProblemTranscript& t, const std::string& shown,
-                      const std::string& answer, Tally& tally) {
+void CheckExplanation16(const ProblemTranscript& t, const std::string& shown,
+                      const std::string& answer, TranscriptTally& tally) {
   const std::vector<std::string> lines = ExplanationLines(t);
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[0], kIntro);
@@ -100,9 +100,9 @@ void CheckExplanation(const ProblemTranscript& t, const std::string& shown,
 }  // namespace
 
 TEST(Modzel16Transcript, ExactlyTheMarkedBoxEqualsTheExpressionAndTheExplanationUndoesIt) {
-  Tally tally;
+  TranscriptTally tally;
   std::vector<ProblemTranscript> all;
-  RunTranscript(kType, 2000, 151515, [&](const ProblemTranscript& t) {
+  RunTranscript(kTranscriptType, 2000, 151515, [&](const ProblemTranscript& t) {
     all.push_back(t);
     SCOPED_TRACE("problem " + std::to_string(t.index));
     ++tally.problems;
@@ -137,7 +137,7 @@ TEST(Modzel16Transcript, ExactlyTheMarkedBoxEqualsTheExpressionAndTheExplanation
       EXPECT_EQ(answer, t.boxes[t.correct[0] - 'A']);
     }
     if (std::regex_search(answer, kScaledLetter)) ++tally.scaled;
-    CheckExplanation(t, shown, answer, tally);
+    CheckExplanation16(t, shown, answer, tally);
   });
   ASSERT_EQ(tally.problems, 2000);
   ExpectSoundBoxes(all);

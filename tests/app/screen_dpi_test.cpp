@@ -58,7 +58,7 @@ struct Request {
   int dpi;
 };
 
-std::string Describe(const Request& r) {
+std::string DescribeRequest(const Request& r) {
   std::string text;
   for (const auto& [name, value] : r.variables) text += std::string(name) + "=" + value + " ";
   return text.empty() ? "no variable" : text;
@@ -74,8 +74,14 @@ QProcessEnvironment EnvironmentOf(const QProcessEnvironment& base, const Request
 
 Screens Read(QProcess& tool) {
   Screens s;
-  if (!tool.waitForFinished(60000) || tool.exitCode() != 0) {
-    s.error = "the tool failed: " + tool.readAllStandardError().toStdString();
+  if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit ||
+      tool.exitCode() != 0) {
+    s.error = "the tool failed (" +
+              (tool.state() != QProcess::NotRunning ? std::string("still running")
+               : tool.exitStatus() == QProcess::CrashExit
+                   ? "crashed: " + tool.errorString().toStdString()
+                   : "exit code " + std::to_string(tool.exitCode())) +
+              "): " + tool.readAllStandardError().toStdString();
     return s;
   }
   const QJsonObject o = QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
@@ -113,7 +119,7 @@ std::vector<Screens> RunScreens(const QProcessEnvironment& base, const std::vect
   return runs;
 }
 
-std::string Describe(const std::string& name, const QRect& r) {
+std::string DescribePlace(const std::string& name, const QRect& r) {
   return name + " at " + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
          std::to_string(r.width()) + "x" + std::to_string(r.height());
 }
@@ -121,7 +127,7 @@ std::string Describe(const std::string& name, const QRect& r) {
 // Each window's name, place and size.
 std::vector<std::string> Places(const Screens& s) {
   std::vector<std::string> places;
-  for (const auto& [name, place] : s.windows) places.push_back(Describe(name, place));
+  for (const auto& [name, place] : s.windows) places.push_back(DescribePlace(name, place));
   return places;
 }
 
@@ -133,7 +139,7 @@ void ExpectLaidOutAt96(const Screens& s) {
   EXPECT_EQ(s.screen.size(), QSize(1024, 768));
   EXPECT_GE(s.windows.size(), 12u);
   for (const auto& [name, place] : s.windows)
-    EXPECT_TRUE(s.screen.contains(place)) << Describe(name, place);
+    EXPECT_TRUE(s.screen.contains(place)) << DescribePlace(name, place);
   EXPECT_TRUE(s.clipped.empty()) << s.clipped.size() << " texts cut, the first: " << s.clipped.front();
 }
 
@@ -152,7 +158,7 @@ void ExpectEachAt96(const QProcessEnvironment& base, const std::vector<Request>&
                     const std::vector<std::string>& at96) {
   const std::vector<Screens> runs = RunScreens(base, requests);
   for (size_t i = 0; i < requests.size(); ++i) {
-    SCOPED_TRACE(Describe(requests[i]));
+    SCOPED_TRACE(DescribeRequest(requests[i]));
     const Screens& s = runs[i];
     ASSERT_TRUE(s.ran) << s.error;
     EXPECT_EQ(s.dpi, requests[i].dpi);
@@ -242,7 +248,7 @@ TEST(ScreenDpi, OnAScreenTwiceTheLayoutAScaleOfTwoEnlargesEveryWindowTwice) {
   ASSERT_TRUE(at96.ran) << at96.error;
   EXPECT_EQ(at96.pixelRatio, 1);
   for (size_t i = 1; i < requests.size(); ++i) {
-    SCOPED_TRACE(Describe(requests[i]));
+    SCOPED_TRACE(DescribeRequest(requests[i]));
     const Screens& s = runs[i];
     ASSERT_TRUE(s.ran) << s.error;
     EXPECT_EQ(s.dpi, requests[i].dpi);
@@ -252,8 +258,8 @@ TEST(ScreenDpi, OnAScreenTwiceTheLayoutAScaleOfTwoEnlargesEveryWindowTwice) {
     ASSERT_EQ(s.windows.size(), at96.windows.size());
     for (size_t w = 0; w < s.windows.size(); ++w) {
       const auto& [name, place] = s.windows[w];
-      EXPECT_EQ(place.size(), at96.windows[w].second.size() * 2) << Describe(name, place);
-      EXPECT_TRUE(s.screen.contains(place)) << Describe(name, place);
+      EXPECT_EQ(place.size(), at96.windows[w].second.size() * 2) << DescribePlace(name, place);
+      EXPECT_TRUE(s.screen.contains(place)) << DescribePlace(name, place);
     }
     EXPECT_TRUE(s.clipped.empty()) << s.clipped.front();
     ExpectEnvironmentPutBack(s, requests[i]);

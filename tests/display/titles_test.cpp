@@ -17,25 +17,25 @@ namespace {
 using testing_support::ProblemScreenTest;
 using Kind = vb::DrawOp::Kind;
 
-constexpr long kCyan = 0xFFFF00, kWhite = 0xFFFFFF, kRed = 0xFF, kGrey = 0x808080;
+constexpr long kCyan = 0xFFFF00, kTitleWhite = 0xFFFFFF, kTitleRed = 0xFF, kGrey = 0x808080;
 
-struct Shown {
+struct ShownTitle {
   double x, y;
   std::string text;
   double size;
   long colour;
-  bool operator==(const Shown&) const = default;
+  bool operator==(const ShownTitle&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Shown& s) {
+std::ostream& operator<<(std::ostream& os, const ShownTitle& s) {
   return os << "(" << s.x << ", " << s.y << ") \"" << s.text << "\" size " << s.size << " colour "
             << std::hex << s.colour << std::dec;
 }
 
 class Titles : public ProblemScreenTest {
  protected:
-  std::vector<Shown> Texts() {
-    std::vector<Shown> out;
+  std::vector<ShownTitle> Texts() {
+    std::vector<ShownTitle> out;
     for (const vb::DrawOp& op : Panel().DrawLog())
       if (op.kind == Kind::Text) out.push_back({op.x1, op.y1, op.text, op.fontSize, op.color});
     return out;
@@ -53,16 +53,16 @@ class Titles : public ProblemScreenTest {
 TEST_F(Titles, AHeadingIsCentredOnTheFirstRow)
 {
     const double w = Width("PROBLEM TYPE 7", "Arial", 24);
-    PrintTitle(0, "PROBLEM TYPE 7", 2, -1, "Arial", true, false, 24, kCyan, kWhite, 0, 0);
+    PrintTitle(0, "PROBLEM TYPE 7", 2, -1, "Arial", true, false, 24, kCyan, kTitleWhite, 0, 0);
     const double x = vb::CInt((668 - w) / 2);
-    EXPECT_EQ(Texts(), (std::vector<Shown>{{x, 5, "PROBLEM TYPE 7", 24, kCyan}}));
+    EXPECT_EQ(Texts(), (std::vector<ShownTitle>{{x, 5, "PROBLEM TYPE 7", 24, kCyan}}));
     const vb::DrawOp& op = Panel().DrawLog().back();
     EXPECT_EQ(op.fontName, "Arial");
     EXPECT_TRUE(op.bold);
     // The default lesson font comes back; the lesson cursor is untouched.
     EXPECT_EQ(Panel().FontName(), "Courier New");
     EXPECT_EQ(Panel().FontSize(), 20);
-    EXPECT_EQ(Panel().ForeColor, kWhite);
+    EXPECT_EQ(Panel().ForeColor, kTitleWhite);
     EXPECT_EQ(gCursorX, 16);
     EXPECT_EQ(gCursorY, 30);
 }
@@ -70,24 +70,24 @@ TEST_F(Titles, AHeadingIsCentredOnTheFirstRow)
 TEST_F(Titles, SuperscriptsAreSmallerAndStandOneCellRightOfCentre)
 {
     const double w = Width("x2.5", "Arial", 24);
-    PrintTitle(0, "x^2.5^", 2, -1, "Arial", true, false, 24, kCyan, kWhite, 0, 0);
+    PrintTitle(0, "x^2.5^", 2, -1, "Arial", true, false, 24, kCyan, kTitleWhite, 0, 0);
     const double x = 16 + vb::CInt((668 - w) / 2);
-    const std::vector<Shown> texts = Texts();
+    const std::vector<ShownTitle> texts = Texts();
     ASSERT_EQ(texts.size(), 4u);
-    EXPECT_EQ(texts[0], (Shown{x, 5, "x", 24, kCyan}));
+    EXPECT_EQ(texts[0], (ShownTitle{x, 5, "x", 24, kCyan}));
     const double x2 = vb::CInt(x + Width("x", "Arial", 24));
-    EXPECT_EQ(texts[1], (Shown{x2, 5, "2", 16, kCyan}));
+    EXPECT_EQ(texts[1], (ShownTitle{x2, 5, "2", 16, kCyan}));
     const double x3 = vb::CInt(x2 + Width("2", "Arial", 16));
-    EXPECT_EQ(texts[2], (Shown{x3, 5, ".", 19, kCyan}));
+    EXPECT_EQ(texts[2], (ShownTitle{x3, 5, ".", 19, kCyan}));
     const double x4 = vb::CInt(x3 + Width(".", "Arial", 19));
-    EXPECT_EQ(texts[3], (Shown{x4, 5, "5", 16, kCyan}));
+    EXPECT_EQ(texts[3], (ShownTitle{x4, 5, "5", 16, kCyan}));
 }
 
 TEST_F(Titles, ShadowLayersLieUpAndToTheRight)
 {
-    PrintTitle(0, "Hi", 3, 5, "", false, true, 20, kRed, kGrey, 2, 0);
-    EXPECT_EQ(Texts(), (std::vector<Shown>{{80, 30, "Hi", 20, kGrey}, {79, 31, "Hi", 20, kGrey},
-                                           {78, 32, "Hi", 20, kRed}}));
+    PrintTitle(0, "Hi", 3, 5, "", false, true, 20, kTitleRed, kGrey, 2, 0);
+    EXPECT_EQ(Texts(), (std::vector<ShownTitle>{{80, 30, "Hi", 20, kGrey}, {79, 31, "Hi", 20, kGrey},
+                                           {78, 32, "Hi", 20, kTitleRed}}));
     const vb::DrawOp& op = Panel().DrawLog().back();
     EXPECT_EQ(op.fontName, "Times New Roman");  // an empty name
     EXPECT_TRUE(op.italic);
@@ -97,12 +97,12 @@ TEST_F(Titles, ShadowLayersLieUpAndToTheRight)
 TEST_F(Titles, AVectorNameHasAnArrowAbove)
 {
     SetLessonColor(kCyan);
-    PrintVectorName("AB", kRed, 4, 5);
+    PrintVectorName("AB", kTitleRed, 4, 5);
     const auto& log = Panel().DrawLog();
     std::vector<std::vector<double>> lines;
     for (const vb::DrawOp& op : log) {
         if (op.kind != Kind::Line) continue;
-        EXPECT_EQ(op.color, kRed);
+        EXPECT_EQ(op.color, kTitleRed);
         lines.push_back({op.x1, op.y1, op.x2, op.y2});
     }
     // The name's cell is (80, 55): the shaft runs at y0 - 2.5 from x0 + 1.6 to x0 + 28, the barbs
@@ -118,7 +118,7 @@ TEST_F(Titles, AVectorNameHasAnArrowAbove)
     EXPECT_EQ(log.back().text, "AB");
     EXPECT_EQ(log.back().x1, 80);
     EXPECT_EQ(log.back().y1, 55);
-    EXPECT_EQ(log.back().color, kRed);
+    EXPECT_EQ(log.back().color, kTitleRed);
     // The cursor stays after the name; the colour is put back and stays the default.
     EXPECT_EQ(gCursorX, 112);
     EXPECT_EQ(gCursorY, 55);
@@ -131,7 +131,7 @@ TEST_F(Titles, AVectorNameHasAnArrowAbove)
 TEST_F(Titles, AVectorNameWithoutAPlaceGoesAtTheCursor)
 {
     Locate(6, 10);
-    PrintVectorName("  ", kWhite);
+    PrintVectorName("  ", kTitleWhite);
     EXPECT_EQ(Panel().DrawLog().back().x1, 160);
     EXPECT_EQ(Panel().DrawLog().back().y1, 105);
     EXPECT_EQ(gCursorX, 192);
@@ -161,13 +161,13 @@ using TitlesDeathTest = Titles;
 
 TEST_F(TitlesDeathTest, ProgrammingErrorsStop)
 {
-    EXPECT_EXIT(PrintTitle(0, "x", 2, 41, "Arial", true, false, 24, kCyan, kWhite, 0, 0),
+    EXPECT_EXIT(PrintTitle(0, "x", 2, 41, "Arial", true, false, 24, kCyan, kTitleWhite, 0, 0),
                 testing::ExitedWithCode(3), "STOP: PrintTitle");
-    EXPECT_EXIT(PrintTitle(0, "x", 2, 0, "Arial", true, false, 24, kCyan, kWhite, 0, 0),
+    EXPECT_EXIT(PrintTitle(0, "x", 2, 0, "Arial", true, false, 24, kCyan, kTitleWhite, 0, 0),
                 testing::ExitedWithCode(3), "STOP: PrintTitle");
-    EXPECT_EXIT(PrintTitle(0, "x", 2, -1, "Arial", true, false, 24, kCyan, kWhite, 4, 0),
+    EXPECT_EXIT(PrintTitle(0, "x", 2, -1, "Arial", true, false, 24, kCyan, kTitleWhite, 4, 0),
                 testing::ExitedWithCode(3), "STOP: PrintTitle");
-    EXPECT_EXIT(PrintVectorName("ABC", kRed), testing::ExitedWithCode(3), "STOP: PrintVectorName");
+    EXPECT_EXIT(PrintVectorName("ABC", kTitleRed), testing::ExitedWithCode(3), "STOP: PrintVectorName");
 }
 
 }  // namespace

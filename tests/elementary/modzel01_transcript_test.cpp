@@ -68,7 +68,7 @@ bool IsWholeNumberText(const std::string& s) {
 // Letters of the boxes A-D that hold a right answer.
 using Letters = std::vector<char>;
 
-std::string Join(const Letters& l) { return std::string(l.begin(), l.end()); }
+std::string JoinLetters(const Letters& l) { return std::string(l.begin(), l.end()); }
 
 struct Judged {
   std::string kind;
@@ -216,9 +216,9 @@ void ExpectOneRightBox(const ProblemTranscript& t, const Judged& j) {
   ASSERT_EQ(t.boxes.size(), 5u);
   EXPECT_EQ(t.boxes[4], "None of the above");
   if (t.correct == "E") {
-    EXPECT_TRUE(j.right.empty()) << "E marked, but right: " << Join(j.right);
+    EXPECT_TRUE(j.right.empty()) << "E marked, but right: " << JoinLetters(j.right);
   } else {
-    EXPECT_EQ(Join(j.right), t.correct);
+    EXPECT_EQ(JoinLetters(j.right), t.correct);
   }
   std::set<std::string> distinct(t.boxes.begin(), t.boxes.end());
   EXPECT_EQ(distinct.size(), t.boxes.size());

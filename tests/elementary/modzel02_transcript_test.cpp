@@ -21,13 +21,13 @@ using namespace testing_support;
 
 namespace {
 
-constexpr int kProblems = 2000;
+constexpr int kQuadrantProblems = 2000;
 constexpr double kPi = std::numbers::pi;
-const std::vector<std::string> kQuadrants = {"I", "II", "III", "IV"};
+const std::vector<std::string> kQuadrantNames = {"I", "II", "III", "IV"};
 
 int QuadrantNumber(const std::string& name) {
   for (int q = 0; q < 4; ++q)
-    if (kQuadrants[q] == name) return q + 1;
+    if (kQuadrantNames[q] == name) return q + 1;
   ADD_FAILURE() << "no quadrant " << name;
   return 0;
 }
@@ -55,7 +55,7 @@ bool IsPlainDecimal(const std::string& s) {
 }
 
 // What a problem says and which of the boxes A-D hold a right answer.
-struct Judged {
+struct JudgedQuadrant {
   std::string variant;
   std::string right;
   bool numeric = false;
@@ -69,7 +69,7 @@ std::string RightBoxes(const ProblemTranscript& t, const std::function<bool(cons
 }
 
 // Type 4: the quadrant shown and the signs asked, or the signs shown and the quadrant asked.
-Judged JudgeSigns(const ProblemTranscript& t, const std::string& question) {
+JudgedQuadrant JudgeSigns(const ProblemTranscript& t, const std::string& question) {
   static const std::regex kQuestion(
       "When the terminal side of angle \u03B8 is in quadrant (I|II|III|IV|X), the signs of "
       "(sin|cos|tan|csc|sec|cot) \u03B8 and (sin|cos|tan|csc|sec|cot) \u03B8 respectively are "
@@ -79,11 +79,11 @@ Judged JudgeSigns(const ProblemTranscript& t, const std::string& question) {
   if (m.empty()) return {};
   const std::string f1 = m[2], f2 = m[3], shownSigns = m[4];
   const auto pair = [&](int q) { return "(" + SignIn(f1, q) + "," + SignIn(f2, q) + ")"; };
-  Judged j;
+  JudgedQuadrant j;
   int quadrant = 0;
   if (m[1] == "X") {
     j.variant = "signs: quadrant asked";
-    EXPECT_EQ(t.boxes, kQuadrants);
+    EXPECT_EQ(t.boxes, kQuadrantNames);
     j.right = RightBoxes(t, [&](const std::string& b) { return pair(QuadrantNumber(b)) == shownSigns; });
     quadrant = j.right.size() == 1 ? j.right[0] - 'A' + 1 : 0;
   } else {
@@ -93,7 +93,7 @@ Judged JudgeSigns(const ProblemTranscript& t, const std::string& question) {
     j.right = RightBoxes(t, [&](const std::string& b) { return b == pair(quadrant); });
   }
   if (quadrant > 0) {
-    EXPECT_NE(t.explanation.back().find("quadrant " + kQuadrants[quadrant - 1] +
+    EXPECT_NE(t.explanation.back().find("quadrant " + kQuadrantNames[quadrant - 1] +
                                         ", the signs of " + f1 + " \u03B8 and " + f2 +
                                         " \u03B8 respectively are " + pair(quadrant) + "."),
               std::string::npos)
@@ -103,7 +103,7 @@ Judged JudgeSigns(const ProblemTranscript& t, const std::string& question) {
 }
 
 // Type 5: the quadrant of an angle in degrees, or an angle (degrees or radians) of a quadrant.
-Judged JudgeQuadrant(const ProblemTranscript& t, const std::string& question) {
+JudgedQuadrant JudgeQuadrant(const ProblemTranscript& t, const std::string& question) {
   static const std::regex kDegrees(
       "When the measure of angle \u03B8 = (X|\\d+(?:\\.\\d+)?)\u00B0, the terminal side of "
       "\u03B8 is in quadrant (I|II|III|IV|X)\\.");
@@ -113,7 +113,7 @@ Judged JudgeQuadrant(const ProblemTranscript& t, const std::string& question) {
   static const std::regex kClosing(
       "This method shows that when \u03B8=(.+) (degree|radian)s, it is in quadrant "
       "(I|II|III|IV)\\.");
-  Judged j;
+  JudgedQuadrant j;
   std::smatch m, e;
   EXPECT_TRUE(std::regex_match(t.explanation.back(), e, kClosing)) << t.explanation.back();
   if (std::regex_match(question, m, kRadians)) {
@@ -146,26 +146,26 @@ Judged JudgeQuadrant(const ProblemTranscript& t, const std::string& question) {
   } else {
     j.variant = "quadrant: quadrant asked";
     EXPECT_EQ(m[2], "X");
-    EXPECT_EQ(t.boxes, kQuadrants);
+    EXPECT_EQ(t.boxes, kQuadrantNames);
     const int q = QuadrantOfDegrees(std::stod(m[1]));
     EXPECT_GT(q, 0) << "an angle on an axis: " << question;
     j.right = RightBoxes(t, [&](const std::string& b) { return QuadrantNumber(b) == q; });
     if (!e.empty() && q > 0) {
       EXPECT_EQ(e[1], m[1]);
-      EXPECT_EQ(e[3], kQuadrants[q - 1]);
+      EXPECT_EQ(e[3], kQuadrantNames[q - 1]);
     }
   }
   return j;
 }
 
 // Type 6: degrees to radians or back; the boxes show four decimals.
-Judged JudgeMeasure(const ProblemTranscript& t, const std::string& question) {
+JudgedQuadrant JudgeMeasure(const ProblemTranscript& t, const std::string& question) {
   static const std::regex kQuestion(
       "When the degree measure of angle \u03B8 equals (X|\\d+(?:\\.\\d+)?), the radian measure "
       "equals (X|\\d+\\.\\d{1,4}|\\d+)\\.");
   std::smatch m;
   EXPECT_TRUE(std::regex_match(question, m, kQuestion)) << question;
-  Judged j;
+  JudgedQuadrant j;
   j.numeric = true;
   if (m.empty()) return j;
   const std::string& closing = t.explanation.back();
@@ -204,7 +204,7 @@ class Modzel02Transcript : public ::testing::Test {
 
   void Check(int type, uint32_t seed) {
     int checked = 0;
-    RunTranscript(type, kProblems, seed, [&](const ProblemTranscript& t) {
+    RunTranscript(type, kQuadrantProblems, seed, [&](const ProblemTranscript& t) {
       SCOPED_TRACE("type " + std::to_string(type) + " problem " + std::to_string(t.index));
       ++checked;
       ASSERT_GE(t.panel.size(), 2u);
@@ -214,11 +214,11 @@ class Modzel02Transcript : public ::testing::Test {
       size_t q = 1;
       if (type != 6) {
         ASSERT_GE(t.panel.size(), 6u);
-        EXPECT_EQ(std::vector<std::string>(t.panel.begin() + 1, t.panel.begin() + 5), kQuadrants);
+        EXPECT_EQ(std::vector<std::string>(t.panel.begin() + 1, t.panel.begin() + 5), kQuadrantNames);
         q = 5;
       }
       const std::string& question = t.panel[q];
-      const Judged j = type == 4   ? JudgeSigns(t, question)
+      const JudgedQuadrant j = type == 4   ? JudgeSigns(t, question)
                        : type == 5 ? JudgeQuadrant(t, question)
                                    : JudgeMeasure(t, question);
       ++variants[j.variant];
@@ -245,7 +245,7 @@ class Modzel02Transcript : public ::testing::Test {
       std::set<std::string> distinct(t.boxes.begin(), t.boxes.end());
       EXPECT_EQ(distinct.size(), t.boxes.size());
     });
-    EXPECT_EQ(checked, kProblems);
+    EXPECT_EQ(checked, kQuadrantProblems);
   }
 
   void ExpectNoneRightAboutOneInFive(const std::string& variant) {
@@ -259,8 +259,8 @@ class Modzel02Transcript : public ::testing::Test {
 
 TEST_F(Modzel02Transcript, SignProblemsHaveOneRightBox) {
   Check(4, 4444);
-  EXPECT_GT(variants["signs: quadrant asked"], kProblems * 4 / 10);
-  EXPECT_GT(variants["signs: signs asked"], kProblems * 4 / 10);
+  EXPECT_GT(variants["signs: quadrant asked"], kQuadrantProblems * 4 / 10);
+  EXPECT_GT(variants["signs: signs asked"], kQuadrantProblems * 4 / 10);
 }
 
 TEST_F(Modzel02Transcript, QuadrantProblemsHaveOneRightBox) {
@@ -268,7 +268,7 @@ TEST_F(Modzel02Transcript, QuadrantProblemsHaveOneRightBox) {
   // Radians always ask for the angle (the draw that would ask for the quadrant is thrown away),
   // so each of the three variants comes about one time in three.
   for (const char* v : {"quadrant: quadrant asked", "quadrant: degrees asked", "quadrant: radians asked"})
-    EXPECT_GT(variants[v], kProblems * 28 / 100) << v;
+    EXPECT_GT(variants[v], kQuadrantProblems * 28 / 100) << v;
   EXPECT_EQ(noneRight["quadrant: quadrant asked"], 0);
   ExpectNoneRightAboutOneInFive("quadrant: degrees asked");
   ExpectNoneRightAboutOneInFive("quadrant: radians asked");
@@ -276,8 +276,8 @@ TEST_F(Modzel02Transcript, QuadrantProblemsHaveOneRightBox) {
 
 TEST_F(Modzel02Transcript, MeasureProblemsHaveOneRightBox) {
   Check(6, 6666);
-  EXPECT_GT(variants["measure: radians asked"], kProblems * 4 / 10);
-  EXPECT_GT(variants["measure: degrees asked"], kProblems * 4 / 10);
+  EXPECT_GT(variants["measure: radians asked"], kQuadrantProblems * 4 / 10);
+  EXPECT_GT(variants["measure: degrees asked"], kQuadrantProblems * 4 / 10);
   ExpectNoneRightAboutOneInFive("measure: radians asked");
   ExpectNoneRightAboutOneInFive("measure: degrees asked");
 }

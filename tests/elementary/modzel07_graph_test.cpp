@@ -19,7 +19,7 @@ using namespace modzel07_testing;
 
 namespace {
 
-const std::string kPi = "\xF9";
+const std::string kPiText = "\xF9";
 
 class FunctionGraphTest : public ::testing::Test {
  protected:
@@ -153,9 +153,9 @@ TEST_F(FunctionGraphTest, TheSameProblemDrawsTheSamePicture) {
 TEST(FunctionGraphValues, EveryInvertedBGetsAWholeNumberOfPi) {
   for (int b = 2; b <= 10; ++b) {
     const FunctionGraphValues v = FunctionGraphValuesOf(Inputs(kCos, 2, 1, 1.0 / b, 0, "4"));
-    EXPECT_EQ(v.xTickText, std::to_string(2 * b) + kPi) << b;
+    EXPECT_EQ(v.xTickText, std::to_string(2 * b) + kPiText) << b;
     const FunctionGraphValues whole = FunctionGraphValuesOf(Inputs(kTan, 2, 1, b, 0, ""));
-    EXPECT_EQ(whole.xTickText, b == 2 ? "1" + kPi : "2" + kPi + "/" + std::to_string(b)) << b;
+    EXPECT_EQ(whole.xTickText, b == 2 ? "1" + kPiText : "2" + kPiText + "/" + std::to_string(b)) << b;
   }
 }
 

@@ -26,9 +26,9 @@ using namespace testing_support;
 
 namespace {
 
-const QString kExplain = "See Explanation of Problem";
-const QString kPracticeMenu = "Return to PRACTICE MODE MENU";
-const QDateTime kStart(QDate(2024, 3, 5), QTime(10, 0, 0));
+const QString kExplain07 = "See Explanation of Problem";
+const QString kPracticeMenu07 = "Return to PRACTICE MODE MENU";
+const QDateTime kStart07(QDate(2024, 3, 5), QTime(10, 0, 0));
 
 class GraphSession : public ::testing::Test, public CycleObserver {
  protected:
@@ -43,7 +43,7 @@ class GraphSession : public ::testing::Test, public CycleObserver {
     frmMainMenu::Get().Hide();
     ASSERT_TRUE(dir_.isValid());
     gDataPath = dir_.path().toStdString() + "/";
-    vb::SetClockForTesting(kStart);
+    vb::SetClockForTesting(kStart07);
     ClearSessionRecords();
     ClearTestAnswerLog();
     gCycleObserver = this;
@@ -116,9 +116,9 @@ TEST_F(GraphSession, PracticeAnswerExplanationAndBackToTheMenu) {
 
     ScriptedUser user;
     Answer(user);
-    user.ClickInModal(kExplain);
+    user.ClickInModal(kExplain07);
     Proceed(user);
-    user.ClickInModal(kPracticeMenu);
+    user.ClickInModal(kPracticeMenu07);
     user.Start();
     menu.cmdDoProblem_Click();
     EXPECT_TRUE(user.Finished()) << user.Remaining() << " steps left";

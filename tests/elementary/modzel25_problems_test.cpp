@@ -23,7 +23,7 @@ using namespace testing_support;
 
 namespace {
 
-const std::string kQuestion =
+const std::string kQuestion25 =
     "Which of the answer choices (A,B,C,D) does not match any item in the following list?";
 const std::string kBulletItem = "\u25A0 ";  // the bullet code and a blank, as the panel got it
 
@@ -131,7 +131,7 @@ TEST(Modzel25Problems, TheMarkedBoxIsTheOnlyTermWhoseDefinitionIsMissing) {
     SCOPED_TRACE("problem " + std::to_string(p.index));
     ASSERT_GE(p.panel.size(), 2u);
     EXPECT_EQ(p.panel[0], "PROBLEM TYPE 1");
-    EXPECT_EQ(p.panel[1], kQuestion);
+    EXPECT_EQ(p.panel[1], kQuestion25);
     const std::vector<std::string> items = ListedItems(p.panel);
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(std::set<std::string>(items.begin(), items.end()).size(), 4u) << "an item twice";

@@ -27,9 +27,9 @@ using namespace testing_support;
 
 namespace {
 
-const QString kDifferent = "Try a Different   Problem";
-const QString kExplain = "See Explanation of Problem";
-const QString kPracticeMenu = "Return to PRACTICE MODE MENU";
+const QString kDifferent25 = "Try a Different   Problem";
+const QString kExplain25 = "See Explanation of Problem";
+const QString kPracticeMenu25 = "Return to PRACTICE MODE MENU";
 const std::string kPageHeader = "The following definitions are contained in this problem area:";
 
 class Modzel25Session : public ::testing::Test, public CycleObserver {
@@ -124,15 +124,15 @@ TEST_F(Modzel25Session, PracticeWithAStoppedAndAFullExplanation) {
 
   ScriptedUser user;
   Answer(user, true);
-  user.ClickInModal(kExplain);
+  user.ClickInModal(kExplain25);
   OnPage(user, 1, 1);  // See More
   OnPage(user, 2, 2);  // Stop: straight to the choices, no "Click to Proceed"
-  user.ClickInModal(kDifferent);
+  user.ClickInModal(kDifferent25);
   Answer(user, false);
-  user.ClickInModal(kExplain);
+  user.ClickInModal(kExplain25);
   for (int page = 3; page <= 26; ++page) OnPage(user, page, 1);
   ProceedFromLastPage(user, 27);
-  user.ClickInModal(kPracticeMenu);
+  user.ClickInModal(kPracticeMenu25);
   user.Start();
   menu.cmdDoProblem_Click();
   EXPECT_TRUE(user.Finished()) << user.Remaining() << " steps left";

@@ -30,7 +30,7 @@ const DefinitionStrings& Table() {
 const std::string& Term(int e) { return Table()[3 * e - 2]; }
 const std::string& Definition(int e) { return Table()[3 * e - 1]; }
 
-int Count(const std::string& s, char c) { return static_cast<int>(std::count(s.begin(), s.end(), c)); }
+int CountOf(const std::string& s, char c) { return static_cast<int>(std::count(s.begin(), s.end(), c)); }
 
 // The entries whose DEFINITIONs the table states in full; the others are plain phrases.
 const std::set<int> kMarkedUp = {24, 27, 28, 29, 40, 41, 42, 43, 46, 48, 52, 53, 54, 64, 65, 66,
@@ -49,9 +49,9 @@ TEST(Modzel25Table, EveryEntryIsWellFormed) {
     EXPECT_FALSE(term.empty());
     EXPECT_FALSE(def.empty());
     EXPECT_EQ(Table()[3 * e], "");
-    EXPECT_EQ(Count(term, '^'), 0);
-    EXPECT_EQ(Count(term, kSubscriptMarker), 0);
-    EXPECT_EQ(Count(def, '^') % 2, 0);
+    EXPECT_EQ(CountOf(term, '^'), 0);
+    EXPECT_EQ(CountOf(term, kSubscriptMarker), 0);
+    EXPECT_EQ(CountOf(def, '^') % 2, 0);
     for (const std::string* s : {&term, &def}) {
       for (const char bad : {'\\', '~', '\r', '\n', '{', '}'})
         EXPECT_EQ(s->find(bad), std::string::npos) << *s;
@@ -62,7 +62,7 @@ TEST(Modzel25Table, EveryEntryIsWellFormed) {
       }
     }
     // Markers come in pairs that each enclose a subscript.
-    const int markers = Count(def, kSubscriptMarker);
+    const int markers = CountOf(def, kSubscriptMarker);
     EXPECT_EQ(markers % 2, 0);
     for (size_t p = def.find(kSubscriptMarker); p != std::string::npos;
          p = def.find(kSubscriptMarker, def.find(kSubscriptMarker, p + 1) + 1)) {
@@ -72,7 +72,7 @@ TEST(Modzel25Table, EveryEntryIsWellFormed) {
     }
     if (!kMarkedUp.count(e)) {
       for (const char c : def) EXPECT_LT(static_cast<unsigned char>(c), 127) << def;
-      EXPECT_EQ(Count(def, '^'), 0) << def;
+      EXPECT_EQ(CountOf(def, '^'), 0) << def;
       EXPECT_NE(def.back(), '.') << def;
     }
     longestTerm = std::max(longestTerm, term.size());

@@ -58,7 +58,7 @@ class DpiAlertTest : public ::testing::Test {
 };
 
 // Answers the next message box with OK and keeps its title and text.
-void AnswerMessage(ScriptedUser& user, std::vector<std::string>& seen) {
+void AnswerDpiMessage(ScriptedUser& user, std::vector<std::string>& seen) {
   user.Then("answer a message box", [&seen] {
     auto* box = qobject_cast<QMessageBox*>(ActiveModal());
     if (!box) return false;
@@ -70,7 +70,7 @@ void AnswerMessage(ScriptedUser& user, std::vector<std::string>& seen) {
 
 // Answers the next message box with `button`, first doing `act` while it is up; keeps its title and
 // text.
-void AnswerMessage(ScriptedUser& user, std::vector<std::string>& seen, const QString& button,
+void AnswerDpiMessage(ScriptedUser& user, std::vector<std::string>& seen, const QString& button,
                    std::function<void()> act = {}) {
   user.Then("answer a message box with " + button.toStdString(), [&seen, button, act] {
     auto* box = qobject_cast<QMessageBox*>(ActiveModal());
@@ -128,7 +128,7 @@ TEST_F(DpiAlertServerTest, TheSheetGoesToThePrinter) {
   auto& f = LoadFor("XP");
   std::vector<std::string> seen;
   ScriptedUser user;
-  AnswerMessage(user, seen, "OK");
+  AnswerDpiMessage(user, seen, "OK");
   user.Start();
   f.cmdPrint->click();
   EXPECT_EQ(seen, std::vector<std::string>{kTurnOn});
@@ -149,9 +149,9 @@ TEST_F(DpiAlertServerTest, ARefusedSheetSaysWhyAndOKSendsItAgain) {
     auto& f = LoadFor("7");
     std::vector<std::string> seen;
     ScriptedUser user;
-    AnswerMessage(user, seen, "OK", [&] { EXPECT_TRUE(server.RejectJobs()) << server.Problem(); });
+    AnswerDpiMessage(user, seen, "OK", [&] { EXPECT_TRUE(server.RejectJobs()) << server.Problem(); });
     const bool sent = std::string(answer) == "OK";
-    AnswerMessage(user, seen, answer, [&] {
+    AnswerDpiMessage(user, seen, answer, [&] {
       if (sent) {
         EXPECT_TRUE(server.AcceptJobs()) << server.Problem();
       }
@@ -180,8 +180,8 @@ TEST_F(DpiAlertServerTest, WithoutAnAnswerTheSheetIsSavedAndTheMessageSaysWhy) {
   auto& f = LoadFor("VISTA");
   std::vector<std::string> seen;
   ScriptedUser user;
-  AnswerMessage(user, seen, "OK", [&] { server.Suspend(); });
-  AnswerMessage(user, seen, "OK");
+  AnswerDpiMessage(user, seen, "OK", [&] { server.Suspend(); });
+  AnswerDpiMessage(user, seen, "OK");
   user.Start();
   f.cmdPrint->click();
   EXPECT_EQ(seen, (std::vector<std::string>{
@@ -292,8 +292,8 @@ TEST_F(DpiAlertTest, PrintButtonPrintsOneSheetForTheSelectedVersionIntoANewFile)
 
   std::vector<std::string> seen;
   ScriptedUser user;
-  AnswerMessage(user, seen);
-  AnswerMessage(user, seen);
+  AnswerDpiMessage(user, seen);
+  AnswerDpiMessage(user, seen);
   user.Start();
   f.cmdPrint->click();
   f.cmdPrint->click();
@@ -323,7 +323,7 @@ TEST_F(DpiAlertTest, ASheetTheDiskDoesNotTakeIsNotSavedAndLeavesNoFile) {
   std::vector<std::string> seen;
   for (const rlim_t room : {rlim_t{0}, rlim_t{2000}}) {
     ScriptedUser user;
-    AnswerMessage(user, seen);
+    AnswerDpiMessage(user, seen);
     user.Start();
     testing_support::FileSizeLimit limit(room);
     ASSERT_TRUE(limit.Active());
@@ -349,7 +349,7 @@ TEST_F(DpiAlertTest, PrintButtonWithoutAVersionAsksForOneAndPrintsNothing) {
 
   std::vector<std::string> seen;
   ScriptedUser user;
-  AnswerMessage(user, seen);
+  AnswerDpiMessage(user, seen);
   user.Start();
   f.cmdPrint->click();
   gDataPath = savedPath;

@@ -12,13 +12,13 @@ using testing_support::ScriptedUser;
 
 namespace {
 
-void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void FlushViewerDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 class PictureViewerTest : public ::testing::Test {
  protected:
   void TearDown() override {
     frmViewpicGalleryImages::UnloadIfLoaded();
-    FlushDeletes();
+    FlushViewerDeletes();
   }
   frmViewpicGalleryImages& viewer = frmViewpicGalleryImages::Get();
 
@@ -113,7 +113,7 @@ TEST_F(PictureViewerTest, ExitEndsTheModalDisplayAndTheNextShowingStartsAfresh) 
   user.Start();
   viewer.Show(vb::vbModal);
   EXPECT_FALSE(frmViewpicGalleryImages::Loaded());
-  FlushDeletes();
+  FlushViewerDeletes();
   auto& again = frmViewpicGalleryImages::Get();
   EXPECT_TRUE(again.optSource[1]->Value());
   EXPECT_FALSE(again.pic1->HasPicture());

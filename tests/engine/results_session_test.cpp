@@ -16,7 +16,7 @@ using testing_support::ScreenshotFile;
 
 namespace {
 
-std::vector<std::string> Lines(const frmSessionResults& s) {
+std::vector<std::string> ResultLines(const frmSessionResults& s) {
   std::vector<std::string> lines;
   for (int i = 0; i < s.lstSessionResults->count(); ++i)
     lines.push_back(QStringToCp1252(s.lstSessionResults->item(i)->text()));
@@ -72,12 +72,12 @@ TEST_F(SessionResults, ListsTheRunsRecordsInOrderOrSaysThereAreNone) {
   frmSessionResults& s = frmSessionResults::Get();
   EXPECT_DOUBLE_EQ(s.ScaleWidth(), 8610);
   s.ListSessionRecords();
-  EXPECT_EQ(Lines(s), std::vector<std::string>{"There are no records"});
+  EXPECT_EQ(ResultLines(s), std::vector<std::string>{"There are no records"});
 
   Add("K70000030524990500400300" "2");
   Add("K70000030524980000300200" "7");
   s.ListSessionRecords();
-  EXPECT_EQ(Lines(s), (std::vector<std::string>{
+  EXPECT_EQ(ResultLines(s), (std::vector<std::string>{
                           "  05  Quadrants of Angles           4     3    75",
                           "Test  Various problem types         3     2    66"}));
 }

@@ -16,7 +16,7 @@ using testing_support::ScriptedUser;
 
 namespace {
 
-void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void FlushScreenDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // Shows the form modally and closes it by its button; true when Show came back with it unloaded.
 template <class Form>
@@ -26,7 +26,7 @@ bool ClosesByItsButton(const QString& button) {
   user.Start();
   Form::Get().Show(vb::vbModal);
   const bool unloaded = !Form::Loaded();
-  FlushDeletes();
+  FlushScreenDeletes();
   return unloaded && user.Finished();
 }
 
@@ -49,7 +49,7 @@ TEST(HelpScreen, WelcomeLineNamesTitleInCapitalsAndSeriesInQuotes) {
             "When you select \"Practice Mode\" on the main menu, you will see the Practice Mode Menu.");
   EXPECT_NEAR(help.Left(), Centre(vb::ScreenWidthTwips(), help.Width()), 15);
   help.Unload();
-  FlushDeletes();
+  FlushScreenDeletes();
 }
 
 TEST(HelpScreen, ThreeTabsEachWithItsOwnLabelsAndOpensOnTheFirst) {
@@ -63,10 +63,10 @@ TEST(HelpScreen, ThreeTabsEachWithItsOwnLabelsAndOpensOnTheFirst) {
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(help.lblTest[i]->parentWidget(), help.sstabHelp->widget(2));
   help.sstabHelp->setCurrentIndex(2);
   help.Unload();
-  FlushDeletes();
+  FlushScreenDeletes();
   EXPECT_EQ(frmHelp::Get().sstabHelp->currentIndex(), 0);
   frmHelp::Get().Unload();
-  FlushDeletes();
+  FlushScreenDeletes();
 }
 
 TEST(HelpScreen, ClosesByItsButton) { EXPECT_TRUE(ClosesByItsButton<frmHelp>("Close")); }
@@ -87,7 +87,7 @@ TEST(TechSupportScreen, ShowsTheInstallationsContactData) {
   EXPECT_NEAR(support.Left(), Centre(vb::ScreenWidthTwips(), support.Width()), 15);
   EXPECT_NEAR(support.Top(), Centre(vb::ScreenHeightTwips(), support.Height()), 15);
   support.Unload();
-  FlushDeletes();
+  FlushScreenDeletes();
   gInstallSettings = saved;
 }
 
@@ -121,7 +121,7 @@ TEST(TechSupportScreen, AContactNotSetSaysWhereTheInstallerSetsIt) {
             "Not set. The installer sets the telephone number (Telephone) in lumareth.ini.");
   ExpectEveryTextWhole(support);
   support.Unload();
-  FlushDeletes();
+  FlushScreenDeletes();
   gInstallSettings = saved;
 }
 
@@ -140,7 +140,7 @@ TEST(TechSupportScreen, ALongAddressWrapsWhole) {
   ExpectEveryTextWhole(support);
   EXPECT_GT(support.ScaleHeight(), 2745) << "the window grows by what the address needs";
   support.Unload();
-  FlushDeletes();
+  FlushScreenDeletes();
   gInstallSettings = saved;
 }
 
@@ -159,7 +159,7 @@ TEST(AboutBox, TitleInCaptionAndBlueLabelBetweenSeriesAndRelease) {
   EXPECT_LT(vb::TopOf(about.Label1[1]), vb::TopOf(about.Label1[5]));
   for (int i : {0, 1, 2, 5}) EXPECT_TRUE(about.Label1[i]->alignment() & Qt::AlignHCenter) << i;
   about.Unload();
-  FlushDeletes();
+  FlushScreenDeletes();
 }
 
 TEST(AboutBox, ClosesByItsButton) { EXPECT_TRUE(ClosesByItsButton<frmAbout>("&OK")); }

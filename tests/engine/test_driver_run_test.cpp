@@ -41,7 +41,7 @@ using namespace testing_support;
 
 namespace {
 
-const QDateTime kStart(QDate(2024, 3, 5), QTime(10, 0, 0));
+const QDateTime kTestStart(QDate(2024, 3, 5), QTime(10, 0, 0));
 
 struct ResultsSeen {
   std::vector<std::string> lines;
@@ -64,7 +64,7 @@ class TestDriver : public ::testing::Test, public CycleObserver {
     gDataPath = dir_.path().toStdString() + "/";
     gSiteMode = 2;
     SetLoggedIn({"", "Ann Example", 0, 7});
-    vb::SetClockForTesting(kStart);
+    vb::SetClockForTesting(kTestStart);
     vb::SetRndState(4711);
     ClearSessionRecords();
     AppendTestAnswer("A", "B", "9");  // left over from practice: a test starts a fresh log
@@ -166,7 +166,7 @@ class TestDriver : public ::testing::Test, public CycleObserver {
   }
   static void Later(ScriptedUser& user, int seconds) {
     user.Then("time passes", [seconds] {
-      vb::SetClockForTesting(kStart.addSecs(seconds));
+      vb::SetClockForTesting(kTestStart.addSecs(seconds));
       return true;
     });
   }

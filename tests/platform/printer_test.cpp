@@ -16,13 +16,13 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
+QByteArray ReadPdf(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Page objects, not the page tree ("/Type /Pages").
-int CountPages(const QByteArray& pdf) {
+int PdfPageCount(const QByteArray& pdf) {
   static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
   int n = 0;
   auto it = page.globalMatch(QString::fromLatin1(pdf));
@@ -33,17 +33,17 @@ int CountPages(const QByteArray& pdf) {
   return n;
 }
 
-const QDateTime kMoment(QDate(2024, 3, 5), QTime(14, 30, 7));
+const QDateTime kPrintMoment(QDate(2024, 3, 5), QTime(14, 30, 7));
 
 class PrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    vb::SetClockForTesting(kMoment);
+    vb::SetClockForTesting(kPrintMoment);
   }
   void TearDown() override { vb::SetClockForTesting(std::nullopt); }
   std::string Folder() const { return dir_.path().toStdString() + "/"; }
-  // The file a document named `name` begun at kMoment goes into.
+  // The file a document named `name` begun at kPrintMoment goes into.
   QString PdfPath(const char* name) const {
     return dir_.filePath(QString::fromLatin1(name) + "_2024-03-05_14-30-07.pdf");
   }
@@ -65,9 +65,9 @@ TEST_F(PrinterTest, TwoPagesBecomeAPdfInTheGivenFolder) {
   EXPECT_TRUE(printer.EndDoc());
   EXPECT_EQ(printer.PageCount(), 2);
 
-  const QByteArray pdf = ReadAll(PdfPath("report"));
+  const QByteArray pdf = ReadPdf(PdfPath("report"));
   ASSERT_TRUE(pdf.startsWith("%PDF")) << pdf.left(16).toStdString();
-  EXPECT_EQ(CountPages(pdf), 2);
+  EXPECT_EQ(PdfPageCount(pdf), 2);
   static const QRegularExpression letter(QStringLiteral("/MediaBox \\[0 0 612(\\.0*)? 792(\\.0*)?\\]"));
   EXPECT_TRUE(QString::fromLatin1(pdf).contains(letter)) << "a letter page";
 }
@@ -107,7 +107,7 @@ TEST_F(PrinterTest, UserScaleSpansTheSheet) {
   printer.SetScale(0, 0, 17, 22);  // half-inch units
   EXPECT_NEAR(printer.TextWidth("abcde"), 2 * 5 * 14 * 0.6 / 72, 0.02);
   EXPECT_TRUE(printer.EndDoc());
-  EXPECT_EQ(CountPages(ReadAll(PdfPath("sheet"))), 1);
+  EXPECT_EQ(PdfPageCount(ReadPdf(PdfPath("sheet"))), 1);
 }
 
 TEST_F(PrinterTest, FormFeedAndFullPagesBreakThePage) {
@@ -123,7 +123,7 @@ TEST_F(PrinterTest, FormFeedAndFullPagesBreakThePage) {
   EXPECT_EQ(printer.PageCount(), 3);
   EXPECT_NEAR(printer.CurrentY, 5 * printer.TextHeight(), 1e-6);
   ASSERT_TRUE(printer.EndDoc());
-  EXPECT_EQ(CountPages(ReadAll(PdfPath("breaks"))), 3);
+  EXPECT_EQ(PdfPageCount(ReadPdf(PdfPath("breaks"))), 3);
 }
 
 TEST_F(PrinterTest, UnwritablePdfIsReportedNotFatal) {
@@ -161,13 +161,13 @@ TEST_F(PrinterTest, EveryDocumentIsANewFileNamedWithItsDateAndTime) {
   }
   EXPECT_EQ(print("first"), "sheet_2024-03-05_14-30-07.pdf");
   EXPECT_EQ(print("second"), "sheet_2024-03-05_14-30-07_3.pdf");
-  vb::SetClockForTesting(kMoment.addSecs(1));
+  vb::SetClockForTesting(kPrintMoment.addSecs(1));
   EXPECT_EQ(print("third"), "sheet_2024-03-05_14-30-08.pdf");
   EXPECT_EQ(Files(), (QStringList{"sheet_2024-03-05_14-30-07.pdf", "sheet_2024-03-05_14-30-07_2.pdf",
                                   "sheet_2024-03-05_14-30-07_3.pdf", "sheet_2024-03-05_14-30-08.pdf"}));
-  EXPECT_EQ(ReadAll(dir_.filePath("sheet_2024-03-05_14-30-07_2.pdf")), "an earlier printout");
+  EXPECT_EQ(ReadPdf(dir_.filePath("sheet_2024-03-05_14-30-07_2.pdf")), "an earlier printout");
   for (const char* name : {"sheet_2024-03-05_14-30-07.pdf", "sheet_2024-03-05_14-30-07_3.pdf"})
-    EXPECT_EQ(CountPages(ReadAll(dir_.filePath(name))), 1) << name;
+    EXPECT_EQ(PdfPageCount(ReadPdf(dir_.filePath(name))), 1) << name;
 }
 
 // A disk that takes none of the PDF (the empty file a full disk leaves), half of it, or all but its
@@ -218,7 +218,7 @@ TEST_F(PrinterTest, TheFileIsNamedByItsPlainPath) {
     ASSERT_TRUE(printer.EndDoc());
     const std::string expected = Folder() + c.folder + "plain_2024-03-05_14-30-07.pdf";
     EXPECT_EQ(printer.OutputPlace(), expected) << c.given;
-    EXPECT_EQ(CountPages(ReadAll(QString::fromStdString(expected))), 1) << c.given;
+    EXPECT_EQ(PdfPageCount(ReadPdf(QString::fromStdString(expected))), 1) << c.given;
     QFile::remove(QString::fromStdString(expected));
   }
 }

@@ -8,19 +8,19 @@
 
 namespace {
 
-constexpr int kLen = 25;
+constexpr int kSlotLen = 25;
 
 // Records of the session file's shape: a letter, a letter or digit, then 23 digits; whose a record
 // is stands in characters 5-6.
 bool IsRecord(std::string_view b) {
   const auto digit = [](char c) { return c >= '0' && c <= '9'; };
   const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  return b.size() == kLen && letter(b[0]) && (letter(b[1]) || digit(b[1])) &&
+  return b.size() == kSlotLen && letter(b[0]) && (letter(b[1]) || digit(b[1])) &&
          std::all_of(b.begin() + 2, b.end(), digit);
 }
-const vb::RecordFormat kFormat(kLen, IsRecord, vb::OwnerField{4, 2});
+const vb::RecordFormat kFormat(kSlotLen, IsRecord, vb::OwnerField{4, 2});
 
-std::string Rec(int owner, int n = 1) {
+std::string SlotRecord(int owner, int n = 1) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "K799%02d01022599%02d010008005", owner, n);
   return buf;
@@ -36,7 +36,7 @@ std::string Describe(const std::vector<vb::RecordSlot>& slots) {
            : s.kind == vb::RecordSlot::Kind::Unknown ? 'U'
                                                      : 'F';
     out += std::to_string(s.offset);
-    if (s.bytes.size() != static_cast<size_t>(kLen)) out += "/" + std::to_string(s.bytes.size());
+    if (s.bytes.size() != static_cast<size_t>(kSlotLen)) out += "/" + std::to_string(s.bytes.size());
     out += ":" + (s.owner == vb::kNoOne ? std::string("-") : std::to_string(s.owner));
   }
   return out;
@@ -50,9 +50,9 @@ std::string With(std::string record, size_t at, const std::string& bytes) {
 // wherever it stands, every run in step with the records is a slot whose owner field says whose
 // it is, so no slot shifts and no other owner's slot is taken for a fragment.
 TEST(RecordSlotsTest, EverySlotLiesInStepAndSaysWhoseItIs) {
-  const std::string r1 = Rec(1), r2 = Rec(2), torn = Rec(2, 9).substr(0, 20);
-  const std::string endsInBlank = With(Rec(3), 24, " "), blankInside = With(Rec(4), 14, " ");
-  const std::string datedBlank = With(Rec(2), 8, " ");
+  const std::string r1 = SlotRecord(1), r2 = SlotRecord(2), torn = SlotRecord(2, 9).substr(0, 20);
+  const std::string endsInBlank = With(SlotRecord(3), 24, " "), blankInside = With(SlotRecord(4), 14, " ");
+  const std::string datedBlank = With(SlotRecord(2), 8, " ");
   struct Row {
     const char* what;
     std::string bytes;
@@ -67,8 +67,8 @@ TEST(RecordSlotsTest, EverySlotLiesInStepAndSaysWhoseItIs) {
       {"records of other shapes", r1 + endsInBlank + blankInside + r2, "R0:1 U25:3 U50:4 R75:2"},
       {"another shape at the ends", datedBlank + r1 + datedBlank, "U0:2 R25:1 U50:2"},
       {"a torn record filled up with blanks", r1 + torn + "     " + r2, "R0:1 U25:2 R50:2"},
-      {"blanks where the owner stands", r1 + With(Rec(1), 4, "  ") + r2, "R0:1 U25:- R50:2"},
-      {"zero bytes where the owner stands", r1 + With(Rec(1), 4, std::string(2, '\0')),
+      {"blanks where the owner stands", r1 + With(SlotRecord(1), 4, "  ") + r2, "R0:1 U25:- R50:2"},
+      {"zero bytes where the owner stands", r1 + With(SlotRecord(1), 4, std::string(2, '\0')),
        "R0:1 U25:-"},
       {"a crash's zeros", r1 + std::string(30, '\0') + r2, "R0:1 U25:- F50/5:- R55:2"},
       {"a torn record before another shape", r1 + torn + datedBlank + r2,
@@ -101,10 +101,10 @@ TEST(RecordSlotsTest, FilesReadByPlace) {
     std::string slots;
   };
   const Row rows[] = {
-      {a + b + "tail", vb::RecordFormat(kLen), "R0:0 R25:0 F50/4:0"},
-      {a + b, vb::RecordFormat(kLen, nullptr, vb::OwnerField{0, 2}), "R0:0 R25:0"},
-      {std::string(25, ' '), vb::RecordFormat(kLen, nullptr, vb::OwnerField{0, 2}), "R0:-"},
-      {"", vb::RecordFormat(kLen), ""},
+      {a + b + "tail", vb::RecordFormat(kSlotLen), "R0:0 R25:0 F50/4:0"},
+      {a + b, vb::RecordFormat(kSlotLen, nullptr, vb::OwnerField{0, 2}), "R0:0 R25:0"},
+      {std::string(25, ' '), vb::RecordFormat(kSlotLen, nullptr, vb::OwnerField{0, 2}), "R0:-"},
+      {"", vb::RecordFormat(kSlotLen), ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.bytes);

@@ -24,20 +24,20 @@ using namespace std::chrono_literals;
 using vb::FileStatus;
 using vb::io::ScratchMark;
 
-constexpr int kLen = 25;
+constexpr int kScratchLen = 25;
 
-std::string Rec(char tag, int n) {
+std::string ScratchRec(char tag, int n) {
   std::string r = tag + std::to_string(1000000 + n).substr(1);
-  r.resize(kLen, '.');
+  r.resize(kScratchLen, '.');
   return r;
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
+void WriteScratchBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
 }
 
-std::string ReadBytes(const std::string& path) {
+std::string ReadScratchBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
@@ -153,12 +153,12 @@ TEST_F(ScratchFileTest, ALeftoverCostsAChangeWithoutALockAMomentAtMost) {
       SCOPED_TRACE(std::string(change.what) + ", " + row.what);
       for (const QString& f : Files()) QFile::remove(dir_.path() + "/" + f);
       const std::string path = PathOf(change.file);
-      WriteBytes(path, Rec('A', 1) + Rec('B', 2));
+      WriteScratchBytes(path, ScratchRec('A', 1) + ScratchRec('B', 2));
       std::vector<std::string> leftovers;
       for (size_t i = 0; i < row.leftovers.size(); ++i) {
         leftovers.push_back(vb::io::ScratchPrefix(PathOf(change.base), row.leftovers[i]) + "Left0" +
                             static_cast<char>('a' + i));
-        WriteBytes(leftovers.back(), Rec('L', 1));
+        WriteScratchBytes(leftovers.back(), ScratchRec('L', 1));
         if (row.old) {
           const time_t anHourAgo = std::time(nullptr) - 3600;
           const utimbuf times{anHourAgo, anHourAgo};
@@ -168,11 +168,11 @@ TEST_F(ScratchFileTest, ALeftoverCostsAChangeWithoutALockAMomentAtMost) {
 
       const auto start = std::chrono::steady_clock::now();
       const FileStatus st = vb::RewriteRecords(
-          path, kLen, [](const vb::RecordSlot& r) { return r.bytes[0] != 'B'; },
+          path, kScratchLen, [](const vb::RecordSlot& r) { return r.bytes[0] != 'B'; },
           PathOf(change.base), nullptr, patienceOf(row));
       const auto took = std::chrono::steady_clock::now() - start;
       EXPECT_EQ(st, FileStatus::Ok);
-      EXPECT_EQ(ReadBytes(path), Rec('A', 1));
+      EXPECT_EQ(ReadScratchBytes(path), ScratchRec('A', 1));
       for (const auto& leftover : leftovers)
         EXPECT_EQ(QFileInfo::exists(QString::fromStdString(leftover)), row.live) << leftover;
       if (row.live) {

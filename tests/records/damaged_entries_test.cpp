@@ -20,13 +20,7 @@ using namespace testing_support;
 
 namespace {
 
-const QString kEditor = "Managing Student Names";
-const QString kManager = "Managing Student Records";
-const QString kLogin = "Student Login";
 
-QListWidget* EditorList() { return frmStudents::Get().lstStudents; }
-QListWidget* ManagerList() { return frmRecords::Get().lstStudents; }
-QListWidget* LoginList() { return frmLogin::Get().lstStudents; }
 
 class DamagedEntriesTest : public RecordsScreensTest {};
 

@@ -20,9 +20,7 @@ using namespace testing_support;
 
 namespace {
 
-const QString kEditor = "Managing Student Names";
 
-QListWidget* EditorList() { return frmStudents::Get().lstStudents; }
 
 class DamagedNumbersTest : public RecordsScreensTest {};
 

@@ -30,9 +30,7 @@ using namespace testing_support;
 
 namespace {
 
-const QString kEditor = "Managing Student Names";
 
-QListWidget* EditorList() { return frmStudents::Get().lstStudents; }
 
 // With the program's wiring, through which the session records learn who is logged in.
 class DeletedLoginTest : public RecordsTest {

@@ -41,13 +41,13 @@ std::string Appended(int a, int i) {
 }
 
 // Memory-backed when the system has one, so the many flushes cost little.
-QString TempBase() {
+QString ErasingTempBase() {
   const QString shm = QStringLiteral("/dev/shm");
   if (QFileInfo(shm).isDir() && QFileInfo(shm).isWritable()) return shm;
   return QDir::tempPath();
 }
 
-int ExitCode(pid_t pid) {
+int ChildExitCode(pid_t pid) {
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
@@ -64,7 +64,7 @@ class ErasingWithoutLocksTest : public RecordsTest {
 // Three copies append 300 records each while a fourth erases a student without records again and
 // again, in rounds: every record is in the file, once.
 TEST_F(ErasingWithoutLocksTest, ThreeAppendersAndAnEraserKeepEveryRecordOnce) {
-  QTemporaryDir shared(TempBase() + QStringLiteral("/appends-XXXXXX"));
+  QTemporaryDir shared(ErasingTempBase() + QStringLiteral("/appends-XXXXXX"));
   ASSERT_TRUE(shared.isValid());
   gDataPath = shared.path().toStdString() + "/";
   const std::string path = gDataPath + "RECORDS.DAT";
@@ -118,9 +118,9 @@ TEST_F(ErasingWithoutLocksTest, ThreeAppendersAndAnEraserKeepEveryRecordOnce) {
     ::close(go[0]);
     ::close(go[1]);
     ::close(stop[0]);
-    for (const pid_t pid : appenders) EXPECT_EQ(ExitCode(pid), 0) << "an append failed";
+    for (const pid_t pid : appenders) EXPECT_EQ(ChildExitCode(pid), 0) << "an append failed";
     ::close(stop[1]);
-    EXPECT_EQ(ExitCode(eraser), 0);
+    EXPECT_EQ(ChildExitCode(eraser), 0);
 
     std::map<std::string, int> count;
     for (const auto& r : vb::ReadAllRecords(path, SessionRecordFormat())) ++count[r];

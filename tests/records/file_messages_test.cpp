@@ -24,10 +24,7 @@ using namespace testing_support;
 
 namespace {
 
-const QString kEditor = "Managing Student Names";
-const QString kManager = "Managing Student Records";
 
-QListWidget* EditorList() { return frmStudents::Get().lstStudents; }
 
 // Answers every message box while it lives (Yes where it asks, else OK) and keeps "title: text".
 class AllMessages {

@@ -15,9 +15,7 @@ using namespace testing_support;
 
 namespace {
 
-const QString kLogin = "Student Login";
 
-QListWidget* LoginList() { return frmLogin::Get().lstStudents; }
 
 class LoginTest : public RecordsTest {
  protected:

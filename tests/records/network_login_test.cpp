@@ -17,7 +17,7 @@ using namespace testing_support;
 
 namespace {
 
-const QString kLogin = "CORRASTEL (tm) - LOGIN";
+const QString kNetworkLogin = "CORRASTEL (tm) - LOGIN";
 const QString kPassword = "Password";
 
 QListWidget* Classes() { return frmNetworkLogin::Get().lstClasses; }
@@ -47,9 +47,9 @@ class NetworkLoginTest : public RecordsTest {
   // Splash, class, student, Login.
   ScriptedUser& LoginAs(ScriptedUser& user, const QString& cls, const QString& student) {
     ClickIn(user, "", "Click to Continue");
-    PickEntry(user, kLogin, Classes, cls);
-    PickEntry(user, kLogin, Students, student);
-    return ClickIn(user, kLogin, "Login");
+    PickEntry(user, kNetworkLogin, Classes, cls);
+    PickEntry(user, kNetworkLogin, Students, student);
+    return ClickIn(user, kNetworkLogin, "Login");
   }
 
   // The window system's close request: the prompt has no close box and no Cancel button.
@@ -78,20 +78,20 @@ TEST_F(NetworkLoginTest, AStudentWithoutPasswordLogsInAtOnce) {
   ScriptedUser user;
   ClickIn(user, "", "Click to Continue");
   user.Then("classes sorted, no students yet", [] {
-    if (!ModalTitled(kLogin)) return false;
+    if (!ModalTitled(kNetworkLogin)) return false;
     EXPECT_EQ(ShownNames(Classes()), (std::vector<std::string>{"Algebra", "Geometry"}));
     EXPECT_EQ(Students()->count(), 0);
     return true;
   });
-  PickEntry(user, kLogin, Classes, "Geometry");
+  PickEntry(user, kNetworkLogin, Classes, "Geometry");
   user.Then("Geometry's students", [] {
-    if (!ModalTitled(kLogin) || Students()->count() == 0) return false;
+    if (!ModalTitled(kNetworkLogin) || Students()->count() == 0) return false;
     EXPECT_EQ(ShownNames(Students()), (std::vector<std::string>{"Gus", "Max"}));
     EXPECT_EQ(gClassNumber, 12);
     return true;
   });
-  PickEntry(user, kLogin, Students, "Max");
-  ClickIn(user, kLogin, "Login");
+  PickEntry(user, kNetworkLogin, Students, "Max");
+  ClickIn(user, kNetworkLogin, "Login");
   user.Start();
 
   frmNetworkLogin::Get().Show(vb::vbModal);
@@ -186,16 +186,16 @@ TEST_F(NetworkLoginTest, EnterAndEscInThePasswordBoxLeaveThePromptOpen) {
 TEST_F(NetworkLoginTest, TheKeyboardAloneLogsInAndTheFirstDownPicksTheFirstEntry) {
   ScriptedUser user;
   ClickIn(user, "", "Click to Continue");
-  PressKey(user, kLogin, Qt::Key_Backtab);  // from the student list back to the class list
-  PressKey(user, kLogin, Qt::Key_Down);
+  PressKey(user, kNetworkLogin, Qt::Key_Backtab);  // from the student list back to the class list
+  PressKey(user, kNetworkLogin, Qt::Key_Down);
   user.Then("Algebra picked", [] {
-    if (!ModalTitled(kLogin) || Students()->count() == 0) return false;
+    if (!ModalTitled(kNetworkLogin) || Students()->count() == 0) return false;
     EXPECT_EQ(gClassNumber, 4);
     return true;
   });
-  PressKey(user, kLogin, Qt::Key_Tab);  // on to the student list
-  PressKey(user, kLogin, Qt::Key_Down);
-  TypeKeys(user, kLogin, "\r");
+  PressKey(user, kNetworkLogin, Qt::Key_Tab);  // on to the student list
+  PressKey(user, kNetworkLogin, Qt::Key_Down);
+  TypeKeys(user, kNetworkLogin, "\r");
   TypeKeys(user, kPassword, "ab1\t");
   TypeKeys(user, kPassword, "\r");
   user.Start();
@@ -209,16 +209,16 @@ TEST_F(NetworkLoginTest, LeavingThePromptLogsNobodyIn) {
   LoginAs(user, "Algebra", "Ann");
   ClosePrompt(user);
   user.Then("back at the login, nobody logged in", [] {
-    if (!ModalTitled(kLogin)) return false;
+    if (!ModalTitled(kNetworkLogin)) return false;
     EXPECT_EQ(gStudentName, "");
     EXPECT_EQ(gClassName, "");
     EXPECT_EQ(gStudentNumber, 0);
     EXPECT_FALSE(gStudentPassword.has_value());
     return true;
   });
-  ClickIn(user, kLogin, "Login");
+  ClickIn(user, kNetworkLogin, "Login");
   ClosePrompt(user);
-  ClickIn(user, kLogin, "Skip Login");
+  ClickIn(user, kNetworkLogin, "Skip Login");
   user.Start();
 
   frmNetworkLogin::Get().Show(vb::vbModal);
@@ -272,18 +272,18 @@ TEST_F(NetworkLoginTest, ThePasswordHintKeepsEachRangeOnOneLine) {
 TEST_F(NetworkLoginTest, AnotherClassReplacesTheStudentsAndSkipForgetsTheClass) {
   ScriptedUser user;
   ClickIn(user, "", "Click to Continue");
-  PickEntry(user, kLogin, Classes, "Geometry");
-  PickEntry(user, kLogin, Students, "Max");
-  PickEntry(user, kLogin, Classes, "Algebra");
+  PickEntry(user, kNetworkLogin, Classes, "Geometry");
+  PickEntry(user, kNetworkLogin, Students, "Max");
+  PickEntry(user, kNetworkLogin, Classes, "Algebra");
   user.Then("Algebra's students, none picked", [] {
-    if (!ModalTitled(kLogin) || gClassNumber != 4) return false;
+    if (!ModalTitled(kNetworkLogin) || gClassNumber != 4) return false;
     EXPECT_EQ(ShownNames(Students()), (std::vector<std::string>{"Ann", "Dot", "Lee"}));
     EXPECT_TRUE(Students()->selectedItems().isEmpty());
     return true;
   });
-  ClickIn(user, kLogin, "Login");
+  ClickIn(user, kNetworkLogin, "Login");
   ClickIn(user, "Lumareth", "OK");  // "You must first select a class and then select your name"
-  ClickIn(user, kLogin, "Skip Login");
+  ClickIn(user, kNetworkLogin, "Skip Login");
   user.Start();
 
   frmNetworkLogin::Get().Show(vb::vbModal);
@@ -307,11 +307,11 @@ TEST_F(NetworkLoginTest, MissingListsAreReportedAndNotCreated) {
   });
   ClickIn(user, "Lumareth", "OK");
   user.Then("an empty class list", [] {
-    if (!ModalTitled(kLogin)) return false;
+    if (!ModalTitled(kNetworkLogin)) return false;
     EXPECT_EQ(Classes()->count(), 0);
     return true;
   });
-  ClickIn(user, kLogin, "Skip Login");
+  ClickIn(user, kNetworkLogin, "Skip Login");
   user.Start();
 
   frmNetworkLogin::Get().Show(vb::vbModal);
@@ -402,14 +402,14 @@ TEST_F(NetworkLoginDeathTest, TheThirdFailureOfTheRunEndsTheProgramHoweverThePro
             ClosePrompt(user);
             break;
           case 'L':
-            ClickIn(user, kLogin, "Login");
+            ClickIn(user, kNetworkLogin, "Login");
             break;
         }
       }
       if (row.ends) {
         // Reached only when the program went on: leave, so the run ends without dying.
         ClosePrompt(user);
-        ClickIn(user, kLogin, "Skip Login");
+        ClickIn(user, kNetworkLogin, "Skip Login");
       }
       user.Start();
       frmNetworkLogin::Get().Show(vb::vbModal);

@@ -16,7 +16,6 @@ using namespace testing_support;
 
 namespace {
 
-const QString kEditor = "Managing Student Names";
 
 class NewStudentNumbersTest : public RecordsTest {};
 

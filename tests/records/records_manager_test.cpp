@@ -16,12 +16,10 @@ using namespace testing_support;
 
 namespace {
 
-const QString kManager = "Managing Student Records";
 
-QListWidget* ManagerList() { return frmRecords::Get().lstStudents; }
 
 // Display, Print, Erase for all students, then for the selected student.
-std::vector<bool> ButtonStates() {
+std::vector<bool> ManagerButtonStates() {
   auto& f = frmRecords::Get();
   std::vector<bool> states;
   for (int i = 1; i <= 3; ++i) states.push_back(f.cmdAll[static_cast<size_t>(i)]->isEnabled());
@@ -60,7 +58,7 @@ TEST_F(RecordsManagerTest, LoadsWithTheRosterAndOnlyTheAllStudentsButtons) {
     EXPECT_EQ(ShownNames(ManagerList()),
               (std::vector<std::string>{"Ann Baker", "Carlos Diaz", "Zoe Winters"}));
     EXPECT_TRUE(ManagerList()->selectedItems().isEmpty());
-    EXPECT_EQ(ButtonStates(), (std::vector<bool>{true, true, true, false, false, false}));
+    EXPECT_EQ(ManagerButtonStates(), (std::vector<bool>{true, true, true, false, false, false}));
     EXPECT_EQ(gSortBy, 1);
     EXPECT_EQ(gSortDirection, 1);
     EXPECT_EQ(GetLessonTitle("K7", "99", "02"), "Right triangle trigonometry");
@@ -68,7 +66,7 @@ TEST_F(RecordsManagerTest, LoadsWithTheRosterAndOnlyTheAllStudentsButtons) {
   });
   PickEntry(user, kManager, ManagerList, "Carlos Diaz");
   user.Then("every button", [] {
-    if (ButtonStates() != std::vector<bool>(6, true)) return false;
+    if (ManagerButtonStates() != std::vector<bool>(6, true)) return false;
     return true;
   });
   Run(user);
@@ -91,11 +89,11 @@ TEST_F(RecordsManagerTest, ReadingTheListAgainDisablesTheSelectedStudentButtons)
     EXPECT_EQ(ShownNames(ManagerList()),
               (std::vector<std::string>{"Ann Baker", "Carlos Diaz", "Dora Evans"}));
     EXPECT_TRUE(ManagerList()->selectedItems().isEmpty());
-    EXPECT_EQ(ButtonStates(), (std::vector<bool>{true, true, true, false, false, false}));
+    EXPECT_EQ(ManagerButtonStates(), (std::vector<bool>{true, true, true, false, false, false}));
     return true;
   });
   PickEntry(user, kManager, ManagerList, "Dora Evans");
-  user.Then("every button again", [] { return ButtonStates() == std::vector<bool>(6, true); });
+  user.Then("every button again", [] { return ManagerButtonStates() == std::vector<bool>(6, true); });
   Run(user);
   EXPECT_EQ(messages.Texts().size(), 1u);
 }

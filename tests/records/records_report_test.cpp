@@ -20,8 +20,8 @@ using namespace testing_support;
 
 namespace {
 
-const QString kPrintTitle = "Printing Student Records";
-const QString kNotReady = "Turn printer on, then click OK continue.";
+const QString kReportPrintTitle = "Printing Student Records";
+const QString kReportNotReady = "Turn printer on, then click OK continue.";
 
 // Records what the report prints; fails the Print calls listed in `failures` (1-based) once each.
 struct PrintLog {
@@ -97,7 +97,7 @@ class RecordsReportTest : public RecordsScreensTest {
   }
   void Print(int student) {
     ScriptedUser user;
-    AnswerMessage(user, kPrintTitle, "Turn printer on and align to top of page.", "OK");
+    AnswerMessage(user, kReportPrintTitle, "Turn printer on and align to top of page.", "OK");
     Print(student, user);
   }
 
@@ -165,8 +165,8 @@ TEST_F(RecordsReportTest, APrinterThatWasOffPrintsTheFailedLineAfterOK) {
   WriteRecordsOfAnn(3);
   log.failures = {{1, ReportPrinter::Fault::NotReady}, {7, ReportPrinter::Fault::OutOfPaper}};
   ScriptedUser user;
-  AnswerMessage(user, kPrintTitle, "Turn printer on and align to top of page.", "OK");
-  AnswerMessage(user, "Lumareth", kNotReady, "OK");
+  AnswerMessage(user, kReportPrintTitle, "Turn printer on and align to top of page.", "OK");
+  AnswerMessage(user, "Lumareth", kReportNotReady, "OK");
   AnswerMessage(user, "Lumareth", "Printer is out of paper.\nInsert paper, then click OK to continue",
                 "OK");
   Print(1, user);
@@ -181,8 +181,8 @@ TEST_F(RecordsReportTest, CancelStopsTheReport) {
   WriteRecordsOfAnn(3);
   log.failures = {{7, ReportPrinter::Fault::NotReady}};
   ScriptedUser user;
-  AnswerMessage(user, kPrintTitle, "Turn printer on and align to top of page.", "OK");
-  AnswerMessage(user, "Lumareth", kNotReady, "Cancel");
+  AnswerMessage(user, kReportPrintTitle, "Turn printer on and align to top of page.", "OK");
+  AnswerMessage(user, "Lumareth", kReportNotReady, "Cancel");
   Print(1, user);
   EXPECT_EQ(log.lines.size(), 6u);
   EXPECT_FALSE(log.ended);
@@ -192,7 +192,7 @@ TEST_F(RecordsReportTest, AnyOtherFailureIsShownAndEndsOnlyTheReport) {
   WriteRecordsOfAnn(3);
   log.failures = {{2, ReportPrinter::Fault::Other}};
   ScriptedUser user;
-  AnswerMessage(user, kPrintTitle, "Turn printer on and align to top of page.", "OK");
+  AnswerMessage(user, kReportPrintTitle, "Turn printer on and align to top of page.", "OK");
   AnswerMessage(user, "Lumareth", "Cannot write the file /x/report.pdf.", "OK");
   Print(1, user);
   EXPECT_EQ(log.lines.size(), 1u);
@@ -209,7 +209,7 @@ TEST_F(RecordsReportTest, WithoutAPrinterEachReportIsANewPdfInTheDataFolder) {
   const std::string second = "student_records_2024-03-05_09-15-00_2.pdf";
   for (const std::string& name : {first, second}) {
     ScriptedUser user;
-    AnswerMessage(user, kPrintTitle,
+    AnswerMessage(user, kReportPrintTitle,
                   QString::fromStdString("The report was saved in the file " + PathOf(name) + "."),
                   "OK");
     Print(1, user);
@@ -228,7 +228,7 @@ TEST_F(RecordsReportTest, AReportTheDiskDoesNotTakeIsNotSavedAndLeavesNoFile) {
   const std::string path = PathOf("student_records_2024-03-05_09-15-00.pdf");
   for (const rlim_t room : {rlim_t{0}, rlim_t{4096}}) {
     ScriptedUser user;
-    AnswerMessage(user, kPrintTitle,
+    AnswerMessage(user, kReportPrintTitle,
                   QString::fromStdString("The report was not saved. The file " + path +
                                          " could not be written: " + std::strerror(EFBIG) + "."),
                   "OK");

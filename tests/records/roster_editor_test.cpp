@@ -18,13 +18,10 @@ using namespace testing_support;
 
 namespace {
 
-const QString kEditor = "Managing Student Names";
 
-QListWidget* EditorList() { return frmStudents::Get().lstStudents; }
-QListWidget* LoginList() { return frmLogin::Get().lstStudents; }
 
 // Add, Edit, Delete, Erase All.
-std::vector<bool> ButtonStates() {
+std::vector<bool> EditorButtonStates() {
   auto& f = frmStudents::Get();
   return {f.cmdStudent[1]->isEnabled(), f.cmdStudent[2]->isEnabled(), f.cmdStudent[3]->isEnabled(),
           f.cmdStudent[4]->isEnabled()};
@@ -35,7 +32,7 @@ ScriptedUser& ExpectEditor(ScriptedUser& user, std::vector<std::string> names,
   return user.Then("look at the editor", [names, buttons] {
     if (!ModalTitled(kEditor)) return false;
     EXPECT_EQ(ShownNames(EditorList()), names);
-    EXPECT_EQ(ButtonStates(), buttons);
+    EXPECT_EQ(EditorButtonStates(), buttons);
     return true;
   });
 }

@@ -16,7 +16,7 @@ using namespace testing_support;
 
 namespace {
 
-ScriptedUser& Grab(ScriptedUser& user, const QString& title, const QString& file) {
+ScriptedUser& GrabScreen(ScriptedUser& user, const QString& title, const QString& file) {
   return user.Then("grab " + file.toStdString(), [title, file] {
     QWidget* w = ModalTitled(title);
     if (!w) return false;
@@ -30,7 +30,7 @@ class ScreenshotsTest : public RecordsTest {};
 TEST_F(ScreenshotsTest, DISABLED_SingleUser) {
   ScriptedUser user;
   ClickIn(user, "", "Click to Continue");
-  Grab(user, "Welcome", "welcome");
+  GrabScreen(user, "Welcome", "welcome");
   ClickIn(user, "Welcome", "OK");
   for (const char* name : {"Zoe Winters", "Ann Baker", "Carlos Diaz"}) {
     ClickIn(user, "Managing Student Names", "Add a Student");
@@ -39,12 +39,12 @@ TEST_F(ScreenshotsTest, DISABLED_SingleUser) {
   PickEntry(
       user, "Managing Student Names",
       [] { return static_cast<QListWidget*>(frmStudents::Get().lstStudents); }, "Ann Baker");
-  Grab(user, "Managing Student Names", "editor");
+  GrabScreen(user, "Managing Student Names", "editor");
   ClickIn(user, "Managing Student Names", "Return to Menu");
   PickEntry(
       user, "Student Login", [] { return static_cast<QListWidget*>(frmLogin::Get().lstStudents); },
       "Carlos Diaz");
-  Grab(user, "Student Login", "login");
+  GrabScreen(user, "Student Login", "login");
   ClickIn(user, "Student Login", "Skip Login");
   user.Start();
   frmLogo::Get();
@@ -66,10 +66,10 @@ TEST_F(ScreenshotsTest, DISABLED_Network) {
   PickEntry(
       user, "CORRASTEL (tm) - LOGIN",
       [] { return static_cast<QListWidget*>(frmNetworkLogin::Get().lstStudents); }, "Ann Lee");
-  Grab(user, "CORRASTEL (tm) - LOGIN", "network_login");
+  GrabScreen(user, "CORRASTEL (tm) - LOGIN", "network_login");
   ClickIn(user, "CORRASTEL (tm) - LOGIN", "Login");
   TypeKeys(user, "Password", "ab");
-  Grab(user, "Password", "password");
+  GrabScreen(user, "Password", "password");
   TypeKeys(user, "Password", "1");
   ClickIn(user, "Password", "OK");
   user.Start();

@@ -59,6 +59,14 @@ void ResetLogin() {
 
 }  // namespace
 
+const QString kEditor = "Managing Student Names";
+const QString kManager = "Managing Student Records";
+const QString kLogin = "Student Login";
+
+QListWidget* EditorList() { return frmStudents::Get().lstStudents; }
+QListWidget* ManagerList() { return frmRecords::Get().lstStudents; }
+QListWidget* LoginList() { return frmLogin::Get().lstStudents; }
+
 void RecordsTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
   gSiteMode = siteMode;

@@ -38,6 +38,14 @@ class RecordsTest : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
+// The titles of the roster editor, the records manager and the roster login, and their lists.
+extern const QString kEditor;
+extern const QString kManager;
+extern const QString kLogin;
+QListWidget* EditorList();
+QListWidget* ManagerList();
+QListWidget* LoginList();
+
 // Record builders, all in the layouts the files use.
 std::string RosterRecord(const std::string& name, const std::string& numberField);  // 25 characters
 std::string SessionRecordFor(int classNumber, int studentNumber, int problemType = 1);

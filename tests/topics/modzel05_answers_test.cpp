@@ -32,7 +32,7 @@ long long Choose(int n, int k) {
 
 // count / 2^T as a box shows it: to five decimals (halves up) as a plain decimal without trailing
 // zeros; when that would read 0, to three significant digits.
-std::string Shown(long long count, int dimes) {
+std::string ShownAmount(long long count, int dimes) {
   const long long denominator = 1LL << dimes;
   const long long fifths = (2 * count * 100000 + denominator) / (2 * denominator);
   if (fifths == 0) {
@@ -128,7 +128,7 @@ TEST(Modzel05Answers, ExactlyTheMarkedBoxHoldsTheBinomialProbability) {
     ASSERT_GE(heads, 0);
     ASSERT_GE(tails, 1);
 
-    const std::string answer = Shown(Choose(dimes, heads), dimes);
+    const std::string answer = ShownAmount(Choose(dimes, heads), dimes);
     if (answer.rfind("0.00000", 0) == 0) ++tiny;
     EXPECT_NE(answer, "0");
     ASSERT_EQ(t.boxes.size(), 5u);

@@ -59,7 +59,7 @@ struct Question {
   int fromBase = 0;
 };
 
-std::optional<Question> ReadQuestion(const std::vector<std::string>& panel) {
+std::optional<Question> ReadQuestion08(const std::vector<std::string>& panel) {
   static const std::regex convert(R"(Convert the (.+) number ([0-9A-Z]+))");
   static const std::regex target(R"(to (.+)\.)");
   static const std::regex sumAsked(R"(In (.+), what is:)");
@@ -98,7 +98,7 @@ TEST(Modzel08Problems, ExactlyTheMarkedBoxHoldsTheConversionOrTheSum) {
   int none = 0, additions = 0, lettered = 0;
   for (const ProblemTranscript& t : all) {
     SCOPED_TRACE("problem " + std::to_string(t.index));
-    const std::optional<Question> q = ReadQuestion(t.panel);
+    const std::optional<Question> q = ReadQuestion08(t.panel);
     ASSERT_TRUE(q) << "cannot read the question: " << (t.panel.size() > 1 ? t.panel[1] : "");
     ASSERT_EQ(t.boxes.size(), 5u);
     EXPECT_EQ(t.boxes[4], "None of the above");

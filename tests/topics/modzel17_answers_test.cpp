@@ -19,12 +19,12 @@ using namespace testing_support;
 
 namespace {
 
-constexpr int kType = 22;
+constexpr int kType17 = 22;
 const std::regex kWhole("[1-9][0-9]*");
 
 long long Factorial(int m) { return m <= 1 ? 1 : m * Factorial(m - 1); }
 
-struct Question {
+struct Question17 {
   int variant = 0;  // 1 nPr, 2 counting principle, 3 letters, 4 nCr
   int n = 0, r = 0;
   std::string noun;  // variants 1 and 4: the plural without its "s"
@@ -34,7 +34,7 @@ struct Question {
 };
 
 // Reads the two question lines; variant 0 when they are not one of the four forms.
-Question ReadQuestion(const std::string& line1, const std::string& line2) {
+Question17 ReadQuestion17(const std::string& line1, const std::string& line2) {
   static const std::regex group(
       "^You have a group of ([3-9]) ([a-z]+)s numbered from 1 to ([3-9])\\.$");
   static const std::regex ordered(
@@ -46,7 +46,7 @@ Question ReadQuestion(const std::string& line1, const std::string& line2) {
   static const std::regex letters(
       "^How many unique permutations are there of the following ([5-7]) letters\\?$");
   static const std::regex sequence("^ {10}([A-Z]+)$");
-  Question q;
+  Question17 q;
   std::smatch m1, m2;
   if (std::regex_match(line1, m1, group)) {
     q.n = std::stoi(m1[1]);
@@ -83,7 +83,7 @@ Question ReadQuestion(const std::string& line1, const std::string& line2) {
       std::smatch mi;
       if (!std::regex_match(part, mi, item)) {
         ADD_FAILURE() << "unreadable group \"" << part << "\" in " << line1;
-        return Question();
+        return Question17();
       }
       q.groups.push_back({std::stoi(mi[1]), mi[2]});
       q.answer *= std::stoi(mi[1]);
@@ -111,7 +111,7 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text) {
 }
 
 // The explanation names the problem's numbers and ends on the true answer.
-void CheckExplanation(const ProblemTranscript& t, const Question& q) {
+void CheckExplanation(const ProblemTranscript& t, const Question17& q) {
   const std::string answer = std::to_string(q.answer);
   const std::vector<std::string>& e = t.explanation;
   switch (q.variant) {
@@ -166,7 +166,7 @@ TEST(Modzel17Answers, ExactlyTheMarkedBoxHoldsTheCountAndTheExplanationStatesIt)
   std::map<int, int> variants;
   int none = 0, problems = 0, otherCountShown = 0;
   std::vector<ProblemTranscript> all;
-  RunTranscript(kType, 2000, 222222, [&](const ProblemTranscript& t) {
+  RunTranscript(kType17, 2000, 222222, [&](const ProblemTranscript& t) {
     all.push_back(t);
     SCOPED_TRACE("problem " + std::to_string(t.index));
     ++problems;
@@ -174,7 +174,7 @@ TEST(Modzel17Answers, ExactlyTheMarkedBoxHoldsTheCountAndTheExplanationStatesIt)
     EXPECT_EQ(t.panel[0], "PROBLEM TYPE 22");
     EXPECT_EQ(t.panel[2], "");
     EXPECT_EQ(t.panel[4], "");
-    const Question q = ReadQuestion(t.panel[1], t.panel[3]);
+    const Question17 q = ReadQuestion17(t.panel[1], t.panel[3]);
     ASSERT_NE(q.variant, 0) << t.panel[1] << " / " << t.panel[3];
     ++variants[q.variant];
 

@@ -25,7 +25,7 @@ using namespace modzel06_test;
 
 namespace {
 
-constexpr int kType = 16;
+constexpr int kSessionType06 = 16;
 constexpr long kRed = 0x0000FF;
 
 class Modzel06TestMode : public ::testing::Test, public CycleObserver {
@@ -68,14 +68,14 @@ bool HasLine(const std::vector<vb::DrawOp>& log, double x1, double y1, double x2
 
 TEST_F(Modzel06TestMode, ATestProblemShowsItsFigureAndRecordsOneAnswerWithoutFeedback) {
   // A sum or difference question: it has the figure.
-  const uint32_t seed = FindSeed(kType, [](const ProblemTranscript& t) {
+  const uint32_t seed = FindSeed(kSessionType06, [](const ProblemTranscript& t) {
     const auto q = ReadType16Question(t.panel);
     return q && q->asked == Asked::ScaledPair && q->scale > 1;
   });
   ASSERT_NE(seed, 0u);
   Listen();
   frmZel::Get().Show();
-  gProblemType = kType;
+  gProblemType = kSessionType06;
   gTestProblemCount = 1;
   gTestProblemNumber = 1;
   vb::SetRndState(seed);

@@ -21,7 +21,7 @@ using namespace modzel06_test;
 
 namespace {
 
-constexpr int kType = 16;
+constexpr int kTranscriptType06 = 16;
 
 struct Tally {
   int scaled = 0, cross = 0, dot = 0, quadrant = 0, unknown = 0, none = 0;
@@ -89,7 +89,7 @@ void CheckBoxes(const Type16Question& q, const ProblemTranscript& t) {
 }  // namespace
 
 TEST(Modzel06Transcript, ExactlyTheMarkedBoxStatesTheAnswerWorkedOutFromTheShownVectors) {
-  const std::vector<ProblemTranscript> all = RunProblemsOnly(kType, 2000, 160616);
+  const std::vector<ProblemTranscript> all = RunProblemsOnly(kTranscriptType06, 2000, 160616);
   ASSERT_EQ(all.size(), 2000u);
   ExpectSoundBoxes(all);
   Tally tally;
@@ -200,7 +200,7 @@ void CheckProductResult(const Type16Question& q, const std::string& line) {
 
 TEST(Modzel06Transcript, TheExplanationWorksOutTheTrueAnswerAlsoWhenBoxEIsRight) {
   int none = 0;
-  RunTranscript(kType, 400, 1606, [&none](const ProblemTranscript& t) {
+  RunTranscript(kTranscriptType06, 400, 1606, [&none](const ProblemTranscript& t) {
     SCOPED_TRACE("problem " + std::to_string(t.index));
     const std::optional<Type16Question> q = ReadType16Question(t.panel);
     ASSERT_TRUE(q.has_value());

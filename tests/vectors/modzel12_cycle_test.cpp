@@ -17,18 +17,18 @@ using namespace testing_support;
 
 namespace {
 
-constexpr int kType = 17;
+constexpr int kCycleType12 = 17;
 
 bool Asks(const ProblemTranscript& t, const std::string& line) {
   return std::find(t.panel.begin(), t.panel.end(), line) != t.panel.end();
 }
 
-struct Case {
+struct Case12 {
   const char* name;
   std::function<bool(const ProblemTranscript&)> wanted;
 };
 
-const std::vector<Case> kCases = {
+const std::vector<Case12> kCases12 = {
     {"a parallel pair with box E right",
      [](const ProblemTranscript& t) {
        return t.correct == "E" && Asks(t, "Which of the following pairs of vectors is parallel.");
@@ -46,9 +46,9 @@ const std::vector<Case> kCases = {
 };
 
 // Found once for all tests.
-ProblemAt SeedFor(const Case& c) {
-  static std::map<const Case*, ProblemAt> found;
-  static const std::vector<ProblemTranscript> run = RunProblemsOnly(kType, 300, 1717);
+ProblemAt SeedFor12(const Case12& c) {
+  static std::map<const Case12*, ProblemAt> found;
+  static const std::vector<ProblemTranscript> run = RunProblemsOnly(kCycleType12, 300, 1717);
   if (!found.count(&c)) found[&c] = FindProblem(run, c.wanted);
   return found[&c];
 }
@@ -56,11 +56,11 @@ ProblemAt SeedFor(const Case& c) {
 }  // namespace
 
 TEST(Modzel12Cycle, ARetryShowsTheSameQuestionAndBoxes) {
-  for (const Case& c : kCases) {
+  for (const Case12& c : kCases12) {
     SCOPED_TRACE(c.name);
-    const ProblemAt at = SeedFor(c);
+    const ProblemAt at = SeedFor12(c);
     ASSERT_TRUE(at.found);
-    const RecordedRun run = RunWithReplies(kType, at, {"wrong", "1", "right", "4"});
+    const RecordedRun run = RunWithReplies(kCycleType12, at, {"wrong", "1", "right", "4"});
     ASSERT_EQ(run.panels.size(), 2u);
     EXPECT_EQ(run.panels[1], run.panels[0]);
     EXPECT_EQ(run.boxes[1], run.boxes[0]);
@@ -69,10 +69,10 @@ TEST(Modzel12Cycle, ARetryShowsTheSameQuestionAndBoxes) {
 }
 
 TEST(Modzel12Cycle, ASecondLookAtTheExplanationShowsTheSameText) {
-  for (const Case& c : kCases) {
+  for (const Case12& c : kCases12) {
     SCOPED_TRACE(c.name);
     const RecordedRun run =
-        RunWithReplies(kType, SeedFor(c), {"A", "3", "1", "3", "1", "4"});
+        RunWithReplies(kCycleType12, SeedFor12(c), {"A", "3", "1", "3", "1", "4"});
     ASSERT_EQ(run.explanations.size(), 2u);
     EXPECT_EQ(run.explanations[1], run.explanations[0]);
     EXPECT_EQ(run.unansweredWaits, 0);

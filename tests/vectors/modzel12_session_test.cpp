@@ -21,7 +21,7 @@ using namespace testing_support;
 
 namespace {
 
-constexpr int kType = 17;
+constexpr int kSessionType12 = 17;
 
 class Modzel12TestMode : public ::testing::Test, public CycleObserver {
  protected:
@@ -47,13 +47,13 @@ class Modzel12TestMode : public ::testing::Test, public CycleObserver {
 }  // namespace
 
 TEST_F(Modzel12TestMode, APairQuestionInOneColumnRecordsOneAnswerWithoutFeedback) {
-  const uint32_t seed = FindSeed(kType, [](const ProblemTranscript& t) {
+  const uint32_t seed = FindSeed(kSessionType12, [](const ProblemTranscript& t) {
     return t.panel.size() == 4 && t.panel[3].rfind("Which of the following pairs", 0) == 0;
   });
   ASSERT_NE(seed, 0u);
   Listen();
   frmZel::Get().Show();
-  gProblemType = kType;
+  gProblemType = kSessionType12;
   gTestProblemCount = 1;
   gTestProblemNumber = 1;
   vb::SetRndState(seed);

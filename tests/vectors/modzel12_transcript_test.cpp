@@ -22,16 +22,16 @@ using namespace testing_support;
 
 namespace {
 
-constexpr int kType = 17;
+constexpr int kTranscriptType12 = 17;
 
 const std::string kIntro = "Assume that all vectors originate from the origin.";
 const std::regex kPairBox(R"((\([^)]*\)) and (\([^)]*\)))");
 const std::regex kOrderQuestion(R"(Arrange the vectors according to magnitude from (smallest|largest) to (smallest|largest)\.)");
 
-enum class Asked { Parallel, Perpendicular, Order };
+enum class Asked12 { Parallel, Perpendicular, Order };
 
 struct Type17Question {
-  Asked asked = Asked::Parallel;
+  Asked12 asked = Asked12::Parallel;
   std::array<ShownVector, 3> given{};  // A, B, C
   std::array<std::string, 3> givenText{};
   bool largestFirst = false;
@@ -42,12 +42,12 @@ std::optional<Type17Question> ReadQuestion(const std::vector<std::string>& panel
   Type17Question q;
   if (panel[3] == "Which of the following pairs of vectors is parallel.") return q;
   if (panel[3] == "Which of the following pairs of vectors is perpendicular.") {
-    q.asked = Asked::Perpendicular;
+    q.asked = Asked12::Perpendicular;
     return q;
   }
   if (panel.size() != 10 || panel[3] != "You are given the following three vectors:")
     return std::nullopt;
-  q.asked = Asked::Order;
+  q.asked = Asked12::Order;
   for (int i = 0; i < 3; ++i) {
     const auto text = After(panel[5 + i], std::string(1, static_cast<char>('A' + i)) + ":  ");
     const auto v = text ? ParseShownVector(*text) : std::nullopt;
@@ -61,13 +61,13 @@ std::optional<Type17Question> ReadQuestion(const std::vector<std::string>& panel
   return q;
 }
 
-double ShownProduct(Asked asked, ShownVector a, ShownVector b) {
-  return asked == Asked::Parallel ? a.x * b.y - a.y * b.x : a.x * b.x + a.y * b.y;
+double ShownProduct(Asked12 asked, ShownVector a, ShownVector b) {
+  return asked == Asked12::Parallel ? a.x * b.y - a.y * b.x : a.x * b.x + a.y * b.y;
 }
 
 // Whether some exactly parallel (perpendicular) pair shows as a, b: its first vector is whole, its
 // second rounded to hundredths, which moves the product by at most 0.005 (|a.x| + |a.y|).
-bool CanBeRight(Asked asked, ShownVector a, ShownVector b) {
+bool CanBeRight(Asked12 asked, ShownVector a, ShownVector b) {
   return std::abs(ShownProduct(asked, a, b)) <= 0.005 * (std::abs(a.x) + std::abs(a.y)) + 1e-4;
 }
 
@@ -108,7 +108,7 @@ std::string RightBoxes(const Type17Question& q, const ProblemTranscript& t) {
   for (int i = 0; i < 4; ++i) {
     const std::string& box = t.boxes[i];
     bool holds = false;
-    if (q.asked == Asked::Order) {
+    if (q.asked == Asked12::Order) {
       std::string letters = box;
       letters.erase(std::remove(letters.begin(), letters.end(), ','), letters.end());
       std::sort(letters.begin(), letters.end());
@@ -125,17 +125,17 @@ std::string RightBoxes(const Type17Question& q, const ProblemTranscript& t) {
   return right;
 }
 
-struct Tally {
+struct Tally12 {
   int parallel = 0, perpendicular = 0, order = 0, reversed = 0, none = 0;
 };
 
 }  // namespace
 
 TEST(Modzel12Transcript, ExactlyTheMarkedBoxIsRightByTheShownNumbers) {
-  const std::vector<ProblemTranscript> all = RunProblemsOnly(kType, 2000, 171717);
+  const std::vector<ProblemTranscript> all = RunProblemsOnly(kTranscriptType12, 2000, 171717);
   ASSERT_EQ(all.size(), 2000u);
   ExpectSoundBoxes(all);
-  Tally tally;
+  Tally12 tally;
   for (const ProblemTranscript& t : all) {
     SCOPED_TRACE("problem " + std::to_string(t.index));
     ASSERT_FALSE(t.panel.empty());
@@ -143,7 +143,7 @@ TEST(Modzel12Transcript, ExactlyTheMarkedBoxIsRightByTheShownNumbers) {
     const std::optional<Type17Question> q = ReadQuestion(t.panel);
     ASSERT_TRUE(q.has_value()) << "no question read";
     ASSERT_EQ(t.boxes.size(), 5u);
-    if (q->asked == Asked::Order) {
+    if (q->asked == Asked12::Order) {
       EXPECT_FALSE(Tie(*q)) << "two vectors of one length";
     }
     const std::string right = RightBoxes(*q, t);
@@ -151,10 +151,10 @@ TEST(Modzel12Transcript, ExactlyTheMarkedBoxIsRightByTheShownNumbers) {
       EXPECT_EQ(right, "") << "box " << right << " is right but E is marked";
     else
       EXPECT_EQ(right, t.correct);
-    tally.parallel += q->asked == Asked::Parallel;
-    tally.perpendicular += q->asked == Asked::Perpendicular;
-    tally.order += q->asked == Asked::Order;
-    tally.reversed += q->asked == Asked::Order && q->largestFirst;
+    tally.parallel += q->asked == Asked12::Parallel;
+    tally.perpendicular += q->asked == Asked12::Perpendicular;
+    tally.order += q->asked == Asked12::Order;
+    tally.reversed += q->asked == Asked12::Order && q->largestFirst;
     tally.none += t.correct == "E";
   }
   EXPECT_GT(tally.parallel, 550);
@@ -178,7 +178,7 @@ struct RoundingRange {
   bool HoldsZero() const { return least <= 0 && 0 <= greatest; }
 };
 
-RoundingRange RangeOf(Asked asked, const ShownPair& p) {
+RoundingRange RangeOf(Asked12 asked, const ShownPair& p) {
   constexpr double kHalfHundredth = 0.005;
   const double shown = ShownProduct(asked, p.first, p.second);
   RoundingRange r{shown, shown, 0};
@@ -204,13 +204,13 @@ RoundingRange RangeOf(Asked asked, const ShownPair& p) {
 // and than anything rounding could do to the right one. The run reaches problem 11764 of seed
 // 90003, whose wrong (-2,-2) and (-8.46,-8.44) came nearer 0 than the right pair.
 TEST(Modzel12Transcript, EveryWrongPairIsBeyondWhatRoundingCanDoToTheRightOne) {
-  const std::vector<ProblemTranscript> all = RunProblemsOnly(kType, 11765, 90003);
+  const std::vector<ProblemTranscript> all = RunProblemsOnly(kTranscriptType12, 11765, 90003);
   ASSERT_EQ(all.size(), 11765u);
   int pairProblems = 0;
   for (const ProblemTranscript& t : all) {
     const std::optional<Type17Question> q = ReadQuestion(t.panel);
     ASSERT_TRUE(q.has_value()) << "problem " << t.index;
-    if (q->asked == Asked::Order) continue;
+    if (q->asked == Asked12::Order) continue;
     ++pairProblems;
     std::array<ShownPair, 4> pairs;
     for (int i = 0; i < 4; ++i) {
@@ -248,12 +248,12 @@ namespace {
 
 // The explanation's product of a wrong pair is the product of the numbers printed beside it, to
 // the two decimals shown.
-void ExpectProductOf(Asked asked, const ShownPair& p, double stated) {
+void ExpectProductOf(Asked12 asked, const ShownPair& p, double stated) {
   EXPECT_NEAR(stated, ShownProduct(asked, p.first, p.second), 0.001);
 }
 
 void CheckPairExplanation(const Type17Question& q, const ProblemTranscript& t) {
-  const bool parallel = q.asked == Asked::Parallel;
+  const bool parallel = q.asked == Asked12::Parallel;
   const std::string property = parallel ? "parallel" : "perpendicular";
   const std::string sign = parallel ? " x " : " \u00B7 ";
   const std::vector<std::string>& e = t.explanation;
@@ -311,12 +311,12 @@ void CheckOrderExplanation(const Type17Question& q, const ProblemTranscript& t) 
 
 TEST(Modzel12Transcript, TheExplanationComputesEveryBoxAndNamesTheRightAnswer) {
   int none = 0;
-  RunTranscript(kType, 400, 1717, [&none](const ProblemTranscript& t) {
+  RunTranscript(kTranscriptType12, 400, 1717, [&none](const ProblemTranscript& t) {
     SCOPED_TRACE("problem " + std::to_string(t.index));
     const std::optional<Type17Question> q = ReadQuestion(t.panel);
     ASSERT_TRUE(q.has_value());
     none += t.correct == "E";
-    if (q->asked == Asked::Order)
+    if (q->asked == Asked12::Order)
       CheckOrderExplanation(*q, t);
     else
       CheckPairExplanation(*q, t);

@@ -22,7 +22,7 @@ namespace {
 constexpr double kShownVelocity = 0.003;
 constexpr double kBoxRounding = 0.0005;
 
-struct Tally {
+struct Tally13 {
   int problems = 0, none = 0, speeds = 0;
   std::array<int, 4> scenarios{};
   std::array<int, 4> askedVectors{};
@@ -72,7 +72,7 @@ void CheckFourthEquation(const ProblemTranscript& t, const Story& s) {
 }
 
 void CheckType(int type, uint32_t seed) {
-  Tally tally;
+  Tally13 tally;
   std::vector<ProblemTranscript> all;
   RunTranscript(type, 2000, seed, [&](const ProblemTranscript& t) {
     all.push_back(t);

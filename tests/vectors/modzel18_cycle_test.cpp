@@ -19,7 +19,7 @@ using W = StudentWait;
 
 class Modzel18Cycle : public CapturingCycleTest {};
 
-std::vector<const vb::DrawOp*> Texts(const vb::PictureBox& box) {
+std::vector<const vb::DrawOp*> TextOps(const vb::PictureBox& box) {
   std::vector<const vb::DrawOp*> texts;
   for (const vb::DrawOp& op : box.DrawLog())
     if (op.kind == vb::DrawOp::Kind::Text) texts.push_back(&op);
@@ -49,7 +49,7 @@ TEST_F(Modzel18Cycle, BoxesShowTheirRowsOneAboveTheOther) {
     EXPECT_EQ(z.picAnswer[5]->x(), a.x());
     for (int i = 1; i <= 4; ++i) {
       SCOPED_TRACE(i);
-      const auto texts = Texts(*z.picAnswer[i]);
+      const auto texts = TextOps(*z.picAnswer[i]);
       ASSERT_FALSE(texts.empty());
       EXPECT_DOUBLE_EQ(texts.front()->x1, 55);
       std::vector<double> ys;
@@ -58,7 +58,7 @@ TEST_F(Modzel18Cycle, BoxesShowTheirRowsOneAboveTheOther) {
       if (ys.size() == 2) ++twoRowBoxes;
       EXPECT_TRUE(ys == std::vector<double>{15} || ys == (std::vector<double>{8, 31}));
     }
-    const auto e = Texts(*z.picAnswer[5]);
+    const auto e = TextOps(*z.picAnswer[5]);
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0]->text, "None of the above");
     EXPECT_DOUBLE_EQ(e[0]->x1, 55);

@@ -72,7 +72,7 @@ std::pair<double, double> PointOf(Shown p, Shown q, int signA, int signB) {
 }
 
 // From 0 to 360 degrees; a b of 0 at the edge of the lower half-plane counts as 360 there.
-double Direction(double a, double b, int signB) {
+double Direction24(double a, double b, int signB) {
   double angle = std::atan2(b, a) * 180 / std::numbers::pi;
   if (signB < 0 ? angle <= 0 : angle < 0) angle += 360;
   return angle;
@@ -94,7 +94,7 @@ std::optional<std::pair<int, int>> FigureQuadrant() {
   return found;
 }
 
-struct Tally {
+struct Tally24 {
   int problems = 0, none = 0, forms = 0;
   std::array<int, 6> asked{};
   std::array<int, 4> quadrants{};
@@ -103,7 +103,7 @@ struct Tally {
 }  // namespace
 
 TEST(Modzel24Answers, ExactlyTheMarkedBoxHoldsWhatTheGivenQuantitiesAndTheFigureFix) {
-  Tally tally;
+  Tally24 tally;
   std::vector<ProblemTranscript> all;
   const std::regex given("  (.+) = (-?[0-9.]+)");
   const std::regex askedQuantity("What is (.+) equal to\\?");
@@ -153,7 +153,7 @@ TEST(Modzel24Answers, ExactlyTheMarkedBoxHoldsWhatTheGivenQuantitiesAndTheFigure
         const std::array<double, 6> q = {0, a, b, r, a / r, b / r};
         value.Take(q[asked]);
         modulus.Take(r);
-        angle.Take(Direction(a, b, signB));
+        angle.Take(Direction24(a, b, signB));
       }
     }
 

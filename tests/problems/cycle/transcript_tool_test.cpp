@@ -13,7 +13,7 @@
 
 namespace {
 
-QString ToolPath() {
+QString TranscriptToolPath() {
   return QCoreApplication::applicationDirPath() + "/../tools/lumareth-transcript";
 }
 
@@ -24,7 +24,7 @@ struct Outcome {
 
 Outcome RunTool(const QStringList& args) {
   QProcess p;
-  p.start(ToolPath(), args);
+  p.start(TranscriptToolPath(), args);
   Outcome o;
   if (!p.waitForFinished(20000)) return o;
   o.exitCode = p.exitCode();
@@ -36,7 +36,7 @@ Outcome RunTool(const QStringList& args) {
 class TranscriptTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!QFileInfo(ToolPath()).isExecutable()) GTEST_SKIP() << "the tool is not built";
+    if (!QFileInfo(TranscriptToolPath()).isExecutable()) GTEST_SKIP() << "the tool is not built";
   }
 };
 
