@@ -20,8 +20,6 @@ using namespace testing_support;
 
 namespace {
 
-
-
 class DamagedEntriesTest : public RecordsScreensTest {};
 
 // In file order: Ann and Ben share 3, Cy's number is blank, Dee's is no number, Fay's is 0, Eve

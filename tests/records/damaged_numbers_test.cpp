@@ -20,8 +20,6 @@ using namespace testing_support;
 
 namespace {
 
-
-
 class DamagedNumbersTest : public RecordsScreensTest {};
 
 class LinePrinter : public ReportPrinter {

@@ -30,8 +30,6 @@ using namespace testing_support;
 
 namespace {
 
-
-
 // With the program's wiring, through which the session records learn who is logged in.
 class DeletedLoginTest : public RecordsTest {
  protected:

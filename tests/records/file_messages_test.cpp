@@ -24,8 +24,6 @@ using namespace testing_support;
 
 namespace {
 
-
-
 // Answers every message box while it lives (Yes where it asks, else OK) and keeps "title: text".
 class AllMessages {
  public:

@@ -15,8 +15,6 @@ using namespace testing_support;
 
 namespace {
 
-
-
 class LoginTest : public RecordsTest {
  protected:
   void SetUp() override {

@@ -16,7 +16,6 @@ using namespace testing_support;
 
 namespace {
 
-
 class NewStudentNumbersTest : public RecordsTest {};
 
 std::vector<std::string> Numbered(int from, int to) {

@@ -16,8 +16,6 @@ using namespace testing_support;
 
 namespace {
 
-
-
 // Display, Print, Erase for all students, then for the selected student.
 std::vector<bool> ManagerButtonStates() {
   auto& f = frmRecords::Get();

@@ -18,8 +18,6 @@ using namespace testing_support;
 
 namespace {
 
-
-
 // Add, Edit, Delete, Erase All.
 std::vector<bool> EditorButtonStates() {
   auto& f = frmStudents::Get();
