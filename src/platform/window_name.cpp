@@ -12,6 +12,9 @@ namespace vb {
 namespace {
 
 class WindowNameWatcher : public QObject {
+ public:
+  using QObject::QObject;
+
  protected:
   // Qt writes the names when it creates the native window (before the show event) and whenever
   // the title changes (before the change event), so both events come after Qt's own writing.
@@ -29,12 +32,12 @@ class WindowNameWatcher : public QObject {
 }  // namespace
 
 void WatchWindowNames() {
-  static WindowNameWatcher* watcher = [] {
-    auto* w = new WindowNameWatcher;
-    qApp->installEventFilter(w);
-    return w;
+  // One for the whole run, owned by the application and freed with it.
+  static const bool installed = [] {
+    qApp->installEventFilter(new WindowNameWatcher(qApp));
+    return true;
   }();
-  (void)watcher;
+  (void)installed;
 }
 
 void AlignWindowNames(QWidget* window) {

@@ -52,7 +52,7 @@ class RecordsReportServerTest : public RecordsScreensTest {
     WriteFile("STUDENTS.DAT", RosterRecord("Ann Baker", "1"));
     std::vector<std::string> records;
     for (int day = 1; day <= 51; ++day) {  // two pages
-      char date[8];
+      char date[16];
       std::snprintf(date, sizeof date, "%02d%02d13", 1 + (day - 1) / 28, 1 + (day - 1) % 28);
       records.push_back(SessionRecordOf("K7", 1, date, 99, 2, 10, 9, 7));
     }
