@@ -192,10 +192,10 @@ TEST_F(DialogOwners, EveryDialogOfTheMainMenuAndOfTheRecordsBelongsToTheWindowIt
   FromTheMainMenu(user, "Manage Student Names", [&menu] { PostTrigger(menu.mnuRecordsStudents); });
   Note(user, "frmStudents", "Add a Student");
   Note(user, "input box \"Add Student\"", "Cancel");
-  PickEntry(user, "Managing Student Names", []() -> QListWidget* { return frmStudents::Get().lstStudents; }, "Ann Baker");
+  PickEntry(user, "Managing Student Names", EditorList, "Ann Baker");
   Note(user, "frmStudents", "Edit Student Name");
   Note(user, "input box \"Edit Student\"", "Cancel");
-  PickEntry(user, "Managing Student Names", []() -> QListWidget* { return frmStudents::Get().lstStudents; }, "Ann Baker");
+  PickEntry(user, "Managing Student Names", EditorList, "Ann Baker");
   Note(user, "frmStudents", "Delete a Student");
   Note(user, "message \"Are you sure you want to delete this student?\"", "&No");
   ClickIn(user, "Managing Student Names", "Return to Menu");
@@ -300,8 +300,8 @@ TEST_F(DialogOwners, TheNetworkLoginsPromptAndItsMessageNestOverIt) {
   const QString login = "CORRASTEL (tm) - LOGIN";
   ScriptedUser user;
   Note(user, "frmLogo", "Click to Continue");
-  PickEntry(user, login, []() -> QListWidget* { return frmNetworkLogin::Get().lstClasses; }, "Algebra");
-  PickEntry(user, login, []() -> QListWidget* { return frmNetworkLogin::Get().lstStudents; }, "Ann");
+  PickEntry(user, login, NetworkClassList, "Algebra");
+  PickEntry(user, login, NetworkStudentList, "Ann");
   Note(user, "frmNetworkLogin", "Login");
   TypeKeys(user, "Password", "x");
   Note(user, "frmPassword", "OK");

@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,16 +27,10 @@ using testing_support::ScriptedUser;
 
 namespace {
 
-void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+using testing_support::PdfPages;
+using testing_support::ReadWholeFile;
 
-int CountPages(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-  int n = 0;
-  for (auto it = page.globalMatch(QString::fromLatin1(f.readAll())); it.hasNext(); it.next()) ++n;
-  return n;
-}
+void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 class DpiAlertTest : public ::testing::Test {
  protected:
@@ -80,13 +73,6 @@ void AnswerDpiMessage(ScriptedUser& user, std::vector<std::string>& seen, const 
     testing_support::PostClick(testing_support::FindButton(box, button));
     return true;
   });
-}
-
-int CountPages(const QByteArray& pdf) {
-  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-  int n = 0;
-  for (auto it = page.globalMatch(QString::fromLatin1(pdf)); it.hasNext(); it.next()) ++n;
-  return n;
 }
 
 // The sheet printed through a print server of the test's own.
@@ -134,7 +120,7 @@ TEST_F(DpiAlertServerTest, TheSheetGoesToThePrinter) {
   EXPECT_EQ(seen, std::vector<std::string>{kTurnOn});
   const std::vector<QByteArray> printed = server.Documents(1);
   ASSERT_EQ(printed.size(), 1u) << server.Log();
-  EXPECT_EQ(CountPages(printed[0]), 1);
+  EXPECT_EQ(PdfPages(printed[0]), 1);
   EXPECT_EQ(server.JobNames(), std::vector<std::string>{"Screen DPI instructions"});
   EXPECT_TRUE(Files().isEmpty());
 }
@@ -190,7 +176,7 @@ TEST_F(DpiAlertServerTest, WithoutAnAnswerTheSheetIsSavedAndTheMessageSaysWhy) {
                                    SheetFile() + "."}));
   QFile sheet(QString::fromStdString(SheetFile()));
   ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
-  EXPECT_EQ(CountPages(sheet.readAll()), 1);
+  EXPECT_EQ(PdfPages(sheet.readAll()), 1);
 }
 
 TEST_F(DpiAlertTest, OpensOnTheRunningVersionWithItsPictureAndText) {
@@ -277,7 +263,7 @@ TEST(DpiSheet, PrintsOneInchFromTheTopLineAfterLine) {
   EXPECT_NEAR(printer.CurrentY, 1.0 + line14 + (lines.size() - 1) * line12, 1e-9);
   EXPECT_DOUBLE_EQ(printer.ScaleLeft(), 0.0);
   ASSERT_TRUE(printer.EndDoc());
-  EXPECT_EQ(CountPages(QString::fromStdString(printer.OutputPlace())), 1);
+  EXPECT_EQ(PdfPages(ReadWholeFile(QString::fromStdString(printer.OutputPlace()))), 1);
 }
 
 // Into a file there is no printer to turn on: the one message names the file, a new one each time.
@@ -305,8 +291,8 @@ TEST_F(DpiAlertTest, PrintButtonPrintsOneSheetForTheSelectedVersionIntoANewFile)
   EXPECT_EQ(seen, (std::vector<std::string>{
                       "Change DPI Setting: The instructions were saved in the file " + first.toStdString() + ".",
                       "Change DPI Setting: The instructions were saved in the file " + second.toStdString() + "."}));
-  EXPECT_EQ(CountPages(first), 1);
-  EXPECT_EQ(CountPages(second), 1);
+  EXPECT_EQ(PdfPages(ReadWholeFile(first)), 1);
+  EXPECT_EQ(PdfPages(ReadWholeFile(second)), 1);
 }
 
 // A disk that takes none or only part of the sheet: the student is told it was not saved and why,

@@ -19,21 +19,11 @@
 #include "platform/printer.h"
 #include "support/print_server.h"
 
+using testing_support::PdfPages;
 using testing_support::PrintServer;
+using testing_support::ReadWholeFile;
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-int CountPages(const QByteArray& pdf) {
-  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-  int n = 0;
-  for (auto it = page.globalMatch(QString::fromLatin1(pdf)); it.hasNext(); it.next()) ++n;
-  return n;
-}
 
 // What a PDF draws: its streams (pages, fonts), unpacked.
 std::vector<QByteArray> Drawing(const QByteArray& pdf) {
@@ -165,7 +155,7 @@ TEST_F(PrinterServerTest, TheServerGetsTheDocumentItsPdfWouldBe) {
 
   const std::vector<QByteArray> printed = server.Documents(1);
   ASSERT_EQ(printed.size(), 1u) << server.Log();
-  EXPECT_EQ(CountPages(printed[0]), 2);
+  EXPECT_EQ(PdfPages(printed[0]), 2);
   EXPECT_EQ(server.JobNames(), std::vector<std::string>{"Student records"});
   EXPECT_TRUE(Files().isEmpty()) << "no file beside the printout";
 
@@ -176,7 +166,7 @@ TEST_F(PrinterServerTest, TheServerGetsTheDocumentItsPdfWouldBe) {
   const std::vector<QByteArray> drawn = Drawing(printed[0]);
   ASSERT_GE(drawn.size(), 2u);
   EXPECT_TRUE(drawn[0].contains(" Tj") || drawn[0].contains("TJ")) << drawn[0].left(400).toStdString();
-  EXPECT_TRUE(drawn == Drawing(ReadAll(QString::fromStdString(pdf.OutputPlace()))));
+  EXPECT_TRUE(drawn == Drawing(ReadWholeFile(QString::fromStdString(pdf.OutputPlace()))));
 }
 
 // The document is on the printer's own paper, within its margins, but never closer to the edge than
@@ -277,7 +267,7 @@ TEST_F(PrinterServerTest, ARefusedDocumentFailsAndGoesOnceTheFaultIsMended) {
     EXPECT_TRUE(printer.EndDoc()) << "nothing more to send";
     const std::vector<QByteArray> printed = server.Documents(1);
     ASSERT_EQ(printed.size(), 1u);
-    EXPECT_EQ(CountPages(printed[0]), 2);
+    EXPECT_EQ(PdfPages(printed[0]), 2);
     EXPECT_EQ(server.JobCount(), 1);
     EXPECT_TRUE(Files().isEmpty());
   }
@@ -300,7 +290,7 @@ TEST_F(PrinterServerTest, ASilentServerLeavesTheDocumentToAPdfAndSaysSo) {
     EXPECT_TRUE(printer.PrintsToPdf());
     EXPECT_EQ(printer.Notice(), "The printer " + server.Queue() + " did not answer.");
     EXPECT_EQ(printer.OutputPlace(), PdfPath());
-    EXPECT_EQ(CountPages(ReadAll(QString::fromStdString(PdfPath()))), 2);
+    EXPECT_EQ(PdfPages(ReadWholeFile(QString::fromStdString(PdfPath()))), 2);
     QFile::remove(QString::fromStdString(PdfPath()));
   }
 }
@@ -344,7 +334,7 @@ TEST_F(PrinterServerTest, WithoutAReachablePrinterTheDocumentIsAPdfWithTheReason
     EXPECT_EQ(printer.Notice(), notice);
     PrintTwoPages(printer);
     ASSERT_TRUE(printer.EndDoc());
-    EXPECT_EQ(CountPages(ReadAll(QString::fromStdString(PdfPath()))), 2);
+    EXPECT_EQ(PdfPages(ReadWholeFile(QString::fromStdString(PdfPath()))), 2);
     QFile::remove(QString::fromStdString(PdfPath()));
   }
 }

@@ -13,25 +13,12 @@
 
 #include "platform/clock.h"
 #include "support/file_size_limit.h"
+#include "support/print_server.h"
 
 namespace {
 
-QByteArray ReadPdf(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Page objects, not the page tree ("/Type /Pages").
-int PdfPageCount(const QByteArray& pdf) {
-  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-  int n = 0;
-  auto it = page.globalMatch(QString::fromLatin1(pdf));
-  while (it.hasNext()) {
-    it.next();
-    ++n;
-  }
-  return n;
-}
+using testing_support::PdfPages;
+using testing_support::ReadWholeFile;
 
 const QDateTime kPrintMoment(QDate(2024, 3, 5), QTime(14, 30, 7));
 
@@ -65,9 +52,9 @@ TEST_F(PrinterTest, TwoPagesBecomeAPdfInTheGivenFolder) {
   EXPECT_TRUE(printer.EndDoc());
   EXPECT_EQ(printer.PageCount(), 2);
 
-  const QByteArray pdf = ReadPdf(PdfPath("report"));
+  const QByteArray pdf = ReadWholeFile(PdfPath("report"));
   ASSERT_TRUE(pdf.startsWith("%PDF")) << pdf.left(16).toStdString();
-  EXPECT_EQ(PdfPageCount(pdf), 2);
+  EXPECT_EQ(PdfPages(pdf), 2);
   static const QRegularExpression letter(QStringLiteral("/MediaBox \\[0 0 612(\\.0*)? 792(\\.0*)?\\]"));
   EXPECT_TRUE(QString::fromLatin1(pdf).contains(letter)) << "a letter page";
 }
@@ -107,7 +94,7 @@ TEST_F(PrinterTest, UserScaleSpansTheSheet) {
   printer.SetScale(0, 0, 17, 22);  // half-inch units
   EXPECT_NEAR(printer.TextWidth("abcde"), 2 * 5 * 14 * 0.6 / 72, 0.02);
   EXPECT_TRUE(printer.EndDoc());
-  EXPECT_EQ(PdfPageCount(ReadPdf(PdfPath("sheet"))), 1);
+  EXPECT_EQ(PdfPages(ReadWholeFile(PdfPath("sheet"))), 1);
 }
 
 TEST_F(PrinterTest, FormFeedAndFullPagesBreakThePage) {
@@ -123,7 +110,7 @@ TEST_F(PrinterTest, FormFeedAndFullPagesBreakThePage) {
   EXPECT_EQ(printer.PageCount(), 3);
   EXPECT_NEAR(printer.CurrentY, 5 * printer.TextHeight(), 1e-6);
   ASSERT_TRUE(printer.EndDoc());
-  EXPECT_EQ(PdfPageCount(ReadPdf(PdfPath("breaks"))), 3);
+  EXPECT_EQ(PdfPages(ReadWholeFile(PdfPath("breaks"))), 3);
 }
 
 TEST_F(PrinterTest, UnwritablePdfIsReportedNotFatal) {
@@ -165,9 +152,9 @@ TEST_F(PrinterTest, EveryDocumentIsANewFileNamedWithItsDateAndTime) {
   EXPECT_EQ(print("third"), "sheet_2024-03-05_14-30-08.pdf");
   EXPECT_EQ(Files(), (QStringList{"sheet_2024-03-05_14-30-07.pdf", "sheet_2024-03-05_14-30-07_2.pdf",
                                   "sheet_2024-03-05_14-30-07_3.pdf", "sheet_2024-03-05_14-30-08.pdf"}));
-  EXPECT_EQ(ReadPdf(dir_.filePath("sheet_2024-03-05_14-30-07_2.pdf")), "an earlier printout");
+  EXPECT_EQ(ReadWholeFile(dir_.filePath("sheet_2024-03-05_14-30-07_2.pdf")), "an earlier printout");
   for (const char* name : {"sheet_2024-03-05_14-30-07.pdf", "sheet_2024-03-05_14-30-07_3.pdf"})
-    EXPECT_EQ(PdfPageCount(ReadPdf(dir_.filePath(name))), 1) << name;
+    EXPECT_EQ(PdfPages(ReadWholeFile(dir_.filePath(name))), 1) << name;
 }
 
 // A disk that takes none of the PDF (the empty file a full disk leaves), half of it, or all but its
@@ -218,7 +205,7 @@ TEST_F(PrinterTest, TheFileIsNamedByItsPlainPath) {
     ASSERT_TRUE(printer.EndDoc());
     const std::string expected = Folder() + c.folder + "plain_2024-03-05_14-30-07.pdf";
     EXPECT_EQ(printer.OutputPlace(), expected) << c.given;
-    EXPECT_EQ(PdfPageCount(ReadPdf(QString::fromStdString(expected))), 1) << c.given;
+    EXPECT_EQ(PdfPages(ReadWholeFile(QString::fromStdString(expected))), 1) << c.given;
     QFile::remove(QString::fromStdString(expected));
   }
 }

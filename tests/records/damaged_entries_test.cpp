@@ -10,8 +10,6 @@
 #include <functional>
 
 #include "records/frmLogin.h"
-#include "records/frmRecords.h"
-#include "records/frmStudents.h"
 #include "records/login_state.h"
 #include "records/roster_fields.h"
 #include "support/records_fixture.h"
@@ -41,24 +39,10 @@ TEST_F(DamagedEntriesTest, OnlyTheChosenEntryIsActedOn) {
   const std::string recordsWithoutEve =
       Join({SessionRecordFor(99, 3), SessionRecordFor(99, 0), SessionRecordFor(99, 3, 2)});
   const auto inEditor = [](std::function<void(ScriptedUser&)> steps) {
-    return [steps] {
-      ScriptedUser user;
-      steps(user);
-      ClickIn(user, kEditor, "Return to Menu");
-      user.Start();
-      frmStudents::Get().Show(vb::vbModal);
-      EXPECT_TRUE(user.Finished());
-    };
+    return [steps] { InEditor(steps); };
   };
   const auto inManager = [](std::function<void(ScriptedUser&)> steps) {
-    return [steps] {
-      ScriptedUser user;
-      steps(user);
-      ClickIn(user, kManager, "Return to Menu");
-      user.Start();
-      frmRecords::Get().Show(vb::vbModal);
-      EXPECT_TRUE(user.Finished());
-    };
+    return [steps] { InManager(steps); };
   };
   const auto deleting = [&](const char* name) {
     return inEditor([name](ScriptedUser& user) {

@@ -13,7 +13,6 @@
 
 #include "engine/site.h"
 #include "records/frmRecords.h"
-#include "records/frmStudents.h"
 #include "records/network_lists.h"
 #include "records/records_report.h"
 #include "records/roster_fields.h"
@@ -79,14 +78,6 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
     std::remove(PathOf(name).c_str());
     ASSERT_TRUE(QDir().mkdir(QString::fromStdString(PathOf(name))));
   };
-  const auto editor = [](std::function<void(ScriptedUser&)> steps) {
-    ScriptedUser user;
-    steps(user);
-    ClickIn(user, kEditor, "Return to Menu");
-    user.Start();
-    frmStudents::Get().Show(vb::vbModal);
-    EXPECT_TRUE(user.Finished());
-  };
   const auto report = [](bool toFile) {
     gMakeReportPrinter = [toFile] {
       return std::make_unique<FailingPrinter>(
@@ -116,7 +107,7 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
        "",
        [&] {
          folder("STUDENTS.DAT");
-         editor([](ScriptedUser&) {});
+         InEditor([](ScriptedUser&) {});
        },
        {"Lumareth: The student file\n" + PathOf("STUDENTS.DAT") + "\ncould not be read (" +
         Lowered(std::strerror(EISDIR)) + ")."}},
@@ -133,7 +124,7 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
        SessionRecordFor(99, 5) + SessionRecordFor(99, 1),
        [&] {
          const FileSizeLimit limit(10);
-         editor([](ScriptedUser& user) {
+         InEditor([](ScriptedUser& user) {
            PickEntry(user, kEditor, EditorList, "Dee");
            ClickIn(user, kEditor, "Delete a Student");
          });

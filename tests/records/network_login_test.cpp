@@ -20,8 +20,6 @@ namespace {
 const QString kNetworkLogin = "CORRASTEL (tm) - LOGIN";
 const QString kPassword = "Password";
 
-QListWidget* Classes() { return frmNetworkLogin::Get().lstClasses; }
-QListWidget* Students() { return frmNetworkLogin::Get().lstStudents; }
 
 class NetworkLoginTest : public RecordsTest {
  protected:
@@ -47,8 +45,8 @@ class NetworkLoginTest : public RecordsTest {
   // Splash, class, student, Login.
   ScriptedUser& LoginAs(ScriptedUser& user, const QString& cls, const QString& student) {
     ClickIn(user, "", "Click to Continue");
-    PickEntry(user, kNetworkLogin, Classes, cls);
-    PickEntry(user, kNetworkLogin, Students, student);
+    PickEntry(user, kNetworkLogin, NetworkClassList, cls);
+    PickEntry(user, kNetworkLogin, NetworkStudentList, student);
     return ClickIn(user, kNetworkLogin, "Login");
   }
 
@@ -79,18 +77,18 @@ TEST_F(NetworkLoginTest, AStudentWithoutPasswordLogsInAtOnce) {
   ClickIn(user, "", "Click to Continue");
   user.Then("classes sorted, no students yet", [] {
     if (!ModalTitled(kNetworkLogin)) return false;
-    EXPECT_EQ(ShownNames(Classes()), (std::vector<std::string>{"Algebra", "Geometry"}));
-    EXPECT_EQ(Students()->count(), 0);
+    EXPECT_EQ(ShownNames(NetworkClassList()), (std::vector<std::string>{"Algebra", "Geometry"}));
+    EXPECT_EQ(NetworkStudentList()->count(), 0);
     return true;
   });
-  PickEntry(user, kNetworkLogin, Classes, "Geometry");
+  PickEntry(user, kNetworkLogin, NetworkClassList, "Geometry");
   user.Then("Geometry's students", [] {
-    if (!ModalTitled(kNetworkLogin) || Students()->count() == 0) return false;
-    EXPECT_EQ(ShownNames(Students()), (std::vector<std::string>{"Gus", "Max"}));
+    if (!ModalTitled(kNetworkLogin) || NetworkStudentList()->count() == 0) return false;
+    EXPECT_EQ(ShownNames(NetworkStudentList()), (std::vector<std::string>{"Gus", "Max"}));
     EXPECT_EQ(gClassNumber, 12);
     return true;
   });
-  PickEntry(user, kNetworkLogin, Students, "Max");
+  PickEntry(user, kNetworkLogin, NetworkStudentList, "Max");
   ClickIn(user, kNetworkLogin, "Login");
   user.Start();
 
@@ -189,7 +187,7 @@ TEST_F(NetworkLoginTest, TheKeyboardAloneLogsInAndTheFirstDownPicksTheFirstEntry
   PressKey(user, kNetworkLogin, Qt::Key_Backtab);  // from the student list back to the class list
   PressKey(user, kNetworkLogin, Qt::Key_Down);
   user.Then("Algebra picked", [] {
-    if (!ModalTitled(kNetworkLogin) || Students()->count() == 0) return false;
+    if (!ModalTitled(kNetworkLogin) || NetworkStudentList()->count() == 0) return false;
     EXPECT_EQ(gClassNumber, 4);
     return true;
   });
@@ -272,13 +270,13 @@ TEST_F(NetworkLoginTest, ThePasswordHintKeepsEachRangeOnOneLine) {
 TEST_F(NetworkLoginTest, AnotherClassReplacesTheStudentsAndSkipForgetsTheClass) {
   ScriptedUser user;
   ClickIn(user, "", "Click to Continue");
-  PickEntry(user, kNetworkLogin, Classes, "Geometry");
-  PickEntry(user, kNetworkLogin, Students, "Max");
-  PickEntry(user, kNetworkLogin, Classes, "Algebra");
+  PickEntry(user, kNetworkLogin, NetworkClassList, "Geometry");
+  PickEntry(user, kNetworkLogin, NetworkStudentList, "Max");
+  PickEntry(user, kNetworkLogin, NetworkClassList, "Algebra");
   user.Then("Algebra's students, none picked", [] {
     if (!ModalTitled(kNetworkLogin) || gClassNumber != 4) return false;
-    EXPECT_EQ(ShownNames(Students()), (std::vector<std::string>{"Ann", "Dot", "Lee"}));
-    EXPECT_TRUE(Students()->selectedItems().isEmpty());
+    EXPECT_EQ(ShownNames(NetworkStudentList()), (std::vector<std::string>{"Ann", "Dot", "Lee"}));
+    EXPECT_TRUE(NetworkStudentList()->selectedItems().isEmpty());
     return true;
   });
   ClickIn(user, kNetworkLogin, "Login");
@@ -308,7 +306,7 @@ TEST_F(NetworkLoginTest, MissingListsAreReportedAndNotCreated) {
   ClickIn(user, "Lumareth", "OK");
   user.Then("an empty class list", [] {
     if (!ModalTitled(kNetworkLogin)) return false;
-    EXPECT_EQ(Classes()->count(), 0);
+    EXPECT_EQ(NetworkClassList()->count(), 0);
     return true;
   });
   ClickIn(user, kNetworkLogin, "Skip Login");

@@ -1,7 +1,6 @@
 // The records report printed through a print server of the test's own: the prompts the user sees,
 // what reaches the printer, and what is left in the data folder.
 #include <QMessageBox>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -23,13 +22,6 @@ const QString kPrintTitle = "Printing Student Records";
 const QString kAlign = "Turn printer on and align to top of page.";
 const QString kNotReady = "Turn printer on, then click OK continue.";
 const char kFile[] = "student_records_2024-03-05_09-15-00.pdf";
-
-int CountPages(const QByteArray& pdf) {
-  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-  int n = 0;
-  for (auto it = page.globalMatch(QString::fromLatin1(pdf)); it.hasNext(); it.next()) ++n;
-  return n;
-}
 
 // Does `act` while the message box with this title and text is up, before anyone answers it.
 ScriptedUser& WhileShowing(ScriptedUser& user, const QString& title, const QString& text,
@@ -81,7 +73,7 @@ TEST_F(RecordsReportServerTest, TheReportGoesToThePrinterWithItsPages) {
   Print(user);
   const std::vector<QByteArray> printed = server.Documents(1);
   ASSERT_EQ(printed.size(), 1u) << server.Log();
-  EXPECT_EQ(CountPages(printed[0]), 2);
+  EXPECT_EQ(PdfPages(printed[0]), 2);
   EXPECT_EQ(server.JobNames(), std::vector<std::string>{"Student records"});
   EXPECT_EQ(FileNames(), kDataFiles);
 }
@@ -125,7 +117,7 @@ TEST_F(RecordsReportServerTest, ARefusedReportAsksToTurnThePrinterOnAndOKSendsIt
     if (c.mend) {
       const std::vector<QByteArray> printed = server.Documents(1);
       ASSERT_EQ(printed.size(), 1u) << server.Log();
-      EXPECT_EQ(CountPages(printed[0]), 2);
+      EXPECT_EQ(PdfPages(printed[0]), 2);
     }
     EXPECT_EQ(server.JobCount(), c.mend ? 1 : 0);
     EXPECT_EQ(FileNames(), kDataFiles);
@@ -159,7 +151,7 @@ TEST_F(RecordsReportServerTest, WithoutAnAnswerTheReportIsSavedAndTheMessageSays
     AnswerMessage(user, kPrintTitle, QString::fromStdString(why + saved), "OK");
     Print(user);
     ASSERT_TRUE(Exists(kFile));
-    EXPECT_EQ(CountPages(QByteArray::fromStdString(ReadFile(kFile))), 2);
+    EXPECT_EQ(PdfPages(QByteArray::fromStdString(ReadFile(kFile))), 2);
     QFile::remove(QString::fromStdString(PathOf(kFile)));
   }
 }

@@ -40,9 +40,7 @@ TEST_F(RecordsScreenshotsTest, DISABLED_ManagerDisplayAndReport) {
 
   const QString kManager = "Managing Student Records";
   ScriptedUser user;
-  PickEntry(
-      user, kManager, [] { return static_cast<QListWidget*>(frmRecords::Get().lstStudents); },
-      "Ann Baker");
+  PickEntry(user, kManager, ManagerList, "Ann Baker");
   Grab(user, kManager, "manager");
   ClickIn(user, kManager, "Display Records for All Students");
   Grab(user, "STUDENT RECORDS: All Students", "display_all");

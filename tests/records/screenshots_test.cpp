@@ -7,7 +7,6 @@
 #include "platform/controls.h"
 #include "records/frmLogin.h"
 #include "records/frmNetworkLogin.h"
-#include "records/frmStudents.h"
 #include "records/roster_fields.h"
 #include "support/records_fixture.h"
 #include "support/screenshot_folder.h"
@@ -36,14 +35,10 @@ TEST_F(ScreenshotsTest, DISABLED_SingleUser) {
     ClickIn(user, "Managing Student Names", "Add a Student");
     AnswerInputBox(user, "Add Student", name);
   }
-  PickEntry(
-      user, "Managing Student Names",
-      [] { return static_cast<QListWidget*>(frmStudents::Get().lstStudents); }, "Ann Baker");
+  PickEntry(user, "Managing Student Names", EditorList, "Ann Baker");
   GrabScreen(user, "Managing Student Names", "editor");
   ClickIn(user, "Managing Student Names", "Return to Menu");
-  PickEntry(
-      user, "Student Login", [] { return static_cast<QListWidget*>(frmLogin::Get().lstStudents); },
-      "Carlos Diaz");
+  PickEntry(user, "Student Login", LoginList, "Carlos Diaz");
   GrabScreen(user, "Student Login", "login");
   ClickIn(user, "Student Login", "Skip Login");
   user.Start();
@@ -60,12 +55,8 @@ TEST_F(ScreenshotsTest, DISABLED_Network) {
                                   NetworkStudentRecord("<b>Bold</b>", "2", "4", "")}));
   ScriptedUser user;
   ClickIn(user, "", "Click to Continue");
-  PickEntry(
-      user, "CORRASTEL (tm) - LOGIN",
-      [] { return static_cast<QListWidget*>(frmNetworkLogin::Get().lstClasses); }, "Algebra 1");
-  PickEntry(
-      user, "CORRASTEL (tm) - LOGIN",
-      [] { return static_cast<QListWidget*>(frmNetworkLogin::Get().lstStudents); }, "Ann Lee");
+  PickEntry(user, "CORRASTEL (tm) - LOGIN", NetworkClassList, "Algebra 1");
+  PickEntry(user, "CORRASTEL (tm) - LOGIN", NetworkStudentList, "Ann Lee");
   GrabScreen(user, "CORRASTEL (tm) - LOGIN", "network_login");
   ClickIn(user, "CORRASTEL (tm) - LOGIN", "Login");
   TypeKeys(user, "Password", "ab");

@@ -67,4 +67,9 @@ class PrintServer {
   bool hadServer_ = false, hadDest_ = false;
 };
 
+// A file's bytes; empty when it cannot be read.
+QByteArray ReadWholeFile(const QString& path);
+// The pages of a PDF: its page objects, not the page tree ("/Type /Pages").
+int PdfPages(const QByteArray& pdf);
+
 }  // namespace testing_support

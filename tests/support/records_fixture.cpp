@@ -66,6 +66,30 @@ const QString kLogin = "Student Login";
 QListWidget* EditorList() { return frmStudents::Get().lstStudents; }
 QListWidget* ManagerList() { return frmRecords::Get().lstStudents; }
 QListWidget* LoginList() { return frmLogin::Get().lstStudents; }
+QListWidget* NetworkClassList() { return frmNetworkLogin::Get().lstClasses; }
+QListWidget* NetworkStudentList() { return frmNetworkLogin::Get().lstStudents; }
+
+namespace {
+
+void InWindow(vb::Form& window, const QString& title,
+              const std::function<void(ScriptedUser&)>& steps) {
+  ScriptedUser user;
+  steps(user);
+  ClickIn(user, title, "Return to Menu");
+  user.Start();
+  window.Show(vb::vbModal);
+  EXPECT_TRUE(user.Finished());
+}
+
+}  // namespace
+
+void InEditor(const std::function<void(ScriptedUser&)>& steps) {
+  InWindow(frmStudents::Get(), kEditor, steps);
+}
+
+void InManager(const std::function<void(ScriptedUser&)>& steps) {
+  InWindow(frmRecords::Get(), kManager, steps);
+}
 
 void RecordsTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,13 @@ extern const QString kLogin;
 QListWidget* EditorList();
 QListWidget* ManagerList();
 QListWidget* LoginList();
+QListWidget* NetworkClassList();
+QListWidget* NetworkStudentList();
+
+// Shows the roster editor (the records manager) modally, takes the steps in it, then "Return to
+// Menu"; expects every step to have been taken.
+void InEditor(const std::function<void(ScriptedUser&)>& steps);
+void InManager(const std::function<void(ScriptedUser&)>& steps);
 
 // Record builders, all in the layouts the files use.
 std::string RosterRecord(const std::string& name, const std::string& numberField);  // 25 characters
