@@ -42,11 +42,12 @@ void WireProgram() {
                                const std::string& path) {
     if (!told->insert(path).second) return;
     vb::MsgBox("The file\r" + path +
-                   "\rcannot be locked: the folder it is in does not allow it (some network "
-                   "shares do not).\r\rWhen two computers write to this file at the same moment, "
-                   "what one of them writes may be lost: a session record, an erasing of records "
-                   "or a change to the student list. Ask the network administrator to allow file "
-                   "locking on this folder.",
+                   "\rcannot be locked: the folder it is in allows neither file locks (some "
+                   "network shares do not) nor a lock file beside it.\r\rWhen two computers "
+                   "store a session record in this file at the same moment, what one of them "
+                   "writes may be lost. Records cannot be erased and the student list cannot be "
+                   "changed in this folder. Ask the network administrator to allow file locking "
+                   "on this folder.",
                vb::vbExclamation);
   });
 

@@ -26,12 +26,14 @@ std::string ZeroPadded(long value, int width) {
 
 std::string Capped(long value) { return ZeroPadded(std::min<long>(value, kLargestCount), 3); }
 
+// Why the record is not in the file, with the system's reason where there is one.
 std::string WhyNotWritten(vb::FileStatus status) {
-  switch (status) {
-    case vb::FileStatus::Locked: return "another computer or program is using it";
-    case vb::FileStatus::CannotOpen: return "it cannot be opened or created here";
-    default: return "it could not be written";
-  }
+  if (status == vb::FileStatus::Locked) return vb::io::kInUse;
+  const std::string why = vb::LastFileProblem();
+  const std::string what = status == vb::FileStatus::CannotOpen
+                               ? "it cannot be opened or created here"
+                               : "it could not be written";
+  return why.empty() ? what : what + ": " + why;
 }
 
 }  // namespace

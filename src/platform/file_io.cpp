@@ -26,9 +26,7 @@ std::string SystemReason(int err) {
 
 }  // namespace
 
-const char* const kOverwritten = "another computer changed the file at the same moment";
 const char* const kInUse = "another computer or program is using it";
-const char* const kKeptChanging = "another computer kept changing the file";
 const char* const kBadArgument = "the program asked for a record that does not fit the file";
 
 void ClearProblem() { gProblem.clear(); }
@@ -112,11 +110,13 @@ bool WriteFully(int fd, const char* data, size_t size, off_t offset) {
 }
 
 bool WriteAtOnce(int fd, std::string_view data) {
-  ssize_t n;
-  do {
-    n = ::write(fd, data.data(), data.size());
-  } while (n < 0 && errno == EINTR);
-  return n == static_cast<ssize_t>(data.size());
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
 }
 
 bool SyncFd(int fd) {

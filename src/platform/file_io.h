@@ -19,7 +19,6 @@ enum class FileStatus {
   CannotOpen,   // the file (or its folder) cannot be opened or created
   IoError,      // reading, writing, flushing or renaming failed
   BadArgument,  // record of the wrong length, a format without a length, ...
-  Overwritten,  // a rewrite without a lock was replaced by another writer's made at that moment
 };
 
 using AppendResult = FileStatus;
@@ -27,17 +26,15 @@ using AppendResult = FileStatus;
 inline constexpr std::chrono::milliseconds kDefaultLockPatience{3000};
 
 // Why the last call of this thread that did not succeed failed, in words for the user: the
-// system's reason ("No space left on device") or what happened ("another computer changed the
-// file at the same moment"). Empty when there is nothing more to say than its status.
+// system's reason ("no space left on device") or what happened ("another computer or program is
+// using it"). Empty when there is nothing more to say than its status.
 std::string LastFileProblem();
 
 namespace io {
 
 using Clock = std::chrono::steady_clock;
 
-extern const char* const kOverwritten;
 extern const char* const kInUse;
-extern const char* const kKeptChanging;
 extern const char* const kBadArgument;
 
 void ClearProblem();
@@ -76,7 +73,8 @@ bool ReadFully(int fd, char* buffer, size_t size, off_t offset);
 bool ReadBytes(int fd, std::string& bytes, off_t size);
 bool WriteFully(int fd, const char* data, size_t size, off_t offset);
 // One write call, so that in append mode the bytes land together after whatever is in the file,
-// even when other processes append at the same moment without a lock.
+// even when other processes append at the same moment without a lock. When the system takes only
+// part of them (a full disk), the rest is tried on, so that errno says why it stopped.
 bool WriteAtOnce(int fd, std::string_view data);
 bool SyncFd(int fd);
 

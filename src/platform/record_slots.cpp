@@ -100,4 +100,10 @@ std::vector<RecordSlot> RecordSlots(std::string_view bytes, const RecordFormat& 
   return slots;
 }
 
+std::string JoinedRecords(const std::vector<std::string>& records) {
+  std::string bytes;
+  for (const auto& r : records) bytes += r;
+  return bytes;
+}
+
 }  // namespace vb

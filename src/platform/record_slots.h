@@ -63,4 +63,7 @@ struct RecordSlot {
 // Without a check every whole record is a record in its place, and a partial last one a fragment.
 std::vector<RecordSlot> RecordSlots(std::string_view bytes, const RecordFormat& format);
 
+// The file's bytes for these records: each after the other, without separators.
+std::string JoinedRecords(const std::vector<std::string>& records);
+
 }  // namespace vb

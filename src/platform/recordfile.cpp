@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <thread>
+#include <memory>
+#include <numeric>
 
+#include "platform/lock_file.h"
 #include "platform/scratch_file.h"
 
 namespace vb {
@@ -19,6 +21,7 @@ namespace {
 bool gLocksRefused = false;
 std::function<void(const std::string&)> gLockRefusedNotice;
 std::function<void(FileStep)> gStepHook;
+std::function<bool(int, std::string_view)> gAppendWrite;
 thread_local bool gInStep = false;
 
 void Step(FileStep step) {
@@ -27,12 +30,6 @@ void Step(FileStep step) {
   gStepHook(step);
   gInStep = false;
 }
-
-// How long an appender whose file was replaced waits for the replacing rewrite's seal.
-constexpr auto kSealWait = std::chrono::milliseconds(500);
-// An append is written again each time a rewrite had finished with its file; this many times
-// means that something keeps replacing the file without carrying anything over.
-constexpr int kMostWrites = 20;
 
 // Tells the notice, when this object goes, that the call changed `path` without a lock. Declared
 // before the call's descriptor, so the notice runs after the file has been closed.
@@ -61,12 +58,22 @@ int TryLock(int fd, struct flock* lock) {
   return ::fcntl(fd, F_SETLK, lock);
 }
 
-// Opens `path` and takes a whole-file lock of `lockType` on it, trying until `patience` runs out.
-// Makes sure the locked descriptor still names the file at `path`: a rewrite may have renamed a new
-// file over it while we waited, and a lock on the old one would protect nothing. `unlocked` (when
-// given) is set when the file system refused the lock and the descriptor is returned without one.
+// A writer's hold on a file: the descriptor, locked, and the lock file where the folder refuses
+// fcntl locks. The descriptor is closed before the lock file is given back.
+struct Hold {
+  std::unique_ptr<LockFile> lockFile;
+  Fd fd;
+  bool unlocked = false;  // neither lock could be had
+};
+
+// Opens `path` and takes a whole-file lock of `lockType` on it, trying until `patience` runs out;
+// where the file system refuses it, a writer takes the lock file instead (`hold` given), a reader
+// goes ahead unlocked. Makes sure the locked descriptor still names the file at `path`: a rewrite
+// may have renamed a new file over it while we waited, and a lock on the old one would protect
+// nothing. `hold->unlocked` is set when the folder refused the lock file too (with the reason as
+// the problem).
 Fd OpenLocked(const std::string& path, int flags, short lockType, std::chrono::milliseconds patience,
-              FileStatus& status, bool* unlocked = nullptr) {
+              FileStatus& status, Hold* hold = nullptr) {
   const auto deadline = Clock::now() + patience;
   auto backoff = std::chrono::milliseconds(1);
   for (;;) {
@@ -96,12 +103,21 @@ Fd OpenLocked(const std::string& path, int flags, short lockType, std::chrono::m
         PauseBeforeRetry(deadline, backoff);
         continue;
       }
-      break;  // no locks on this file system: go ahead without one
+      break;  // no fcntl locks on this file system
     }
-    if (!locked) {
-      if (unlocked) *unlocked = true;
+    if (!locked && hold == nullptr) {
       status = FileStatus::Ok;
       return fd;
+    }
+    if (!locked && !hold->lockFile) {
+      bool refused = false;
+      hold->lockFile = TakeLockFile(path, deadline, status, refused);
+      if (!hold->lockFile && !refused) return Fd();
+      if (!hold->lockFile) {
+        hold->unlocked = true;
+        status = FileStatus::Ok;
+        return fd;
+      }
     }
     struct stat held {}, named {};
     if (::fstat(fd.get(), &held) != 0) {
@@ -121,29 +137,7 @@ Fd OpenLocked(const std::string& path, int flags, short lockType, std::chrono::m
   }
 }
 
-std::string Joined(const std::vector<std::string>& records) {
-  std::string contents;
-  for (const auto& r : records) contents += r;
-  return contents;
-}
-
 bool Whole(const RecordSlot& slot) { return slot.kind != RecordSlot::Kind::Fragment; }
-
-// Without a lock a length that is not a whole number of records may only mean that another
-// station's record is being copied in (the system shows a write's length as it goes). A torn
-// fragment is one that stays: the partial length once the file has stopped growing, 0 when it
-// ends in a whole record after all.
-off_t SettledPartial(int fd, off_t size, off_t length) {
-  constexpr auto kSettle = std::chrono::milliseconds(20);
-  for (int look = 0; look < 50 && size % length != 0; ++look) {
-    std::this_thread::sleep_for(kSettle);
-    struct stat now {};
-    if (::fstat(fd, &now) != 0) return 0;
-    if (now.st_size == size) break;
-    size = now.st_size;
-  }
-  return size % length;
-}
 
 // Under the lock: cuts the fragments after the file's last whole slot (a torn write), unless that
 // would cut a record; returns the length left.
@@ -156,146 +150,123 @@ bool CutTornEnd(int fd, off_t size, const RecordFormat& format, off_t& left) {
   return left == size || ::ftruncate(fd, left) == 0;
 }
 
-// Without a lock, whether the bytes written at `at` through `fd` stay in the file at `path`: yes
-// while the path still names the file; when a rewrite has renamed another file over it, yes when
-// the rewrite's seal on the old file stands after them (it carries them over), no when it stands
-// before them (they came after the rewrite was done with the old file). A replaced file that gets
-// no seal in a moment was replaced by a writer that carries nothing over.
-bool Stayed(int fd, const std::string& path, off_t at) {
-  if (PathNames(path, fd)) return true;
-  const auto giveUp = Clock::now() + kSealWait;
-  auto backoff = std::chrono::milliseconds(1);
-  for (;;) {
-    const off_t seal = SealIn(fd);
-    if (seal >= 0) return seal > at;
-    if (Clock::now() >= giveUp) return false;
-    PauseBeforeRetry(giveUp, backoff);
-  }
-}
-
-// Appends `records` (whole records of the format's length) to `path`; see AppendRecord.
-FileStatus AppendTo(const std::string& path, const std::string& records, const RecordFormat& format,
+// Appends `record` (of the format's length) to `path`; see AppendRecord.
+FileStatus AppendTo(const std::string& path, const std::string& record, const RecordFormat& format,
                     std::chrono::milliseconds patience, UnlockedWriteNotice& notice) {
-  const auto deadline = Clock::now() + patience;
-  const auto length = static_cast<off_t>(format.length);
-  for (int writes = 0;; ++writes) {
-    if (writes == kMostWrites) return Failed(FileStatus::Overwritten, kOverwritten);
-    FileStatus st = FileStatus::Ok;
-    // Readable too, to look at the records before a partial one (through this descriptor: closing
-    // another one of the same file would drop the lock).
-    Fd fd = OpenLocked(path, O_RDWR | O_CREAT | O_APPEND, F_WRLCK,
-                       writes == 0 ? patience : Left(deadline), st, &notice.unlocked);
-    if (!fd.valid()) return st;
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return FailedWithErrno(FileStatus::IoError);
-    // A partial record left by a crash or a full disk must not shift every later record out of
-    // place. Under the lock it goes, unless that would cut the end off a whole slot (a file that an
-    // earlier fragment shifted ends in a whole record). Without a lock it stays and, once the
-    // length has settled, is filled up with blanks to a whole record: cutting it could cut a
-    // record another station has just appended. Readers skip the filled-up fragment.
-    off_t size = info.st_size;
-    if (size % length != 0 && !notice.unlocked && !CutTornEnd(fd.get(), info.st_size, format, size))
-      return FailedWithErrno(FileStatus::IoError);
-    const off_t partial = notice.unlocked && size % length != 0
-                              ? SettledPartial(fd.get(), size, length)
-                              : size % length;
-    std::string bytes = records;
-    if (partial != 0) bytes.insert(0, static_cast<size_t>(length - partial), ' ');
-    Step(FileStep::AppendOpened);
-    if (!WriteAtOnce(fd.get(), bytes) || !SyncFd(fd.get()))
-      return FailedWithErrno(FileStatus::IoError);
-    Step(FileStep::AppendWritten);
-    if (!notice.unlocked) return FileStatus::Ok;
-    const off_t end = ::lseek(fd.get(), 0, SEEK_CUR);
-    if (end < 0 || Stayed(fd.get(), path, end - static_cast<off_t>(records.size())))
-      return FileStatus::Ok;
+  FileStatus st = FileStatus::Ok;
+  Hold hold;
+  // Readable too, to look at the records before a partial one (through this descriptor: closing
+  // another one of the same file would drop the lock).
+  hold.fd = OpenLocked(path, O_RDWR | O_CREAT | O_APPEND, F_WRLCK, patience, st, &hold);
+  notice.unlocked = hold.unlocked;
+  if (!hold.fd.valid()) return st;
+  const int fd = hold.fd.get();
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return FailedWithErrno(FileStatus::IoError);
+  // A partial record left by a crash or a full disk must not shift every later record out of
+  // place: under the lock it goes, unless that would cut the end off a whole slot (a file that an
+  // earlier fragment shifted ends in a whole record), and the record then starts after blanks
+  // where a record belongs. Without a lock it stays: it may be another station's record still
+  // being written.
+  off_t size = info.st_size;
+  std::string bytes = record;
+  if (size % format.length != 0 && !hold.unlocked) {
+    if (!CutTornEnd(fd, info.st_size, format, size)) return FailedWithErrno(FileStatus::IoError);
+    if (const off_t partial = size % format.length; partial != 0)
+      bytes.insert(0, static_cast<size_t>(format.length - partial), ' ');
   }
+  Step(FileStep::AppendOpened);
+  const bool written = gAppendWrite ? gAppendWrite(fd, bytes) : WriteAtOnce(fd, bytes);
+  if (!written || !SyncFd(fd)) {
+    const int err = errno;
+    // Our own partial record goes at once, under the lock that no other writer got past.
+    if (!hold.unlocked && ::ftruncate(fd, size) == 0) SyncFd(fd);
+    errno = err;
+    return FailedWithErrno(FileStatus::IoError);
+  }
+  Step(FileStep::AppendWritten);
+  return FileStatus::Ok;
 }
 
-// After a rewrite without a lock renamed its new file over the old one: seals the old file
-// (`sealFd`, in append mode) and carries the records that reached it after it was read (the first
-// `readSize` bytes) into the new one.
-FileStatus CarryOver(int oldFd, int sealFd, off_t readSize, const std::string& path,
-                     const RecordFormat& format, std::chrono::milliseconds patience,
-                     UnlockedWriteNotice& notice, std::vector<std::string>& carried) {
-  off_t sealAt = 0;
-  // Unsealed, the old file's appenders write their records again once they have waited for it.
-  if (!Seal(sealFd, &sealAt) || sealAt <= readSize) return FileStatus::Ok;
-  std::string old;
-  if (!ReadBytes(oldFd, old, sealAt)) return FailedWithErrno(FileStatus::IoError);
-  for (RecordSlot& slot : RecordSlots(old, format))
-    if (Whole(slot) && slot.offset >= static_cast<size_t>(readSize))
-      carried.push_back(std::move(slot.bytes));
-  if (carried.empty()) return FileStatus::Ok;
-  return AppendTo(path, Joined(carried), format, patience, notice);
-}
-
-// The rewrite behind ModifyRecords and RewriteRecords: `change` makes the new file's records from
-// the old file's slots, or returns false for no change.
-using SlotChange =
-    std::function<bool(const std::vector<RecordSlot>& slots, std::vector<std::string>& records)>;
-
-FileStatus Rewrite(const std::string& path, const RecordFormat& format, const SlotChange& change,
-                   const std::string& scratchPath, std::chrono::milliseconds patience) {
-  ClearProblem();
-  if (format.length <= 0) return Failed(FileStatus::BadArgument, kBadArgument);
-  UnlockedWriteNotice notice(path);
-  const std::string base = ScratchBase(path, scratchPath);
-  const auto deadline = Clock::now() + patience;
-  for (bool first = true;; first = false) {
-    FileStatus st = FileStatus::Ok;
-    Fd fd = OpenLocked(path, O_RDWR | O_CREAT, F_WRLCK, first ? patience : Left(deadline), st,
-                       &notice.unlocked);
-    if (!fd.valid()) return st;
-    struct stat read {};
-    std::string bytes;
-    if (::fstat(fd.get(), &read) != 0 || !ReadBytes(fd.get(), bytes, read.st_size))
-      return FailedWithErrno(FileStatus::IoError);
-    const auto slots = RecordSlots(bytes, format);
-    std::vector<std::string> after;
-    if (!change(slots, after)) return FileStatus::Ok;
-    for (const auto& r : after)
-      if (r.size() != static_cast<size_t>(format.length))
-        return Failed(FileStatus::BadArgument, kBadArgument);
-    Step(FileStep::RewriteRead);
-    const Scratch scratch = WriteScratch(base, fd.get(), Joined(after));
-    if (scratch.status != FileStatus::Ok) return scratch.status;
-    if (!notice.unlocked) {
-      // Under the lock nobody else can change the file between the read and the rename.
-      st = RenameOver(scratch, path);
-      if (st == FileStatus::Ok) SyncFolderOf(path);
-      return st;
-    }
-
-    // Without a lock another writer may have changed the file since it was read: then start
-    // again from the file as it is now, so that the other change is kept. The descriptor that
-    // will seal the old file is opened now, while the path still names it.
-    Fd sealer(OpenRetrying(path.c_str(), O_WRONLY | O_APPEND));
-    if (!sealer.valid() || !PathNames(path, sealer.get()) || !StillTheFileRead(path, read)) {
-      ::unlink(scratch.path.c_str());
-      if (Clock::now() >= deadline) return Failed(FileStatus::Locked, kKeptChanging);
-      continue;
-    }
-    Step(FileStep::RewriteChecked);
-    bool vanished = false;
-    if ((st = RenameOver(scratch, path, &vanished)) != FileStatus::Ok) {
-      // Another rewrite took the scratch file for a crashed one's: start again.
-      if (vanished && Clock::now() < deadline) continue;
-      return st;
-    }
-    SyncFolderOf(path);
-    Step(FileStep::RewriteRenamed);
-    std::vector<std::string> carried;
-    st = CarryOver(fd.get(), sealer.get(), read.st_size, path, format, patience, notice, carried);
-    if (st != FileStatus::Ok) return st;
-    std::vector<std::string> before;
-    for (const RecordSlot& slot : slots)
-      if (Whole(slot)) before.push_back(slot.bytes);
-    return CheckChangeStayed(path, format, base, before, after, carried, patience);
-  }
+// Removes the scratch files from `from` on.
+void RemoveScratches(const std::vector<Scratch>& scratches, size_t from) {
+  for (size_t i = from; i < scratches.size(); ++i) ::unlink(scratches[i].path.c_str());
 }
 
 }  // namespace
+
+FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
+                         std::chrono::milliseconds patience) {
+  ClearProblem();
+  FilesChanged result;
+  const auto failed = [&result](size_t at, FileStatus status) {
+    result.status = status;
+    result.failed = at;
+    return result;
+  };
+  std::vector<size_t> order(changes.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return changes[a].path < changes[b].path; });
+  for (size_t i = 0; i < order.size(); ++i) {
+    const FileChange& c = changes[order[i]];
+    if (c.format.length <= 0 || !c.change || (i > 0 && changes[order[i - 1]].path == c.path))
+      return failed(order[i], Failed(FileStatus::BadArgument, kBadArgument));
+  }
+
+  std::vector<Hold> holds(changes.size());
+  const auto deadline = Clock::now() + patience;
+  for (size_t at : order) {
+    FileStatus st = FileStatus::Ok;
+    holds[at].fd = OpenLocked(changes[at].path, O_RDWR | O_CREAT, F_WRLCK,
+                              at == order.front() ? patience : Left(deadline), st, &holds[at]);
+    if (!holds[at].fd.valid()) return failed(at, st);
+    // The folder refused a lock file: a change made without any lock could undo another's.
+    if (holds[at].unlocked) return failed(at, FileStatus::CannotOpen);
+  }
+
+  std::vector<std::string> contents;
+  for (size_t at = 0; at < changes.size(); ++at) {
+    const FileChange& c = changes[at];
+    const int fd = holds[at].fd.get();
+    struct stat read {};
+    std::string bytes;
+    if (::fstat(fd, &read) != 0 || !ReadBytes(fd, bytes, read.st_size))
+      return failed(at, FailedWithErrno(FileStatus::IoError));
+    std::vector<std::string> after;
+    if (!c.change(RecordSlots(bytes, c.format), after)) return result;
+    for (const auto& r : after)
+      if (r.size() != static_cast<size_t>(c.format.length))
+        return failed(at, Failed(FileStatus::BadArgument, kBadArgument));
+    contents.push_back(JoinedRecords(after));
+  }
+  Step(FileStep::RewriteRead);
+
+  std::vector<Scratch> scratches;
+  for (size_t at = 0; at < changes.size(); ++at) {
+    scratches.push_back(WriteScratch(ScratchBase(changes[at].path, changes[at].scratchPath),
+                                     holds[at].fd.get(), contents[at]));
+    if (const FileStatus st = scratches.back().status; st != FileStatus::Ok) {
+      scratches.pop_back();
+      RemoveScratches(scratches, 0);
+      return failed(at, st);
+    }
+  }
+  Step(FileStep::RewriteWritten);
+
+  // Under the locks nobody else can change a file between its read and its rename.
+  for (size_t at = 0; at < changes.size(); ++at) {
+    const FileStatus st = RenameOver(scratches[at], changes[at].path);
+    if (st != FileStatus::Ok) {
+      RemoveScratches(scratches, at + 1);
+      return failed(at, st);
+    }
+    SyncFolderOf(changes[at].path);
+    ++result.placed;
+    Step(FileStep::RewriteRenamed);
+  }
+  return result;
+}
 
 bool CreateIfMissing(const std::string& path) {
   ClearProblem();
@@ -341,37 +312,49 @@ AppendResult AppendRecord(const std::string& path, const std::string& record,
                   notice);
 }
 
+FileChange RecordsChange(const std::string& path, const RecordFormat& format,
+                         std::function<bool(std::vector<std::string>&)> change,
+                         const std::string& scratchPath) {
+  if (!change) return {path, format, nullptr, scratchPath};
+  const SlotChange slotChange = [change = std::move(change)](const std::vector<RecordSlot>& slots,
+                                                             std::vector<std::string>& records) {
+    for (const RecordSlot& slot : slots)
+      if (Whole(slot)) records.push_back(slot.bytes);
+    return change(records);
+  };
+  return {path, format, slotChange, scratchPath};
+}
+
+FileChange SlotsKept(const std::string& path, const RecordFormat& format,
+                     std::function<bool(const RecordSlot&)> keep, const std::string& scratchPath,
+                     long* keptCount) {
+  if (keptCount) *keptCount = 0;
+  if (!keep) return {path, format, nullptr, scratchPath};
+  const SlotChange slotChange = [keep = std::move(keep), keptCount](
+                                    const std::vector<RecordSlot>& slots,
+                                    std::vector<std::string>& records) {
+    for (const RecordSlot& slot : slots)
+      if (Whole(slot) && keep(slot)) records.push_back(slot.bytes);
+    if (keptCount) *keptCount = static_cast<long>(records.size());
+    return true;
+  };
+  return {path, format, slotChange, scratchPath};
+}
+
 FileStatus ModifyRecords(const std::string& path, const RecordFormat& format,
                          const std::function<bool(std::vector<std::string>&)>& change,
                          const std::string& scratchPath, std::chrono::milliseconds patience) {
-  if (!change) return Failed(FileStatus::BadArgument, kBadArgument);
-  return Rewrite(
-      path, format,
-      [&](const std::vector<RecordSlot>& slots, std::vector<std::string>& records) {
-        for (const RecordSlot& slot : slots)
-          if (Whole(slot)) records.push_back(slot.bytes);
-        return change(records);
-      },
-      scratchPath, patience);
+  return ChangeFiles({RecordsChange(path, format, change, scratchPath)}, patience).status;
 }
 
 FileStatus RewriteRecords(const std::string& path, const RecordFormat& format,
                           const std::function<bool(const RecordSlot&)>& keep,
                           const std::string& scratchPath, long* keptCount,
                           std::chrono::milliseconds patience) {
-  if (keptCount) *keptCount = 0;
-  if (!keep) return Failed(FileStatus::BadArgument, kBadArgument);
   long kept = 0;
-  const FileStatus st = Rewrite(
-      path, format,
-      [&](const std::vector<RecordSlot>& slots, std::vector<std::string>& records) {
-        for (const RecordSlot& slot : slots)
-          if (Whole(slot) && keep(slot)) records.push_back(slot.bytes);
-        kept = static_cast<long>(records.size());
-        return true;
-      },
-      scratchPath, patience);
-  if (st == FileStatus::Ok && keptCount) *keptCount = kept;
+  const FileStatus st =
+      ChangeFiles({SlotsKept(path, format, keep, scratchPath, &kept)}, patience).status;
+  if (keptCount) *keptCount = st == FileStatus::Ok ? kept : 0;
   return st;
 }
 
@@ -382,5 +365,9 @@ void SetLockRefusedNotice(std::function<void(const std::string& path)> notice) {
 void SetLocksRefusedForTesting(bool refused) { gLocksRefused = refused; }
 
 void SetFileStepHookForTesting(std::function<void(FileStep)> hook) { gStepHook = std::move(hook); }
+
+void SetAppendWriteForTesting(std::function<bool(int fd, std::string_view bytes)> write) {
+  gAppendWrite = std::move(write);
+}
 
 }  // namespace vb

@@ -6,11 +6,17 @@
 //
 // Locking: whole-file fcntl locks, which other processes and other stations on a network share
 // see. Writers take F_WRLCK, readers F_RDLCK; a lock is tried again and again until the caller's
-// patience runs out, never waited for without limit. On a file system that refuses locks (some
-// network shares) the calls go ahead unlocked, and every writing call that did so is reported to
-// the notice set with SetLockRefusedNotice. fcntl locks belong to the process, not the descriptor,
-// so every call keeps one descriptor per file from lock to unlock (closing another descriptor of
-// the same file would drop the lock).
+// patience runs out, never waited for without limit. fcntl locks belong to the process, not the
+// descriptor, so every call keeps one descriptor per file from lock to unlock (closing another
+// descriptor of the same file would drop the lock).
+//
+// On a file system that refuses fcntl locks (some network shares) writers take the file's lock
+// file instead (lock_file.h), with the same patience, and everything else goes as under an fcntl
+// lock. Readers read without a lock there: a rewrite never changes a file in place, and a partial
+// last record is not read. Where the folder does not let the program create a lock file either,
+// appends go ahead without a lock (each record with one write in append mode) and are reported
+// to the notice set with SetLockRefusedNotice; rewrites fail, since they could undo another
+// writer's change unnoticed (and their scratch file could not be created there either).
 //
 // Rewrites never change a file in place: a complete new file is written beside it under a scratch
 // name of its own, flushed to disk and renamed over the old one, while the old file is held under
@@ -19,18 +25,11 @@
 // opens the path again and appends to the new file, so no record is lost between a rewrite's read
 // and its rename.
 //
-// Without a lock a rewrite makes sure the file is still the one it read just before the rename,
-// and afterwards that its change is in the file; when another writer's rewrite replaced it, the
-// call says so (Overwritten) instead of reporting success. An append can still reach the old file
-// after that last look: the rewrite then seals the old file (see scratch_file.h) and carries what
-// reached it before the seal into the new one, and an appender that finds its file replaced and
-// its record after the seal writes the record again. Each record ends up in the file once.
-//
 // A partial last record (a file length that is not a multiple of the record length) is not a
-// record: reads ignore it. Under the lock an append cuts the fragments after the last whole slot
-// (see RecordSlots); without a lock, once the length has stopped changing, it fills the partial
-// record up with blanks instead, since cutting could cut another station's record and writing
-// after it would shift every later record. A rewrite drops fragments.
+// record: reads ignore it. An append under a lock cuts the fragments after the last whole slot
+// (see RecordSlots), and cuts its own record back when the system refused part of it (a full
+// disk); without a lock it leaves them, since cutting could cut another station's record. A
+// rewrite drops fragments.
 
 #include <chrono>
 #include <functional>
@@ -66,42 +65,78 @@ AppendResult AppendRecord(const std::string& path, const std::string& record,
                           std::chrono::milliseconds patience = kDefaultLockPatience,
                           const std::function<bool(std::string_view)>& isRecord = nullptr);
 
-// Read, modify and write under one exclusive lock, so that no other writer's change can fall
-// between the read and the write: reads every whole slot (records and Unknown slots; fragments are
-// dropped), lets `change` edit the list (each record must keep the record length), and writes the
-// result as a complete new file renamed over the old one. The new file is written under a scratch
-// name of its own made from `scratchPath` (default: path + ".new"; see scratch_file.h), so it must
-// lie in the same folder or at least on the same file system. When `change` returns false nothing
-// is written and the result is Ok. A missing file is created empty first. Without a lock `change`
-// may run more than once (on the file as another writer left it), and the result is Overwritten
-// when the change did not stay in the file.
+// The new file's records made from the old file's slots; false for no change.
+using SlotChange =
+    std::function<bool(const std::vector<RecordSlot>& slots, std::vector<std::string>& records)>;
+
+// One file of ChangeFiles: its new records come from `change`, and its new file is written under a
+// scratch name of its own made from `scratchPath` (default: path + ".new"; see scratch_file.h), so
+// it must lie in the same folder or at least on the same file system.
+struct FileChange {
+  std::string path;
+  RecordFormat format;
+  SlotChange change;
+  std::string scratchPath;
+};
+
+// A change of every whole slot (records and Unknown slots; fragments are dropped) as a list that
+// `change` edits (each record must keep the record length).
+FileChange RecordsChange(const std::string& path, const RecordFormat& format,
+                         std::function<bool(std::vector<std::string>&)> change,
+                         const std::string& scratchPath = "");
+// A change keeping, in file order, the whole slots for which `keep` returns true. `keptCount`
+// (when given) receives how many were kept; it must outlive the change.
+FileChange SlotsKept(const std::string& path, const RecordFormat& format,
+                     std::function<bool(const RecordSlot&)> keep,
+                     const std::string& scratchPath = "", long* keptCount = nullptr);
+
+// What ChangeFiles did: `placed` new files are in place (the first ones of the list); when the
+// status is not Ok, the file at `failed` is the one that failed, and LastFileProblem says why.
+struct FilesChanged {
+  FileStatus status = FileStatus::Ok;
+  size_t placed = 0;
+  size_t failed = 0;
+};
+
+// Changes several files as one: takes every file's exclusive lock (in the order of their paths,
+// so that two such calls never wait for each other crosswise), reads each (a missing file is
+// created empty), lets each change make its new records, writes every new file, and only then
+// renames them over the old ones one after another, in list order. A failure before the first
+// rename changes nothing. When any change returns false nothing is written and the result is Ok.
+FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
+                         std::chrono::milliseconds patience = kDefaultLockPatience);
+
+// ChangeFiles of one file: RecordsChange and SlotsKept.
 FileStatus ModifyRecords(const std::string& path, const RecordFormat& format,
                          const std::function<bool(std::vector<std::string>&)>& change,
                          const std::string& scratchPath = "",
                          std::chrono::milliseconds patience = kDefaultLockPatience);
-
-// ModifyRecords keeping, in file order, the whole slots for which `keep` returns true.
-// `keptCount` receives how many were kept.
 FileStatus RewriteRecords(const std::string& path, const RecordFormat& format,
                           const std::function<bool(const RecordSlot&)>& keep,
                           const std::string& scratchPath = "", long* keptCount = nullptr,
                           std::chrono::milliseconds patience = kDefaultLockPatience);
 
-// Called, after the call has finished, with the path of every file that a writing call changed
-// without a lock because the file system refused it; nullptr for none.
+// Called, after the call has finished, with the path of every file that an append wrote without
+// a lock because the folder refused both an fcntl lock and a lock file; nullptr for none.
 void SetLockRefusedNotice(std::function<void(const std::string& path)> notice);
 
 // For tests: behave as on a file system that refuses byte-range locks (fcntl fails with ENOLCK).
 void SetLocksRefusedForTesting(bool refused);
+// For tests: behave as in a folder where no lock file can be created (EACCES).
+void SetLockFilesRefusedForTesting(bool refused);
+
+// For tests: the one write of an append's bytes, in place of WriteAtOnce (to split it with a
+// pause, as a share can show a write while it goes); nullptr for the real one.
+void SetAppendWriteForTesting(std::function<bool(int fd, std::string_view bytes)> write);
 
 // For tests: called at these moments of appends and rewrites (not from inside the hook itself), so
 // that a test can put another writer's step there.
 enum class FileStep {
-  AppendOpened,    // the file is open (and locked, where locks work); nothing written yet
+  AppendOpened,    // the file is open and locked (where the folder allows it); nothing written
   AppendWritten,   // the record is written and flushed
-  RewriteRead,     // the file is read and the change made; no scratch file yet
-  RewriteChecked,  // without a lock: the file is still the one read, just before the rename
-  RewriteRenamed,  // without a lock: the new file is in place; the old one is not yet sealed
+  RewriteRead,     // every file is read and the changes made; no scratch file yet
+  RewriteWritten,  // every new file is written; none is renamed yet
+  RewriteRenamed,  // one more new file is in place (once for each file)
 };
 void SetFileStepHookForTesting(std::function<void(FileStep)> hook);
 

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <map>
+#include <vector>
 #include <sstream>
 
 #include "platform/file_names.h"
@@ -22,15 +22,11 @@ namespace {
 constexpr std::string_view kMark = ".~scratch~";
 constexpr size_t kRandomLength = 6;  // what mkostemp puts in place of XXXXXX
 
-// Another computer's scratch file that stays unchanged this long is no longer being written: a
-// live rewrite renames its file within moments of writing it.
-constexpr auto kForeignLook = std::chrono::milliseconds(150);
-// Removed without a look by every rewrite (which never waits for them).
+// Another computer's scratch file this old is no longer being written: a rewrite renames its file
+// within moments of writing it.
 constexpr auto kForeignStaleAge = std::chrono::minutes(10);
 
-// The seal: zero bytes around an escape and a word, so that it never passes for data.
-constexpr char kSealBytes[] = {'\0', '\x1b', 'r', 'e', 'p', 'l', 'a', 'c', 'e', 'd', '\x1b', '\0'};
-constexpr std::string_view kSeal(kSealBytes, sizeof kSealBytes);
+std::string gHostForTesting;
 
 std::string HostName() {
   char name[256] = {};
@@ -42,11 +38,6 @@ std::string HostName() {
     if (!plain) c = '-';
   }
   return host.empty() ? "computer" : host;
-}
-
-const std::string& ThisHost() {
-  static const std::string host = HostName();
-  return host;
 }
 
 // What the system says of process `pid` (its stat): when it started, in clock ticks since the
@@ -79,15 +70,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAlnum(char c) { return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsHostChar(char c) { return IsAlnum(c) || c == '-' || c == '.'; }
 
-// Whether the process that wrote a scratch file of this computer still runs (the same process,
-// not a later one given its number).
-bool ProcessLives(const ScratchMark& mark) {
-  if (mark.pid <= 0) return false;
-  if (::kill(static_cast<pid_t>(mark.pid), 0) != 0 && errno == ESRCH) return false;
-  const ProcessStat now = StatOf(mark.pid);
-  return !now.ended && (mark.start == 0 || now.start == 0 || now.start == mark.start);
-}
-
 // The scratch files of `basePath`'s base in its folder: name, mark and what stat says.
 struct Found {
   std::string name;
@@ -112,67 +94,29 @@ std::vector<Found> ScratchFiles(const std::string& basePath) {
   return found;
 }
 
-bool Same(const timespec& a, const timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-// Whether a file is as it was: nothing written to it, nothing changed about it.
-bool Unchanged(const struct stat& was, const struct stat& now) {
-  return SameFile(was, now) && was.st_size == now.st_size && Same(was.st_mtim, now.st_mtim) &&
-         Same(was.st_ctim, now.st_ctim);
-}
-
-// Removes a scratch file judged stale; false when it was gone already (renamed this moment).
-bool Remove(const std::string& basePath, const std::string& name) {
-  return ::unlink((FolderOf(basePath) + "/" + name).c_str()) == 0 || errno != ENOENT;
-}
-
-// Every record `before` to `after` changed is in `now`: each one the change added at least as
-// often as the change left it, each one it removed at most as often (more only as often as it
-// was carried over from appends that came meanwhile).
-bool ChangeIsIn(const std::vector<std::string>& before, const std::vector<std::string>& after,
-                const std::vector<std::string>& carried, const std::vector<std::string>& now) {
-  struct Counts {
-    long before = 0, after = 0, carried = 0, now = 0;
-  };
-  std::map<std::string, Counts> counts;
-  for (const auto& r : before) ++counts[r].before;
-  for (const auto& r : after) ++counts[r].after;
-  for (const auto& r : carried)
-    if (auto it = counts.find(r); it != counts.end()) ++it->second.carried;
-  for (const auto& r : now)
-    if (auto it = counts.find(r); it != counts.end()) ++it->second.now;
-  return std::all_of(counts.begin(), counts.end(), [](const auto& entry) {
-    const Counts& c = entry.second;
-    if (c.after > c.before) return c.now >= c.after;
-    return c.after == c.before || c.now <= c.after + c.carried;
-  });
+// Removes a stale scratch file; one gone already was taken by another rewrite's cleaning.
+void Remove(const std::string& basePath, const std::string& name) {
+  ::unlink((FolderOf(basePath) + "/" + name).c_str());
 }
 
 }  // namespace
 
 ScratchMark MarkOf(long pid) { return {ThisHost(), pid, StatOf(pid).start}; }
 
-std::string ScratchPrefix(const std::string& basePath, const ScratchMark& mark) {
-  return basePath + std::string(kMark) + mark.host + "~" + std::to_string(mark.pid) + "~" +
-         std::to_string(mark.start) + "~";
+std::string MarkText(const ScratchMark& mark) {
+  return mark.host + "~" + std::to_string(mark.pid) + "~" + std::to_string(mark.start);
 }
 
-bool IsScratchOf(std::string_view entry, std::string_view base, ScratchMark* mark) {
-  const size_t head = base.size() + kMark.size();
-  if (entry.size() <= head || !SameNameIgnoringCase(entry.substr(0, base.size()), base) ||
-      entry.substr(base.size(), kMark.size()) != kMark)
-    return false;
+bool ParseMark(std::string_view text, ScratchMark* mark) {
   std::vector<std::string_view> parts;
-  for (std::string_view rest = entry.substr(head);;) {
+  for (std::string_view rest = text;;) {
     const auto tilde = rest.find('~');
     parts.push_back(rest.substr(0, tilde));
     if (tilde == std::string_view::npos) break;
     rest.remove_prefix(tilde + 1);
   }
-  if (parts.size() != 4 || !AllOf(parts[0], IsHostChar) || !AllOf(parts[1], IsDigit) ||
-      !AllOf(parts[2], IsDigit) || parts[1].size() > 9 || parts[2].size() > 19 ||
-      parts[3].size() != kRandomLength || !AllOf(parts[3], IsAlnum))
+  if (parts.size() != 3 || !AllOf(parts[0], IsHostChar) || !AllOf(parts[1], IsDigit) ||
+      !AllOf(parts[2], IsDigit) || parts[1].size() > 9 || parts[2].size() > 19)
     return false;
   if (mark) {
     mark->host = std::string(parts[0]);
@@ -180,6 +124,45 @@ bool IsScratchOf(std::string_view entry, std::string_view base, ScratchMark* mar
     mark->start = std::strtoull(std::string(parts[2]).c_str(), nullptr, 10);
   }
   return true;
+}
+
+const std::string& ThisHost() {
+  static const std::string host = HostName();
+  return gHostForTesting.empty() ? host : gHostForTesting;
+}
+
+void SetHostNameForTesting(const std::string& host) { gHostForTesting = host; }
+
+bool ProcessLives(const ScratchMark& mark) {
+  if (mark.pid <= 0) return false;
+  if (::kill(static_cast<pid_t>(mark.pid), 0) != 0 && errno == ESRCH) return false;
+  const ProcessStat now = StatOf(mark.pid);
+  return !now.ended && (mark.start == 0 || now.start == 0 || now.start == mark.start);
+}
+
+bool Unchanged(const struct stat& was, const struct stat& now) {
+  const auto same = [](const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+  };
+  return SameFile(was, now) && was.st_size == now.st_size && same(was.st_mtim, now.st_mtim) &&
+         same(was.st_ctim, now.st_ctim);
+}
+
+std::string ScratchPrefix(const std::string& basePath, const ScratchMark& mark) {
+  return basePath + std::string(kMark) + MarkText(mark) + "~";
+}
+
+bool IsScratchOf(std::string_view entry, std::string_view base, ScratchMark* mark) {
+  const size_t head = base.size() + kMark.size();
+  if (entry.size() <= head || !SameNameIgnoringCase(entry.substr(0, base.size()), base) ||
+      entry.substr(base.size(), kMark.size()) != kMark)
+    return false;
+  const std::string_view rest = entry.substr(head);
+  const auto tilde = rest.rfind('~');
+  if (tilde == std::string_view::npos) return false;
+  const std::string_view random = rest.substr(tilde + 1);
+  return random.size() == kRandomLength && AllOf(random, IsAlnum) &&
+         ParseMark(rest.substr(0, tilde), mark);
 }
 
 std::string ScratchBase(const std::string& path, const std::string& scratchPath) {
@@ -233,82 +216,14 @@ Scratch WriteScratch(const std::string& basePath, int oldFd, const std::string& 
   return scratch;
 }
 
-FileStatus RenameOver(const Scratch& scratch, const std::string& path, bool* vanished) {
-  if (vanished) *vanished = false;
+FileStatus RenameOver(const Scratch& scratch, const std::string& path) {
   if (::rename(scratch.path.c_str(), path.c_str()) != 0) {
     const int err = errno;
-    struct stat st {};
-    if (vanished && err == ENOENT && ::stat(scratch.path.c_str(), &st) != 0 && errno == ENOENT &&
-        ::stat(FolderOf(path).c_str(), &st) == 0)
-      *vanished = true;
     ::unlink(scratch.path.c_str());
     errno = err;
     return FailedWithErrno(FileStatus::IoError);
   }
   return FileStatus::Ok;
-}
-
-bool StillTheFileRead(const std::string& path, const struct stat& read) {
-  struct stat now {};
-  return ::stat(path.c_str(), &now) == 0 && SameFile(now, read) && now.st_size == read.st_size;
-}
-
-FileStatus CheckChangeStayed(const std::string& path, const RecordFormat& format,
-                             const std::string& basePath, const std::vector<std::string>& before,
-                             const std::vector<std::string>& after,
-                             const std::vector<std::string>& carried,
-                             std::chrono::milliseconds patience) {
-  struct Seen {
-    struct stat st;
-    Clock::time_point since;
-  };
-  std::map<std::string, Seen> foreign;  // another computer's scratch files, as first seen
-  const auto stillWriting = [&] {
-    int live = 0;
-    for (const Found& f : ScratchFiles(basePath)) {
-      bool stale;
-      if (f.mark.host == ThisHost()) {
-        stale = !ProcessLives(f.mark);
-      } else {
-        auto [it, first] = foreign.try_emplace(f.name, Seen{f.st, Clock::now()});
-        if (!first && !Unchanged(it->second.st, f.st)) it->second = Seen{f.st, Clock::now()};
-        stale = Clock::now() - it->second.since >= kForeignLook;
-      }
-      // One that is gone when it is removed was renamed this moment: look at the file after it.
-      if (!stale || !Remove(basePath, f.name)) ++live;
-    }
-    return live;
-  };
-  const auto deadline = Clock::now() + patience;
-  auto backoff = std::chrono::milliseconds(1);
-  while (stillWriting() > 0 && Clock::now() < deadline) PauseBeforeRetry(deadline, backoff);
-
-  Fd fd(OpenRetrying(path.c_str(), O_RDONLY));
-  struct stat st {};
-  std::string bytes;
-  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !ReadBytes(fd.get(), bytes, st.st_size))
-    return FailedWithErrno(FileStatus::IoError);
-  std::vector<std::string> now;
-  for (auto& slot : RecordSlots(bytes, format))
-    if (slot.kind != RecordSlot::Kind::Fragment) now.push_back(std::move(slot.bytes));
-  return ChangeIsIn(before, after, carried, now) ? FileStatus::Ok
-                                                 : Failed(FileStatus::Overwritten, kOverwritten);
-}
-
-bool Seal(int appendFd, off_t* at) {
-  if (!WriteAtOnce(appendFd, kSeal)) return false;
-  const off_t end = ::lseek(appendFd, 0, SEEK_CUR);
-  if (end < 0) return false;
-  *at = end - static_cast<off_t>(kSeal.size());
-  return true;
-}
-
-off_t SealIn(int fd) {
-  struct stat st {};
-  std::string bytes;
-  if (::fstat(fd, &st) != 0 || !ReadBytes(fd, bytes, st.st_size)) return -1;
-  const auto at = bytes.find(kSeal);
-  return at == std::string::npos ? -1 : static_cast<off_t>(at);
 }
 
 }  // namespace vb::io

@@ -6,17 +6,16 @@
 // computer and the process that write it and six random characters:
 //   RECORDS.TMP.~scratch~<computer>~<process id>~<process start>~<random>
 // Only files with exactly that mark are ever removed, and only once plainly stale: left by a
-// process of this computer that is gone, or (another computer's) unchanged for a while.
+// process of this computer that is gone, or (another computer's) ten minutes old. The lock files
+// of lock_file.h carry the same mark.
 
 #include <sys/types.h>
 
 #include <ctime>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/file_io.h"
-#include "platform/record_slots.h"
 
 namespace vb::io {
 
@@ -29,6 +28,25 @@ struct ScratchMark {
 
 // This computer's mark for process `pid` (whether it runs or not).
 ScratchMark MarkOf(long pid);
+
+// The mark as text, "<computer>~<process id>~<process start>", and back; false for any text that
+// is not exactly such a mark.
+std::string MarkText(const ScratchMark& mark);
+bool ParseMark(std::string_view text, ScratchMark* mark);
+
+// This computer's name as marks give it.
+const std::string& ThisHost();
+
+// Whether the process of a mark of this computer still runs (the same process, not a later one
+// given its number).
+bool ProcessLives(const ScratchMark& mark);
+
+// Whether a file is as it was: the same file, nothing written to it, nothing changed about it.
+bool Unchanged(const struct stat& was, const struct stat& now);
+
+// For tests: the computer's name in the marks this process makes ("" for the real one), so that
+// a child process can stand for another computer.
+void SetHostNameForTesting(const std::string& host);
 
 // The scratch name of `basePath` for `mark`, without its six random characters.
 std::string ScratchPrefix(const std::string& basePath, const ScratchMark& mark);
@@ -52,31 +70,7 @@ struct Scratch {
 // computer that are gone; another computer's ten minutes old). On failure nothing is left behind.
 Scratch WriteScratch(const std::string& basePath, int oldFd, const std::string& contents);
 
-// Renames the scratch file over `path`. When it fails the scratch file is removed; `vanished` is
-// set when it was gone already (another rewrite took it for a crashed one's).
-FileStatus RenameOver(const Scratch& scratch, const std::string& path, bool* vanished = nullptr);
-
-// Whether the file at `path` is still the one `read` describes: no rename over it, no append.
-bool StillTheFileRead(const std::string& path, const struct stat& read);
-
-// After a rewrite without a lock: waits (at most `patience`) until no other rewrite of the file
-// is still writing its scratch file (one that read the file before ours was renamed in could
-// still rename its own over it), removing those plainly stale, then tells whether the change from
-// `before` to `after` is in the file: Ok, or Overwritten. `carried`: records that reached the old
-// file after it was read and were carried into the new one.
-FileStatus CheckChangeStayed(const std::string& path, const RecordFormat& format,
-                             const std::string& basePath, const std::vector<std::string>& before,
-                             const std::vector<std::string>& after,
-                             const std::vector<std::string>& carried,
-                             std::chrono::milliseconds patience);
-
-// The seal a rewrite without a lock puts at the end of the file it replaced, through a descriptor
-// in append mode, once it has renamed its new file over it: what reached the old file before the
-// seal it carries into the new one, what reaches it after is written again by its writer. Shorter
-// than any record and of no record's shape. `at` receives where it landed.
-bool Seal(int appendFd, off_t* at);
-
-// Where the first seal stands in the file `fd` holds; -1 for none (or when it cannot be read).
-off_t SealIn(int fd);
+// Renames the scratch file over `path`. When it fails the scratch file is removed.
+FileStatus RenameOver(const Scratch& scratch, const std::string& path);
 
 }  // namespace vb::io

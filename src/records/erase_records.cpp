@@ -7,16 +7,19 @@
 #include "platform/recordfile.h"
 #include "records/records_file.h"
 
-bool DeleteStudentRecords(int student, int mode) {
-  if (mode != 1 && mode != 2) return true;
-  if (mode == 1 && student < 1) return true;  // number 0 is nobody's: it never matches
-  // Emptying the file is a rewrite too, so that without a lock an erasing made by another station
-  // at the same moment cannot undo it unreported.
+vb::FileChange RecordsErasing(int student, int mode) {
+  // Emptying the file is a rewrite too, so that it waits for a change another station is making.
   const auto keep = [student, mode](const vb::RecordSlot& slot) {
     return mode == 1 && slot.owner != student && slot.owner != vb::kNoOne;
   };
-  return vb::RewriteRecords(RecordsPath(), RecordsFileFormat(), keep,
-                            vb::ResolvePath(gDataPath, "RECORDS.TMP")) == vb::FileStatus::Ok;
+  return vb::SlotsKept(RecordsPath(), RecordsFileFormat(), keep,
+                       vb::ResolvePath(gDataPath, "RECORDS.TMP"));
+}
+
+bool DeleteStudentRecords(int student, int mode) {
+  if (mode != 1 && mode != 2) return true;
+  if (mode == 1 && student < 1) return true;  // number 0 is nobody's: it never matches
+  return vb::ChangeFiles({RecordsErasing(student, mode)}).status == vb::FileStatus::Ok;
 }
 
 int CountStudentRecords(int student) {

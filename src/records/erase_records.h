@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/recordfile.h"
+
 // Removing session records from RECORDS.DAT: mode 1 removes the records of one student number
 // (whatever their product code and class; student numbers below 1 match nothing), mode 2 empties
 // the file, any other mode does nothing.
@@ -8,9 +10,12 @@
 // other slot stays, a record of a shape the program cannot read too, and the file is left in step
 // (fragments go). Both modes write the kept slots to a complete new file (RECORDS.TMP and a mark of
 // its own) that is renamed over the old one. False when the erase could not be saved
-// (vb::LastFileProblem says why): the file is then as it was, or as another computer's change made
-// at the same moment left it.
+// (vb::LastFileProblem says why): the file is then as it was.
 bool DeleteStudentRecords(int student, int mode);
+
+// The erasing of DeleteStudentRecords (modes 1 and 2) as a change of vb::ChangeFiles, to go with
+// another file's change.
+vb::FileChange RecordsErasing(int student, int mode);
 
 // How many records of RECORDS.DAT carry this student number (0 for a missing file or a number
 // below 1); -1 when the file cannot be read.

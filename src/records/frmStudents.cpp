@@ -262,18 +262,16 @@ void frmStudents::DeleteStudent() {
   }
   // The roster is judged again under its lock as the entry goes: the records erased are those of
   // the number the question was about, and only while the entry still stands for it.
-  std::string erasing;
-  const auto erase = [&erasing](int n) {
-    if (DeleteStudentRecords(n, 1)) return true;
-    erasing = vb::LastFileProblem();
-    return false;
-  };
   std::vector<std::string> left;
-  const RosterResult result = FileDeleteEntryAt(
-      place, entry, number, !damaged || records != 0 ? erase : std::function<bool(int)>(), &left);
+  const RosterResult result =
+      FileDeleteEntryAt(place, entry, number, !damaged || records != 0, &left);
   if (result == RosterResult::RecordsKept)
-    MsgBox("The student's records could not be erased" + Because(erasing) +
+    MsgBox("The student's records could not be erased" + Because() +
            ", so the student was not deleted.");
+  if (result == RosterResult::RecordsErased)
+    MsgBox("The student's session records were erased, but " +
+           CouldNotBe("the student file", RosterPath(), "changed") +
+           ", so the student is still in it.");
   if (result == RosterResult::Changed) SayRosterChanged();
   if (result == RosterResult::FileError) FileTrouble();
   if (result != RosterResult::Ok) {
@@ -286,13 +284,16 @@ void frmStudents::DeleteStudent() {
 
 void frmStudents::EraseAllStudents() {
   if (MsgBox("Are you sure you want to delete ALL students?", vbYesNoCancel, "") != vbYes) return;
-  if (!DeleteStudentRecords(0, 2)) {
+  const RosterResult result = FileDeleteEveryone();
+  if (result == RosterResult::RecordsKept)
     MsgBox("The student records could not be erased" + Because() +
            ", so the students were not deleted.");
-    return;
-  }
-  if (FileDeleteStudent(0, 2) != RosterResult::Ok) {
-    FileTrouble();
+  if (result == RosterResult::RecordsErased)
+    MsgBox("The session records of all students were erased, but " +
+           CouldNotBe("the student file", RosterPath(), "changed") +
+           ", so the students are still in it.");
+  if (result == RosterResult::FileError) FileTrouble();
+  if (result != RosterResult::Ok) {
     UpdateStudentList();
     return;
   }

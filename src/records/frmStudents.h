@@ -29,15 +29,19 @@ class frmStudents : public vb::FormOf<frmStudents> {
   // (Damaged when several do; a number that no record carries, 0 among them, changes nothing).
   // FileDeleteEntryAt removes the record at `place` (0-based) if it still gives the list entry
   // `entry` and its records still go under `number` (NumberOfEntryAt), whatever its number field
-  // holds: the way to remove a damaged entry on its own. Under the same lock, before the entry
-  // goes, `eraseRecords` (when given) erases the records under `number` (not 0); when it fails the
-  // entry stays (RecordsKept). `left` receives the roster as written. FileError when the file
-  // could not be changed; it is then as it was.
+  // holds: the way to remove a damaged entry on its own. With `eraseRecords` the records under
+  // `number` (not 0) are erased with it, as one change of both files: RecordsKept when the
+  // records could not be erased and FileError when the roster could not be changed (both files
+  // are then as they were), RecordsErased when the records were erased but the roster's new file
+  // could not be put in place. `left` receives the roster as written. FileError when the file
+  // could not be changed; it is then as it was. FileDeleteEveryone erases every session record
+  // and empties the roster, as one change of both files, with the same results.
   static RosterResult FileAddStudent(const std::string& studentnam, std::string* why = nullptr);
   static RosterResult FileDeleteStudent(int studentnum, int deletecase);
   static RosterResult FileDeleteEntryAt(int place, const std::string& entry, int number,
-                                        const std::function<bool(int)>& eraseRecords = nullptr,
+                                        bool eraseRecords = false,
                                         std::vector<std::string>* left = nullptr);
+  static RosterResult FileDeleteEveryone();
   static RosterResult FileEditStudent(int studentnum, const std::string& Newstudentnam);
 
   void UpdateStudentList();

@@ -25,12 +25,6 @@ bool NewListNote(const std::string& name, const std::string& kind, const std::st
   return NewReportOf(name + ": " + kind, state);
 }
 
-std::string Joined(const std::vector<std::string>& records) {
-  std::string all;
-  for (const auto& r : records) all += r;
-  return all;
-}
-
 // Whole records of a shared list; a message (see NewListNote) and nothing when it cannot be read.
 std::vector<std::string> ReadSharedList(const std::string& name, int recordLength,
                                         const std::string& what) {
@@ -74,7 +68,7 @@ void ReportDamage(const std::string& name, const std::vector<std::string>& recor
   const std::string report = ListCheck(entries).Report(
       what, SharedListPath(name), numberWord,
       "They are listed, but nobody can log in through them.", kMendNetworkLists);
-  const bool changed = NewListNote(name, "damage", Joined(records));
+  const bool changed = NewListNote(name, "damage", vb::JoinedRecords(records));
   if (!report.empty() && changed) vb::MsgBox(report, vb::vbExclamation);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/site.h"
 #include "platform/msgbox.h"
 #include "records/file_trouble.h"
+#include "records/erase_records.h"
 #include "records/frmStudents.h"
 #include "records/patient_read.h"
 #include "records/records_file.h"
@@ -28,12 +29,22 @@ std::vector<size_t> RecordsOf(const std::vector<std::string>& records, int n) {
 }
 
 // Runs `change` on the roster records under the file's exclusive lock; `result` may be set by it.
-RosterResult ChangeRoster(const std::function<bool(std::vector<std::string>&, RosterResult&)>& change) {
+// With `eraseMode` 1 or 2 the records of student `number` (mode 1) or of everyone (2) are erased
+// with it, as one: both new files are written before either is put in place, the records' first,
+// so that no records are left under a number the roster no longer holds.
+RosterResult ChangeRoster(const std::function<bool(std::vector<std::string>&, RosterResult&)>& change,
+                          int eraseMode = 0, int number = 0) {
   RosterResult result = RosterResult::Ok;
-  const vb::FileStatus st = vb::ModifyRecords(
+  std::vector<vb::FileChange> changes;
+  if (eraseMode != 0) changes.push_back(RecordsErasing(number, eraseMode));
+  changes.push_back(vb::RecordsChange(
       RosterPath(), kStudentRecordLength,
-      [&](std::vector<std::string>& records) { return change(records, result); }, ScratchPath());
-  return st == vb::FileStatus::Ok ? result : RosterResult::FileError;
+      [&](std::vector<std::string>& records) { return change(records, result); }, ScratchPath()));
+  const vb::FilesChanged done = vb::ChangeFiles(changes);
+  if (done.status == vb::FileStatus::Ok) return result;
+  if (done.placed > 0) return RosterResult::RecordsErased;
+  return changes.size() > 1 && done.failed == 0 ? RosterResult::RecordsKept
+                                                 : RosterResult::FileError;
 }
 
 }  // namespace
@@ -130,14 +141,12 @@ ListCheck CheckRoster(const std::vector<std::string>& records) {
 
 void ReportDamagedRoster() {
   const auto records = ReadRoster();
-  std::string contents;
-  for (const auto& r : records) contents += r;
   const std::string report = CheckRoster(records).Report(
       "student file", RosterPath(), kNumberWord,
       "They are listed, but nothing is done through their numbers: nobody can log in through "
       "them, and they cannot be renamed or have their records shown, printed or erased.",
       kMendRoster);
-  const bool changed = NewReportOf(RosterPath(), contents);
+  const bool changed = NewReportOf(RosterPath(), vb::JoinedRecords(records));
   if (!report.empty() && changed) vb::MsgBox(report, vb::vbExclamation);
 }
 
@@ -208,25 +217,29 @@ RosterResult frmStudents::FileDeleteStudent(int studentnum, int deletecase) {
 }
 
 RosterResult frmStudents::FileDeleteEntryAt(int place, const std::string& entry, int number,
-                                            const std::function<bool(int)>& eraseRecords,
-                                            std::vector<std::string>* left) {
-  return ChangeRoster([&](std::vector<std::string>& records, RosterResult& result) {
-    const auto at = static_cast<size_t>(place);
-    if (place < 0 || at >= records.size() || RosterListItem(records[at]) != entry ||
-        NumberOfEntryAt(records, at) != number) {
-      result = RosterResult::Changed;
-      return false;
-    }
-    // The records go first: an entry whose records could not be erased stays on the roster, so
-    // that no records are left under a number that a new student could be given.
-    if (number != 0 && eraseRecords && !eraseRecords(number)) {
-      result = RosterResult::RecordsKept;
-      return false;
-    }
-    records.erase(records.begin() + place);
-    if (left) *left = records;
-    return true;
-  });
+                                            bool eraseRecords, std::vector<std::string>* left) {
+  return ChangeRoster(
+      [&](std::vector<std::string>& records, RosterResult& result) {
+        const auto at = static_cast<size_t>(place);
+        if (place < 0 || at >= records.size() || RosterListItem(records[at]) != entry ||
+            NumberOfEntryAt(records, at) != number) {
+          result = RosterResult::Changed;
+          return false;
+        }
+        records.erase(records.begin() + place);
+        if (left) *left = records;
+        return true;
+      },
+      number != 0 && eraseRecords ? 1 : 0, number);
+}
+
+RosterResult frmStudents::FileDeleteEveryone() {
+  return ChangeRoster(
+      [](std::vector<std::string>& records, RosterResult&) {
+        records.clear();
+        return true;
+      },
+      2);
 }
 
 RosterResult frmStudents::FileEditStudent(int studentnum, const std::string& Newstudentnam) {

@@ -18,8 +18,9 @@
 // Full: no student number can be given to a new student. Damaged: the student number is carried
 // by more than one record, so acting on it would act on another student too. Changed: the file no
 // longer holds the entry where the list showed it. RecordsKept: the student's session records
-// could not be erased, so the entry stays.
-enum class RosterResult { Ok, Full, FileError, Damaged, Changed, RecordsKept };
+// could not be erased, so the entry stays. RecordsErased: the session records were erased, but the
+// roster's new file could not be put in place, so the entry stays.
+enum class RosterResult { Ok, Full, FileError, Damaged, Changed, RecordsKept, RecordsErased };
 
 // The roster file's path (its name matched without regard to case).
 std::string RosterPath();

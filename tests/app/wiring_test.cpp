@@ -124,25 +124,33 @@ TEST_F(Wiring, SessionRecordsCarryWhoTheLoginsLoggedIn) {
   EXPECT_FALSE(RecordsFileKeepsThisStudent());
 }
 
-// Where the data folder refuses byte-range locks, records are still appended, and the user is
-// told once in the run, for each file, that it cannot be locked and what that may cost: no program
-// can promise that nothing is lost when two computers write at once without locks.
+// Where the data folder refuses byte-range locks and lock files alike, records are still appended,
+// and the user is told once in the run, for each file, that it cannot be locked and what that may
+// cost: no program can promise that nothing is lost when two computers write at once without
+// locks. Erasing is refused there. Where only byte-range locks are refused, the lock file takes
+// their place and nothing is said.
 TEST_F(Wiring, AFileThatCannotBeLockedIsReportedOncePerRun) {
   gDataPath = dir_.path().toStdString() + "/";
-  vb::SetLocksRefusedForTesting(true);
   MessageLog messages;
+  vb::SetLocksRefusedForTesting(true);
+  EXPECT_TRUE(AppendSessionRecord(SessionRecordFor(99, 5)));
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
+  vb::SetLockFilesRefusedForTesting(true);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(AppendSessionRecord(SessionRecordFor(99, 1 + i)));
-  EXPECT_TRUE(DeleteStudentRecords(2, 1));
+  EXPECT_FALSE(DeleteStudentRecords(2, 1));
+  vb::SetLockFilesRefusedForTesting(false);
+  EXPECT_TRUE(DeleteStudentRecords(5, 1));
   vb::SetLocksRefusedForTesting(false);
   EXPECT_TRUE(AppendSessionRecord(SessionRecordFor(99, 4)));
 
   EXPECT_EQ(ReadAll(gDataPath + "RECORDS.DAT"),
-            SessionRecordFor(99, 1) + SessionRecordFor(99, 3) + SessionRecordFor(99, 4));
+            SessionRecordFor(99, 1) + SessionRecordFor(99, 2) + SessionRecordFor(99, 3) +
+                SessionRecordFor(99, 4));
   ASSERT_EQ(messages.Texts().size(), 1u) << ::testing::PrintToString(messages.Texts());
   const std::string& text = messages.Texts()[0];
   EXPECT_NE(text.find(gDataPath + "RECORDS.DAT"), std::string::npos) << text;
   EXPECT_NE(text.find("cannot be locked"), std::string::npos) << text;
-  EXPECT_NE(text.find("at the same moment, what one of them writes may be lost: a session record"),
+  EXPECT_NE(text.find("at the same moment, what one of them writes may be lost"),
             std::string::npos)
       << text;
   EXPECT_EQ(text.find("without overwriting"), std::string::npos) << text;

@@ -15,6 +15,7 @@
 #include "engine/site.h"
 #include "platform/clock.h"
 #include "platform/recordfile.h"
+#include "support/file_size_limit.h"
 #include "support/logged_in.h"
 #include "support/scripted_user.h"
 
@@ -183,18 +184,39 @@ TEST_F(SessionRecords, AnAppendCompletesAPartialLastRecord) {
   EXPECT_EQ(RecordsFile(), whole + "K799070305249902001000001" + "short" + std::string(20, ' '));
 }
 
+// The message says why, in the system's words where it has them; a record the disk took only part
+// of is cut back, so that nothing of it is left in the file.
 TEST_F(SessionRecords, ARecordsFileThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
   LogIn(2, "", "Ann", 99, 7);
   const std::string record = BuildSessionRecord(kPracticeSessionKind, 2, 3, 2, 1);
+  const std::string earlier = BuildSessionRecord(kPracticeSessionKind, 5, 1, 1, 1);
   const std::string path = dir_.path().toStdString() + "/records.dat";
-  for (const bool locked : {true, false}) {
-    SCOPED_TRACE(locked ? "locked by another station" : "folder gone");
+  enum class Trouble { Locked, FolderGone, DiskFull };
+  const struct {
+    const char* what;
+    Trouble trouble;
+    std::string why;
+  } rows[] = {
+      {"locked by another station", Trouble::Locked, "(another computer or program is using it)"},
+      {"folder gone", Trouble::FolderGone,
+       "(it cannot be opened or created here: no such file or directory)"},
+      {"the disk takes only part of it", Trouble::DiskFull,
+       "(it could not be written: file too large)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
     std::unique_ptr<ForeignLock> lock;
-    if (locked) {
+    std::unique_ptr<testing_support::FileSizeLimit> fullDisk;
+    gDataPath = dir_.path().toStdString() + "/";
+    QFile::remove(QString::fromStdString(vb::ResolvePath(gDataPath, "records.dat")));
+    if (row.trouble == Trouble::DiskFull) WriteRecordsFile(earlier);
+    if (row.trouble == Trouble::Locked) {
       lock = std::make_unique<ForeignLock>(path);
       ASSERT_TRUE(lock->locked());
-    } else {
+    } else if (row.trouble == Trouble::FolderGone) {
       gDataPath = dir_.path().toStdString() + "/no such folder/";
+    } else {
+      fullDisk = std::make_unique<testing_support::FileSizeLimit>(earlier.size() + 10);
     }
     ClearSessionRecords();
     std::string message;
@@ -202,13 +224,17 @@ TEST_F(SessionRecords, ARecordsFileThatCannotBeWrittenIsReportedAndTheRunGoesOn)
     ReadMessageAndOk(user, message);
     user.Start();
     StoreSessionRecord(record);
+    fullDisk.reset();
     EXPECT_TRUE(user.Finished());
     EXPECT_NE(message.find("could not be saved in the records file"), std::string::npos) << message;
-    EXPECT_NE(message.find(locked ? "using it" : "cannot be opened"), std::string::npos) << message;
+    EXPECT_NE(message.find(row.why), std::string::npos) << message;
     EXPECT_EQ(gSessionRecords, std::vector<std::string>{record});
+    if (row.trouble != Trouble::FolderGone) {
+      EXPECT_EQ(RecordsFile(), row.trouble == Trouble::DiskFull ? earlier : "");
+    }
   }
   gDataPath = dir_.path().toStdString() + "/";
-  EXPECT_EQ(RecordsFile(), "");
+  QFile::remove(QString::fromStdString(vb::ResolvePath(gDataPath, "records.dat")));
   StoreSessionRecord(record);  // free again: written without a message
   EXPECT_EQ(RecordsFile(), record);
 }

@@ -18,7 +18,10 @@
 #include <functional>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include "platform/lock_file.h"
+#include "platform/scratch_file.h"
 #include "support/file_size_limit.h"
 
 namespace {
@@ -417,15 +420,19 @@ TEST_F(RecordFileTest, AppendIntoMissingFolderCannotOpen) {
 // The file system's refusal of locks and the notice of unlocked writes, for one scope.
 class LockSeam {
  public:
-  LockSeam(bool refused, std::function<void(const std::string&)> notice) {
+  LockSeam(bool refused, std::function<void(const std::string&)> notice,
+           bool lockFilesRefused = false) {
     vb::SetLocksRefusedForTesting(refused);
+    vb::SetLockFilesRefusedForTesting(lockFilesRefused);
     vb::SetLockRefusedNotice(std::move(notice));
   }
   LockSeam(const LockSeam&) = delete;
   LockSeam& operator=(const LockSeam&) = delete;
   ~LockSeam() {
     vb::SetLocksRefusedForTesting(false);
+    vb::SetLockFilesRefusedForTesting(false);
     vb::SetLockRefusedNotice(nullptr);
+    vb::SetFileStepHookForTesting(nullptr);
   }
 };
 
@@ -586,20 +593,32 @@ TEST_F(RecordFileTest, SharedLockElsewhereLetsReadersIn) {
 }
 
 // Eight stations appending at once keep every record, whole and in each station's order, also
-// where the folder refuses byte-range locks (as some network shares do): each record goes with
-// one write in append mode, so none can land on another. Every unlocked write is reported.
+// where the folder refuses byte-range locks (as some network shares do): the lock file takes their
+// place. Where the folder refuses lock files too, each record goes with one write in append mode,
+// so none can land on another, and every such unlocked write is reported.
 TEST_F(RecordFileTest, EightAppendersKeepEveryRecordWithAndWithoutLocks) {
   constexpr int kStations = 8, kEach = 400;
-  for (const bool locksRefused : {false, true}) {
-    SCOPED_TRACE(locksRefused ? "locks refused" : "locks working");
-    const std::string path = PathOf(locksRefused ? "lockless.dat" : "records.dat");
-    // Under the lock a partial record left by a crash is replaced by the next append.
-    WriteBytes(path, Rec('X', 0) + (locksRefused ? "" : "PART"));
+  struct Row {
+    const char* what;
+    bool locksRefused, lockFilesRefused;
+  };
+  const Row rows[] = {{"locks working", false, false},
+                      {"locks refused, lock files made", true, false},
+                      {"locks and lock files refused", true, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string path = PathOf(std::string(row.what).substr(0, 5) +
+                                    (row.lockFilesRefused ? "-unlocked.dat" : ".dat"));
+    // Under a lock a partial record left by a crash is replaced by the next append.
+    WriteBytes(path, Rec('X', 0) + (row.lockFilesRefused ? "" : "PART"));
     std::vector<std::string> unlocked;
     {
-      const LockSeam seam(locksRefused, [&unlocked](const std::string& p) { unlocked.push_back(p); });
+      const LockSeam seam(
+          row.locksRefused, [&unlocked](const std::string& p) { unlocked.push_back(p); },
+          row.lockFilesRefused);
       ASSERT_EQ(vb::AppendRecord(path, Rec('Y', 0)), FileStatus::Ok);
-      EXPECT_EQ(unlocked, locksRefused ? std::vector<std::string>{path} : std::vector<std::string>{});
+      EXPECT_EQ(unlocked,
+                row.lockFilesRefused ? std::vector<std::string>{path} : std::vector<std::string>{});
       EXPECT_TRUE(AppendFromStations(path, kStations, kEach));
     }
 
@@ -609,6 +628,271 @@ TEST_F(RecordFileTest, EightAppendersKeepEveryRecordWithAndWithoutLocks) {
     EXPECT_EQ(records[0], Rec('X', 0));
     EXPECT_EQ(records[1], Rec('Y', 0));
     ExpectEveryStationsRecords(records, 2, kStations, kEach);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + ".~lock~")));
+  }
+}
+
+// A child process that runs until it goes out of scope.
+class RecordFileIdleChild {
+ public:
+  RecordFileIdleChild() {
+    int release[2];
+    if (::pipe(release) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(release[1]);
+      char c;
+      while (::read(release[0], &c, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(release[0]);
+    release_ = release[1];
+  }
+  ~RecordFileIdleChild() { End(); }
+  void End() {
+    if (release_ >= 0) ::close(release_);
+    release_ = -1;
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  long pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+};
+
+std::string RecordFileLockText(const vb::io::ScratchMark& mark) {
+  return "~lock~" + vb::io::MarkText(mark) + "\n";
+}
+
+// Where the folder refuses byte-range locks, a lock file left behind is taken over only when its
+// station is plainly gone: at once when it names a process of this computer that has ended,
+// another computer's once it has stayed unchanged for a while. A running process's lock file, and
+// a file of that name that is not the program's, are never removed: the file is in use.
+TEST_F(RecordFileTest, ALockFileLeftBehindIsTakenOverOnlyWhenItsStationIsGone) {
+  RecordFileIdleChild running, ended;
+  const long gone = ended.pid();
+  ended.End();
+  struct Row {
+    const char* what;
+    std::string contents;
+    std::chrono::milliseconds patience;
+    bool takenOver;
+  };
+  const Row rows[] = {
+      {"a process of this computer that is gone", RecordFileLockText(vb::io::MarkOf(gone)), 100ms,
+       true},
+      {"another computer's, left unchanged",
+       RecordFileLockText({"another-computer.example", 4242, 7}), 3s, true},
+      {"a process of this computer that runs", RecordFileLockText(vb::io::MarkOf(running.pid())),
+       200ms, false},
+      {"a person's file of that name", "my notes\n", 200ms, false},
+      {"an empty file", "", 200ms, false},
+      {"a mark with more after it", RecordFileLockText(vb::io::MarkOf(gone)) + "x", 200ms, false},
+  };
+  struct Op {
+    const char* what;
+    std::function<FileStatus(const std::string&, std::chrono::milliseconds)> run;
+    std::string after;
+  };
+  const Op ops[] = {
+      {"append",
+       [](const std::string& path, std::chrono::milliseconds patience) {
+         return vb::AppendRecord(path, Rec('B', 1), patience);
+       },
+       Rec('A', 1) + Rec('A', 2) + Rec('B', 1)},
+      {"rewrite",
+       [](const std::string& path, std::chrono::milliseconds patience) {
+         return vb::RewriteRecords(
+             path, kLen, [](const vb::RecordSlot& r) { return r.bytes != Rec('A', 2); }, "",
+             nullptr, patience);
+       },
+       Rec('A', 1)},
+  };
+  const LockSeam seam(true, nullptr);
+  const std::string path = PathOf("RECORDS.DAT");
+  const std::string lockPath = path + ".~lock~";
+  for (const Op& op : ops) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(op.what) + ", " + row.what);
+      WriteBytes(path, Rec('A', 1) + Rec('A', 2));
+      WriteBytes(lockPath, row.contents);
+      const FileStatus st = op.run(path, row.patience);
+      if (row.takenOver) {
+        EXPECT_EQ(st, FileStatus::Ok);
+        EXPECT_EQ(ReadBytes(path), op.after);
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(lockPath)));
+      } else {
+        EXPECT_EQ(st, FileStatus::Locked);
+        EXPECT_EQ(vb::LastFileProblem(), "another computer or program is using it");
+        EXPECT_EQ(ReadBytes(path), Rec('A', 1) + Rec('A', 2));
+        EXPECT_EQ(ReadBytes(lockPath), row.contents) << "the file is left as it was";
+      }
+      EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), row.takenOver ? 1 : 2);
+      QFile::remove(QString::fromStdString(lockPath));
+    }
+  }
+}
+
+// Another computer that holds the lock file through a step that takes longer than a lock file
+// may stay unchanged (a slow sync on a share) keeps it fresh meanwhile: the append waits for it
+// instead of taking it over, and the record is kept once.
+TEST_F(RecordFileTest, ALiveStationsLockFileIsNotTakenOverThroughALongStep) {
+  const LockSeam seam(true, nullptr);
+  const std::string path = PathOf("RECORDS.DAT");
+  WriteBytes(path, Rec('A', 1) + Rec('X', 1) + Rec('A', 2));
+  int atStep[2];
+  ASSERT_EQ(::pipe(atStep), 0);
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    ::close(atStep[0]);
+    vb::io::SetHostNameForTesting("another-computer.example");
+    vb::SetFileStepHookForTesting([&](vb::FileStep step) {
+      if (step != vb::FileStep::RewriteWritten) return;
+      if (::write(atStep[1], "s", 1) != 1) ::_exit(2);
+      std::this_thread::sleep_for(vb::io::kStaleLockAge * 2);
+    });
+    ::_exit(vb::RewriteRecords(path, kLen,
+                               [](const vb::RecordSlot& r) { return r.bytes != Rec('X', 1); }) ==
+                    FileStatus::Ok
+                ? 0
+                : 1);
+  }
+  ::close(atStep[1]);
+  char c = 0;
+  ASSERT_EQ(::read(atStep[0], &c, 1), 1);
+  ::close(atStep[0]);
+  EXPECT_EQ(vb::AppendRecord(path, Rec('B', 1), 10s), FileStatus::Ok);
+  EXPECT_EQ(WaitExitCode(other), 0);
+  EXPECT_EQ(ReadBytes(path), Rec('A', 1) + Rec('A', 2) + Rec('B', 1));
+}
+
+// Where the folder lets the program write the data file but not create a file beside it, appends
+// go on without a lock (and say so), while changes are refused with the system's reason: their
+// scratch file could not be made there either, and without any lock a change could undo another.
+TEST_F(RecordFileTest, WhereNoLockFileCanBeMadeAppendsGoOnAndChangesAreRefused) {
+  const std::string folder = PathOf("share");
+  const std::string path = folder + "/RECORDS.DAT";
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("share"));
+  WriteBytes(path, Rec('A', 1));
+  ASSERT_EQ(::chmod(dir_.path().toUtf8().constData(), 0755), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  const pid_t station = ::fork();
+  ASSERT_GE(station, 0);
+  if (station == 0) {
+    // The superuser may create files anywhere: an ordinary user stands in for it.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(90);
+    bool noticed = false;
+    const LockSeam seam(true, [&](const std::string&) { noticed = true; });
+    if (vb::AppendRecord(path, Rec('B', 1)) != FileStatus::Ok) ::_exit(1);
+    if (!noticed) ::_exit(2);
+    if (vb::RewriteRecords(path, kLen, [](const vb::RecordSlot&) { return false; }) !=
+        FileStatus::CannotOpen)
+      ::_exit(3);
+    ::_exit(vb::LastFileProblem() == "permission denied" ? 0 : 4);
+  }
+  const int code = WaitExitCode(station);
+  ::chmod(folder.c_str(), 0755);
+  if (code == 90) GTEST_SKIP() << "no ordinary user to stand in";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadBytes(path), Rec('A', 1) + Rec('B', 1));
+}
+
+// A record the disk takes only part of is cut back under the lock, and the failure says why in
+// the system's words.
+TEST_F(RecordFileTest, AnAppendTheDiskRefusesIsCutBackAndSaysWhy) {
+  for (const bool locksRefused : {false, true}) {
+    SCOPED_TRACE(locksRefused ? "lock file" : "locks working");
+    const LockSeam seam(locksRefused, nullptr);
+    const std::string path = PathOf(locksRefused ? "lockfile.dat" : "locked.dat");
+    WriteBytes(path, Rec('A', 1) + Rec('A', 2));
+    FileStatus st = FileStatus::Ok;
+    std::string why;
+    {
+      const testing_support::FileSizeLimit fullDisk(2 * kLen + 10);
+      st = vb::AppendRecord(path, Rec('B', 1));
+      why = vb::LastFileProblem();
+    }
+    EXPECT_EQ(st, FileStatus::IoError);
+    EXPECT_EQ(why, "file too large");
+    EXPECT_EQ(ReadBytes(path), Rec('A', 1) + Rec('A', 2));
+    ASSERT_EQ(vb::AppendRecord(path, Rec('B', 2)), FileStatus::Ok);
+    EXPECT_EQ(ReadBytes(path), Rec('A', 1) + Rec('A', 2) + Rec('B', 2));
+  }
+}
+
+// Several files changed as one: no file is changed until every new file is written, and a rename
+// refused after the first says how many were put in place.
+TEST_F(RecordFileTest, ChangeFilesPutsNothingInPlaceUntilEveryNewFileIsWritten) {
+  const std::string first = PathOf("RECORDS.DAT"), second = PathOf("STUDENTS.DAT");
+  const std::string firstBytes = Rec('A', 1) + Rec('A', 2), secondBytes = Rec('S', 1);
+  const auto removeSecondScratch = [&](vb::FileStep step) {
+    if (step != vb::FileStep::RewriteRenamed) return;
+    for (const QString& name : QDir(dir_.path()).entryList({"STUDENTS.TMP.~scratch~*"}))
+      QFile::remove(dir_.path() + "/" + name);
+  };
+  struct Row {
+    const char* what;
+    bool locksRefused;
+    bool secondSaysNo;
+    rlim_t sizeLimit;
+    std::function<void(vb::FileStep)> hook;
+    FileStatus status;
+    size_t placed, failed;
+    std::string why;
+  };
+  const Row rows[] = {
+      {"both put in place", false, false, RLIM_INFINITY, nullptr, FileStatus::Ok, 2, 0, ""},
+      {"both put in place, lock files", true, false, RLIM_INFINITY, nullptr, FileStatus::Ok, 2, 0,
+       ""},
+      {"the second change says no", false, true, RLIM_INFINITY, nullptr, FileStatus::Ok, 0, 0, ""},
+      {"the second new file cannot be written", true, false, 2 * kLen, nullptr,
+       FileStatus::IoError, 0, 1, "file too large"},
+      {"the second rename is refused", false, false, RLIM_INFINITY, removeSecondScratch,
+       FileStatus::IoError, 1, 1, "no such file or directory"},
+      {"the second rename is refused, lock files", true, false, RLIM_INFINITY,
+       removeSecondScratch, FileStatus::IoError, 1, 1, "no such file or directory"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    WriteBytes(first, firstBytes);
+    WriteBytes(second, secondBytes);
+    const LockSeam seam(row.locksRefused, nullptr);
+    vb::SetFileStepHookForTesting(row.hook);
+    const std::vector<vb::FileChange> changes = {
+        vb::SlotsKept(first, kLen, [](const vb::RecordSlot& r) { return r.bytes != Rec('A', 2); },
+                      PathOf("RECORDS.TMP")),
+        vb::RecordsChange(
+            second, kLen,
+            [&row](std::vector<std::string>& records) {
+              records.push_back(Rec('S', 2));
+              records.push_back(Rec('S', 3));
+              return !row.secondSaysNo;
+            },
+            PathOf("STUDENTS.TMP")),
+    };
+    vb::FilesChanged done;
+    std::string why;
+    {
+      const testing_support::FileSizeLimit limit(row.sizeLimit);
+      done = vb::ChangeFiles(changes);
+      why = vb::LastFileProblem();
+    }
+    EXPECT_EQ(done.status, row.status);
+    EXPECT_EQ(done.placed, row.placed);
+    if (row.status != FileStatus::Ok) {
+      EXPECT_EQ(done.failed, row.failed);
+      EXPECT_EQ(why, row.why);
+    }
+    EXPECT_EQ(ReadBytes(first), row.placed >= 1 ? Rec('A', 1) : firstBytes);
+    EXPECT_EQ(ReadBytes(second), row.placed == 2 ? secondBytes + Rec('S', 2) + Rec('S', 3)
+                                                 : secondBytes);
+    QStringList files = QDir(dir_.path()).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"RECORDS.DAT", "STUDENTS.DAT"})) << "nothing is left behind";
   }
 }
 

@@ -102,10 +102,7 @@ class Unreaped {
 class ScratchFileTest : public ::testing::Test {
  protected:
   ScratchFileTest() : dir_(QDir::tempPath() + QStringLiteral("/scratch-XXXXXX")) {}
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    vb::SetLocksRefusedForTesting(true);
-  }
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
   void TearDown() override { vb::SetLocksRefusedForTesting(false); }
   std::string PathOf(const std::string& name) const {
     return dir_.path().toStdString() + "/" + name;
@@ -115,10 +112,11 @@ class ScratchFileTest : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
-// A crashed rewrite's scratch file costs a change without a lock no more than a short look, and
-// is removed by it: one of this computer whose process has ended at once, another computer's once
-// it has stayed unchanged for a moment. One whose process still runs is waited for and kept.
-TEST_F(ScratchFileTest, ALeftoverCostsAChangeWithoutALockAMomentAtMost) {
+// A leftover scratch file is never waited for, with or without locks (the change's lock keeps
+// every other rewrite of the file out), and a change removes the plainly stale ones: this
+// computer's whose process has ended at once, another computer's once ten minutes old. One whose
+// process still runs, or another computer's just made, is kept.
+TEST_F(ScratchFileTest, ALeftoverIsNeverWaitedForAndGoesOnceStale) {
   Child running;
   const Unreaped unreaped;
   ScratchMark gone = vb::io::MarkOf(GonePid());
@@ -129,7 +127,7 @@ TEST_F(ScratchFileTest, ALeftoverCostsAChangeWithoutALockAMomentAtMost) {
     const char* what;
     std::vector<ScratchMark> leftovers;
     bool old;   // an hour old rather than just made
-    bool live;  // still being written: kept, and waited for
+    bool kept;
   };
   std::vector<Row> rows = {
       {"a crashed rewrite of this computer", {gone}, false, false},
@@ -137,20 +135,23 @@ TEST_F(ScratchFileTest, ALeftoverCostsAChangeWithoutALockAMomentAtMost) {
       {"a process that got a crashed one's number", {reused}, false, false},
       {"a crashed rewrite whose process is not yet reaped", {vb::io::MarkOf(unreaped.pid())}, false,
        false},
-      {"another computer's, just now", {elsewhere}, false, false},
+      {"another computer's, just now", {elsewhere}, false, true},
       {"another computer's, an hour ago", {elsewhere}, true, false},
       {"a rewrite of this computer still writing", {vb::io::MarkOf(running.pid())}, false, true},
   };
-  const auto patienceOf = [](const Row& row) { return row.live ? 100ms : 10s; };
+  constexpr auto kPatience = 10s;
   struct Change {
     const char* what;
     std::string file, base;
   };
   const Change changes[] = {{"a roster change", "STUDENTS.DAT", "STUDENTS.TMP"},
                             {"an erase", "RECORDS.DAT", "RECORDS.TMP"}};
+  for (const bool locksRefused : {false, true}) {
   for (const Change& change : changes) {
     for (const Row& row : rows) {
-      SCOPED_TRACE(std::string(change.what) + ", " + row.what);
+      SCOPED_TRACE(std::string(change.what) + ", " + row.what +
+                   (locksRefused ? ", locks refused" : ", locks working"));
+      vb::SetLocksRefusedForTesting(locksRefused);
       for (const QString& f : Files()) QFile::remove(dir_.path() + "/" + f);
       const std::string path = PathOf(change.file);
       WriteScratchBytes(path, ScratchRec('A', 1) + ScratchRec('B', 2));
@@ -169,18 +170,15 @@ TEST_F(ScratchFileTest, ALeftoverCostsAChangeWithoutALockAMomentAtMost) {
       const auto start = std::chrono::steady_clock::now();
       const FileStatus st = vb::RewriteRecords(
           path, kScratchLen, [](const vb::RecordSlot& r) { return r.bytes[0] != 'B'; },
-          PathOf(change.base), nullptr, patienceOf(row));
+          PathOf(change.base), nullptr, kPatience);
       const auto took = std::chrono::steady_clock::now() - start;
       EXPECT_EQ(st, FileStatus::Ok);
       EXPECT_EQ(ReadScratchBytes(path), ScratchRec('A', 1));
       for (const auto& leftover : leftovers)
-        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(leftover)), row.live) << leftover;
-      if (row.live) {
-        EXPECT_GE(took, patienceOf(row)) << "a rewrite still being written is waited for";
-      } else {
-        EXPECT_LT(took, patienceOf(row) / 2) << "the leftover was waited for";
-      }
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(leftover)), row.kept) << leftover;
+      EXPECT_LT(took, kPatience / 2) << "the leftover was waited for";
     }
+  }
   }
 }
 

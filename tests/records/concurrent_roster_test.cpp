@@ -167,10 +167,10 @@ TEST_F(ConcurrentRosterTest, TwoWritersNeverLoseAStudentNorShareANumber) {
   }
 }
 
-// On a share that refuses locks two copies changing the roster at the same moment may lose a
-// change, but each says which of its changes were not saved: a change reported done is in the
-// file, one reported failed is not, and nobody is on the roster twice.
-TEST_F(ConcurrentRosterTest, WithoutLocksAChangeIsReportedDoneOnlyWhenItIsInTheFile) {
+// On a share that refuses locks two copies changing the roster at the same moment take turns
+// through the lock file: every change is saved and reported done, and nobody is on the roster
+// twice.
+TEST_F(ConcurrentRosterTest, WithoutLocksTwoWritersTakeTurnsAndLoseNothing) {
   QTemporaryDir shared(TempBase() + QStringLiteral("/roster-XXXXXX"));
   ASSERT_TRUE(shared.isValid());
   gDataPath = shared.path().toStdString() + "/";
@@ -282,10 +282,10 @@ TEST_F(ConcurrentRosterTest, WithoutLocksAChangeIsReportedDoneOnlyWhenItIsInTheF
       }
       for (const auto& [changes, results] :
            {std::pair{&row.first, resultsA}, std::pair{&row.second, resultsB}}) {
-        for (size_t i = 0; i < changes->size(); ++i)
-          EXPECT_EQ((*changes)[i].isIn(roster), results[i] == '1')
-              << "change " << i << " of a copy was reported "
-              << (results[i] == '1' ? "done" : "failed");
+        for (size_t i = 0; i < changes->size(); ++i) {
+          EXPECT_EQ(results[i], '1') << "change " << i << " of a copy was reported failed";
+          EXPECT_TRUE((*changes)[i].isIn(roster)) << "change " << i << " of a copy was lost";
+        }
       }
     }
   }

@@ -1,7 +1,7 @@
-// On a shared folder that refuses locks, session records appended while another copy of the
-// program erases records are all kept, each once: what reaches the old file after the erase read
-// it is carried into the new file, or written again by its appender when it came too late for
-// that. Two erasings at the same moment never both report success when one undid the other.
+// On a shared folder that refuses locks, writers take turns through the lock file beside the data
+// file: session records appended while another copy of the program erases records are all kept,
+// each once, however slow a step of the erase is, and two changes at the same moment wait for each
+// other instead of undoing each other.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,12 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <fstream>
 #include <map>
-#include <mutex>
-#include <set>
 #include <thread>
 
 #include "engine/session_record_format.h"
@@ -56,10 +53,21 @@ int ChildExitCode(pid_t pid) {
 class ErasingWithoutLocksTest : public RecordsTest {
  protected:
   void TearDown() override {
+    vb::SetFileStepHookForTesting(nullptr);
+    vb::SetAppendWriteForTesting(nullptr);
     vb::SetLocksRefusedForTesting(false);
     RecordsTest::TearDown();
   }
 };
+
+// Runs `call` in a child process, which reports whether it succeeded in its exit code. Forked
+// inside a step of this process's call, it is another station meeting that step: the step hook
+// does not run in it (it runs inside the hook).
+pid_t ErasingStation(const std::function<bool()>& call) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(call() ? 0 : 1);
+  return pid;
+}
 
 // Three copies append 300 records each while a fourth erases a student without records again and
 // again, in rounds: every record is in the file, once.
@@ -98,8 +106,7 @@ TEST_F(ErasingWithoutLocksTest, ThreeAppendersAndAnEraserKeepEveryRecordOnce) {
       }
       appenders.push_back(pid);
     }
-    // The eraser erases until the appenders are done; some of its erases may be reported as not
-    // saved (the file kept changing), which is no concern here.
+    // The eraser erases until the appenders are done.
     const pid_t eraser = ::fork();
     ASSERT_GE(eraser, 0);
     if (eraser == 0) {
@@ -110,17 +117,18 @@ TEST_F(ErasingWithoutLocksTest, ThreeAppendersAndAnEraserKeepEveryRecordOnce) {
       char c;
       while (::read(go[0], &c, 1) > 0) {
       }
+      bool erased = true;
       do {
-        DeleteStudentRecords(50, 1);
+        erased = DeleteStudentRecords(50, 1) && erased;
       } while (::read(stop[0], &c, 1) != 0);
-      ::_exit(0);
+      ::_exit(erased ? 0 : 1);
     }
     ::close(go[0]);
     ::close(go[1]);
     ::close(stop[0]);
     for (const pid_t pid : appenders) EXPECT_EQ(ChildExitCode(pid), 0) << "an append failed";
     ::close(stop[1]);
-    EXPECT_EQ(ChildExitCode(eraser), 0);
+    EXPECT_EQ(ChildExitCode(eraser), 0) << "an erase failed";
 
     std::map<std::string, int> count;
     for (const auto& r : vb::ReadAllRecords(path, SessionRecordFormat())) ++count[r];
@@ -140,104 +148,87 @@ TEST_F(ErasingWithoutLocksTest, ThreeAppendersAndAnEraserKeepEveryRecordOnce) {
   }
 }
 
-// One append beside one erase, the append's step put at each step of the erase (or the other way
-// round): the appended record ends up in the file once, the erased student's records are gone, and
-// both calls report success.
-TEST_F(ErasingWithoutLocksTest, AnAppendAtAnyStepOfAnEraseIsKeptOnce) {
+// One append beside one erase of another station, met at each step of the erase (or the erase at
+// each step of the append), with that step as slow as a folder sync on a share can make it: the
+// other station waits for the lock file, which the slow one keeps fresh. The appended record ends
+// up in the file once, the erased student's records are gone, and both report success.
+TEST_F(ErasingWithoutLocksTest, AnAppendDuringASlowEraseIsKeptOnce) {
   const std::string path = PathOf("RECORDS.DAT");
   const std::string s1 = SessionRecordFor(99, 1), s2 = SessionRecordFor(99, 2),
                     s3 = SessionRecordFor(99, 3);
   const std::string appended = Appended(1, 42);
-  enum class Inside { Erase, Append };  // which call runs inside the other's step
+  enum class Slow { Erase, Append };  // which call has the slow step
   struct Row {
     const char* what;
     vb::FileStep step;
-    Inside inside;
+    Slow slow;
+    std::chrono::milliseconds pause;
   };
   const Row rows[] = {
-      {"appended after the erase read the file", vb::FileStep::RewriteRead, Inside::Erase},
-      {"appended after the erase's last look at the file", vb::FileStep::RewriteChecked,
-       Inside::Erase},
-      {"appended after the rename, before the old file is sealed", vb::FileStep::RewriteRenamed,
-       Inside::Erase},
-      {"the erase between the append's opening and its writing", vb::FileStep::AppendOpened,
-       Inside::Append},
-      {"the erase between the append's writing and its look", vb::FileStep::AppendWritten,
-       Inside::Append},
+      {"appended after the erase read the file", vb::FileStep::RewriteRead, Slow::Erase, 550ms},
+      {"appended after the erase wrote its new file", vb::FileStep::RewriteWritten, Slow::Erase,
+       700ms},
+      {"appended after the erase's rename", vb::FileStep::RewriteRenamed, Slow::Erase, 1500ms},
+      {"erased between the append's opening and its writing", vb::FileStep::AppendOpened,
+       Slow::Append, 550ms},
+      {"erased after the append's writing", vb::FileStep::AppendWritten, Slow::Append, 700ms},
   };
+  vb::SetLocksRefusedForTesting(true);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    vb::SetLocksRefusedForTesting(true);
     WriteFile("RECORDS.DAT", s1 + s2 + s3);
-    bool erased = false, done = false;
-    vb::FileStatus append = vb::FileStatus::IoError;
-    const auto eraseTwo = [&] { erased = DeleteStudentRecords(2, 1); };
-    const auto appendOne = [&] { append = vb::AppendRecord(path, appended, 3s, IsSessionRecord); };
+    const auto eraseTwo = [] { return DeleteStudentRecords(2, 1); };
+    const auto appendOne = [&] {
+      return vb::AppendRecord(path, appended, 3s, IsSessionRecord) == vb::FileStatus::Ok;
+    };
+    pid_t other = -1;
     vb::SetFileStepHookForTesting([&](vb::FileStep step) {
-      if (step != row.step || done) return;
-      done = true;
-      if (row.inside == Inside::Erase)
-        appendOne();
-      else
-        eraseTwo();
+      if (step != row.step || other != -1) return;
+      other = ErasingStation(row.slow == Slow::Erase ? std::function<bool()>(appendOne) : eraseTwo);
+      std::this_thread::sleep_for(row.pause);
     });
-    if (row.inside == Inside::Erase)
-      eraseTwo();
-    else
-      appendOne();
+    const bool slowOne = row.slow == Slow::Erase ? eraseTwo() : appendOne();
     vb::SetFileStepHookForTesting(nullptr);
-    EXPECT_TRUE(done) << "the step was reached";
-    EXPECT_TRUE(erased);
-    EXPECT_EQ(append, vb::FileStatus::Ok);
+    ASSERT_GT(other, 0) << "the step was reached";
+    EXPECT_TRUE(slowOne);
+    EXPECT_EQ(ChildExitCode(other), 0) << "the other station's call failed";
     EXPECT_EQ(ReadFile("RECORDS.DAT"), s1 + s3 + appended);
+    EXPECT_EQ(QDir(QString::fromStdString(Folder())).entryList(QDir::Files),
+              QStringList{"RECORDS.DAT"})
+        << "the lock file is given back";
   }
 }
 
-// An appender that opened the file before an erase renamed a new file over it, and wrote its
-// record after the rename but before the erase sealed the old file, finds its file replaced and
-// waits for the seal: the record stands before it, so the erase carries it over.
-TEST_F(ErasingWithoutLocksTest, AnAppendBetweenTheRenameAndTheSealIsCarriedOnce) {
+// A share can show a write's length while the write goes on. A record half written when another
+// station's erase starts is waited for, and kept once.
+TEST_F(ErasingWithoutLocksTest, ARecordHalfWrittenWhileAnEraseStartsIsKeptOnce) {
   const std::string path = PathOf("RECORDS.DAT");
   const std::string s1 = SessionRecordFor(99, 1), s2 = SessionRecordFor(99, 2);
-  const std::string appended = Appended(1, 7);
+  const std::string appended = Appended(2, 7);  // student 2's too: the erase takes it only if whole
   vb::SetLocksRefusedForTesting(true);
-  WriteFile("RECORDS.DAT", s1 + s2);
-
-  std::mutex m;
-  std::condition_variable cv;
-  std::set<vb::FileStep> reached;  // each step acts the first time only
-  const auto reach = [&](vb::FileStep step) {
-    std::lock_guard<std::mutex> lock(m);
-    if (!reached.insert(step).second) return false;
-    cv.notify_all();
-    return true;
-  };
-  const auto await = [&](vb::FileStep step) {
-    std::unique_lock<std::mutex> lock(m);
-    return cv.wait_for(lock, 5s, [&] { return reached.count(step) > 0; });
-  };
-  vb::SetFileStepHookForTesting([&](vb::FileStep step) {
-    if (!reach(step)) return;
-    if (step == vb::FileStep::AppendOpened) await(vb::FileStep::RewriteRenamed);
-    if (step == vb::FileStep::RewriteRenamed) await(vb::FileStep::AppendWritten);
-  });
-  vb::FileStatus append = vb::FileStatus::IoError;
-  std::thread appender([&] { append = vb::AppendRecord(path, appended, 3s, IsSessionRecord); });
-  ASSERT_TRUE(await(vb::FileStep::AppendOpened));
-  const bool erased = DeleteStudentRecords(2, 1);
-  appender.join();
-  vb::SetFileStepHookForTesting(nullptr);
-  EXPECT_TRUE(erased);
-  EXPECT_EQ(append, vb::FileStatus::Ok);
-  EXPECT_EQ(ReadFile("RECORDS.DAT"), s1 + appended);
+  for (const auto pause : {20ms, 500ms}) {
+    SCOPED_TRACE(std::to_string(pause.count()) + " ms between the halves");
+    WriteFile("RECORDS.DAT", s1 + s2);
+    pid_t eraser = -1;
+    vb::SetAppendWriteForTesting([&](int fd, std::string_view bytes) {
+      if (!vb::io::WriteAtOnce(fd, bytes.substr(0, 10))) return false;
+      eraser = ErasingStation([] { return DeleteStudentRecords(1, 1); });
+      std::this_thread::sleep_for(pause);
+      return vb::io::WriteAtOnce(fd, bytes.substr(10));
+    });
+    const vb::FileStatus append = vb::AppendRecord(path, appended, 3s, IsSessionRecord);
+    vb::SetAppendWriteForTesting(nullptr);
+    ASSERT_GT(eraser, 0);
+    EXPECT_EQ(append, vb::FileStatus::Ok);
+    EXPECT_EQ(ChildExitCode(eraser), 0) << "the erase failed";
+    EXPECT_EQ(ReadFile("RECORDS.DAT"), s2 + appended);
+  }
 }
 
-// Erasing all records while another copy erases one student at the same moment, the other copy's
-// new file renamed in just after: the file is empty, or the erasing of all says it was not saved.
-TEST_F(ErasingWithoutLocksTest, AnErasingOfAllUndoneAtTheSameMomentIsReported) {
-  // One change rewrites the file; at its last look before the rename, the erasing of all runs up
-  // to the moment its empty file is in place, and the change's rename then puts the old contents
-  // back. The erasing of all must then not be reported done.
+// Two changes at the same moment, the second started while the first one's new file is written but
+// not yet in place: the second waits, then works on the first one's file. Erasing everything thus
+// always leaves an empty file, and both report success.
+TEST_F(ErasingWithoutLocksTest, TwoChangesAtTheSameMomentWaitForEachOther) {
   struct Case {
     const char* name;
     std::string file, contents;
@@ -254,29 +245,18 @@ TEST_F(ErasingWithoutLocksTest, AnErasingOfAllUndoneAtTheSameMomentIsReported) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(c.file, c.contents);
-    std::mutex m;
-    std::condition_variable cv;
-    bool renamed = false, started = false;
-    bool all = true;
-    std::thread eraseAll;
+    pid_t other = -1;
     vb::SetFileStepHookForTesting([&](vb::FileStep step) {
-      std::unique_lock<std::mutex> lock(m);
-      if (step == vb::FileStep::RewriteChecked && !started) {
-        started = true;
-        eraseAll = std::thread([&] { all = c.eraseAll(); });
-        cv.wait_for(lock, 5s, [&] { return renamed; });
-      } else if (step == vb::FileStep::RewriteRenamed && started && !renamed) {
-        renamed = true;
-        cv.notify_all();
-      }
+      if (step != vb::FileStep::RewriteWritten || other != -1) return;
+      other = ErasingStation(c.eraseAll);
+      std::this_thread::sleep_for(300ms);
     });
     const bool one = c.change();
-    eraseAll.join();
     vb::SetFileStepHookForTesting(nullptr);
-    EXPECT_TRUE(started);
+    ASSERT_GT(other, 0);
     EXPECT_TRUE(one);
-    const std::string now = ReadFile(c.file);
-    EXPECT_TRUE(now.empty() || !all) << "the erasing of all was undone and reported saved: " << now;
+    EXPECT_EQ(ChildExitCode(other), 0) << "the erasing of all failed";
+    EXPECT_EQ(ReadFile(c.file), "");
   }
 }
 

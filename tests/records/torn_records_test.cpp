@@ -54,19 +54,18 @@ TEST_F(TornRecordsTest, ATornRecordIsNeverShownAndNeverShiftsTheRecordsAfterIt) 
     const char* what;
     std::string before;
     std::vector<std::string> records;  // the records in `before`
-    // Without a lock the next append fills the torn record up where it stands: a slot of Ben's
-    // that erasing Ann leaves in its place.
-    std::string filledUp;
   };
+  // Where the folder refuses locks, the appends take the lock file and cut the torn record as
+  // under a lock.
   const Row rows[] = {
-      {"a torn last record", ann + torn, {ann}, torn + "     "},
-      {"a torn record of one character", ann + "K", {ann}, ""},  // no student's
-      {"a torn record of 24 characters", ann + ben.substr(0, 24), {ann}, ben.substr(0, 24) + " "},
-      {"nothing but a torn record", torn, {}, torn + "     "},
-      {"zeros left by a crash", ann + std::string(30, '\0'), {ann}, ""},
+      {"a torn last record", ann + torn, {ann}},
+      {"a torn record of one character", ann + "K", {ann}},
+      {"a torn record of 24 characters", ann + ben.substr(0, 24), {ann}},
+      {"nothing but a torn record", torn, {}},
+      {"zeros left by a crash", ann + std::string(30, '\0'), {ann}},
       // What appending after a torn record without a lock used to leave.
-      {"records shifted by a torn one", ann + torn + ben + ann, {ann, ben, ann}, ""},
-      {"shifted, then torn again", ann + torn + ben + "K7", {ann, ben}, ""},
+      {"records shifted by a torn one", ann + torn + ben + ann, {ann, ben, ann}},
+      {"shifted, then torn again", ann + torn + ben + "K7", {ann, ben}},
   };
   for (const bool locksRefused : {false, true}) {
     for (const Row& row : rows) {
@@ -93,7 +92,7 @@ TEST_F(TornRecordsTest, ATornRecordIsNeverShownAndNeverShiftsTheRecordsAfterIt) 
       std::vector<std::string> kept;
       for (const auto& r : all)
         if (FieldValue(r.substr(4, 2)) != 1) kept.push_back(r);
-      EXPECT_EQ(ReadFile("RECORDS.DAT"), (locksRefused ? row.filledUp : "") + Join(kept));
+      EXPECT_EQ(ReadFile("RECORDS.DAT"), Join(kept));
       EXPECT_EQ(Displayed(-1), NamedLines(kept, -1));
     }
   }
