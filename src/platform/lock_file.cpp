@@ -93,7 +93,9 @@ bool Break(const std::string& lockPath, const struct stat& judged, Watch& breakW
 
 }  // namespace
 
-std::string LockFilePath(const std::string& dataPath) { return dataPath + "." + std::string(kLockTag); }
+std::string LockFilePath(const std::string& dataPath) {
+  return dataPath + "." + std::string(kLockTag);
+}
 
 LockFile::LockFile(std::string path, Fd fd)
     : path_(std::move(path)), fd_(std::move(fd)), heartbeat_([this] { Beat(); }) {}

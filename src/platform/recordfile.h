@@ -27,9 +27,9 @@
 //
 // A partial last record (a file length that is not a multiple of the record length) is not a
 // record: reads ignore it. An append under a lock cuts the fragments after the last whole slot
-// (see RecordSlots), and cuts its own record back when the system refused part of it (a full
-// disk); without a lock it leaves them, since cutting could cut another station's record. A
-// rewrite drops fragments.
+// (see RecordSlots; where that would cut a record short it starts after blanks instead), and cuts
+// its own record back when the system refused part of it (a full disk); without a lock it leaves
+// them, since cutting could cut another station's record. A rewrite drops fragments.
 
 #include <chrono>
 #include <functional>

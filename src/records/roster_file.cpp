@@ -32,8 +32,8 @@ std::vector<size_t> RecordsOf(const std::vector<std::string>& records, int n) {
 // With `eraseMode` 1 or 2 the records of student `number` (mode 1) or of everyone (2) are erased
 // with it, as one: both new files are written before either is put in place, the records' first,
 // so that no records are left under a number the roster no longer holds.
-RosterResult ChangeRoster(const std::function<bool(std::vector<std::string>&, RosterResult&)>& change,
-                          int eraseMode = 0, int number = 0) {
+using RosterChange = std::function<bool(std::vector<std::string>&, RosterResult&)>;
+RosterResult ChangeRoster(const RosterChange& change, int eraseMode = 0, int number = 0) {
   RosterResult result = RosterResult::Ok;
   std::vector<vb::FileChange> changes;
   if (eraseMode != 0) changes.push_back(RecordsErasing(number, eraseMode));

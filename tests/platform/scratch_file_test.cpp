@@ -147,38 +147,38 @@ TEST_F(ScratchFileTest, ALeftoverIsNeverWaitedForAndGoesOnceStale) {
   const Change changes[] = {{"a roster change", "STUDENTS.DAT", "STUDENTS.TMP"},
                             {"an erase", "RECORDS.DAT", "RECORDS.TMP"}};
   for (const bool locksRefused : {false, true}) {
-  for (const Change& change : changes) {
-    for (const Row& row : rows) {
-      SCOPED_TRACE(std::string(change.what) + ", " + row.what +
-                   (locksRefused ? ", locks refused" : ", locks working"));
-      vb::SetLocksRefusedForTesting(locksRefused);
-      for (const QString& f : Files()) QFile::remove(dir_.path() + "/" + f);
-      const std::string path = PathOf(change.file);
-      WriteScratchBytes(path, ScratchRec('A', 1) + ScratchRec('B', 2));
-      std::vector<std::string> leftovers;
-      for (size_t i = 0; i < row.leftovers.size(); ++i) {
-        leftovers.push_back(vb::io::ScratchPrefix(PathOf(change.base), row.leftovers[i]) + "Left0" +
-                            static_cast<char>('a' + i));
-        WriteScratchBytes(leftovers.back(), ScratchRec('L', 1));
-        if (row.old) {
-          const time_t anHourAgo = std::time(nullptr) - 3600;
-          const utimbuf times{anHourAgo, anHourAgo};
-          ASSERT_EQ(::utime(leftovers.back().c_str(), &times), 0);
+    for (const Change& change : changes) {
+      for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(change.what) + ", " + row.what +
+                     (locksRefused ? ", locks refused" : ", locks working"));
+        vb::SetLocksRefusedForTesting(locksRefused);
+        for (const QString& f : Files()) QFile::remove(dir_.path() + "/" + f);
+        const std::string path = PathOf(change.file);
+        WriteScratchBytes(path, ScratchRec('A', 1) + ScratchRec('B', 2));
+        std::vector<std::string> leftovers;
+        for (size_t i = 0; i < row.leftovers.size(); ++i) {
+          leftovers.push_back(vb::io::ScratchPrefix(PathOf(change.base), row.leftovers[i]) +
+                              "Left0" + static_cast<char>('a' + i));
+          WriteScratchBytes(leftovers.back(), ScratchRec('L', 1));
+          if (row.old) {
+            const time_t anHourAgo = std::time(nullptr) - 3600;
+            const utimbuf times{anHourAgo, anHourAgo};
+            ASSERT_EQ(::utime(leftovers.back().c_str(), &times), 0);
+          }
         }
-      }
 
-      const auto start = std::chrono::steady_clock::now();
-      const FileStatus st = vb::RewriteRecords(
-          path, kScratchLen, [](const vb::RecordSlot& r) { return r.bytes[0] != 'B'; },
-          PathOf(change.base), nullptr, kPatience);
-      const auto took = std::chrono::steady_clock::now() - start;
-      EXPECT_EQ(st, FileStatus::Ok);
-      EXPECT_EQ(ReadScratchBytes(path), ScratchRec('A', 1));
-      for (const auto& leftover : leftovers)
-        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(leftover)), row.kept) << leftover;
-      EXPECT_LT(took, kPatience / 2) << "the leftover was waited for";
+        const auto start = std::chrono::steady_clock::now();
+        const FileStatus st = vb::RewriteRecords(
+            path, kScratchLen, [](const vb::RecordSlot& r) { return r.bytes[0] != 'B'; },
+            PathOf(change.base), nullptr, kPatience);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(st, FileStatus::Ok);
+        EXPECT_EQ(ReadScratchBytes(path), ScratchRec('A', 1));
+        for (const auto& leftover : leftovers)
+          EXPECT_EQ(QFileInfo::exists(QString::fromStdString(leftover)), row.kept) << leftover;
+        EXPECT_LT(took, kPatience / 2) << "the leftover was waited for";
+      }
     }
-  }
   }
 }
 

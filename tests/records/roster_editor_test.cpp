@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "platform/recordfile.h"
 #include "records/frmLogin.h"
 #include "records/frmStudents.h"
 #include "records/login_state.h"
@@ -345,6 +346,53 @@ TEST_F(RosterEditorTest, AChangeThatCannotBeSavedSaysWhy) {
       EXPECT_EQ(ReadFile("STUDENTS.DAT"), roster);
       EXPECT_EQ(ReadFile("RECORDS.DAT"), records);
     }
+  }
+}
+
+// A delete erases the records and changes the roster as one change of both files. When the
+// roster's new file cannot be put in place after the records' was, the user is told exactly what
+// was done: the records are erased, the student is still in the student file.
+TEST_F(RosterEditorTest, ADeleteHalfDoneSaysWhatWasDone) {
+  const std::string roster = FormatStudentRecord("Ann", 1) + FormatStudentRecord("Bob", 2);
+  const std::string records = SessionRecordFor(99, 1) + SessionRecordFor(99, 2);
+  const std::string refused = "\ncould not be changed (no such file or directory), so ";
+  struct Row {
+    const char* button;
+    std::string message, recordsLeft;
+  };
+  const Row rows[] = {
+      {"Delete a Student",
+       "The student's session records were erased, but the student file\n" +
+           PathOf("STUDENTS.DAT") + refused + "the student is still in it.",
+       SessionRecordFor(99, 1)},
+      {"Erase All Students",
+       "The session records of all students were erased, but the student file\n" +
+           PathOf("STUDENTS.DAT") + refused + "the students are still in it.",
+       ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.button);
+    WriteFile("STUDENTS.DAT", roster);
+    WriteFile("RECORDS.DAT", records);
+    // The roster's rename is refused: its new file is gone once the records' is in place.
+    vb::SetFileStepHookForTesting([this](vb::FileStep step) {
+      if (step != vb::FileStep::RewriteRenamed) return;
+      for (const auto& name : FileNames())
+        if (name.rfind("STUDENTS.TMP", 0) == 0) std::remove(PathOf(name).c_str());
+    });
+    MessageLog messages;
+    ScriptedUser user;
+    if (std::string(row.button) == "Delete a Student") PickEntry(user, kEditor, EditorList, "Bob");
+    ClickIn(user, kEditor, row.button);
+    ClickIn(user, "", "Yes");
+    ClickIn(user, kEditor, "Return to Menu");
+    user.Start();
+    frmStudents::Get().Show(vb::vbModal);
+    vb::SetFileStepHookForTesting(nullptr);
+    EXPECT_TRUE(user.Finished());
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{row.message});
+    EXPECT_EQ(ReadFile("STUDENTS.DAT"), roster);
+    EXPECT_EQ(ReadFile("RECORDS.DAT"), row.recordsLeft);
   }
 }
 
