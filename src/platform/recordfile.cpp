@@ -235,12 +235,14 @@ FileStatus CarryOver(int oldFd, int sealFd, off_t readSize, const std::string& p
 using SlotChange =
     std::function<bool(const std::vector<RecordSlot>& slots, std::vector<std::string>& records)>;
 
-FileStatus Rewrite(const std::string& path, const RecordFormat& format, const SlotChange& change,
+FileStatus Rewrite(const std::string& named, const RecordFormat& format, const SlotChange& change,
                    const std::string& scratchPath, std::chrono::milliseconds patience) {
   ClearProblem();
   if (format.length <= 0) return Failed(FileStatus::BadArgument, kBadArgument);
-  UnlockedWriteNotice notice(path);
-  const std::string base = ScratchBase(path, scratchPath);
+  UnlockedWriteNotice notice(named);
+  // A linked data file is changed where it points, so that the link stays.
+  const std::string path = FileBehind(named);
+  const std::string base = ScratchBase(named, scratchPath, path);
   const auto deadline = Clock::now() + patience;
   for (bool first = true;; first = false) {
     FileStatus st = FileStatus::Ok;
@@ -337,8 +339,8 @@ AppendResult AppendRecord(const std::string& path, const std::string& record,
   ClearProblem();
   if (record.empty()) return Failed(FileStatus::BadArgument, kBadArgument);
   UnlockedWriteNotice notice(path);
-  return AppendTo(path, record, RecordFormat(static_cast<int>(record.size()), isRecord), patience,
-                  notice);
+  return AppendTo(FileBehind(path), record, RecordFormat(static_cast<int>(record.size()), isRecord),
+                  patience, notice);
 }
 
 FileStatus ModifyRecords(const std::string& path, const RecordFormat& format,

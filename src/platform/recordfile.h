@@ -75,6 +75,8 @@ AppendResult AppendRecord(const std::string& path, const std::string& record,
 // is written and the result is Ok. A missing file is created empty first. Without a lock `change`
 // may run more than once (on the file as another writer left it), and the result is Overwritten
 // when the change did not stay in the file.
+// A path that is a symbolic link is changed where it points (a link to nothing: created there), the
+// scratch file going beside that file, so that the link stays.
 FileStatus ModifyRecords(const std::string& path, const RecordFormat& format,
                          const std::function<bool(std::vector<std::string>&)>& change,
                          const std::string& scratchPath = "",
