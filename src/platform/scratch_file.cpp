@@ -283,12 +283,11 @@ Scratch WriteScratch(const std::string& basePath, int oldFd, const std::string& 
   }
   Fd out(fd);
   scratch.path = name;
-  if (const std::string refused = TakeOwnership(out.get(), old); !refused.empty()) {
-    ::unlink(name.c_str());
-    scratch.status = Failed(FileStatus::CannotOpen, refused);
-    return scratch;
-  }
-  bool written = WriteFully(out.get(), contents.data(), contents.size(), 0) && SyncFd(out.get());
+  // The bytes before the owner and mode: a write by anyone but the superuser clears the
+  // set-group-id bit.
+  bool written = WriteFully(out.get(), contents.data(), contents.size(), 0);
+  const std::string refused = written ? TakeOwnership(out.get(), old) : "";
+  written = written && refused.empty() && SyncFd(out.get());
   int err = errno;
   struct stat made {};
   if (written && ::fstat(out.get(), &made) == 0) scratch.made = made.st_mtim;
@@ -299,7 +298,8 @@ Scratch WriteScratch(const std::string& basePath, int oldFd, const std::string& 
   if (!written) {
     ::unlink(name.c_str());
     errno = err;
-    scratch.status = FailedWithErrno(FileStatus::IoError);
+    scratch.status = refused.empty() ? FailedWithErrno(FileStatus::IoError)
+                                     : Failed(FileStatus::CannotOpen, refused);
     return scratch;
   }
 

@@ -186,9 +186,11 @@ TEST_F(FileOwnerTest, TheGroupAndOwnerAreKeptOrTheChangeIsRefused) {
        shared,
        "the changed file could not keep its group, " + group + ", whose members would then be "
        "refused it"},
-      // Owner and group are given before the mode: giving them would clear the set-group-id bit.
+      // Giving the owner or group, and writing, clears the set-group-id bit: the mode comes last.
       {"the superuser keeps owner, group and every bit", stranger, 02774, {0, 0, {}}, true,
        stranger, shared, ""},
+      {"a member keeps the set-group-id bit", 0, 02774, {writer, own, {shared}}, true, writer,
+       shared, ""},
   };
   if (nobody != nullptr)
     cases.push_back({"an owner who would be left only what others may do", nobody->pw_uid, 0664,
