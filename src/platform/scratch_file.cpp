@@ -166,7 +166,7 @@ User UserOf(uid_t uid) {
   struct passwd pw {};
   struct passwd* found = nullptr;
   if (::getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) != 0 || !found)
-    return {false, std::to_string(uid), 0};
+    return {};
   return {true, found->pw_name, found->pw_gid};
 }
 
@@ -200,10 +200,10 @@ void TryChown(int fd, uid_t uid, gid_t gid) {
 }
 
 // Gives the new file `fd` the old file's group, owner (where the system lets us) and mode: group and
-// owner first, as changing them may clear the set-group-id bit. Like the editors that rename a new
-// file in, a file the old one's group or owner could no longer use is not put in its place: it is
-// refused, with the reason, rather than written in place (a half-written data file would lose
-// records, and every hard link of it would change too). Empty when the file may go in.
+// owner first, as giving them may clear the set-group-id bit. A new file that the old one's group
+// or owner could no longer use is not put in its place; the reason is returned (empty when it may
+// go in). Editors in that case write the old file over in place; a data file is not, since one
+// left half-written loses records and every hard link of it would change too.
 std::string TakeOwnership(int fd, const struct stat& old) {
   TryChown(fd, static_cast<uid_t>(-1), old.st_gid);
   TryChown(fd, old.st_uid, static_cast<gid_t>(-1));

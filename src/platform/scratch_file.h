@@ -51,10 +51,10 @@ struct Scratch {
 };
 
 // Writes `contents` to a new scratch file of `basePath` with the group, mode and (where the system
-// lets this process give it) owner of the file `oldFd` holds, then removes the scratch files of the base that are plainly stale (processes of this
-// computer that are gone; another computer's ten minutes old). On failure nothing is left behind.
-// Fails (CannotOpen) when the new file could not be given the old one's group or owner and those
-// who could use the old file through it could then no longer use the file.
+// lets this process give it) owner of the file `oldFd` holds, then removes the scratch files of the
+// base that are plainly stale (processes of this computer that are gone; another computer's ten
+// minutes old). On failure nothing is left behind. Fails (CannotOpen) when the new file could not
+// keep the old one's group or owner and they would then be refused what they could do before.
 Scratch WriteScratch(const std::string& basePath, int oldFd, const std::string& contents);
 
 // Renames the scratch file over `path`. When it fails the scratch file is removed; `vanished` is

@@ -41,14 +41,13 @@ TEST_F(LinkedDataFilesTest, ErasesAndRosterChangesKeepTheLinks) {
       {"erase student 2", [] { return DeleteStudentRecords(2, 1); }, roster,
        Join({SessionRecordFor(99, 1), SessionRecordFor(99, 1, 7)})},
       {"erase all", [] { return DeleteStudentRecords(0, 2); }, roster, ""},
-      {"add a student",
-       [] { return frmStudents::FileAddStudent("Cy") == RosterResult::Ok; },
+      {"add a student", [] { return frmStudents::FileAddStudent("Cy") == RosterResult::Ok; },
        Join({ann, bob, RosterRecord("Cy", "3")}), records},
       {"rename a student",
        [] { return frmStudents::FileEditStudent(2, "Bea") == RosterResult::Ok; },
        Join({ann, RosterRecord("Bea", "2")}), records},
-      {"delete a student",
-       [] { return frmStudents::FileDeleteStudent(2, 1) == RosterResult::Ok; }, ann, records},
+      {"delete a student", [] { return frmStudents::FileDeleteStudent(2, 1) == RosterResult::Ok; },
+       ann, records},
   };
   ASSERT_TRUE(QDir(QString::fromStdString(Folder())).mkdir("real"));
   ASSERT_EQ(::symlink("real/records.dat", PathOf("RECORDS.DAT").c_str()), 0);
