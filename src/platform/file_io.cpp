@@ -145,6 +145,22 @@ void SyncFolderOf(const std::string& path) {
   if (dir.valid()) ::fsync(dir.get());
 }
 
+std::string FileBehind(const std::string& path) {
+  constexpr int kMostLinks = 40;  // as many as the system follows in one path
+  std::string at = path;
+  for (int links = 0; links < kMostLinks; ++links) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return links == 0 ? path : at;
+    std::string target(static_cast<size_t>(std::max<off_t>(st.st_size, 0)) + 256, '\0');
+    const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return path;
+    target.resize(static_cast<size_t>(n));
+    // Not tidied by hand: ".." after a linked folder means what the system makes of it.
+    at = target.front() == '/' ? target : FolderOf(at) + "/" + target;
+  }
+  return path;
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }

@@ -83,6 +83,13 @@ std::string BaseName(const std::string& path);
 // Makes a rename durable; a folder that cannot be synced is not an error worth failing for.
 void SyncFolderOf(const std::string& path);
 
+// The file that `path` names once the symbolic links of its last part are followed (a chain, each
+// relative one taken from its link's folder): where a new file must be renamed in for the link to
+// stay. A link to nothing gives where opening with O_CREAT would create the file. A path that is
+// no link, cannot be looked at, or whose links go round is returned as it is, so that opening it
+// fails with the system's own reason.
+std::string FileBehind(const std::string& path);
+
 bool SameFile(const struct stat& a, const struct stat& b);
 // Whether `path` names the file that `fd` holds open (no rename has put another file there).
 bool PathNames(const std::string& path, int fd);

@@ -204,13 +204,15 @@ FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
     result.failed = at;
     return result;
   };
+  // A linked data file is changed where it points, so that the link stays.
+  std::vector<std::string> paths;
+  for (const FileChange& c : changes) paths.push_back(FileBehind(c.path));
   std::vector<size_t> order(changes.size());
   std::iota(order.begin(), order.end(), size_t{0});
-  std::sort(order.begin(), order.end(),
-            [&](size_t a, size_t b) { return changes[a].path < changes[b].path; });
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return paths[a] < paths[b]; });
   for (size_t i = 0; i < order.size(); ++i) {
     const FileChange& c = changes[order[i]];
-    if (c.format.length <= 0 || !c.change || (i > 0 && changes[order[i - 1]].path == c.path))
+    if (c.format.length <= 0 || !c.change || (i > 0 && paths[order[i - 1]] == paths[order[i]]))
       return failed(order[i], Failed(FileStatus::BadArgument, kBadArgument));
   }
 
@@ -218,7 +220,7 @@ FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
   const auto deadline = Clock::now() + patience;
   for (size_t at : order) {
     FileStatus st = FileStatus::Ok;
-    holds[at].fd = OpenLocked(changes[at].path, O_RDWR | O_CREAT, F_WRLCK,
+    holds[at].fd = OpenLocked(paths[at], O_RDWR | O_CREAT, F_WRLCK,
                               at == order.front() ? patience : Left(deadline), st, &holds[at]);
     if (!holds[at].fd.valid()) return failed(at, st);
     // The folder refused a lock file: a change made without any lock could undo another's.
@@ -244,8 +246,8 @@ FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
 
   std::vector<Scratch> scratches;
   for (size_t at = 0; at < changes.size(); ++at) {
-    scratches.push_back(WriteScratch(ScratchBase(changes[at].path, changes[at].scratchPath),
-                                     holds[at].fd.get(), contents[at]));
+    const std::string base = ScratchBase(changes[at].path, changes[at].scratchPath, paths[at]);
+    scratches.push_back(WriteScratch(base, holds[at].fd.get(), contents[at]));
     if (const FileStatus st = scratches.back().status; st != FileStatus::Ok) {
       scratches.pop_back();
       RemoveScratches(scratches, 0);
@@ -256,12 +258,12 @@ FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
 
   // Under the locks nobody else can change a file between its read and its rename.
   for (size_t at = 0; at < changes.size(); ++at) {
-    const FileStatus st = RenameOver(scratches[at], changes[at].path);
+    const FileStatus st = RenameOver(scratches[at], paths[at]);
     if (st != FileStatus::Ok) {
       RemoveScratches(scratches, at + 1);
       return failed(at, st);
     }
-    SyncFolderOf(changes[at].path);
+    SyncFolderOf(paths[at]);
     ++result.placed;
     Step(FileStep::RewriteRenamed);
   }
@@ -308,8 +310,8 @@ AppendResult AppendRecord(const std::string& path, const std::string& record,
   ClearProblem();
   if (record.empty()) return Failed(FileStatus::BadArgument, kBadArgument);
   UnlockedWriteNotice notice(path);
-  return AppendTo(path, record, RecordFormat(static_cast<int>(record.size()), isRecord), patience,
-                  notice);
+  return AppendTo(FileBehind(path), record, RecordFormat(static_cast<int>(record.size()), isRecord),
+                  patience, notice);
 }
 
 FileChange RecordsChange(const std::string& path, const RecordFormat& format,

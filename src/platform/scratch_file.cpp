@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,6 +101,81 @@ void Remove(const std::string& basePath, const std::string& name) {
   ::unlink((FolderOf(basePath) + "/" + name).c_str());
 }
 
+// The read and write bits of a file's owner, group or others (shift 6, 3 or 0).
+mode_t ReadWrite(mode_t mode, int shift) { return (mode >> shift) & 06; }
+
+// A user as this computer knows it; `known` false for a number it has no user of.
+struct User {
+  bool known = false;
+  std::string name;
+  gid_t group = 0;
+};
+
+User UserOf(uid_t uid) {
+  std::vector<char> buffer(16384);
+  struct passwd pw {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) != 0 || !found)
+    return {};
+  return {true, found->pw_name, found->pw_gid};
+}
+
+std::string GroupName(gid_t gid) {
+  std::vector<char> buffer(16384);
+  struct group gr {};
+  struct group* found = nullptr;
+  if (::getgrgid_r(gid, &gr, buffer.data(), buffer.size(), &found) == 0 && found)
+    return found->gr_name;
+  return std::to_string(gid);
+}
+
+// What `user` may do with a file it does not own of group `gid` and mode `mode`: the group's bits
+// when it belongs to the group, the others' bits when not.
+mode_t NonOwnerAccess(const User& user, gid_t gid, mode_t mode) {
+  int count = 64;
+  std::vector<gid_t> groups(static_cast<size_t>(count));
+  while (::getgrouplist(user.name.c_str(), user.group, groups.data(), &count) < 0) {
+    groups.resize(static_cast<size_t>(count) * 2);
+    count = static_cast<int>(groups.size());
+  }
+  groups.resize(static_cast<size_t>(count));
+  const bool member = std::find(groups.begin(), groups.end(), gid) != groups.end();
+  return ReadWrite(mode, member ? 3 : 0);
+}
+
+// Asks for a change of owner or group that the system may refuse (not the superuser, not a member
+// of the group); what the file got is looked at afterwards.
+void TryChown(int fd, uid_t uid, gid_t gid) {
+  if (::fchown(fd, uid, gid) != 0) errno = 0;
+}
+
+// Gives the new file `fd` the old file's group, owner (where the system lets us) and mode: group and
+// owner first, as giving them may clear the set-group-id bit. A new file that the old one's group
+// or owner could no longer use is not put in its place; the reason is returned (empty when it may
+// go in). Editors in that case write the old file over in place; a data file is not, since one
+// left half-written loses records and every hard link of it would change too.
+std::string TakeOwnership(int fd, const struct stat& old) {
+  TryChown(fd, static_cast<uid_t>(-1), old.st_gid);
+  TryChown(fd, old.st_uid, static_cast<gid_t>(-1));
+  ::fchmod(fd, old.st_mode & 07777);
+  struct stat made {};
+  // Judged by what the file got: some shares show every file with one owner and group anyway.
+  if (::fstat(fd, &made) != 0) return "";
+  if (made.st_gid != old.st_gid &&
+      (ReadWrite(old.st_mode, 3) & ~ReadWrite(made.st_mode, 0)) != 0)
+    return "the changed file could not keep its group, " + GroupName(old.st_gid) +
+           ", whose members would then be refused it";
+  // The superuser needs no bits; a user this computer does not know is no one here.
+  if (made.st_uid != old.st_uid && old.st_uid != 0) {
+    const User owner = UserOf(old.st_uid);
+    if (owner.known &&
+        (ReadWrite(old.st_mode, 6) & ~NonOwnerAccess(owner, made.st_gid, made.st_mode)) != 0)
+      return "the changed file could not keep its owner, " + owner.name +
+             ", who would then be refused it";
+  }
+  return "";
+}
+
 }  // namespace
 
 ScratchMark MarkOf(long pid) { return {ThisHost(), pid, StatOf(pid).start}; }
@@ -165,8 +242,10 @@ bool IsScratchOf(std::string_view entry, std::string_view base, ScratchMark* mar
          ParseMark(rest.substr(0, tilde), mark);
 }
 
-std::string ScratchBase(const std::string& path, const std::string& scratchPath) {
-  return scratchPath.empty() ? path + ".new" : scratchPath;
+std::string ScratchBase(const std::string& path, const std::string& scratchPath,
+                        const std::string& target) {
+  const std::string base = scratchPath.empty() ? path + ".new" : scratchPath;
+  return target == path ? base : FolderOf(target) + "/" + BaseName(base);
 }
 
 Scratch WriteScratch(const std::string& basePath, int oldFd, const std::string& contents) {
@@ -187,9 +266,11 @@ Scratch WriteScratch(const std::string& basePath, int oldFd, const std::string& 
   }
   Fd out(fd);
   scratch.path = name;
-  // The new file takes the old one's permissions (a shared data folder may rely on them).
-  ::fchmod(out.get(), old.st_mode & 07777);
-  bool written = WriteFully(out.get(), contents.data(), contents.size(), 0) && SyncFd(out.get());
+  // The bytes before the owner and mode: a write by anyone but the superuser clears the
+  // set-group-id bit.
+  bool written = WriteFully(out.get(), contents.data(), contents.size(), 0);
+  const std::string refused = written ? TakeOwnership(out.get(), old) : "";
+  written = written && refused.empty() && SyncFd(out.get());
   int err = errno;
   struct stat made {};
   if (written && ::fstat(out.get(), &made) == 0) scratch.made = made.st_mtim;
@@ -200,7 +281,8 @@ Scratch WriteScratch(const std::string& basePath, int oldFd, const std::string& 
   if (!written) {
     ::unlink(name.c_str());
     errno = err;
-    scratch.status = FailedWithErrno(FileStatus::IoError);
+    scratch.status = refused.empty() ? FailedWithErrno(FileStatus::IoError)
+                                     : Failed(FileStatus::CannotOpen, refused);
     return scratch;
   }
 

@@ -55,8 +55,11 @@ std::string ScratchPrefix(const std::string& basePath, const ScratchMark& mark);
 // case), and whose.
 bool IsScratchOf(std::string_view entry, std::string_view base, ScratchMark* mark = nullptr);
 
-// The base of a rewrite of `path`: `scratchPath`, or path + ".new" when none is given.
-std::string ScratchBase(const std::string& path, const std::string& scratchPath);
+// The base of a rewrite of `path`: `scratchPath`, or path + ".new" when none is given. When the
+// path is a symbolic link leading to `target`, the same name beside the target: a new file is
+// renamed over the target, which only works within its file system.
+std::string ScratchBase(const std::string& path, const std::string& scratchPath,
+                        const std::string& target);
 
 // A complete new file beside the old one, under a scratch name of its own, flushed to disk.
 struct Scratch {
@@ -65,9 +68,11 @@ struct Scratch {
   timespec made{};  // its time by the folder's clock
 };
 
-// Writes `contents` to a new scratch file of `basePath` with the permissions of the file `oldFd`
-// holds, then removes the scratch files of the base that are plainly stale (processes of this
-// computer that are gone; another computer's ten minutes old). On failure nothing is left behind.
+// Writes `contents` to a new scratch file of `basePath` with the group, mode and (where the system
+// lets this process give it) owner of the file `oldFd` holds, then removes the scratch files of the
+// base that are plainly stale (processes of this computer that are gone; another computer's ten
+// minutes old). On failure nothing is left behind. Fails (CannotOpen) when the new file could not
+// keep the old one's group or owner and they would then be refused what they could do before.
 Scratch WriteScratch(const std::string& basePath, int oldFd, const std::string& contents);
 
 // Renames the scratch file over `path`. When it fails the scratch file is removed.
