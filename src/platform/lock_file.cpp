@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/recordfile.h"
 #include "platform/scratch_file.h"
@@ -14,8 +15,10 @@ namespace vb::io {
 
 namespace {
 
-// A lock file holds the tag, the mark and a line end, nothing else.
+// A lock file holds the tag, the mark and a line end; its holder's heartbeat then writes a line of
+// its own after them, a count that changes at every beat (see Beat).
 constexpr std::string_view kLockTag = "~lock~";
+constexpr int kBeatDigits = 10;
 constexpr std::string_view kBreakSuffix = ".~break~";
 
 bool gLockFilesRefused = false;
@@ -34,12 +37,35 @@ Fd CreateMarked(const std::string& path) {
   return fd;
 }
 
-// One lock file as this process has watched it: what stat showed, and since when by our clock.
+// One lock file as this process has watched it: what stat showed and what it held, and since when
+// by our clock.
 struct Watch {
   struct stat st {};
+  std::string text;
   Clock::time_point since{};
   bool seen = false;
 };
+
+// Whether `text` is a lock file's: the tag, a mark and a line end, then at most the heartbeat's
+// line. `mark` receives the mark.
+bool IsLockText(std::string_view text, ScratchMark* mark) {
+  if (text.substr(0, kLockTag.size()) != kLockTag) return false;
+  text.remove_prefix(kLockTag.size());
+  const auto end = text.find('\n');
+  if (end == std::string_view::npos || !ParseMark(text.substr(0, end), mark)) return false;
+  const std::string_view beat = text.substr(end + 1);
+  return beat.empty() || (beat.size() == kBeatDigits + 1 && beat.back() == '\n' &&
+                          std::all_of(beat.begin(), beat.end() - 1,
+                                      [](char c) { return c >= '0' && c <= '9'; }));
+}
+
+// Whether `text` is what a lock file holds between its creation and the writing of its mark: a
+// station that died in that moment leaves it so.
+bool IsUnfinishedLockText(std::string_view text) {
+  return text.find('\n') == std::string_view::npos &&
+         (text.size() <= kLockTag.size() ? kLockTag.substr(0, text.size()) == text
+                                         : text.substr(0, kLockTag.size()) == kLockTag);
+}
 
 // Whether the lock file at `path` is stale (see the top of lock_file.h); `judged` receives the file
 // looked at. A missing file, or one of somebody else's, is not.
@@ -53,39 +79,38 @@ bool Stale(const std::string& path, Watch& watch, struct stat& judged) {
   std::string text;
   if (!ReadBytes(fd.get(), text, judged.st_size)) return false;
   ScratchMark mark;
-  const std::string_view body(text);
-  if (body.size() <= kLockTag.size() + 1 || body.substr(0, kLockTag.size()) != kLockTag ||
-      body.back() != '\n' ||
-      !ParseMark(body.substr(kLockTag.size(), body.size() - kLockTag.size() - 1), &mark))
-    return false;
-  if (mark.host == ThisHost()) return !ProcessLives(mark);
+  const bool marked = IsLockText(text, &mark);
+  if (!marked && !IsUnfinishedLockText(text)) return false;
+  // Judged by its bytes as well as by its times: a share may keep times only to a second or two,
+  // and the heartbeat changes the bytes at every beat.
   const auto now = Clock::now();
-  if (!watch.seen || !Unchanged(watch.st, judged)) {
-    watch = {judged, now, true};
-    return false;
-  }
-  return now - watch.since >= kStaleLockAge;
+  const bool changed = !watch.seen || !Unchanged(watch.st, judged) || watch.text != text;
+  if (changed) watch = {judged, std::move(text), now, true};
+  if (marked && mark.host == ThisHost()) return !ProcessLives(mark);
+  return !changed && now - watch.since >= kStaleLockAge;
 }
 
-// Removes `path` when it is still the file judged: the same file, unchanged.
-bool RemoveIfSame(const std::string& path, const struct stat& judged) {
+// Removes `path` when it is still the file judged: the same file, unchanged, holding `text`.
+bool RemoveIfSame(const std::string& path, const struct stat& judged, const std::string& text) {
   Fd fd(OpenRetrying(path.c_str(), O_RDONLY));
   struct stat now {};
+  std::string bytes;
   return fd.valid() && ::fstat(fd.get(), &now) == 0 && Unchanged(judged, now) &&
-         ::unlink(path.c_str()) == 0;
+         ReadBytes(fd.get(), bytes, now.st_size) && bytes == text && ::unlink(path.c_str()) == 0;
 }
 
 // Removes the stale lock file `lockPath`, as judged, under the breaking lock (see the top of
 // lock_file.h); false when it did not (another taker is at it, or the file changed).
-bool Break(const std::string& lockPath, const struct stat& judged, Watch& breakWatch) {
+bool Break(const std::string& lockPath, const Watch& judged, Watch& breakWatch) {
   const std::string breakPath = lockPath + std::string(kBreakSuffix);
   Fd breaker = CreateMarked(breakPath);
   if (!breaker.valid()) {
     struct stat stale {};
-    if (errno == EEXIST && Stale(breakPath, breakWatch, stale)) RemoveIfSame(breakPath, stale);
+    if (errno == EEXIST && Stale(breakPath, breakWatch, stale))
+      RemoveIfSame(breakPath, stale, breakWatch.text);
     return false;
   }
-  const bool removed = RemoveIfSame(lockPath, judged);
+  const bool removed = RemoveIfSame(lockPath, judged.st, judged.text);
   breaker.Reset();
   ::unlink(breakPath.c_str());
   return removed;
@@ -101,9 +126,19 @@ LockFile::LockFile(std::string path, Fd fd)
     : path_(std::move(path)), fd_(std::move(fd)), heartbeat_([this] { Beat(); }) {}
 
 void LockFile::Beat() {
+  // The count goes after the mark's line, always in the same number of digits, so that a reader
+  // sees either the last beat's line or this one's.
+  struct stat st {};
+  if (::fstat(fd_.get(), &st) != 0) return;
+  const off_t at = st.st_size;
+  unsigned long beats = 0;
   std::unique_lock<std::mutex> lock(mutex_);
-  while (!stop_.wait_for(lock, kLockHeartbeat, [this] { return stopping_; }))
+  while (!stop_.wait_for(lock, kLockHeartbeat, [this] { return stopping_; })) {
+    char line[kBeatDigits + 2];
+    std::snprintf(line, sizeof line, "%0*lu\n", kBeatDigits, ++beats % 10000000000UL);
+    WriteFully(fd_.get(), line, kBeatDigits + 1, at);
     ::futimens(fd_.get(), nullptr);
+  }
 }
 
 LockFile::~LockFile() {
@@ -140,7 +175,7 @@ std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_
       return nullptr;
     }
     struct stat judged {};
-    if (Stale(path, watch, judged) && Break(path, judged, breakWatch)) continue;
+    if (Stale(path, watch, judged) && Break(path, watch, breakWatch)) continue;
     if (Clock::now() >= deadline) {
       status = Failed(FileStatus::Locked, kInUse);
       return nullptr;

@@ -8,9 +8,12 @@
 // writer takes, so that another computer can tell a live lock from one whose station died.
 //
 // A lock file is taken over when it is plainly stale: at once when it names a process of this
-// computer that is gone; another computer's once it has stayed unchanged (the same file, size and
-// times, as stat shows them to us) for kStaleLockAge by our own clock, many heartbeats long. The
-// two computers' clocks are never compared. A file of that name whose contents are not exactly
+// computer that is gone; another computer's once it has stayed unchanged (the same file, size,
+// times and bytes, as we see them; every heartbeat writes a new count into it, since a share may
+// keep times only to the second) for kStaleLockAge by our own clock, many heartbeats long. The
+// two computers' clocks are never compared. A file that holds only the beginning of a lock file's
+// first line (a station that died between creating it and writing its mark) is judged as another
+// computer's. A file of that name whose contents are not exactly
 // such a mark belongs to somebody else: it is never removed, and the data file counts as in use
 // while it is there.
 //

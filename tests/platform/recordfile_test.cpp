@@ -688,7 +688,9 @@ TEST_F(RecordFileTest, ALockFileLeftBehindIsTakenOverOnlyWhenItsStationIsGone) {
       {"a process of this computer that runs", RecordFileLockText(vb::io::MarkOf(running.pid())),
        200ms, false},
       {"a person's file of that name", "my notes\n", 200ms, false},
-      {"an empty file", "", 200ms, false},
+      // A station that died between creating the file and writing its mark.
+      {"an empty file, left unchanged", "", 3s, true},
+      {"a mark cut short, left unchanged", "~lock~another-comp", 3s, true},
       {"a mark with more after it", RecordFileLockText(vb::io::MarkOf(gone)) + "x", 200ms, false},
   };
   struct Op {
