@@ -30,8 +30,8 @@ void FileTrouble() {
 // How a refusal names a character that cannot be seen by itself: by its code, since quoted it
 // would show as nothing (or as a mark on the quote). "" for a character that can be seen.
 QString UnseenCharacterName(char32_t code) {
-  const QString hex =
-      QStringLiteral("U+") + QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+  const QString hex = QStringLiteral("U+") +
+                      QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0'));
   switch (QChar::category(code)) {
     case QChar::Other_Control:
       if (code == U'\t') return QStringLiteral("a tab");
@@ -278,7 +278,8 @@ void frmStudents::DeleteStudent() {
   std::string question =
       "Are you sure you want to delete this student?\n\n" + RosterEntryName(entry);
   if (damaged && taken && taken->records > 0)
-    question += "\n\nThis student's " + Plural(taken->records, "session record", "session records") +
+    question += "\n\nThis student's " +
+                Plural(taken->records, "session record", "session records") +
                 " will be erased too.";
   if (damaged && !taken) question += "\n\nThis student's session records will be erased too.";
   if (taken && taken->Total() > taken->records) question += "\n\n" + OthersErasedToo(*taken);
@@ -297,8 +298,8 @@ void frmStudents::DeleteStudent() {
   };
   std::vector<std::string> left;
   const RosterResult result = FileDeleteEntryAt(
-      place, entry, number, !damaged || !taken || taken->Total() != 0 ? erase : std::function<bool(int)>(),
-      &left);
+      place, entry, number,
+      !damaged || !taken || taken->Total() != 0 ? erase : std::function<bool(int)>(), &left);
   if (result == RosterResult::RecordsKept)
     MsgBox("The student's records could not be erased" + Because(erasing) +
            ", so the student was not deleted.");

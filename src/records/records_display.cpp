@@ -32,9 +32,8 @@ bool CollectStudentRecords(int student,
   }
   std::optional<StudentNames> names;  // the roster is read once, when the first record is kept
   for (const vb::RecordSlot& slot : fileSlots) {
-    // Whose a record is, as erasing sees it: the slot's owner.
-    const int number = slot.owner;
     if (slot.kind != vb::RecordSlot::Kind::Record) continue;
+    const int number = slot.owner;  // whose the record is, as erasing sees it
     if (student != -1 && (student < 1 || number != student)) continue;  // 0 is nobody's number
     if (!names) {
       names.emplace();

@@ -88,9 +88,9 @@ NewStudentNumber NumberForNewStudent(const std::vector<std::string>& records) {
   return {0, "No student can be added: " + inUse + ". The student file holds " + students +
                  ", and session records in the records file\r" + RecordsPath() +
                  "\rare still stored under the other " +
-                 (onlyRecords == 1 ? "number; a new student given it"
-                                   : std::to_string(onlyRecords) +
-                                         " numbers; a new student given one of them") +
+                 (onlyRecords == 1
+                      ? "number; a new student given it"
+                      : std::to_string(onlyRecords) + " numbers; a new student given one of them") +
                  " would receive those records. Delete a student, or erase the records of all "
                  "students in Manage Student Records, before adding another."};
 }

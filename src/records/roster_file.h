@@ -30,7 +30,8 @@ std::vector<std::string> ReadRoster(vb::FileStatus* status = nullptr,
                                     std::chrono::milliseconds patience = vb::kDefaultLockPatience);
 // The same without creating one: a missing roster gives none, with the status Missing.
 std::vector<std::string> ReadRosterAsItIs(
-    vb::FileStatus* status = nullptr, std::chrono::milliseconds patience = vb::kDefaultLockPatience);
+    vb::FileStatus* status = nullptr,
+    std::chrono::milliseconds patience = vb::kDefaultLockPatience);
 
 // A record carries student number n when its number field is sound (SoundNumberField) and reads
 // as n; a damaged field carries no number, whatever it reads as ("3x" reads 3, "x?" 0).

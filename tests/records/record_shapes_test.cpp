@@ -73,8 +73,10 @@ TEST_F(RecordShapesTest, OnlyRecordsAreShownAndTheEraseTakesWhatWasCounted) {
       {"a crash's zeros", std::string(25, '\0'), {2, 0, 1}, {1, 0, 1}},
       // One byte of a torn record, then a damaged record of Ann's: read one byte early, it would
       // be student 90's with 300 of 101 correct.
-      {"a torn byte and a damaged record", "K" + std::string("799901010229901101300005") + "1",
-       {2, 1, 0}, {1, 0, 0}},
+      {"a torn byte and a damaged record",
+       "K" + std::string("799901010229901101300005") + "1",
+       {2, 1, 0},
+       {1, 0, 0}},
   };
   for (const bool locksRefused : {false, true}) {
     vb::SetLocksRefusedForTesting(locksRefused);
@@ -117,9 +119,10 @@ TEST_F(RecordShapesTest, TheQuestionSaysWhatGoesBesidesTheRecords) {
       "as a session record; it will be erased with this student's records.";
   const std::string nearMissOfAnn = ShapesNearMiss(1, 16, "010011");
   const std::string nobodys = ShapesNearMiss(3, 4, "  ");
-  const std::string editorQuestion = "Are you sure you want to delete this student?\n\n" +
-                                     PadToWidth("Ann", kStudentNameWidth);
-  const std::string managerQuestion = "Are you sure you want to erase this student's records?\n\nAnn";
+  const std::string editorQuestion =
+      "Are you sure you want to delete this student?\n\n" + PadToWidth("Ann", kStudentNameWidth);
+  const std::string managerQuestion =
+      "Are you sure you want to erase this student's records?\n\nAnn";
   struct Row {
     const char* what;
     std::string records;

@@ -291,7 +291,8 @@ TEST_F(RosterEditorTest, ANameThatCannotBeStoredAsTypedIsRefusedInTheBox) {
 // show as nothing. One the file could hold but nobody could see in the name (a soft hyphen) is
 // refused too; a no-break space, which shows as a blank, is not.
 TEST_F(RosterEditorTest, ACharacterThatCannotBeSeenIsNamedByItsCode) {
-  const QString refused = "The name cannot be stored as you typed it:\n- the student file cannot hold ";
+  const QString refused =
+      "The name cannot be stored as you typed it:\n- the student file cannot hold ";
   const QString fix = " in a name\n\nPlease change the name, or click Cancel.";
   struct Row {
     char32_t code;
