@@ -86,8 +86,8 @@ void PrintExpText(const std::string& text) {
 void SplitTextIntoLines(std::span<const std::string> source, int& lineCount, int n) {
   // The source is used from index 1.
   if (n > 0 && static_cast<size_t>(n) >= source.size())
-    vb::StopProgram("SplitTextIntoLines: " + std::to_string(n) + " entries asked of an array of " +
-                    std::to_string(source.size()));
+    vb::StopProgram("SplitTextIntoLines: entries 1 to " + std::to_string(n) +
+                    " asked of an array whose last index is " + std::to_string(source.size() - 1));
   gExpLines.assign(31, std::string());
   lineCount = 0;
   const auto add = [&lineCount](std::string line) {

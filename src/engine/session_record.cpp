@@ -49,9 +49,9 @@ int SessionMinutes(long startSeconds, long nowSeconds) {
 
 std::string BuildSessionRecord(int kind, int problemType, int attempted, int correct, int minutes) {
   const LoggedInStudent who = LoggedIn();
-  return "K7" + ZeroPadded(who.classNumber, 2) + ZeroPadded(who.studentNumber, 2) +
-         vb::DateMMDDYY() + ZeroPadded(kind, 2) + ZeroPadded(problemType, 2) + Capped(attempted) +
-         Capped(correct) + Capped(minutes);
+  return std::string(kProductCode) + ZeroPadded(who.classNumber, 2) +
+         ZeroPadded(who.studentNumber, 2) + vb::DateMMDDYY() + ZeroPadded(kind, 2) +
+         ZeroPadded(problemType, 2) + Capped(attempted) + Capped(correct) + Capped(minutes);
 }
 
 bool RecordsFileKeepsThisStudent() {

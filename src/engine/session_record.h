@@ -10,12 +10,17 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/logged_in.h"
 
 inline constexpr int kSessionRecordLength = 25;
+// The product code that starts this program's records.
+inline constexpr std::string_view kProductCode = "K7";
 inline constexpr int kPracticeSessionKind = 99;
 inline constexpr int kTestSessionKind = 98;
+// Practice records carry the problem type, 1 to this; a test record carries 0.
+inline constexpr int kLastProblemType = 27;
 
 // Whole seconds since midnight at the start of the session.
 inline long gSessionStartTime = 0;

@@ -23,11 +23,11 @@ std::string Shown(const std::string& field) {
   return vb::RTrim(s);
 }
 
-std::string Plural(int n, const std::string& one, const std::string& many) {
+}  // namespace
+
+std::string Plural(long n, const std::string& one, const std::string& many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
-
-}  // namespace
 
 bool SoundNumberField(const std::string& field) {
   const std::string digits = vb::Trim(field);

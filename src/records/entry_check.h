@@ -20,6 +20,9 @@ struct ListEntry {
   std::optional<std::string> group;
 };
 
+// The count and its noun in the singular or the plural: "1 entry", "2 entries".
+std::string Plural(long n, const std::string& one, const std::string& many);
+
 // A number from 1 to 99 in digits, with blanks before or after only ("7 ", " 7", "07", "12").
 bool SoundNumberField(const std::string& field);
 // Something besides blanks, and no control codes.

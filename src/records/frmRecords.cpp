@@ -190,9 +190,10 @@ void frmRecords::EraseAll() {
 void frmRecords::EraseRecords() {
   const int student = SelectedStudent();
   if (student == 0) return;
-  if (MsgBox("Are you sure you want to erase this student's records?\r\r" +
-                 RTrim(RosterEntryName(lstStudents->Text())),
-             vbYesNoCancel, "") != vbYes)
-    return;
+  std::string question = "Are you sure you want to erase this student's records?\r\r" +
+                         RTrim(RosterEntryName(lstStudents->Text()));
+  if (const auto taken = SlotsErasedWith(student); taken && taken->Total() > taken->records)
+    question += "\r\r" + OthersErasedToo(*taken);
+  if (MsgBox(question, vbYesNoCancel, "") != vbYes) return;
   if (!DeleteStudentRecords(student, 1)) EraseTrouble();
 }

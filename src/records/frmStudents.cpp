@@ -1,5 +1,7 @@
 #include "records/frmStudents.h"
 
+#include <optional>
+
 #include "platform/controls.h"
 #include "platform/cp1252.h"
 #include "platform/msgbox.h"
@@ -7,6 +9,7 @@
 #include "platform/vb.h"
 #include "platform/wait.h"
 #include "records/dialog_keys.h"
+#include "records/entry_check.h"
 #include "records/erase_records.h"
 #include "records/file_trouble.h"
 #include "records/login_state.h"
@@ -24,37 +27,62 @@ void FileTrouble() {
          ", so this change was not saved.");
 }
 
-// What a name cannot hold: a tab, a line break or another control character, which the file would
-// keep and the program then report as damage in its own new entry.
-QString ControlCharacterName(char32_t code) {
-  if (code == U'\t') return QStringLiteral("a tab");
-  if (code == U'\n' || code == U'\r') return QStringLiteral("a line break");
-  return QStringLiteral("the control character U+%1")
-      .arg(QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+// How a refusal names a character that cannot be seen by itself: by its code, since quoted it
+// would show as nothing (or as a mark on the quote). "" for a character that can be seen.
+QString UnseenCharacterName(char32_t code) {
+  const QString hex = QStringLiteral("U+") +
+                      QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+  switch (QChar::category(code)) {
+    case QChar::Other_Control:
+      if (code == U'\t') return QStringLiteral("a tab");
+      if (code == U'\n' || code == U'\r') return QStringLiteral("a line break");
+      return QStringLiteral("the control character ") + hex;
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+      return QStringLiteral("a line break");
+    case QChar::Separator_Space:
+      return QStringLiteral("the space character ") + hex;
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+      return QStringLiteral("the combining mark ") + hex;
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+      return QStringLiteral("the invisible character ") + hex;
+    default:
+      return {};
+  }
 }
 
 // The roster holds names as 21 characters of Windows-1252 without control characters: anything
-// else would be stored changed ("?" for a character without a code, a long name cut) or as damage,
-// so that two students could end up alike. `name` is composed (NFC) already.
+// else would be stored changed ("?" for a character without a code, a long name cut) or as damage
+// (a control character), so that two students could end up alike. A soft hyphen, which the file
+// can hold, is refused too: nobody could see it in the name. `name` is composed (NFC) already.
 QString NameRefusal(const QString& name) {
-  QStringList unstorable, controls;
+  QStringList unstorable, unseen;
   for (const char32_t code : name.toUcs4()) {
     const QString ch = QString::fromUcs4(&code, 1);
-    if (QChar::category(code) == QChar::Other_Control) {
-      if (!controls.contains(ControlCharacterName(code))) controls << ControlCharacterName(code);
-    } else if (Cp1252ToQString(QStringToCp1252(ch)) != ch && !unstorable.contains(ch)) {
+    const bool storable = Cp1252ToQString(QStringToCp1252(ch)) == ch;
+    const auto category = QChar::category(code);
+    const QString unseenName = UnseenCharacterName(code);
+    if (!unseenName.isEmpty() &&
+        (!storable || category == QChar::Other_Control || category == QChar::Other_Format)) {
+      if (!unseen.contains(unseenName)) unseen << unseenName;
+    } else if (!storable && !unstorable.contains(ch)) {
       unstorable << ch;
     }
   }
   const auto length = static_cast<int>(RTrim(QStringToCp1252(name)).size());
-  if (unstorable.isEmpty() && controls.isEmpty() && length <= kStudentNameWidth) return {};
+  if (unstorable.isEmpty() && unseen.isEmpty() && length <= kStudentNameWidth) return {};
   QString text = QStringLiteral("The name cannot be stored as you typed it:");
   if (!unstorable.isEmpty())
     text += QStringLiteral("\n- the student file cannot hold %1, which would be stored as \"?\"")
                 .arg(unstorable.join(QStringLiteral(" ")));
-  if (!controls.isEmpty())
+  if (!unseen.isEmpty())
     text += QStringLiteral("\n- the student file cannot hold %1 in a name")
-                .arg(controls.join(QStringLiteral(", ")));
+                .arg(unseen.join(QStringLiteral(", ")));
   if (length > kStudentNameWidth)
     text += QStringLiteral("\n- the student file keeps the first %1 characters of a name, and this "
                            "one has %2")
@@ -75,10 +103,6 @@ std::string AskName(const std::string& prompt, const std::string& title) {
       });
   // The box closes only on a text its check has just passed, so `composed` is that text.
   return typed.empty() ? "" : QStringToCp1252(composed);
-}
-
-std::string Counted(int n, const std::string& one, const std::string& many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 // A student logged in whose number has left the roster is logged out, so that a student given the
@@ -248,13 +272,17 @@ void frmStudents::DeleteStudent() {
   }
   const int number = NumberOfEntryAt(roster, static_cast<size_t>(place));
   const bool damaged = picked.state != RosterResult::Ok;
-  const int records = damaged && number != 0 ? CountStudentRecords(number) : 0;
+  // What the erase will take, counted by the rule the erase goes by.
+  const std::optional<ErasedSlots> taken =
+      number != 0 ? SlotsErasedWith(number) : std::optional(ErasedSlots{});
   std::string question =
       "Are you sure you want to delete this student?\n\n" + RosterEntryName(entry);
-  if (records > 0)
+  if (damaged && taken && taken->records > 0)
     question += "\n\nThis student's " +
-                Counted(records, "session record", "session records") + " will be erased too.";
-  if (records < 0) question += "\n\nThis student's session records will be erased too.";
+                Plural(taken->records, "session record", "session records") +
+                " will be erased too.";
+  if (damaged && !taken) question += "\n\nThis student's session records will be erased too.";
+  if (taken && taken->Total() > taken->records) question += "\n\n" + OthersErasedToo(*taken);
   if (MsgBox(question, vbYesNoCancel, "") != vbYes) {
     lstStudents->SelectNone();
     SetStudentButtons(1, 0, 0, 1);
@@ -263,8 +291,8 @@ void frmStudents::DeleteStudent() {
   // The roster is judged again under its lock as the entry goes: the records erased are those of
   // the number the question was about, and only while the entry still stands for it.
   std::vector<std::string> left;
-  const RosterResult result =
-      FileDeleteEntryAt(place, entry, number, !damaged || records != 0, &left);
+  const RosterResult result = FileDeleteEntryAt(place, entry, number,
+                                                !damaged || !taken || taken->Total() != 0, &left);
   if (result == RosterResult::RecordsKept)
     MsgBox("The student's records could not be erased" + Because() +
            ", so the student was not deleted.");

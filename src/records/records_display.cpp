@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "engine/session_record_format.h"
 #include "engine/site.h"
 #include "platform/msgbox.h"
 #include "platform/recordfile.h"
@@ -22,7 +21,7 @@ bool CollectStudentRecords(int student,
   gRecordKeys.clear();
   const std::string path = RecordsPath();
   vb::FileStatus st = vb::FileStatus::Ok;
-  const auto records = vb::ReadAllRecords(path, SessionRecordFormat(), &st);
+  const auto fileSlots = vb::ReadRecordSlots(path, RecordsFileFormat(), &st);
   if (st == vb::FileStatus::Missing) {
     vb::CreateIfMissing(path);
     return true;
@@ -32,8 +31,9 @@ bool CollectStudentRecords(int student,
     return false;
   }
   std::optional<StudentNames> names;  // the roster is read once, when the first record is kept
-  for (const std::string& record : records) {
-    const int number = FieldValue(vb::Mid(record, 5, 2));
+  for (const vb::RecordSlot& slot : fileSlots) {
+    if (slot.kind != vb::RecordSlot::Kind::Record) continue;
+    const int number = slot.owner;  // whose the record is, as erasing sees it
     if (student != -1 && (student < 1 || number != student)) continue;  // 0 is nobody's number
     if (!names) {
       names.emplace();
@@ -41,7 +41,7 @@ bool CollectStudentRecords(int student,
         vb::MsgBox(CouldNotBe("The student file", RosterPath(), "read") +
                    ", so the names are left blank.");
     }
-    std::string named = MakeNamedRecord(record, names->Name(number));
+    std::string named = MakeNamedRecord(slot.bytes, names->Name(number));
     gRecordKeys.push_back(keyOf(named));
     gRecordLines.push_back(std::move(named));
   }

@@ -26,7 +26,8 @@ inline int gDisplayedStudent = 0;
 // False, after a message, when the records file cannot be read.
 bool DisplayStudentRecords(int student);
 
-// Reads RECORDS.DAT (creating it empty when missing): every record of `student` (all for -1), in
-// file order, whatever its product code and class, as a NamedRecord in gRecordLines with
+// Reads RECORDS.DAT (creating it empty when missing): every slot that is a session record
+// (vb::RecordSlot::Kind::Record) whose owner is `student` (all for -1), in file order, whatever its
+// product code and class, as a NamedRecord in gRecordLines with
 // keyOf(that line) in gRecordKeys. False, after a message, when the file cannot be read.
 bool CollectStudentRecords(int student, const std::function<std::string(const std::string&)>& keyOf);

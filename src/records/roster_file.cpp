@@ -51,17 +51,21 @@ RosterResult ChangeRoster(const RosterChange& change, int eraseMode = 0, int num
 
 std::string RosterPath() { return vb::ResolvePath(gDataPath, "STUDENTS.DAT"); }
 
+std::vector<std::string> ReadRosterAsItIs(vb::FileStatus* status,
+                                          std::chrono::milliseconds patience) {
+  return vb::ReadAllRecords(RosterPath(), kStudentRecordLength, status, patience);
+}
+
 std::vector<std::string> ReadRoster(vb::FileStatus* status, std::chrono::milliseconds patience) {
-  const std::string path = RosterPath();
   vb::FileStatus st = vb::FileStatus::Ok;
-  auto records = vb::ReadAllRecords(path, kStudentRecordLength, &st, patience);
+  auto records = ReadRosterAsItIs(&st, patience);
   if (st == vb::FileStatus::Missing)
-    st = vb::CreateIfMissing(path) ? vb::FileStatus::Ok : vb::FileStatus::CannotOpen;
+    st = vb::CreateIfMissing(RosterPath()) ? vb::FileStatus::Ok : vb::FileStatus::CannotOpen;
   if (status) *status = st;
   return records;
 }
 
-bool StudentNumberExists(int n) { return CarriesNumber(ReadRoster(), n); }
+bool StudentNumberExists(int n) { return CarriesNumber(ReadRosterAsItIs(), n); }
 
 bool CarriesNumber(const std::vector<std::string>& records, int n) {
   return !RecordsOf(records, n).empty();
@@ -83,7 +87,7 @@ NewStudentNumber NumberForNewStudent(const std::vector<std::string>& records) {
                    "number that session records are still stored under."};
   if (const int n = FreeStudentNumber(records, *withRecords); n != 0) return {n, ""};
   const std::string inUse = "every student number from 1 to 99 is in use";
-  const std::string students = std::to_string(records.size()) + " students";
+  const std::string students = Plural(static_cast<long>(records.size()), "student", "students");
   int onlyRecords = 0;  // numbers that no record reads as, held by session records alone
   for (int n : *withRecords)
     if (std::none_of(records.begin(), records.end(),
@@ -94,10 +98,12 @@ NewStudentNumber NumberForNewStudent(const std::vector<std::string>& records) {
                    ". Delete a student before adding another."};
   return {0, "No student can be added: " + inUse + ". The student file holds " + students +
                  ", and session records in the records file\r" + RecordsPath() +
-                 "\rare still stored under the other " + std::to_string(onlyRecords) +
-                 " numbers; a new student given one of them would receive those records. Delete a "
-                 "student, or erase the records of all students in Manage Student Records, before "
-                 "adding another."};
+                 "\rare still stored under the other " +
+                 (onlyRecords == 1
+                      ? "number; a new student given it"
+                      : std::to_string(onlyRecords) + " numbers; a new student given one of them") +
+                 " would receive those records. Delete a student, or erase the records of all "
+                 "students in Manage Student Records, before adding another."};
 }
 
 int NumberOfEntryAt(const std::vector<std::string>& records, size_t place) {
@@ -117,9 +123,11 @@ int NumberFreedBy(const std::vector<std::string>& records, size_t place) {
 std::string LoggedInStudentGone(const std::string& nameField, int number,
                                 std::chrono::milliseconds patience) {
   vb::FileStatus st = vb::FileStatus::Ok;
+  // A missing roster is waited for like an unreadable one (it may be being put back) and never
+  // replaced by an empty one here: a roster written in its place would be the one kept.
   const auto records = ReadPatiently(
       [](vb::FileStatus* status, std::chrono::milliseconds lockPatience) {
-        return ReadRoster(status, lockPatience);
+        return ReadRosterAsItIs(status, lockPatience);
       },
       &st, patience);
   if (st != vb::FileStatus::Ok) return CouldNotBe("the student file", RosterPath(), "read");
@@ -140,7 +148,7 @@ ListCheck CheckRoster(const std::vector<std::string>& records) {
 }
 
 void ReportDamagedRoster() {
-  const auto records = ReadRoster();
+  const auto records = ReadRosterAsItIs();
   const std::string report = CheckRoster(records).Report(
       "student file", RosterPath(), kNumberWord,
       "They are listed, but nothing is done through their numbers: nobody can log in through "
@@ -151,7 +159,7 @@ void ReportDamagedRoster() {
 }
 
 PickedEntry CheckPickedEntry(const std::string& entry, int place) {
-  return CheckPickedEntry(ReadRoster(), entry, place);
+  return CheckPickedEntry(ReadRosterAsItIs(), entry, place);
 }
 
 PickedEntry CheckPickedEntry(const std::vector<std::string>& records, const std::string& entry,

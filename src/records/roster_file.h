@@ -25,9 +25,14 @@ enum class RosterResult { Ok, Full, FileError, Damaged, Changed, RecordsKept, Re
 // The roster file's path (its name matched without regard to case).
 std::string RosterPath();
 
-// Every whole roster record in file order; creates an empty roster when there is none.
+// Every whole roster record in file order; creates an empty roster when there is none (as the
+// roster editor and the records manager open it).
 std::vector<std::string> ReadRoster(vb::FileStatus* status = nullptr,
                                     std::chrono::milliseconds patience = vb::kDefaultLockPatience);
+// The same without creating one: a missing roster gives none, with the status Missing.
+std::vector<std::string> ReadRosterAsItIs(
+    vb::FileStatus* status = nullptr,
+    std::chrono::milliseconds patience = vb::kDefaultLockPatience);
 
 // A record carries student number n when its number field is sound (SoundNumberField) and reads
 // as n; a damaged field carries no number, whatever it reads as ("3x" reads 3, "x?" 0).
@@ -62,7 +67,7 @@ int NumberOfEntryAt(const std::vector<std::string>& records, size_t place);
 // Why session records may no longer go into the records file for the student logged in with this
 // name field and number: "" while one usable entry of the roster has both. Another copy of the
 // program may have deleted the student and given the number to somebody else. A roster that
-// cannot be read is tried again until `patience` has run out.
+// cannot be read or is missing is tried again until `patience` has run out; none is created.
 std::string LoggedInStudentGone(const std::string& nameField, int number,
                                 std::chrono::milliseconds patience = vb::kDefaultLockPatience);
 

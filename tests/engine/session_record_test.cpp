@@ -12,6 +12,7 @@
 
 #include "engine/session_list.h"
 #include "engine/session_record.h"
+#include "engine/session_record_format.h"
 #include "engine/site.h"
 #include "platform/clock.h"
 #include "platform/recordfile.h"
@@ -148,6 +149,57 @@ TEST_F(SessionRecords, TheRecordHasItsTwentyFiveCharacters) {
     EXPECT_EQ(record, r.record);
     EXPECT_EQ(record.size(), 25u);
   }
+}
+
+// A slot of the records file is a session record only where every field can be one; a near miss
+// is of a shape the program cannot read. Records of other programs of the series are records
+// whatever their product code and lesson numbers.
+TEST(SessionRecordShape, EveryFieldIsInItsRange) {
+  // "K7" class 99, student 02, 5 March 2024, practice, type 05, 10 attempted, 8 correct, 5 minutes.
+  const std::string base = "K799020305249905010008005";
+  const auto with = [&base](size_t at, const std::string& field) {
+    return std::string(base).replace(at, field.size(), field);
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool record;
+  } rows[] = {
+      {"this program's practice record", with(0, ""), true},
+      {"type 27, the last", with(14, "27"), true},
+      {"a test with lesson 00", with(12, "9800"), true},
+      {"a test with a lesson field", with(12, "9812"), true},
+      {"nothing attempted", with(16, "000000"), true},
+      {"999 of 999 in 999 minutes", with(16, "999999999"), true},
+      {"class and student 00", with(2, "0000"), true},
+      {"29 February of a leap year", with(6, "022924"), true},
+      {"31 December 1999", with(6, "123199"), true},
+      {"another product", with(0, "M3"), true},
+      {"another product's lesson 45", with(0, "M3").replace(14, 2, "45"), true},
+      {"another product's practice lesson 00", with(0, "C2").replace(14, 2, "00"), true},
+      {"a lower-case code", with(0, "k7"), true},
+      // What a one-byte torn fragment and the damaged record after it can read as.
+      {"student 90, 300 correct of 101 attempted", "K799901010229901101300005", false},
+      {"correct one more than attempted", with(16, "010011"), false},
+      {"type 00 in practice", with(14, "00"), false},
+      {"type 28 in practice", with(14, "28"), false},
+      {"kind 97", with(12, "97"), false},
+      {"kind 00", with(12, "00"), false},
+      {"month 00", with(6, "00"), false},
+      {"month 13", with(6, "13"), false},
+      {"day 00", with(8, "00"), false},
+      {"day 32", with(8, "32"), false},
+      {"30 February", with(6, "0230"), false},
+      {"29 February of another year", with(6, "022923"), false},
+      {"31 April", with(6, "0431"), false},
+      {"a blank in the student field", with(4, " 2"), false},
+      {"a blank in the minutes", with(22, " 05"), false},
+      {"a letter among the digits", with(17, "x"), false},
+      {"a code starting with a digit", with(0, "7K"), false},
+      {"24 characters", with(0, "").substr(0, 24), false},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(IsSessionRecord(row.bytes), row.record) << row.what << ": \"" << row.bytes << "\"";
 }
 
 TEST_F(SessionRecords, TheModeDecidesWhetherTheRecordsFileGetsIt) {

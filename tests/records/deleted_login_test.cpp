@@ -323,10 +323,12 @@ TEST_F(DeletedLoginTest, NetworkListsChangedByTheTeacherAreCheckedBeforeStoring)
 
 // A roster or list that cannot be read for a moment (a share reconnecting, a list being replaced)
 // is given the same patience as the records file before the record is refused; one that stays
-// unreadable is refused once the patience has run out.
+// unreadable is refused once the patience has run out. A roster missing for a moment (renamed
+// away and back, as a copy tool or a sync may do) is waited for the same way, and no empty roster
+// is ever made in its place.
 TEST_F(DeletedLoginTest, AListUnreadableForAMomentIsWaitedForBeforeARecordIsRefused) {
   using namespace std::chrono_literals;
-  enum class Gone { Folder, Missing };
+  enum class Gone { Folder, Missing, RenamedAway };
   struct Row {
     const char* what;
     int mode;
@@ -339,6 +341,8 @@ TEST_F(DeletedLoginTest, AListUnreadableForAMomentIsWaitedForBeforeARecordIsRefu
       {"the class list, missing for a moment", 3, "classes.dat", Gone::Missing, true},
       {"the student list, a folder for a moment", 3, "students.dat", Gone::Folder, true},
       {"the roster, for good", 2, "STUDENTS.DAT", Gone::Folder, false},
+      {"the roster, renamed away and back", 2, "STUDENTS.DAT", Gone::RenamedAway, true},
+      {"the roster, missing for good", 2, "STUDENTS.DAT", Gone::Missing, false},
       {"the student list, for good", 3, "students.dat", Gone::Missing, false},
   };
   const std::map<std::string, std::string> files = {
@@ -366,16 +370,20 @@ TEST_F(DeletedLoginTest, AListUnreadableForAMomentIsWaitedForBeforeARecordIsRefu
     // over the name at once, so that it is never missing on the way.
     const std::string path = PathOf(row.file);
     ASSERT_TRUE(QDir().mkdir(QString::fromStdString(PathOf("elsewhere"))));
+    if (row.how == Gone::RenamedAway) {
+      WriteFile(row.file, files.at(row.file));
+      ASSERT_EQ(std::rename(path.c_str(), PathOf("away").c_str()), 0);
+    }
     std::remove(path.c_str());
     if (row.how == Gone::Folder) {
       ASSERT_EQ(::symlink(PathOf("elsewhere").c_str(), path.c_str()), 0);
     }
     std::thread back;
     if (row.comesBack)
-      back = std::thread([this, path, bytes = files.at(row.file)] {
+      back = std::thread([this, path, how = row.how, bytes = files.at(row.file)] {
         std::this_thread::sleep_for(150ms);
-        WriteFile("incoming", bytes);
-        std::rename(PathOf("incoming").c_str(), path.c_str());
+        if (how != Gone::RenamedAway) WriteFile("away", bytes);
+        std::rename(PathOf("away").c_str(), path.c_str());
       });
 
     MessageLog messages;
@@ -390,6 +398,18 @@ TEST_F(DeletedLoginTest, AListUnreadableForAMomentIsWaitedForBeforeARecordIsRefu
         << ::testing::PrintToString(messages.Texts());
     if (!row.comesBack) {
       EXPECT_GE(waited, gRecordsFilePatience);
+    }
+    if (row.mode == 2 && row.how != Gone::Folder) {
+      // The roster is the one that was there, or none: never an empty one made meanwhile.
+      if (row.comesBack) {
+        EXPECT_EQ(ReadFile(row.file), files.at(row.file));
+      } else {
+        for (const auto& name : FileNames())
+          EXPECT_NE(QString::fromStdString(name).compare("STUDENTS.DAT", Qt::CaseInsensitive), 0)
+              << name;
+        EXPECT_EQ(messages.Count("the student file\n" + path + "\ncould not be read"), 1)
+            << ::testing::PrintToString(messages.Texts());
+      }
     }
   }
 }

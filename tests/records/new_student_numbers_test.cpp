@@ -39,6 +39,16 @@ TEST_F(NewStudentNumbersTest, ANewStudentIsNeverGivenANumberInUse) {
       "one of them would receive those records. Delete a student, or "
       "erase the records of all students in Manage Student Records, "
       "before adding another.";
+  // The same where one student or one number is left: the words agree with the count.
+  const auto noRoomWith = [this](const std::string& students, const std::string& under) {
+    return "No student can be added: every student number from 1 to 99 is in use. The student "
+           "file holds " + students + ", and session records in the records file\n" +
+           PathOf("RECORDS.DAT") + "\nare still stored under the other " + under +
+           " would receive those records. Delete a student, or erase the records of all students "
+           "in Manage Student Records, before adding another.";
+  };
+  std::vector<std::string> recordsOf2To99;
+  for (int n = 2; n <= 99; ++n) recordsOf2To99.push_back(SessionRecordFor(99, n));
   struct Row {
     const char* what;
     std::vector<std::string> roster, records;
@@ -92,6 +102,16 @@ TEST_F(NewStudentNumbersTest, ANewStudentIsNeverGivenANumberInUse) {
        {SessionRecordFor(99, 99), SessionRecordFor(99, 98)},
        0,
        noRoom},
+      {"the last number kept by records",
+       Numbered(1, 98),
+       {SessionRecordFor(99, 99)},
+       0,
+       noRoomWith("98 students", "number; a new student given it")},
+      {"one student, the other numbers kept by records",
+       {RosterRecord("Ann", "1")},
+       recordsOf2To99,
+       0,
+       noRoomWith("1 student", "98 numbers; a new student given one of them")},
       {"a records file that cannot be read",
        {RosterRecord("Ann", "1")},
        {},

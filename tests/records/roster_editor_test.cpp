@@ -256,9 +256,8 @@ TEST_F(RosterEditorTest, ANameThatCannotBeStoredAsTypedIsRefusedInTheBox) {
       {"21 letters once composed", "Edit Student Name", QString("e" + acute).repeated(21), "", "",
        FormatStudentRecord(std::string(21, '\xE9'), 2)},
       {"a mark that composes with nothing", "Add a Student", "q" + acute,
-       refused + "\n- the student file cannot hold " + acute + ", which would be stored as \"?\"" +
-           fix,
-       "", bob},
+       refused + "\n- the student file cannot hold the combining mark U+0301 in a name" + fix, "",
+       bob},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -286,6 +285,49 @@ TEST_F(RosterEditorTest, ANameThatCannotBeStoredAsTypedIsRefusedInTheBox) {
     frmStudents::Get().Show(vb::vbModal);
     EXPECT_TRUE(user.Finished());
     EXPECT_EQ(ReadFile("STUDENTS.DAT"), row.roster);
+  }
+}
+
+// A character that cannot be seen by itself is named by its code in the refusal: quoted, it would
+// show as nothing. One the file could hold but nobody could see in the name (a soft hyphen) is
+// refused too; a no-break space, which shows as a blank, is not.
+TEST_F(RosterEditorTest, ACharacterThatCannotBeSeenIsNamedByItsCode) {
+  const QString refused =
+      "The name cannot be stored as you typed it:\n- the student file cannot hold ";
+  const QString fix = " in a name\n\nPlease change the name, or click Cancel.";
+  struct Row {
+    char32_t code;
+    const char* named;  // nullptr: stored
+  };
+  const Row rows[] = {
+      {0x200B, "the invisible character U+200B"},  // zero-width space
+      {0x00AD, "the invisible character U+00AD"},  // soft hyphen
+      {0x200E, "the invisible character U+200E"},  // left-to-right mark
+      {0x202E, "the invisible character U+202E"},  // right-to-left override
+      {0x2060, "the invisible character U+2060"},  // word joiner
+      {0xE000, "the invisible character U+E000"},  // private use
+      {0x2003, "the space character U+2003"},      // em space
+      {0x2028, "a line break"},                    // line separator
+      {0x001B, "the control character U+001B"},
+      {0x20DD, "the combining mark U+20DD"},  // enclosing circle
+      {0x00A0, nullptr},                      // no-break space
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(QString::number(row.code, 16).toStdString());
+    const QString typed = "Ann" + QString::fromUcs4(&row.code, 1) + "Lee";
+    WriteFile("STUDENTS.DAT", "");
+    ScriptedUser user;
+    ClickIn(user, kEditor, "Add a Student");
+    AnswerInputBox(user, "Add Student", typed);
+    if (row.named) {
+      AnswerMessage(user, "Lumareth", refused + row.named + fix, "OK");
+      ClickIn(user, "Add Student", "Cancel");
+    }
+    ClickIn(user, kEditor, "Return to Menu");
+    user.Start();
+    frmStudents::Get().Show(vb::vbModal);
+    EXPECT_TRUE(user.Finished());
+    EXPECT_EQ(ReadFile("STUDENTS.DAT"), row.named ? "" : FormatStudentRecord("Ann\xA0Lee", 1));
   }
 }
 

@@ -137,7 +137,8 @@ TEST_F(TornRecordsTest, RecordsOfAnUnknownShapeAreNotShownAndGoOnlyWithTheirStud
       for (const auto& r : {ann, ben})
         if (row.before.find(r) != std::string::npos) shown.push_back(r);
       EXPECT_EQ(Displayed(1), NamedLines(shown, 1));
-      EXPECT_EQ(CountStudentRecords(1), row.before.find(ann) != std::string::npos ? 1 : 0);
+      EXPECT_EQ(SlotsErasedWith(1).value_or(ErasedSlots{-1}).records,
+                row.before.find(ann) != std::string::npos ? 1 : 0);
 
       ASSERT_TRUE(DeleteStudentRecords(1, 1));
       EXPECT_EQ(ReadFile("RECORDS.DAT"), row.afterErasingAnn);
