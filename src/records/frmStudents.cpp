@@ -10,6 +10,7 @@
 #include "records/erase_records.h"
 #include "records/file_trouble.h"
 #include "records/login_state.h"
+#include "records/records_file.h"
 #include "records/roster_fields.h"
 
 using namespace vb;
@@ -272,7 +273,8 @@ void frmStudents::DeleteStudent() {
   const RosterResult result = FileDeleteEntryAt(
       place, entry, number, !damaged || records != 0 ? erase : std::function<bool(int)>(), &left);
   if (result == RosterResult::RecordsKept)
-    MsgBox("The student's records could not be erased" + Because(erasing) +
+    MsgBox(vb::CouldNotBe("The student's records in the records file", RecordsPath(), "erased",
+                          erasing) +
            ", so the student was not deleted.");
   if (result == RosterResult::Changed) SayRosterChanged();
   if (result == RosterResult::FileError) FileTrouble();
@@ -287,7 +289,7 @@ void frmStudents::DeleteStudent() {
 void frmStudents::EraseAllStudents() {
   if (MsgBox("Are you sure you want to delete ALL students?", vbYesNoCancel, "") != vbYes) return;
   if (!DeleteStudentRecords(0, 2)) {
-    MsgBox("The student records could not be erased" + Because() +
+    MsgBox(CouldNotBe("The student records in the records file", RecordsPath(), "erased") +
            ", so the students were not deleted.");
     return;
   }
