@@ -242,14 +242,12 @@ bool StartSeriesLauncher(const std::string& path) {
   std::string started;
   for (const std::string& spelling : Spellings(where, name)) {
     const std::string file = where + spelling;
-    if (!started.empty()) {
-      SayLauncherSkipped(file, file + " is another spelling of its name, and " + started +
-                                   " was started");
-      continue;
-    }
     const ProgramFile launcher = ProgramFile::Open(file);
     if (!launcher.Safe()) {
       SayLauncherSkipped(file, launcher.Why());
+    } else if (!started.empty()) {
+      SayLauncherSkipped(file, file + " is another spelling of its name, and " + started +
+                                   " was started");
     } else if (!StartDetached(launcher)) {
       SayLauncherSkipped(file, file + " could not be started");
     } else {
