@@ -26,7 +26,9 @@ std::string ZeroPadded(long value, int width) {
 
 std::string Capped(long value) { return ZeroPadded(std::min<long>(value, kLargestCount), 3); }
 
+// The system's cause where it gave one, else what the status tells.
 std::string WhyNotWritten(vb::FileStatus status) {
+  if (std::string why = vb::LastFileProblem(); !why.empty()) return why;
   switch (status) {
     case vb::FileStatus::Locked: return "another computer or program is using it";
     case vb::FileStatus::CannotOpen: return "it cannot be opened or created here";
@@ -94,8 +96,9 @@ bool AppendSessionRecord(const std::string& record) {
   }
   if (status == vb::FileStatus::Ok) return true;
 
-  vb::MsgBox("Your session record could not be saved in the records file\r" + path + "\r(" +
-                 WhyNotWritten(status) + ").\r\rIt is kept in the list of this session's records.",
+  vb::MsgBox(vb::CouldNotBe("Your session record in the records file", path, "saved",
+                            WhyNotWritten(status)) +
+                 ".\r\rIt is kept in the list of this session's records.",
              vb::vbExclamation);
   return false;
 }

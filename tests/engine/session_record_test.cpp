@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <cerrno>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -203,8 +204,12 @@ TEST_F(SessionRecords, ARecordsFileThatCannotBeWrittenIsReportedAndTheRunGoesOn)
     user.Start();
     StoreSessionRecord(record);
     EXPECT_TRUE(user.Finished());
-    EXPECT_NE(message.find("could not be saved in the records file"), std::string::npos) << message;
-    EXPECT_NE(message.find(locked ? "using it" : "cannot be opened"), std::string::npos) << message;
+    const std::string file = locked ? path : gDataPath + "RECORDS.DAT";
+    EXPECT_EQ(message, "Your session record in the records file\n" + file +
+                           "\ncould not be saved (" +
+                           (locked ? "another computer or program is using it"
+                                   : vb::SystemReason(ENOENT)) +
+                           ").\n\nIt is kept in the list of this session's records.");
     EXPECT_EQ(gSessionRecords, std::vector<std::string>{record});
   }
   gDataPath = dir_.path().toStdString() + "/";
