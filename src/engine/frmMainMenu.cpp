@@ -1,6 +1,7 @@
 #include "engine/frmMainMenu.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "display/lesson_panel.h"
 #include "display/routines.h"
@@ -215,18 +216,43 @@ std::string DataFolderFor(const std::string& programFolder, int siteMode) {
 
 bool DpiNeedsWarning(long dpi) { return dpi > 100; }
 
+namespace {
+
+// One line for a launcher that is not started. Its path leads the line; where the fault lies
+// further on (a link's target), the path comes first and then the fault.
+void SayLauncherSkipped(const std::string& path, const std::string& why) {
+  const bool named = why.compare(0, path.size(), path) == 0 &&
+                     (why.size() == path.size() || why[path.size()] == ' ' || why[path.size()] == ':');
+  std::fprintf(stderr, "%s: the series launcher is not started: %s\n", kProgramTitle.c_str(),
+               (named ? why : path + ": " + why).c_str());
+}
+
+}  // namespace
+
 bool StartSeriesLauncher(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (!FileExists(folder, name)) return false;
-  // In the network mode this folder is shared: start only what nobody else could have put there,
-  // and start the very file that was checked.
-  const ProgramFile launcher = ProgramFile::Open(ResolvePath(folder, name));
-  if (!launcher.Safe()) {
-    std::fprintf(stderr, "%s: the series launcher is not started: %s\n", kProgramTitle.c_str(),
-                 launcher.Why().c_str());
-    return false;
+  // In the network mode this folder is shared: a file that anyone could have put there is passed
+  // over, so that it stops neither the launcher nor the exit, and the very file checked is started.
+  char* real = ::realpath(folder.c_str(), nullptr);
+  if (real == nullptr) return false;
+  const std::string where = std::string(real) + (real[1] ? "/" : "");
+  std::free(real);
+  std::string started;
+  for (const std::string& spelling : Spellings(where, name)) {
+    const std::string file = where + spelling;
+    const ProgramFile launcher = ProgramFile::Open(file);
+    if (!launcher.Safe()) {
+      SayLauncherSkipped(file, launcher.Why());
+    } else if (!started.empty()) {
+      SayLauncherSkipped(file, file + " is another spelling of its name, and " + started +
+                                   " was started");
+    } else if (!StartDetached(launcher)) {
+      SayLauncherSkipped(file, file + " could not be started");
+    } else {
+      started = file;
+    }
   }
-  return StartDetached(launcher);
+  return !started.empty();
 }

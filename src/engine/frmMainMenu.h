@@ -66,6 +66,8 @@ std::string DataFolderFor(const std::string& programFolder, int siteMode);
 // A screen of more than 100 dots per inch gets the DPI warning.
 bool DpiNeedsWarning(long dpi);
 
-// Starts the series launcher when `path` names one (the name matched without regard to case) that
-// is safe to start; true when it was started.
+// Starts the series launcher when `path` names one that is safe to start: of the files whose names
+// match without regard to case, the first that passes the checks (vb::ProgramFile), the name as
+// given before the others in byte order. Nothing shows on the screen: each spelling not started is
+// named, with why, in one line on the standard error stream. True when one was started.
 bool StartSeriesLauncher(const std::string& path);

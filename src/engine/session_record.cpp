@@ -26,14 +26,14 @@ std::string ZeroPadded(long value, int width) {
 
 std::string Capped(long value) { return ZeroPadded(std::min<long>(value, kLargestCount), 3); }
 
-// Why the record is not in the file, with the system's reason where there is one.
+// The system's cause where it gave one, else what the status tells.
 std::string WhyNotWritten(vb::FileStatus status) {
-  if (status == vb::FileStatus::Locked) return vb::io::kInUse;
-  const std::string why = vb::LastFileProblem();
-  const std::string what = status == vb::FileStatus::CannotOpen
-                               ? "it cannot be opened or created here"
-                               : "it could not be written";
-  return why.empty() ? what : what + ": " + why;
+  if (std::string why = vb::LastFileProblem(); !why.empty()) return why;
+  switch (status) {
+    case vb::FileStatus::Locked: return vb::io::kInUse;
+    case vb::FileStatus::CannotOpen: return "it cannot be opened or created here";
+    default: return "it could not be written";
+  }
 }
 
 }  // namespace
@@ -96,8 +96,9 @@ bool AppendSessionRecord(const std::string& record) {
   }
   if (status == vb::FileStatus::Ok) return true;
 
-  vb::MsgBox("Your session record could not be saved in the records file\r" + path + "\r(" +
-                 WhyNotWritten(status) + ").\r\rIt is kept in the list of this session's records.",
+  vb::MsgBox(vb::CouldNotBe("Your session record in the records file", path, "saved",
+                            WhyNotWritten(status)) +
+                 ".\r\rIt is kept in the list of this session's records.",
              vb::vbExclamation);
   return false;
 }

@@ -10,19 +10,23 @@
 
 namespace vb {
 
-namespace io {
-
-namespace {
-
-thread_local std::string gProblem;
-
-// The system's reason for `err`, to stand inside a sentence.
 std::string SystemReason(int err) {
   std::string why = std::strerror(err);
   if (why.size() > 1 && why[0] >= 'A' && why[0] <= 'Z' && why[1] >= 'a' && why[1] <= 'z')
     why[0] = static_cast<char>(why[0] - 'A' + 'a');
   return why;
 }
+
+std::string CouldNotBe(const std::string& what, const std::string& path, const std::string& done,
+                       const std::string& why) {
+  return what + "\r" + path + "\rcould not be " + done + (why.empty() ? "" : " (" + why + ")");
+}
+
+namespace io {
+
+namespace {
+
+thread_local std::string gProblem;
 
 }  // namespace
 

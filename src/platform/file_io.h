@@ -30,6 +30,16 @@ inline constexpr std::chrono::milliseconds kDefaultLockPatience{3000};
 // using it"). Empty when there is nothing more to say than its status.
 std::string LastFileProblem();
 
+// The system's reason for `err` ("permission denied"), to stand inside a sentence.
+std::string SystemReason(int err);
+
+// "<what>\r<path>\rcould not be <done> (<why>)", `what` as "The records file": the words of every
+// message about a file that could not be opened, read, changed or written, so that each names the
+// file and the cause. No "(...)" when `why` is empty, and no full stop, so that the caller can go
+// on with what it did not do.
+std::string CouldNotBe(const std::string& what, const std::string& path, const std::string& done,
+                       const std::string& why);
+
 namespace io {
 
 using Clock = std::chrono::steady_clock;

@@ -42,10 +42,6 @@ std::string ResolvePath(const std::string& folder, const std::string& name) {
     std::free(resolved);
   }
 
-  // One spelling for every file made here, whoever makes it: copies of the program that create a
-  // missing file at the same moment then meet in one file.
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return prefix + Capitals(name);
   struct Match {
     int rank;  // 0 a file holding data, 1 an empty file, 2 anything else
     std::string name;
@@ -54,15 +50,16 @@ std::string ResolvePath(const std::string& folder, const std::string& name) {
     }
   };
   std::vector<Match> matches;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (!SameNameIgnoringCase(entry->d_name, name)) continue;
+  const std::string in = folder.empty() ? "./" : prefix;
+  for (std::string& spelling : Spellings(folder, name)) {
     struct stat st {};
     int rank = 2;
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
+    if (::stat((in + spelling).c_str(), &st) == 0 && S_ISREG(st.st_mode))
       rank = st.st_size > 0 ? 0 : 1;
-    matches.push_back({rank, entry->d_name});
+    matches.push_back({rank, std::move(spelling)});
   }
-  ::closedir(dir);
+  // One spelling for every file made here, whoever makes it: copies of the program that create a
+  // missing file at the same moment then meet in one file.
   if (matches.empty()) return prefix + Capitals(name);
   std::sort(matches.begin(), matches.end());
   const std::string used = prefix + matches.front().name;
@@ -73,6 +70,19 @@ std::string ResolvePath(const std::string& folder, const std::string& name) {
     gSpellingsNotice(holding, used);
   }
   return used;
+}
+
+std::vector<std::string> Spellings(const std::string& folder, const std::string& name) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir))
+    if (SameNameIgnoringCase(entry->d_name, name)) names.push_back(entry->d_name);
+  ::closedir(dir);
+  std::sort(names.begin(), names.end(), [&name](const std::string& a, const std::string& b) {
+    return (a == name) != (b == name) ? a == name : a < b;
+  });
+  return names;
 }
 
 bool FileExists(const std::string& folder, const std::string& name) {

@@ -23,6 +23,11 @@ std::string ResolvePath(const std::string& folder, const std::string& name);
 // True when `folder` holds a regular file whose name matches `name` without regard to case.
 bool FileExists(const std::string& folder, const std::string& name);
 
+// The names of every entry of `folder` (files, folders, links, dangling ones too) that match `name`
+// without regard to case: `name` as given first, then the others in byte order. Nobody is told of
+// several spellings (see SetSpellingsNotice).
+std::vector<std::string> Spellings(const std::string& folder, const std::string& name);
+
 // Called by ResolvePath whenever more than one spelling of a name holds data: every such file
 // (in byte order) and the one used; nullptr for none.
 void SetSpellingsNotice(

@@ -19,6 +19,7 @@
 #include "platform/busy_wait.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
+#include "platform/file_io.h"
 #include "platform/fonts.h"
 #include "platform/print_server.h"
 
@@ -226,6 +227,12 @@ bool Printer::Fail(Status status, const std::string& message) {
   return false;
 }
 
+namespace {
+// Causes of a PDF the writer gave up on without a reason from the system.
+constexpr const char* kPdfNotBegun = "the PDF writer could not begin the document";
+constexpr const char* kPdfNotEnded = "the PDF writer could not finish the document";
+}  // namespace
+
 // Creates the document's file under a name no earlier file has (creating it is what claims the
 // name, so two printouts begun in the same second, even by two programs, get two files).
 bool Printer::ClaimPdfFile() {
@@ -237,14 +244,15 @@ bool Printer::ClaimPdfFile() {
     if (pdfFile_->Create(pdfPath_)) return true;
     if (pdfFile_->Error() != EEXIST) break;
   }
-  return Fail(Status::CannotOpen, "Cannot write the file " + pdfPath_ + ".");
+  return Fail(Status::CannotOpen,
+              CouldNotBe("The file", pdfPath_, "created", SystemReason(pdfFile_->Error())) + ".");
 }
 
 // Closes the PDF; false, with the file gone, when the system did not take all of it.
 bool Printer::FinishPdf() {
   if (pdfFile_->Finish()) return true;
-  return Fail(Status::CannotOpen, "The file " + pdfPath_ + " could not be written: " +
-                                      std::strerror(pdfFile_->Error()) + ".");
+  return Fail(Status::CannotOpen,
+              CouldNotBe("The file", pdfPath_, "written", SystemReason(pdfFile_->Error())) + ".");
 }
 
 bool Printer::Begin() {
@@ -260,7 +268,8 @@ bool Printer::Begin() {
   if (!painter->begin(&Device())) {
     if (toPdf_) {
       pdfFile_->Discard();
-      return Fail(Status::CannotOpen, "Cannot write the file " + pdfPath_ + ".");
+      return Fail(Status::CannotOpen,
+                  CouldNotBe("The file", pdfPath_, "written", kPdfNotBegun) + ".");
     }
     return Fail(Status::PrinterFailed, "The document for the printer " + printerName_ +
                                            " could not be started.");
@@ -344,7 +353,8 @@ bool Printer::EndDoc() {
       if (!FinishPdf()) return false;
       if (ended) return true;
       QFile::remove(QString::fromStdString(pdfPath_));
-      return Fail(Status::CannotOpen, "The file " + pdfPath_ + " could not be completed.");
+      return Fail(Status::CannotOpen,
+                  CouldNotBe("The file", pdfPath_, "completed", kPdfNotEnded) + ".");
     }
     spool_->close();
     const QByteArray document = spool_->data();

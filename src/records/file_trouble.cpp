@@ -7,5 +7,5 @@ std::string Because() { return Because(vb::LastFileProblem()); }
 std::string Because(const std::string& why) { return why.empty() ? "" : " (" + why + ")"; }
 
 std::string CouldNotBe(const std::string& what, const std::string& path, const std::string& done) {
-  return what + "\r" + path + "\rcould not be " + done + Because();
+  return vb::CouldNotBe(what, path, done, vb::LastFileProblem());
 }

@@ -10,6 +10,7 @@
 std::string Because();
 std::string Because(const std::string& why);
 
-// "<what>\r<path>\rcould not be <done> (cause)", `what` as "The records file"; without a full
-// stop, so that the caller can go on with what it did not do.
+// vb::CouldNotBe with the cause of the last file call that failed: "<what>\r<path>\rcould not be
+// <done> (cause)", `what` as "The records file"; without a full stop, so that the caller can go on
+// with what it did not do.
 std::string CouldNotBe(const std::string& what, const std::string& path, const std::string& done);

@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/recordfile.h"
 #include "records/dialog_keys.h"
+#include "records/file_trouble.h"
 #include "records/frmStudents.h"
 #include "records/frmWelcome.h"
 #include "records/login_lists.h"
@@ -48,8 +49,6 @@ void frmLogin::Form_Load() {
   CenterForm(*this);
   frmLogo::Get().Show(vbModal);
 
-  // Created empty on a first start; the welcome screen and the editor then fill it.
-  CreateIfMissing(LoginRosterPath());
   if (ReadStudents() && gLoginStudents.empty()) {
     frmWelcome::Get().Show(vbModal);
     frmStudents::Get().Show(vbModal);
@@ -61,10 +60,14 @@ void frmLogin::Form_Load() {
 
 bool frmLogin::ReadStudents() {
   gLoginStudents.clear();
+  const std::string path = LoginRosterPath();
   FileStatus st = FileStatus::Ok;
-  const auto records = ReadAllRecords(LoginRosterPath(), kStudentRecordLength, &st);
+  const auto records = ReadAllRecords(path, kStudentRecordLength, &st);
+  // Created empty on a first start; the welcome screen and the editor then fill it.
+  if (st == FileStatus::Missing && CreateIfMissing(path)) return true;
   if (st != FileStatus::Ok) {
-    MsgBox("The student list could not be opened:\n" + LoginRosterPath());
+    MsgBox(CouldNotBe("The student list", path, st == FileStatus::Missing ? "created" : "opened") +
+           ".");
     return false;
   }
   for (const auto& r : records) gLoginStudents.push_back(RosterListItem(r));

@@ -13,6 +13,7 @@
 #include "records/erase_records.h"
 #include "records/file_trouble.h"
 #include "records/login_state.h"
+#include "records/records_file.h"
 #include "records/roster_fields.h"
 
 using namespace vb;
@@ -294,7 +295,7 @@ void frmStudents::DeleteStudent() {
   const RosterResult result = FileDeleteEntryAt(place, entry, number,
                                                 !damaged || !taken || taken->Total() != 0, &left);
   if (result == RosterResult::RecordsKept)
-    MsgBox("The student's records could not be erased" + Because() +
+    MsgBox(CouldNotBe("The student's records in the records file", RecordsPath(), "erased") +
            ", so the student was not deleted.");
   if (result == RosterResult::RecordsErased)
     MsgBox("The student's session records were erased, but " +
@@ -314,7 +315,7 @@ void frmStudents::EraseAllStudents() {
   if (MsgBox("Are you sure you want to delete ALL students?", vbYesNoCancel, "") != vbYes) return;
   const RosterResult result = FileDeleteEveryone();
   if (result == RosterResult::RecordsKept)
-    MsgBox("The student records could not be erased" + Because() +
+    MsgBox(CouldNotBe("The student records in the records file", RecordsPath(), "erased") +
            ", so the students were not deleted.");
   if (result == RosterResult::RecordsErased)
     MsgBox("The session records of all students were erased, but " +

@@ -31,8 +31,8 @@ std::vector<std::string> ReadSharedList(const std::string& name, int recordLengt
   vb::FileStatus st = vb::FileStatus::Ok;
   auto records = vb::ReadAllRecords(SharedListPath(name), recordLength, &st);
   if (st != vb::FileStatus::Ok) {
-    if (NewListNote(name, "open", "not read"))
-      vb::MsgBox("The " + what + " could not be opened:\n" + SharedListPath(name, st));
+    const std::string message = CouldNotBe("The " + what, SharedListPath(name, st), "opened") + ".";
+    if (NewListNote(name, "open", "not read")) vb::MsgBox(message);
     return {};
   }
   NewListNote(name, "open", "read");

@@ -16,6 +16,7 @@
 #include "engine/frmDPIAlert_sheet.h"
 #include "engine/site.h"
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "platform/controls.h"
 #include "platform/print_server.h"
 #include "support/file_size_limit.h"
@@ -318,9 +319,9 @@ TEST_F(DpiAlertTest, ASheetTheDiskDoesNotTakeIsNotSavedAndLeavesNoFile) {
   gDataPath = savedPath;
   vb::SetClockForTesting(std::nullopt);
 
-  const std::string failed = "Change DPI Setting: The instructions were not saved. The file " +
+  const std::string failed = "Change DPI Setting: The instructions were not saved. The file\n" +
                              dir.filePath("dpi_instructions_2024-03-05_14-30-07.pdf").toStdString() +
-                             " could not be written: " + std::strerror(EFBIG) + ".";
+                             "\ncould not be written (" + vb::SystemReason(EFBIG) + ").";
   EXPECT_EQ(seen, (std::vector<std::string>{failed, failed}));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }

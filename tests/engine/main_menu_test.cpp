@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "display/lesson_panel.h"
 #include "display/routines.h"
@@ -26,6 +31,7 @@
 #include "engine/site.h"
 #include "engine/startup.h"
 #include "platform/controls.h"
+#include "platform/file_names.h"
 #include "support/scripted_user.h"
 
 using namespace testing_support;
@@ -309,4 +315,150 @@ TEST(SeriesLauncher, SaysInOneLineWhyALauncherIsSkipped) {
         r.why ? "Lumareth: the series launcher is not started: " + launcher + r.why + "\n" : "";
     EXPECT_EQ(said, expected);
   }
+}
+
+namespace {
+
+// A folder above the program's with spellings of the launcher's name in it. Each program, when it
+// runs, writes its own name into the folder's pipe.
+class MenuLauncherScene {
+ public:
+  MenuLauncherScene() : dir_(QDir(tmp_.path()).canonicalPath().toStdString() + "/") {
+    EXPECT_EQ(::mkfifo(Path("ran").c_str(), 0600), 0);
+    reader_ = ::open(Path("ran").c_str(), O_RDONLY | O_NONBLOCK);
+    EXPECT_GE(reader_, 0);
+  }
+  ~MenuLauncherScene() { ::close(reader_); }
+
+  std::string Path(const std::string& name) const { return dir_ + name; }
+  void Program(const std::string& name, mode_t mode, uid_t owner = uid_t(-1)) {
+    std::ofstream(Path(name)) << "#!/bin/sh\necho " << name << " > '" << Path("ran") << "'\n";
+    ASSERT_EQ(::chmod(Path(name).c_str(), mode), 0);
+    if (owner != uid_t(-1)) ASSERT_EQ(::chown(Path(name).c_str(), owner, gid_t(-1)), 0);
+  }
+  void Link(const std::string& name, const std::string& target) {
+    ASSERT_EQ(::symlink(target.c_str(), Path(name).c_str()), 0);
+  }
+  void Folder(const std::string& name) { ASSERT_TRUE(QDir().mkdir(QString::fromStdString(Path(name)))); }
+
+  // The name the started program wrote, or "" when none ran within five seconds.
+  std::string Ran() const {
+    pollfd p{reader_, POLLIN, 0};
+    if (::poll(&p, 1, 5000) != 1) return "";
+    char buf[256] = {};
+    const ssize_t n = ::read(reader_, buf, sizeof buf - 1);
+    std::string name(buf, n > 0 ? static_cast<size_t>(n) : 0);
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+  }
+
+ private:
+  QTemporaryDir tmp_;
+  std::string dir_;
+  int reader_ = -1;
+};
+
+}  // namespace
+
+// In the shared folder any student may put another spelling of the launcher's name there: it
+// neither keeps the sound launcher from starting nor holds up the exit with a message box. Each
+// spelling not started is named in one line on stderr, the launcher's own spelling tried first.
+TEST(SeriesLauncher, AnotherSpellingStopsNothingAndIsNamedOnStderr) {
+  using S = MenuLauncherScene;
+  const std::string kLine = "Lumareth: the series launcher is not started: ";
+  const struct {
+    const char* what;
+    std::function<void(S&)> make;
+    const char* ran;  // nullptr: none started
+    std::function<std::vector<std::string>(const S&)> lines;
+    bool asRoot = false;  // only root gives files away
+  } rows[] = {
+      {"sound, and a group-writable other spelling",
+       [](S& s) {
+         s.Program("ZorvaneMenu.exe", 0755);
+         s.Program("ZORVANEMENU.EXE", 0775);
+       },
+       "ZorvaneMenu.exe",
+       [](const S& s) -> std::vector<std::string> {
+         return {s.Path("ZORVANEMENU.EXE") + " may be written by its group or by others"};
+       }},
+      {"sound, and another user's other spelling",
+       [](S& s) {
+         s.Program("ZorvaneMenu.exe", 0755);
+         s.Program("ZORVANEMENU.EXE", 0755, 65534);
+       },
+       "ZorvaneMenu.exe",
+       [](const S& s) -> std::vector<std::string> {
+         return {s.Path("ZORVANEMENU.EXE") +
+                 " belongs to user 65534, neither root nor the user running this program"};
+       },
+       true},
+      {"an unsafe file of the launcher's own spelling, and a sound other spelling",
+       [](S& s) {
+         s.Program("ZorvaneMenu.exe", 0757);
+         s.Program("zorvanemenu.exe", 0755);
+       },
+       "zorvanemenu.exe",
+       [](const S& s) -> std::vector<std::string> {
+         return {s.Path("ZorvaneMenu.exe") + " may be written by its group or by others"};
+       }},
+      {"sound, and a dangling link",
+       [](S& s) {
+         s.Program("ZorvaneMenu.exe", 0755);
+         s.Link("ZORVANEMENU.EXE", "gone");
+       },
+       "ZorvaneMenu.exe",
+       [](const S& s) -> std::vector<std::string> {
+         return {s.Path("ZORVANEMENU.EXE") + ": " + s.Path("gone") + ": " +
+                 std::strerror(ENOENT)};
+       }},
+      {"a folder of the launcher's spelling, and a sound other spelling",
+       [](S& s) {
+         s.Folder("ZorvaneMenu.exe");
+         s.Program("zorvaneMenu.EXE", 0755);
+       },
+       "zorvaneMenu.EXE",
+       [](const S& s) -> std::vector<std::string> {
+         return {s.Path("ZorvaneMenu.exe") + " is not a regular file"};
+       }},
+      {"two sound spellings",
+       [](S& s) {
+         s.Program("ZorvaneMenu.exe", 0755);
+         s.Program("ZORVANEMENU.EXE", 0755);
+       },
+       "ZorvaneMenu.exe",
+       [](const S& s) -> std::vector<std::string> {
+         return {s.Path("ZORVANEMENU.EXE") + " is another spelling of its name, and " +
+                 s.Path("ZorvaneMenu.exe") + " was started"};
+       }},
+      {"only unsafe spellings",
+       [](S& s) {
+         s.Program("ZORVANEMENU.EXE", 0775);
+         s.Folder("zorvanemenu.exe");
+       },
+       nullptr,
+       [](const S& s) -> std::vector<std::string> {
+         return {s.Path("ZORVANEMENU.EXE") + " may be written by its group or by others",
+                 s.Path("zorvanemenu.exe") + " is not a regular file"};
+       }},
+  };
+  int notices = 0;
+  vb::SetSpellingsNotice(
+      [&notices](const std::vector<std::string>&, const std::string&) { ++notices; });
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    if (r.asRoot && ::geteuid() != 0) continue;
+    S scene;
+    r.make(scene);
+    ::testing::internal::CaptureStderr();
+    const bool started = StartSeriesLauncher(scene.Path("ZorvaneMenu.exe"));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(started, r.ran != nullptr);
+    if (r.ran) EXPECT_EQ(scene.Ran(), r.ran);
+    std::string expected;
+    for (const std::string& line : r.lines(scene)) expected += kLine + line + "\n";
+    EXPECT_EQ(said, expected);
+  }
+  vb::SetSpellingsNotice(nullptr);
+  EXPECT_EQ(notices, 0);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <cerrno>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -249,11 +250,9 @@ TEST_F(SessionRecords, ARecordsFileThatCannotBeWrittenIsReportedAndTheRunGoesOn)
     Trouble trouble;
     std::string why;
   } rows[] = {
-      {"locked by another station", Trouble::Locked, "(another computer or program is using it)"},
-      {"folder gone", Trouble::FolderGone,
-       "(it cannot be opened or created here: no such file or directory)"},
-      {"the disk takes only part of it", Trouble::DiskFull,
-       "(it could not be written: file too large)"},
+      {"locked by another station", Trouble::Locked, "another computer or program is using it"},
+      {"folder gone", Trouble::FolderGone, vb::SystemReason(ENOENT)},
+      {"the disk takes only part of it", Trouble::DiskFull, vb::SystemReason(EFBIG)},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -278,8 +277,12 @@ TEST_F(SessionRecords, ARecordsFileThatCannotBeWrittenIsReportedAndTheRunGoesOn)
     StoreSessionRecord(record);
     fullDisk.reset();
     EXPECT_TRUE(user.Finished());
-    EXPECT_NE(message.find("could not be saved in the records file"), std::string::npos) << message;
-    EXPECT_NE(message.find(row.why), std::string::npos) << message;
+    const std::string file =
+        row.trouble == Trouble::Locked || row.trouble == Trouble::DiskFull
+            ? vb::ResolvePath(dir_.path().toStdString() + "/", "records.dat")
+            : gDataPath + "RECORDS.DAT";
+    EXPECT_EQ(message, "Your session record in the records file\n" + file + "\ncould not be saved (" +
+                           row.why + ").\n\nIt is kept in the list of this session's records.");
     EXPECT_EQ(gSessionRecords, std::vector<std::string>{record});
     if (row.trouble != Trouble::FolderGone) {
       EXPECT_EQ(RecordsFile(), row.trouble == Trouble::DiskFull ? earlier : "");

@@ -37,3 +37,42 @@ TEST(InstallSettings, MissingOrInvalidValuesFallBackToDefaults) {
   }
   EXPECT_EQ(ReadInstallSettings("/nonexistent/lumareth.ini").siteMode, 1);
 }
+
+// Every password character (A-Z, 0-9) is stored raised by the offset in one byte, so the offset
+// runs from 0 to 165 ("Z" is 90). Any other value is named on stderr, with the value used instead.
+TEST(InstallSettings, AnOffsetThatCannotBeUsedIsNamedInOneLine) {
+  const struct {
+    const char* line;  // nullptr: no such key
+    int used;
+    bool named;
+  } rows[] = {
+      {nullptr, 10, false},
+      {"ScrambleOffset=0", 0, false},
+      {"ScrambleOffset=7", 7, false},
+      {"ScrambleOffset= 165 ", 165, false},
+      {"ScrambleOffset=166", 10, true},
+      {"ScrambleOffset=200", 10, true},
+      {"ScrambleOffset=255", 10, true},
+      {"ScrambleOffset=-5", 10, true},
+      {"ScrambleOffset=abc", 10, true},
+      {"ScrambleOffset=7.5", 10, true},
+      {"ScrambleOffset=", 10, true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.line ? r.line : "no key");
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/lumareth.ini";
+    std::ofstream(path) << "[Network]\n" << (r.line ? r.line : "") << "\n";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ReadInstallSettings(path).scrambleOffset, r.used);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (!r.named) {
+      EXPECT_EQ(said, "");
+      continue;
+    }
+    const std::string given = std::string(r.line).substr(std::string(r.line).find('=') + 1);
+    const std::string value = QString::fromStdString(given).trimmed().toStdString();
+    EXPECT_EQ(said, "Lumareth: " + path + ": [Network] ScrambleOffset=" + value +
+                        " is not a whole number from 0 to 165; the program uses 10 instead\n");
+  }
+}

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "support/file_size_limit.h"
 #include "support/print_server.h"
 
@@ -183,8 +184,9 @@ TEST_F(PrinterTest, APdfTheDiskDoesNotTakeWholeFailsAndLeavesNoFile) {
     }
     EXPECT_FALSE(printed) << room << " of " << size << " bytes";
     EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::CannotOpen);
-    EXPECT_EQ(printer.ErrorMessage(), "The file " + PdfPath("full").toStdString() +
-                                          " could not be written: " + std::strerror(EFBIG) + ".");
+    EXPECT_EQ(printer.ErrorMessage(), "The file\r" + PdfPath("full").toStdString() +
+                                          "\rcould not be written (" + vb::SystemReason(EFBIG) +
+                                          ").");
     EXPECT_TRUE(Files().isEmpty()) << Files().join(", ").toStdString();
   }
 }

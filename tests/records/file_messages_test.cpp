@@ -3,6 +3,10 @@
 // and a printout's failure in the program's code page whichever call failed.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDateTime>
 #include <QDir>
 #include <QMessageBox>
 #include <cctype>
@@ -12,6 +16,8 @@
 #include <memory>
 
 #include "engine/site.h"
+#include "platform/clock.h"
+#include "records/frmLogin.h"
 #include "records/frmRecords.h"
 #include "records/network_lists.h"
 #include "records/records_report.h"
@@ -66,6 +72,28 @@ class FailingPrinter : public ReportPrinter {
 
 class FileMessagesTest : public RecordsScreensTest {};
 
+// While it lives, the file modes refuse this process what they refuse other users: as root (who
+// passes every mode) by acting as the user nobody.
+class FileMessagesRefusal {
+ public:
+  FileMessagesRefusal() : root_(::geteuid() == 0) {
+    if (root_) {
+      EXPECT_EQ(::seteuid(kNobody), 0) << std::strerror(errno);
+    }
+  }
+  ~FileMessagesRefusal() {
+    if (root_) {
+      EXPECT_EQ(::seteuid(0), 0);
+    }
+  }
+  FileMessagesRefusal(const FileMessagesRefusal&) = delete;
+  FileMessagesRefusal& operator=(const FileMessagesRefusal&) = delete;
+
+ private:
+  static constexpr uid_t kNobody = 65534;
+  bool root_;
+};
+
 // The system's reason as it stands inside a sentence.
 std::string Lowered(std::string why) {
   if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
@@ -81,10 +109,45 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
   const auto report = [](bool toFile) {
     gMakeReportPrinter = [toFile] {
       return std::make_unique<FailingPrinter>(
-          toFile, "Cannot write the file /r\xC3\xA9sultats/Zo\xC3\xAB.pdf.");
+          toFile, "The file\r/r\xC3\xA9sultats/Zo\xC3\xAB.pdf\rcould not be created (file exists).");
     };
     PrintStudentRecords(-1);
   };
+  // The data folder others may read (and, with `writable`, change) and a file in it nobody may
+  // read: what a refused permission meets.
+  const auto modes = [this](bool writable, const char* unreadable = nullptr) {
+    ASSERT_EQ(::chmod(Folder().c_str(), writable ? 0777 : 0555), 0);
+    if (unreadable) {
+      ASSERT_EQ(::chmod(PathOf(unreadable).c_str(), 0), 0);
+    }
+  };
+  const auto refused = [](const std::function<void()>& act) {
+    const FileMessagesRefusal refusal;
+    act();
+  };
+  // The roster login as a student meets it: the splash screen, then Skip Login.
+  const auto login = [] {
+    ScriptedUser user;
+    ClickIn(user, "", "Click to Continue");
+    ClickIn(user, "Student Login", "Skip Login");
+    user.Start();
+    frmLogin::Get().Show(vb::vbModal);
+    EXPECT_TRUE(user.Finished());
+  };
+  // The report into a PDF in `folder`, as if it were the data folder.
+  const auto reportInto = [](const std::string& folder) {
+    gMakeReportPrinter = [folder] {
+      const std::string data = gDataPath;
+      gDataPath = folder;
+      auto printer = MakeSystemReportPrinter(vb::Printer::Target::Pdf);
+      gDataPath = data;
+      return printer;
+    };
+    PrintStudentRecords(-1);
+  };
+  const std::string pdf = "student_records_2024-03-05_14-30-07.pdf";
+  vb::SetClockForTesting(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 7)));
+  const auto cause = [](int error) { return "(" + Lowered(std::strerror(error)) + ")"; };
   const std::string ann = FormatStudentRecord("Ann", 1);
   struct Row {
     const char* what;
@@ -118,7 +181,68 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
          gSiteMode = 3;
          ReadClassList();
        },
-       {"Lumareth: The class list could not be opened:\n" + PathOf("classes.dat")}},
+       {"Lumareth: The class list\n" + PathOf("classes.dat") + "\ncould not be opened " +
+        cause(ENOENT) + "."}},
+      {"a folder in the class list's place",
+       ann,
+       "",
+       [&] {
+         gSiteMode = 3;
+         folder("classes.dat");
+         ReadClassList();
+       },
+       {"Lumareth: The class list\n" + PathOf("classes.dat") + "\ncould not be opened " +
+        cause(EISDIR) + "."}},
+      {"a class list this user may not read",
+       "",
+       "",
+       [&] {
+         gSiteMode = 3;
+         WriteFile("classes.dat", ClassRecord("Algebra", "4"));
+         modes(false, "classes.dat");
+         refused([] { ReadClassList(); });
+       },
+       {"Lumareth: The class list\n" + PathOf("classes.dat") + "\ncould not be opened " +
+        cause(EACCES) + "."}},
+      {"a network student list this user may not read",
+       "",
+       "",
+       [&] {
+         gSiteMode = 3;
+         WriteFile("students.dat", NetworkStudentRecord("Bo", "1", "4", ""));
+         modes(false, "students.dat");
+         refused([] { ReadClassStudents(4); });
+       },
+       {"Lumareth: The student list\n" + PathOf("students.dat") + "\ncould not be opened " +
+        cause(EACCES) + "."}},
+      {"the roster login's student list, missing in a read-only folder",
+       "",
+       "",
+       [&] {
+         std::remove(PathOf("STUDENTS.DAT").c_str());
+         modes(false);
+         refused(login);
+       },
+       {"Lumareth: The student list\n" + PathOf("STUDENTS.DAT") + "\ncould not be created " +
+        cause(EACCES) + "."}},
+      {"a folder in the roster login's student list's place",
+       "",
+       "",
+       [&] {
+         folder("STUDENTS.DAT");
+         login();
+       },
+       {"Lumareth: The student list\n" + PathOf("STUDENTS.DAT") + "\ncould not be opened " +
+        cause(EISDIR) + "."}},
+      {"the roster login's student list this user may not read",
+       ann,
+       "",
+       [&] {
+         modes(true, "STUDENTS.DAT");
+         refused(login);
+       },
+       {"Lumareth: The student list\n" + PathOf("STUDENTS.DAT") + "\ncould not be opened " +
+        cause(EACCES) + "."}},
       {"a damaged entry whose records cannot be erased (a full disk)",
        RosterRecord("Dee", "5x"),
        SessionRecordFor(99, 5) + SessionRecordFor(99, 1),
@@ -131,23 +255,53 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
        },
        {": Are you sure you want to delete this student?\n\nDee                  \n\nThis "
         "student's 1 session record will be erased too.",
-        "Lumareth: The student's records could not be erased (" + Lowered(std::strerror(EFBIG)) +
-            "), so the student was not deleted."}},
+        "Lumareth: The student's records in the records file\n" + PathOf("RECORDS.DAT") +
+            "\ncould not be erased " + cause(EFBIG) + ", so the student was not deleted."}},
+      {"records that cannot be erased for Erase All Students (a read-only folder)",
+       ann,
+       SessionRecordFor(99, 1),
+       [&] {
+         modes(false);
+         refused([] {
+           InEditor([](ScriptedUser& user) { ClickIn(user, kEditor, "Erase All Students"); });
+         });
+       },
+       {": Are you sure you want to delete ALL students?",
+        "Lumareth: The student records in the records file\n" + PathOf("RECORDS.DAT") +
+            "\ncould not be erased " + cause(EACCES) +
+            ", so the students were not deleted."}},
+      {"a report into a PDF in a folder that is gone",
+       ann,
+       SessionRecordFor(99, 1),
+       [&] { reportInto(Folder() + "/gone/"); },
+       {"Printing Student Records: The report was not saved. The file\n" + PathOf("gone/" + pdf) +
+        "\ncould not be created " + cause(ENOENT) + "."}},
+      {"a report into a PDF in a folder this user may not write",
+       ann,
+       SessionRecordFor(99, 1),
+       [&] {
+         modes(false);
+         refused([&] { reportInto(Folder()); });
+       },
+       {"Printing Student Records: The report was not saved. The file\n" + PathOf(pdf) +
+        "\ncould not be created " + cause(EACCES) + "."}},
       {"a report into a PDF that cannot be written",
        ann,
        SessionRecordFor(99, 1),
        [&] { report(true); },
-       {"Printing Student Records: The report was not saved. Cannot write the file "
-        "/r\xC3\xA9sultats/Zo\xC3\xAB.pdf."}},
+       {"Printing Student Records: The report was not saved. The file\n/r\xC3\xA9sultats/"
+        "Zo\xC3\xAB.pdf\ncould not be created (file exists)."}},
       {"a report the printer cannot print",
        ann,
        SessionRecordFor(99, 1),
        [&] { report(false); },
        {"Printing Student Records: Turn printer on and align to top of page.",
-        "Lumareth: Cannot write the file /r\xC3\xA9sultats/Zo\xC3\xAB.pdf."}},
+        "Lumareth: The file\n/r\xC3\xA9sultats/Zo\xC3\xAB.pdf\ncould not be created (file "
+        "exists)."}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
+    ASSERT_EQ(::chmod(Folder().c_str(), 0700), 0);
     for (const auto& name : FileNames()) {
       const QString path = QString::fromStdString(PathOf(name));
       if (!QFile::remove(path)) QDir(path).removeRecursively();
@@ -163,6 +317,8 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
       if (text.find("damaged entr") == std::string::npos) seen.push_back(text);
     EXPECT_EQ(seen, row.seen);
   }
+  ASSERT_EQ(::chmod(Folder().c_str(), 0700), 0);
+  vb::SetClockForTesting(std::nullopt);
 }
 
 }  // namespace

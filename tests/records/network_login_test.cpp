@@ -316,7 +316,8 @@ TEST_F(NetworkLoginTest, MissingListsAreReportedAndNotCreated) {
 
   EXPECT_TRUE(user.Finished());
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("class list could not be opened"), std::string::npos) << messages[0];
+  EXPECT_EQ(messages[0], "The class list\n" + PathOf("classes.dat") +
+                             "\ncould not be opened (no such file or directory).");
   EXPECT_FALSE(Exists("classes.dat"));
 }
 

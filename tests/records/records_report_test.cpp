@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "records/frmDisplay.h"
 #include "records/lesson_titles.h"
 #include "records/records_display.h"
@@ -249,8 +250,9 @@ TEST_F(RecordsReportTest, AReportTheDiskDoesNotTakeIsNotSavedAndLeavesNoFile) {
   for (const rlim_t room : {rlim_t{0}, rlim_t{4096}}) {
     ScriptedUser user;
     AnswerMessage(user, kReportPrintTitle,
-                  QString::fromStdString("The report was not saved. The file " + path +
-                                         " could not be written: " + std::strerror(EFBIG) + "."),
+                  QString::fromStdString("The report was not saved. The file\n" + path +
+                                         "\ncould not be written (" + vb::SystemReason(EFBIG) +
+                                         ")."),
                   "OK");
     {
       FileSizeLimit limit(room);

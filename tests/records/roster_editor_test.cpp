@@ -346,8 +346,8 @@ TEST_F(RosterEditorTest, AChangeThatCannotBeSavedSaysWhy) {
   const Row rows[] = {
       {"scratch folders in the way", true, RLIM_INFINITY, false, ""},
       {"a full disk, deleting", false, 10, false,
-       "The student's records could not be erased (file too large), so the student was not "
-       "deleted."},
+       "The student's records in the records file\n" + PathOf("RECORDS.DAT") +
+           "\ncould not be erased (file too large), so the student was not deleted."},
       {"a full disk, renaming", false, 10, true,
        "The student file\n" + PathOf("STUDENTS.DAT") +
            "\ncould not be changed (file too large), so this change was not saved."},
