@@ -5,11 +5,6 @@
 
 #include <string>
 
-// " (cause)": the cause of the last file call that failed (vb::LastFileProblem), or `why` when
-// given; "" when there is nothing to add.
-std::string Because();
-std::string Because(const std::string& why);
-
 // vb::CouldNotBe with the cause of the last file call that failed: "<what>\r<path>\rcould not be
 // <done> (cause)", `what` as "The records file"; without a full stop, so that the caller can go on
 // with what it did not do.
