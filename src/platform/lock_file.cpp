@@ -26,9 +26,11 @@ bool gLockFilesRefused = false;
 // Creates `path` exclusively, holding this process's mark; an invalid Fd (errno says why) when it
 // cannot.
 Fd CreateMarked(const std::string& path) {
+  // Made before the file, so that the file stays empty for as short a time as can be.
+  const std::string text = std::string(kLockTag) + MarkText(MarkOf(::getpid())) + "\n";
   Fd fd(OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL));
   if (!fd.valid()) return fd;
-  if (!WriteAtOnce(fd.get(), std::string(kLockTag) + MarkText(MarkOf(::getpid())) + "\n")) {
+  if (!WriteAtOnce(fd.get(), text)) {
     const int err = errno;
     fd.Reset();
     ::unlink(path.c_str());

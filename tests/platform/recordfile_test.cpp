@@ -899,3 +899,59 @@ TEST_F(RecordFileTest, ChangeFilesPutsNothingInPlaceUntilEveryNewFileIsWritten) 
 }
 
 }  // namespace
+
+namespace {
+
+// A station that appends and erases in turn until it is killed; the file then holds records of
+// `tag` only, whole or torn.
+pid_t StartKilledStation(const std::string& path, char tag) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  for (int i = 0;; ++i) {
+    vb::AppendRecord(path, Rec(tag, i), 10s);
+    const std::string gone = Rec(tag, i - 2);
+    if (i % 3 == 2)
+      vb::RewriteRecords(
+          path, kLen, [&gone](const vb::RecordSlot& r) { return r.bytes != gone; }, "", nullptr,
+          10s);
+  }
+}
+
+}  // namespace
+
+// A station killed at any moment of an append or an erase (kill -9) leaves nothing that stops or
+// spoils the next writer: its lock file, where locks are refused, is taken over within a writer's
+// patience (at once when it holds its mark, as its process is gone), its torn record is cut by the
+// next append, its scratch file goes with the next change.
+TEST_F(RecordFileTest, AStationKilledAnywhereLeavesNothingPartialBehind) {
+  for (const bool refused : {false, true}) {
+    for (const auto after : {2ms, 5ms, 11ms, 23ms, 37ms}) {
+      SCOPED_TRACE(std::string(refused ? "lock files" : "locks") + ", killed after " +
+                   std::to_string(after.count()) + " ms");
+      const LockSeam seam(refused, nullptr);
+      const std::string path = PathOf("RECORDS.DAT");
+      WriteBytes(path, Rec('A', 0));
+      const pid_t station = StartKilledStation(path, 'K');
+      ASSERT_GT(station, 0);
+      std::this_thread::sleep_for(after);
+      ::kill(station, SIGKILL);
+      int status = 0;
+      ASSERT_EQ(::waitpid(station, &status, 0), station);
+
+      ASSERT_EQ(vb::AppendRecord(path, Rec('Z', 0)), FileStatus::Ok) << vb::LastFileProblem();
+      ASSERT_EQ(vb::RewriteRecords(path, kLen, [](const vb::RecordSlot&) { return true; }),
+                FileStatus::Ok)
+          << vb::LastFileProblem();
+      const std::string bytes = ReadBytes(path);
+      ASSERT_EQ(bytes.size() % kLen, 0u);
+      EXPECT_EQ(bytes.substr(0, kLen), Rec('A', 0));
+      EXPECT_EQ(bytes.substr(bytes.size() - kLen), Rec('Z', 0));
+      for (size_t at = kLen; at + kLen < bytes.size(); at += kLen)
+        EXPECT_EQ(bytes[at], 'K') << "a whole record of the killed station at " << at;
+      EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+                QStringList{QStringLiteral("RECORDS.DAT")})
+          << "no lock file or scratch file is left";
+      QFile::remove(QString::fromStdString(path));
+    }
+  }
+}
