@@ -29,6 +29,8 @@ namespace {
 // starts where it would on paper. Printed, the margin is the same or the printer's, if larger.
 constexpr double kPdfMarginInches = 0.25;
 constexpr int kPdfDpi = 1200;
+// How far a line may reach past the printable area for the rounding of its position and size.
+constexpr double kRoundingPx = 0.5;
 
 // Paint in paper coordinates; the margins are kept apart for the default scale.
 QPageLayout PaperLayout(const std::optional<print_server::Paper>& paper) {
@@ -233,10 +235,12 @@ void Printer::SetFont(const std::string& family, double pointSize, bool bold, bo
 void Printer::FitText(const std::vector<Line>& block) {
   textScale_ = 1;
   const QRectF area = PrintableArea();
-  const double roomWidth = area.right() - CurrentX;
-  const double roomHeight = area.bottom() - CurrentY;
-  // Hinted sizes do not shrink in proportion: measure again at the smaller size until it fits.
+  const double roomWidth = area.right() - CurrentX + kRoundingPx / PxPerUnitX();
+  const double roomHeight = area.bottom() - CurrentY + kRoundingPx / PxPerUnitY();
+  // Hinted sizes do not shrink in proportion, their advances change in steps of about 1/200:
+  // measure again at the smaller size until it fits, a step at least each time.
   constexpr int kTries = 8;
+  constexpr double kLeastShrink = 0.995;
   for (int attempt = 0; attempt < kTries && roomWidth > 0 && roomHeight > 0; ++attempt) {
     double width = 0;
     double height = 0;
@@ -247,7 +251,7 @@ void Printer::FitText(const std::vector<Line>& block) {
     }
     const double shrink = std::min({1.0, roomWidth / width, roomHeight / height});
     if (shrink >= 1) break;
-    textScale_ *= shrink;
+    textScale_ *= std::min(shrink, kLeastShrink);
   }
   font_ = ScaledFont(fontSize_);
 }
@@ -325,7 +329,6 @@ bool Printer::DrawPiece(const QString& text, bool endLine) {
   const QPointF at = ToDevice(CurrentX, CurrentY);
   // A printer cuts off what lies outside its printable area; a new sheet here would come between
   // the document's own, so the document is told instead.
-  constexpr double kRoundingPx = 0.5;
   const QRectF area = PrintablePx().adjusted(-kRoundingPx, -kRoundingPx, kRoundingPx, kRoundingPx);
   const bool outside = at.y() < area.top() || at.y() + metrics.height() > area.bottom() ||
                        (!text.isEmpty() && (at.x() < area.left() ||

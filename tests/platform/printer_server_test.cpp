@@ -123,18 +123,20 @@ TEST_F(PrinterServerTest, TheServerGetsTheDocumentItsPdfWouldBe) {
 }
 
 // The document is on the printer's own paper, within its margins, but never closer to the edge than
-// its PDF would be.
+// its PDF would be; the printable area the document fits its lines to is the same.
 TEST_F(PrinterServerTest, ThePrintersPaperAndMarginsHoldButNeverLessThanAQuarterInch) {
   struct Case {
     const char* what;
     QByteArray description;
-    QSizeF paper;  // points
-    double left;   // inches
+    QSizeF paper;       // points
+    double left, top;  // inches
   };
   const Case cases[] = {
-      {"a printer that declares nothing", {}, {612, 792}, 0.25},
-      {"A4 with half-inch edges", PrinterDescription("A4", 595, 842, 36, 36), {595, 842}, 0.5},
-      {"A4 with a tenth-inch edge", PrinterDescription("A4", 595, 842, 7, 7), {595, 842}, 0.25},
+      {"a printer that declares nothing", {}, {612, 792}, 0.25, 0.25},
+      {"A4 with half-inch edges", PrinterDescription("A4", 595, 842, 36, 36), {595, 842}, 0.5, 0.5},
+      {"A4 with a tenth-inch edge", PrinterDescription("A4", 595, 842, 7, 7), {595, 842}, 0.25, 0.25},
+      {"letter with half an inch above and below", PrinterDescription("Letter", 612, 792, 18, 36),
+       {612, 792}, 0.25, 0.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -144,6 +146,9 @@ TEST_F(PrinterServerTest, ThePrintersPaperAndMarginsHoldButNeverLessThanAQuarter
       ASSERT_TRUE(server.RemoveQueue() && server.AddQueue(c.description)) << server.Problem();
     }
     vb::Printer printer(Folder(), "report");
+    const QRectF area = printer.PrintableArea();
+    EXPECT_NEAR(area.width(), c.paper.width() / 72 - 2 * c.left, 0.005);
+    EXPECT_NEAR(area.height(), c.paper.height() / 72 - 2 * c.top, 0.005);
     PrintTwoPages(printer);
     ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage();
     const std::vector<QByteArray> printed = server.Documents(1);

@@ -116,18 +116,8 @@ TEST_F(RecordsReportServerTest, EveryPageIsOneHeadedSheetWithinThePrintersMargin
       ASSERT_EQ(pages[p].size(), 4 + records[p]) << "page " << p + 1;
       EXPECT_EQ(pages[p][0].text, heading + std::to_string(p + 1));
       EXPECT_EQ(pages[p].back().text.substr(22, 6), p == 0 ? "022213" : "030613");
-      // The font's advance, ascent and descent are 0.6, 0.83 and 0.3 of its size, give or take
-      // what hinting rounds.
-      constexpr double kRounding = 0.01;
-      for (const PdfTextLine& line : pages[p]) {
-        const double em = line.points / 72;
-        EXPECT_GE(line.left, c.sides - kRounding) << line.text;
-        EXPECT_LE(line.left + 0.6 * em * static_cast<double>(line.text.size()),
-                  c.width - c.sides + kRounding)
-            << line.text;
-        EXPECT_GE(line.baseline - 0.83 * em, c.topAndBottom - kRounding) << line.text;
-        EXPECT_LE(line.baseline + 0.3 * em, c.length - c.topAndBottom + kRounding) << line.text;
-      }
+      const QRectF area(c.sides, c.topAndBottom, c.width - 2 * c.sides, c.length - 2 * c.topAndBottom);
+      for (const PdfTextLine& line : pages[p]) EXPECT_TRUE(PdfLineInside(line, area)) << line.text;
     }
   }
 }

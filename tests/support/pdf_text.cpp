@@ -175,6 +175,15 @@ std::vector<QByteArray> PdfStreams(const QByteArray& pdf) {
   return streams;
 }
 
+bool PdfLineInside(const PdfTextLine& line, const QRectF& area) {
+  constexpr double kRounding = 0.01;
+  const double em = line.points / 72;
+  return line.left >= area.left() - kRounding &&
+         line.left + 0.6 * em * static_cast<double>(line.text.size()) <= area.right() + kRounding &&
+         line.baseline - 0.83 * em >= area.top() - kRounding &&
+         line.baseline + 0.3 * em <= area.bottom() + kRounding;
+}
+
 std::vector<std::vector<PdfTextLine>> PdfPageLines(const QByteArray& pdf) {
   std::vector<std::vector<PdfTextLine>> pages;
   static const QRegularExpression kids(QStringLiteral("/Kids\\s*\\[([^\\]]*)\\]"));

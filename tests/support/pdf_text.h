@@ -4,6 +4,7 @@
 // each page with their place and size. Only as much of PDF as Qt's writer puts out.
 
 #include <QByteArray>
+#include <QRectF>
 
 #include <string>
 #include <vector>
@@ -23,5 +24,10 @@ struct PdfTextLine {
 };
 // The lines of text of every page, page after page, each page's in the order they were drawn.
 std::vector<std::vector<PdfTextLine>> PdfPageLines(const QByteArray& pdf);
+
+// Whether a line of a fixed-pitch font lies inside `area` (inches from the paper's top-left
+// corner): its advance, ascent and descent taken as 0.6, 0.83 and 0.3 of its size, give or take a
+// hundredth of an inch that hinting rounds.
+bool PdfLineInside(const PdfTextLine& line, const QRectF& area);
 
 }  // namespace testing_support
