@@ -76,7 +76,8 @@ bool PrintDpiSheet(vb::Printer& printer, const std::vector<std::string>& lines) 
   printer.CurrentY = std::max(1.0, area.top());
   printer.CurrentX = left;
   std::vector<vb::Printer::Line> block;
-  for (std::size_t i = 0; i < lines.size(); ++i) block.push_back({lines[i], i == 0 ? kTitleSize : kLineSize});
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    block.push_back({lines[i], i == 0 ? kTitleSize : kLineSize});
   printer.FitText(block);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i == 1) printer.SetFont("Courier New", kLineSize, true);

@@ -193,7 +193,8 @@ QPointF Printer::ToDevice(double x, double y) const {
 
 QPointF Printer::FromDevice(const QPointF& px) const {
   const QPointF origin = userScale_ ? PaperPx().topLeft() : PrintablePx().topLeft();
-  return {scaleLeft_ + (px.x() - origin.x()) / PxPerUnitX(), scaleTop_ + (px.y() - origin.y()) / PxPerUnitY()};
+  return {scaleLeft_ + (px.x() - origin.x()) / PxPerUnitX(),
+          scaleTop_ + (px.y() - origin.y()) / PxPerUnitY()};
 }
 
 QRectF Printer::PrintableArea() const {
@@ -245,7 +246,8 @@ void Printer::FitText(const std::vector<Line>& block) {
     double width = 0;
     double height = 0;
     for (const Line& line : block) {
-      const QFontMetricsF metrics(ScaledFont(line.pointSize > 0 ? line.pointSize : fontSize_), &Device());
+      const QFontMetricsF metrics(ScaledFont(line.pointSize > 0 ? line.pointSize : fontSize_),
+                                  &Device());
       width = std::max(width, metrics.horizontalAdvance(Cp1252ToQString(line.text)) / PxPerUnitX());
       height += metrics.height() / PxPerUnitY();
     }

@@ -29,6 +29,7 @@ using testing_support::ScriptedUser;
 namespace {
 
 using testing_support::PdfPages;
+using testing_support::PrinterDescription;
 using testing_support::ReadWholeFile;
 
 void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -204,13 +205,13 @@ TEST_F(DpiAlertServerTest, EverySheetIsOneSheetWithinThePrintersMargins) {
     double width, length, sides, topAndBottom;  // inches
     bool asOnThePdf;
   } cases[] = {
-      {"letter, half an inch above and below", testing_support::PrinterDescription("Letter", 612, 792, 18, 36),
-       8.5, 11, 0.25, 0.5, true},
-      {"letter, half an inch all round", testing_support::PrinterDescription("Letter", 612, 792, 36, 36),
-       8.5, 11, 0.5, 0.5, true},
-      {"A4, an inch all round", testing_support::PrinterDescription("A4", 595, 842, 72, 72), 595 / 72.0,
-       842 / 72.0, 1, 1, false},
-      {"letter, an inch and a half above", testing_support::PrinterDescription("Letter", 612, 792, 18, 108),
+      {"letter, half an inch above and below", PrinterDescription("Letter", 612, 792, 18, 36), 8.5,
+       11, 0.25, 0.5, true},
+      {"letter, half an inch all round", PrinterDescription("Letter", 612, 792, 36, 36), 8.5, 11,
+       0.5, 0.5, true},
+      {"A4, an inch all round", PrinterDescription("A4", 595, 842, 72, 72), 595 / 72.0, 842 / 72.0,
+       1, 1, false},
+      {"letter, an inch and a half above and below", PrinterDescription("Letter", 612, 792, 18, 108),
        8.5, 11, 0.25, 1.5, false},
   };
   for (const auto& c : cases) {
@@ -327,7 +328,8 @@ TEST(DpiSheet, PrintsOneInchFromTheTopLineAfterLine) {
   EXPECT_NEAR(printer.CurrentY, 1.0 + line14 + (lines.size() - 1) * line12, 1e-9);
   EXPECT_DOUBLE_EQ(printer.ScaleLeft(), 0.0);
   ASSERT_TRUE(printer.EndDoc());
-  const auto pages = testing_support::PdfPageLines(ReadWholeFile(QString::fromStdString(printer.OutputPlace())));
+  const auto pages =
+      testing_support::PdfPageLines(ReadWholeFile(QString::fromStdString(printer.OutputPlace())));
   ASSERT_EQ(pages.size(), 1u);
   ASSERT_EQ(pages[0].size(), DpiDrawnLines(2).size());
   EXPECT_NEAR(pages[0][0].baseline, 1.0 + 193.984375 / 1200, 1e-4) << "the title's ascent below an inch";

@@ -153,7 +153,8 @@ TEST_F(PrinterTest, ALineOutsideThePrintableAreaIsRefused) {
         << c.what;
     EXPECT_EQ(printer.PageCount(), 1) << c.what;
     ASSERT_TRUE(printer.EndDoc());
-    const auto pages = testing_support::PdfPageLines(ReadWholeFile(QString::fromStdString(printer.OutputPlace())));
+    const auto pages =
+        testing_support::PdfPageLines(ReadWholeFile(QString::fromStdString(printer.OutputPlace())));
     ASSERT_EQ(pages.size(), 1u) << c.what;
     EXPECT_EQ(pages[0].size(), c.fits && *c.text ? 1u : 0u) << c.what;
     QFile::remove(QString::fromStdString(printer.OutputPlace()));

@@ -48,7 +48,8 @@ std::map<unsigned, QString> ReadCMap(const QByteArray& cmap) {
   const auto hex = [](const QString& digits) { return digits.toUInt(nullptr, 16); };
   const auto chars = [&](const QString& digits) {
     QString s;
-    for (qsizetype i = 0; i + 4 <= digits.size(); i += 4) s += QChar(static_cast<char16_t>(hex(digits.mid(i, 4))));
+    for (qsizetype i = 0; i + 4 <= digits.size(); i += 4)
+      s += QChar(static_cast<char16_t>(hex(digits.mid(i, 4))));
     return s;
   };
   static const QRegularExpression section(QStringLiteral("begin(bfchar|bfrange)(.*?)end\\1"),
@@ -88,7 +89,8 @@ struct Affine {
 };
 
 std::vector<PdfTextLine> PageLines(const QByteArray& pdf, const QByteArray& page) {
-  static const QRegularExpression mediaBox(QStringLiteral("/MediaBox\\s*\\[\\s*[-\\d.]+\\s+[-\\d.]+\\s+[-\\d.]+\\s+([-\\d.]+)"));
+  static const QRegularExpression mediaBox(
+      QStringLiteral("/MediaBox\\s*\\[\\s*[-\\d.]+\\s+[-\\d.]+\\s+[-\\d.]+\\s+([-\\d.]+)"));
   const auto box = mediaBox.match(QString::fromLatin1(page));
   const double height = box.hasMatch() ? box.captured(1).toDouble() : 792;
 
@@ -102,7 +104,8 @@ std::vector<PdfTextLine> PageLines(const QByteArray& pdf, const QByteArray& page
   }
 
   const QString content = QString::fromLatin1(PdfObjectStream(pdf, PdfReference(page, "Contents")));
-  static const QRegularExpression token(QStringLiteral("<[0-9A-Fa-f]*>|/[^\\s/<>\\[\\]()]+|[-+]?[\\d.]+|[A-Za-z'\"*]+"));
+  static const QRegularExpression token(
+      QStringLiteral("<[0-9A-Fa-f]*>|/[^\\s/<>\\[\\]()]+|[-+]?[\\d.]+|[A-Za-z'\"*]+"));
   std::vector<QString> operands;
   std::vector<PdfTextLine> lines;
   Affine cm, tm;
@@ -170,7 +173,8 @@ std::vector<QByteArray> PdfStreams(const QByteArray& pdf) {
     const auto match = it.next();
     const qsizetype end = pdf.indexOf("endstream", match.capturedEnd());
     if (end < 0) break;
-    streams.push_back(UnpackStream(match.captured(1), pdf.mid(match.capturedEnd(), end - match.capturedEnd())));
+    streams.push_back(
+        UnpackStream(match.captured(1), pdf.mid(match.capturedEnd(), end - match.capturedEnd())));
   }
   return streams;
 }
