@@ -1,5 +1,7 @@
 #include "engine/frmDPIAlert_sheet.h"
 
+#include <algorithm>
+
 #include "platform/wait.h"
 
 namespace {
@@ -65,12 +67,21 @@ std::vector<std::string> DpiSheetLines(int version) {
 }
 
 bool PrintDpiSheet(vb::Printer& printer, const std::vector<std::string>& lines) {
-  printer.SetFont("Courier New", 14, true);
+  constexpr double kTitleSize = 14, kLineSize = 12;
+  printer.SetFont("Courier New", kTitleSize, true);
   printer.SetScale(0, 0, 8.5, 11);
-  printer.CurrentY = 1.0;
+  // Where the printer keeps wider margins the sheet moves in from them and, if need be, shrinks.
+  const QRectF area = printer.PrintableArea();
+  const double left = std::max(0.5, area.left());
+  printer.CurrentY = std::max(1.0, area.top());
+  printer.CurrentX = left;
+  std::vector<vb::Printer::Line> block;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    block.push_back({lines[i], i == 0 ? kTitleSize : kLineSize});
+  printer.FitText(block);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i == 1) printer.SetFont("Courier New", 12, true);
-    printer.CurrentX = 0.5;
+    if (i == 1) printer.SetFont("Courier New", kLineSize, true);
+    printer.CurrentX = left;
     if (!printer.Print(lines[i])) return false;
   }
   return true;

@@ -11,7 +11,8 @@
 std::vector<std::string> DpiSheetLines(int version);
 
 // Prints one sheet on a letter page in inches, starting an inch from the top, every line half an
-// inch from the left edge; ends neither the page nor the document.
+// inch from the left edge, or inside a printer's wider margins, smaller where the lines would not
+// fit; ends neither the page nor the document.
 bool PrintDpiSheet(vb::Printer& printer, const std::vector<std::string>& lines);
 
 // The first paragraph of the warning, the same for every version.

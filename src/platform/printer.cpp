@@ -30,6 +30,8 @@ namespace {
 // starts where it would on paper. Printed, the margin is the same or the printer's, if larger.
 constexpr double kPdfMarginInches = 0.25;
 constexpr int kPdfDpi = 1200;
+// How far a line may reach past the printable area for the rounding of its position and size.
+constexpr double kRoundingPx = 0.5;
 
 // Paint in paper coordinates; the margins are kept apart for the default scale.
 QPageLayout PaperLayout(const std::optional<print_server::Paper>& paper) {
@@ -146,7 +148,7 @@ Printer::Printer(const std::string& pdfFolder, const std::string& pdfName, Targe
   spool_ = std::make_unique<QBuffer>();
   layout_ = PaperLayout(paper);
   MakeWriter(toPdf_ ? static_cast<QIODevice*>(pdfFile_.get()) : spool_.get());
-  font_ = MakeFont(QStringLiteral("Courier New"), 12);
+  font_ = ScaledFont(fontSize_);
   SetScaleInches();
 }
 
@@ -190,6 +192,17 @@ QPointF Printer::ToDevice(double x, double y) const {
   return {origin.x() + (x - scaleLeft_) * PxPerUnitX(), origin.y() + (y - scaleTop_) * PxPerUnitY()};
 }
 
+QPointF Printer::FromDevice(const QPointF& px) const {
+  const QPointF origin = userScale_ ? PaperPx().topLeft() : PrintablePx().topLeft();
+  return {scaleLeft_ + (px.x() - origin.x()) / PxPerUnitX(),
+          scaleTop_ + (px.y() - origin.y()) / PxPerUnitY()};
+}
+
+QRectF Printer::PrintableArea() const {
+  const QRectF area = PrintablePx();
+  return {FromDevice(area.topLeft()), FromDevice(area.bottomRight())};
+}
+
 void Printer::SetScale(double left, double top, double width, double height) {
   if (width == 0 || height == 0) return;
   userScale_ = true;
@@ -209,8 +222,41 @@ void Printer::SetScaleInches() {
   scaleHeight_ = area.height() / dpi;
 }
 
+QFont Printer::ScaledFont(double pointSize) const {
+  return MakeFont(QString::fromStdString(fontFamily_), pointSize * textScale_, fontBold_, fontItalic_);
+}
+
 void Printer::SetFont(const std::string& family, double pointSize, bool bold, bool italic) {
-  font_ = MakeFont(QString::fromStdString(family), pointSize, bold, italic);
+  fontFamily_ = family;
+  fontSize_ = pointSize;
+  fontBold_ = bold;
+  fontItalic_ = italic;
+  font_ = ScaledFont(pointSize);
+}
+
+void Printer::FitText(const std::vector<Line>& block) {
+  textScale_ = 1;
+  const QRectF area = PrintableArea();
+  const double roomWidth = area.right() - CurrentX + kRoundingPx / PxPerUnitX();
+  const double roomHeight = area.bottom() - CurrentY + kRoundingPx / PxPerUnitY();
+  // Hinted sizes do not shrink in proportion, their advances change in steps of about 1/200:
+  // measure again at the smaller size until it fits, a step at least each time.
+  constexpr int kTries = 8;
+  constexpr double kLeastShrink = 0.995;
+  for (int attempt = 0; attempt < kTries && roomWidth > 0 && roomHeight > 0; ++attempt) {
+    double width = 0;
+    double height = 0;
+    for (const Line& line : block) {
+      const QFontMetricsF metrics(ScaledFont(line.pointSize > 0 ? line.pointSize : fontSize_),
+                                  &Device());
+      width = std::max(width, metrics.horizontalAdvance(Cp1252ToQString(line.text)) / PxPerUnitX());
+      height += metrics.height() / PxPerUnitY();
+    }
+    const double shrink = std::min({1.0, roomWidth / width, roomHeight / height});
+    if (shrink >= 1) break;
+    textScale_ *= std::min(shrink, kLeastShrink);
+  }
+  font_ = ScaledFont(fontSize_);
 }
 
 double Printer::TextWidth(const std::string& text) const {
@@ -277,7 +323,6 @@ bool Printer::Begin() {
   painter->setPen(Qt::black);
   painter_ = std::move(painter);
   pages_ = 1;
-  pageUsed_ = false;
   status_ = Status::Ok;
   error_.clear();
   return true;
@@ -292,16 +337,18 @@ double Printer::PageTopY() const {
 bool Printer::DrawPiece(const QString& text, bool endLine) {
   if (!painter_ && !Begin()) return false;
   const QFontMetricsF metrics(font_, &Device());
-  QPointF at = ToDevice(CurrentX, CurrentY);
-  if (pageUsed_ && at.y() + metrics.height() > PrintablePx().bottom() + 0.5) {
-    if (!NewPage()) return false;
-    at = ToDevice(CurrentX, CurrentY);
-  }
+  const QPointF at = ToDevice(CurrentX, CurrentY);
+  // A printer cuts off what lies outside its printable area; a new sheet here would come between
+  // the document's own, so the document is told instead.
+  const QRectF area = PrintablePx().adjusted(-kRoundingPx, -kRoundingPx, kRoundingPx, kRoundingPx);
+  const bool outside = at.y() < area.top() || at.y() + metrics.height() > area.bottom() ||
+                       (!text.isEmpty() && (at.x() < area.left() ||
+                                            at.x() + metrics.horizontalAdvance(text) > area.right()));
+  if (outside) return Fail(Status::NoRoom, "A line runs outside the printable area of the page.");
   if (!text.isEmpty()) {
     painter_->setFont(font_);
     painter_->drawText(QPointF(at.x(), at.y() + metrics.ascent()), text);
   }
-  pageUsed_ = true;
   if (endLine) {
     CurrentX = scaleLeft_;
     CurrentY += metrics.height() / PxPerUnitY();
@@ -337,7 +384,6 @@ bool Printer::NewPage() {
   } else {
     ++pages_;
   }
-  pageUsed_ = false;
   CurrentX = scaleLeft_;
   CurrentY = PageTopY();
   return true;

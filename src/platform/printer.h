@@ -19,17 +19,20 @@
 //
 // Positions: by default inches from the top-left corner of the page's printable area (never less
 // than a quarter inch from the paper's edges). SetScale spreads a user scale over the whole sheet
-// of paper instead, so (0, 0)-(8.5, 11) on a letter sheet is inches from the paper's edges. A line
-// that would run past the bottom of the printable area starts a new page first, and a form feed
-// (code 12) in printed text is a page break.
+// of paper instead, so (0, 0)-(8.5, 11) on a letter sheet is inches from the paper's edges. A page
+// begins only where the document asks for it (NewPage, or a form feed, code 12, in printed text):
+// a line the printable area cannot hold is refused (NoRoom), never cut off or moved to a sheet the
+// document does not know of. FitText makes a document's lines fit a printer's page.
 
 #include <QFont>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QRectF>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QBuffer;
 class QPdfWriter;
@@ -40,8 +43,9 @@ class Printer {
  public:
   enum class Target { DefaultPrinterOrPdf, Pdf };
   // CannotOpen: the PDF file could not be created, or not written whole. PrinterFailed: the print
-  // server refused the document or could not be reached.
-  enum class Status { Ok, CannotOpen, PrinterFailed };
+  // server refused the document or could not be reached. NoRoom: a line would run outside the
+  // printable area.
+  enum class Status { Ok, CannotOpen, PrinterFailed, NoRoom };
 
   // The PDF written when there is no default printer, or always with Target::Pdf, goes into
   // `pdfFolder` (with or without a trailing "/") as `pdfName`_yyyy-MM-dd_HH-mm-ss.pdf, the moment
@@ -66,9 +70,24 @@ class Printer {
   void SetScaleInches();  // back to the default scale
   double ScaleLeft() const { return scaleLeft_; }
   double ScaleTop() const { return scaleTop_; }
+  // Where lines may go on the page, in the current scale.
+  QRectF PrintableArea() const;
 
+  // The font is drawn at TextScale() times `pointSize`.
   void SetFont(const std::string& family, double pointSize, bool bold = false, bool italic = false);
   const QFont& Font() const { return font_; }
+
+  // One line of a block of text: its size in points (0: the current font's) in the current font's
+  // family and weight.
+  struct Line {
+    std::string text;
+    double pointSize = 0;
+  };
+  // Makes `block`, printed line after line from the current position, fit the printable area: where
+  // it would run past the area's right edge or bottom, every font, the current one and those set
+  // later, is drawn smaller by one factor, and lines follow closer with it. Never larger.
+  void FitText(const std::vector<Line>& block);
+  double TextScale() const { return textScale_; }
 
   // `text` is program bytes (Windows-1252). Print ends the line; PrintSameLine stays after the text.
   bool Print(const std::string& text = "");
@@ -115,6 +134,8 @@ class Printer {
   double PxPerUnitX() const;
   double PxPerUnitY() const;
   QPointF ToDevice(double x, double y) const;
+  QPointF FromDevice(const QPointF& px) const;
+  QFont ScaledFont(double pointSize) const;
   double PageTopY() const;
 
   std::unique_ptr<PdfFile> pdfFile_;  // to a PDF file
@@ -132,10 +153,13 @@ class Printer {
   std::string notice_;
   bool toPdf_ = true;
   QFont font_;
+  std::string fontFamily_ = "Courier New";
+  double fontSize_ = 12;
+  bool fontBold_ = false, fontItalic_ = false;
+  double textScale_ = 1;
   bool userScale_ = false;
   double scaleLeft_ = 0, scaleTop_ = 0, scaleWidth_ = 1, scaleHeight_ = 1;
   int pages_ = 0;
-  bool pageUsed_ = false;  // a line was printed on the current page
   Status status_ = Status::Ok;
   std::string error_;
 };

@@ -23,6 +23,10 @@ class SystemReportPrinter : public ReportPrinter {
   void SetFont(const std::string& family, double pointSize) override {
     printer_.SetFont(family, pointSize);
   }
+  void FitPage(int lines, int columns) override {
+    printer_.FitText(std::vector<Printer::Line>(static_cast<std::size_t>(lines),
+                                                {std::string(static_cast<std::size_t>(columns), 'M')}));
+  }
   bool Print(const std::string& line) override { return printer_.Print(line); }
   bool EndDoc() override { return printer_.EndDoc(); }
   Fault LastFault() const override {
@@ -116,6 +120,9 @@ void PrintStudentRecords(int student) {
   if (!printer->PrintsToFile())
     MsgBox("Turn printer on and align to top of page.", vbOKOnly, kPrintTitle);
   printer->SetFont("Courier New", 12);
+  // A page is one sheet however wide the printer's margins: every sheet begins with its header.
+  printer->FitPage(static_cast<int>(ReportPageHeader(headingName, 1).size()) + kReportLinesPerPage,
+                   kReportColumns);
 
   int page = 0;
   int lineCount = kReportLinesPerPage;  // the first record begins the first page

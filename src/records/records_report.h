@@ -18,6 +18,9 @@ class ReportPrinter {
 
   virtual ~ReportPrinter() = default;
   virtual void SetFont(const std::string& family, double pointSize) = 0;
+  // Makes a page of `lines` lines of `columns` characters of the font fit one sheet of the printer
+  // (nothing to do for one without sheets).
+  virtual void FitPage(int /*lines*/, int /*columns*/) {}
   virtual bool Print(const std::string& line) = 0;
   virtual bool EndDoc() = 0;
   // Why the last call failed, and what to tell the user about a fault of kind Other.
@@ -38,6 +41,8 @@ std::unique_ptr<ReportPrinter> MakeSystemReportPrinter(
 inline std::function<std::unique_ptr<ReportPrinter>()> gMakeReportPrinter;
 
 inline constexpr int kReportLinesPerPage = 50;
+// The widest line of the report: a record's line.
+inline constexpr int kReportColumns = 70;
 
 // student: a roster number, or -1 for all students. Prints the report, or says "No records found.".
 // A printer that is not ready (or out of paper) is reported with OK to print the failed line again

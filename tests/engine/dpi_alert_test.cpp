@@ -20,6 +20,7 @@
 #include "platform/controls.h"
 #include "platform/print_server.h"
 #include "support/file_size_limit.h"
+#include "support/pdf_text.h"
 #include "support/print_server.h"
 #include "support/scripted_user.h"
 
@@ -29,6 +30,7 @@ using testing_support::ScriptedUser;
 namespace {
 
 using testing_support::PdfPages;
+using testing_support::PrinterDescription;
 using testing_support::ReadWholeFile;
 
 void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -180,6 +182,69 @@ TEST_F(DpiAlertServerTest, WithoutAnAnswerTheSheetIsSavedAndTheMessageSaysWhy) {
   EXPECT_EQ(PdfPages(sheet.readAll()), 1);
 }
 
+namespace {
+
+// The PDF writer sets a font's size in whole pixels of its 1200 dpi.
+constexpr double kDpiPointRounding = 72.0 / 1200;
+
+// The lines of a sheet that draw something, in order.
+std::vector<std::string> DpiDrawnLines(int version) {
+  std::vector<std::string> drawn;
+  for (const std::string& line : DpiSheetLines(version))
+    if (!line.empty()) drawn.push_back(line);
+  return drawn;
+}
+
+}  // namespace
+
+// On a printer that keeps wide margins every sheet is still one sheet with all its lines inside
+// the printable area; where the margins leave room the sheet is laid out as on the PDF.
+TEST_F(DpiAlertServerTest, EverySheetIsOneSheetWithinThePrintersMargins) {
+  const struct {
+    const char* what;
+    QByteArray description;
+    double width, length, sides, topAndBottom;  // inches
+    bool asOnThePdf;
+  } cases[] = {
+      {"letter, half an inch above and below", PrinterDescription("Letter", 612, 792, 18, 36), 8.5,
+       11, 0.25, 0.5, true},
+      {"letter, half an inch all round", PrinterDescription("Letter", 612, 792, 36, 36), 8.5, 11,
+       0.5, 0.5, true},
+      {"A4, an inch all round", PrinterDescription("A4", 595, 842, 72, 72), 595 / 72.0, 842 / 72.0,
+       1, 1, false},
+      {"letter, an inch and a half above and below", PrinterDescription("Letter", 612, 792, 18, 108),
+       8.5, 11, 0.25, 1.5, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    ASSERT_TRUE(server.RemoveQueue() && server.AddQueue(c.description)) << server.Problem();
+    for (int version = 1; version <= 3; ++version) {
+      vb::Printer printer(gDataPath, "sheet");
+      ASSERT_TRUE(PrintDpiSheet(printer, DpiSheetLines(version))) << printer.ErrorMessage();
+      ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage();
+    }
+    const std::vector<QByteArray> printed = server.Documents(3);
+    ASSERT_EQ(printed.size(), 3u) << server.Log();
+    const QRectF area(c.sides, c.topAndBottom, c.width - 2 * c.sides, c.length - 2 * c.topAndBottom);
+    for (int version = 1; version <= 3; ++version) {
+      const auto pages = testing_support::PdfPageLines(printed[static_cast<std::size_t>(version - 1)]);
+      ASSERT_EQ(pages.size(), 1u) << version;
+      std::vector<std::string> texts;
+      for (const testing_support::PdfTextLine& line : pages[0]) {
+        texts.push_back(line.text);
+        EXPECT_TRUE(testing_support::PdfLineInside(line, area)) << line.text;
+        if (c.asOnThePdf) {
+          EXPECT_NEAR(line.left, 0.5, 1e-4) << line.text;
+          EXPECT_NEAR(line.points, texts.size() == 1 ? 14 : 12, kDpiPointRounding) << line.text;
+        }
+      }
+      EXPECT_EQ(texts, DpiDrawnLines(version));
+    }
+  }
+}
+
 TEST_F(DpiAlertTest, OpensOnTheRunningVersionWithItsPictureAndText) {
   struct Case {
     std::string name;
@@ -264,7 +329,15 @@ TEST(DpiSheet, PrintsOneInchFromTheTopLineAfterLine) {
   EXPECT_NEAR(printer.CurrentY, 1.0 + line14 + (lines.size() - 1) * line12, 1e-9);
   EXPECT_DOUBLE_EQ(printer.ScaleLeft(), 0.0);
   ASSERT_TRUE(printer.EndDoc());
-  EXPECT_EQ(PdfPages(ReadWholeFile(QString::fromStdString(printer.OutputPlace()))), 1);
+  const auto pages =
+      testing_support::PdfPageLines(ReadWholeFile(QString::fromStdString(printer.OutputPlace())));
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_EQ(pages[0].size(), DpiDrawnLines(2).size());
+  EXPECT_NEAR(pages[0][0].baseline, 1.0 + 193.984375 / 1200, 1e-4) << "the title's ascent below an inch";
+  for (std::size_t i = 0; i < pages[0].size(); ++i) {
+    EXPECT_NEAR(pages[0][i].left, 0.5, 1e-4) << i;
+    EXPECT_NEAR(pages[0][i].points, i == 0 ? 14 : 12, kDpiPointRounding) << i;
+  }
 }
 
 // Into a file there is no printer to turn on: the one message names the file, a new one each time.

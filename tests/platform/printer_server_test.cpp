@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QSizeF>
 #include <QFile>
-#include <QtEndian>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -17,74 +16,28 @@
 #include "platform/clock.h"
 #include "platform/print_server.h"
 #include "platform/printer.h"
+#include "support/pdf_text.h"
 #include "support/print_server.h"
 
+using testing_support::PdfPageLines;
 using testing_support::PdfPages;
+using testing_support::PdfStreams;
+using testing_support::PrinterDescription;
 using testing_support::PrintServer;
 using testing_support::ReadWholeFile;
 
 namespace {
 
-// What a PDF draws: its streams (pages, fonts), unpacked.
-std::vector<QByteArray> Drawing(const QByteArray& pdf) {
-  std::vector<QByteArray> streams;
-  static const QRegularExpression start(QStringLiteral("<<([^>]*)>>\\s*stream\\r?\\n"));
-  const QString text = QString::fromLatin1(pdf);
-  for (auto it = start.globalMatch(text); it.hasNext();) {
-    const auto match = it.next();
-    const qsizetype end = pdf.indexOf("endstream", match.capturedEnd());
-    if (end < 0) break;
-    QByteArray data = pdf.mid(match.capturedEnd(), end - match.capturedEnd());
-    if (data.endsWith('\n')) data.chop(1);
-    if (data.endsWith('\r')) data.chop(1);
-    if (match.captured(1).contains("FlateDecode")) {
-      QByteArray sized(4, '\0');
-      qToBigEndian<quint32>(static_cast<quint32>(data.size() * 50 + 4096), sized.data());
-      data = qUncompress(sized + data);
-    }
-    streams.push_back(data);
-  }
-  return streams;
-}
-
 // Where the first line of a PDF's first page begins, in inches from the paper's left edge.
 double FirstLineLeft(const QByteArray& pdf) {
-  const std::vector<QByteArray> drawn = Drawing(pdf);
-  if (drawn.empty()) return -1;
-  const QString page = QString::fromLatin1(drawn[0]);
-  static const QRegularExpression scale(QStringLiteral("([-\\d.]+) 0 0 [-\\d.]+ [-\\d.]+ [-\\d.]+ cm"));
-  static const QRegularExpression move(QStringLiteral("([-\\d.]+) [-\\d.]+ Td"));
-  const auto s = scale.match(page);
-  const auto m = move.match(page);
-  if (!s.hasMatch() || !m.hasMatch()) return -1;
-  return s.captured(1).toDouble() * m.captured(1).toDouble() / 72;
+  const auto pages = PdfPageLines(pdf);
+  return pages.empty() || pages[0].empty() ? -1 : pages[0][0].left;
 }
 
 QSizeF Paper(const QByteArray& pdf) {
   static const QRegularExpression box(QStringLiteral("/MediaBox \\[0 0 ([\\d.]+) ([\\d.]+)\\]"));
   const auto m = box.match(QString::fromLatin1(pdf));
   return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
-}
-
-// The description (PPD) of a printer whose paper is named `name`, `width` x `length` points with
-// an unprintable edge of `edge` points all round, that takes PDF documents as they are.
-QByteArray Description(const QByteArray& name, int width, int length, int edge) {
-  const QByteArray size = QByteArray::number(width) + " " + QByteArray::number(length);
-  const QByteArray area = QByteArray::number(edge) + " " + QByteArray::number(edge) + " " +
-                          QByteArray::number(width - edge) + " " + QByteArray::number(length - edge);
-  return "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
-         "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"TEST.PPD\"\n"
-         "*Manufacturer: \"Test\"\n*Product: \"(Test)\"\n*ModelName: \"Test\"\n"
-         "*ShortNickName: \"Test\"\n*NickName: \"Test\"\n*PSVersion: \"(3010.000) 0\"\n"
-         "*LanguageLevel: \"3\"\n*ColorDevice: False\n*DefaultColorSpace: Gray\n*FileSystem: False\n"
-         "*Throughput: \"1\"\n*cupsFilter2: \"application/pdf application/pdf 0 -\"\n"
-         "*OpenUI *PageSize: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n*DefaultPageSize: " +
-         name + "\n*PageSize " + name + ": \"<</PageSize[" + size + "]>>setpagedevice\"\n"
-         "*CloseUI: *PageSize\n*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
-         "*DefaultPageRegion: " + name + "\n*PageRegion " + name + ": \"<</PageSize[" + size +
-         "]>>setpagedevice\"\n*CloseUI: *PageRegion\n*DefaultImageableArea: " + name +
-         "\n*ImageableArea " + name + ": \"" + area + "\"\n*DefaultPaperDimension: " + name +
-         "\n*PaperDimension " + name + ": \"" + size + "\"\n";
 }
 
 const QDateTime kMoment(QDate(2024, 3, 5), QTime(14, 30, 7));
@@ -163,25 +116,27 @@ TEST_F(PrinterServerTest, TheServerGetsTheDocumentItsPdfWouldBe) {
   vb::Printer pdf(Folder(), "report", vb::Printer::Target::Pdf, "Student records");
   PrintTwoPages(pdf);
   ASSERT_TRUE(pdf.EndDoc());
-  const std::vector<QByteArray> drawn = Drawing(printed[0]);
+  const std::vector<QByteArray> drawn = PdfStreams(printed[0]);
   ASSERT_GE(drawn.size(), 2u);
   EXPECT_TRUE(drawn[0].contains(" Tj") || drawn[0].contains("TJ")) << drawn[0].left(400).toStdString();
-  EXPECT_TRUE(drawn == Drawing(ReadWholeFile(QString::fromStdString(pdf.OutputPlace()))));
+  EXPECT_TRUE(drawn == PdfStreams(ReadWholeFile(QString::fromStdString(pdf.OutputPlace()))));
 }
 
 // The document is on the printer's own paper, within its margins, but never closer to the edge than
-// its PDF would be.
+// its PDF would be; the printable area the document fits its lines to is the same.
 TEST_F(PrinterServerTest, ThePrintersPaperAndMarginsHoldButNeverLessThanAQuarterInch) {
   struct Case {
     const char* what;
     QByteArray description;
-    QSizeF paper;  // points
-    double left;   // inches
+    QSizeF paper;       // points
+    double left, top;  // inches
   };
   const Case cases[] = {
-      {"a printer that declares nothing", {}, {612, 792}, 0.25},
-      {"A4 with half-inch edges", Description("A4", 595, 842, 36), {595, 842}, 0.5},
-      {"A4 with a tenth-inch edge", Description("A4", 595, 842, 7), {595, 842}, 0.25},
+      {"a printer that declares nothing", {}, {612, 792}, 0.25, 0.25},
+      {"A4 with half-inch edges", PrinterDescription("A4", 595, 842, 36, 36), {595, 842}, 0.5, 0.5},
+      {"A4 with a tenth-inch edge", PrinterDescription("A4", 595, 842, 7, 7), {595, 842}, 0.25, 0.25},
+      {"letter with half an inch above and below", PrinterDescription("Letter", 612, 792, 18, 36),
+       {612, 792}, 0.25, 0.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -191,6 +146,9 @@ TEST_F(PrinterServerTest, ThePrintersPaperAndMarginsHoldButNeverLessThanAQuarter
       ASSERT_TRUE(server.RemoveQueue() && server.AddQueue(c.description)) << server.Problem();
     }
     vb::Printer printer(Folder(), "report");
+    const QRectF area = printer.PrintableArea();
+    EXPECT_NEAR(area.width(), c.paper.width() / 72 - 2 * c.left, 0.005);
+    EXPECT_NEAR(area.height(), c.paper.height() / 72 - 2 * c.top, 0.005);
     PrintTwoPages(printer);
     ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage();
     const std::vector<QByteArray> printed = server.Documents(1);

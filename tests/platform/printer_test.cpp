@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/file_io.h"
 #include "support/file_size_limit.h"
+#include "support/pdf_text.h"
 #include "support/print_server.h"
 
 namespace {
@@ -98,20 +99,102 @@ TEST_F(PrinterTest, UserScaleSpansTheSheet) {
   EXPECT_EQ(PdfPages(ReadWholeFile(PdfPath("sheet"))), 1);
 }
 
-TEST_F(PrinterTest, FormFeedAndFullPagesBreakThePage) {
+// Only the document begins a page: a form feed or NewPage. A full page refuses the next line
+// rather than moving it to a sheet the document does not know of.
+TEST_F(PrinterTest, OnlyTheDocumentBreaksThePage) {
   vb::Printer printer(Folder(), "breaks", vb::Printer::Target::Pdf);
   printer.SetFont("Courier New", 12);
   ASSERT_TRUE(printer.Print("first page"));
   ASSERT_TRUE(printer.Print("\f"));
   EXPECT_EQ(printer.PageCount(), 2);
   EXPECT_DOUBLE_EQ(printer.CurrentY, 0.0) << "a page break alone takes no line";
-  // More lines than a page holds run onto the next one.
-  const int perPage = static_cast<int>(10.5 / printer.TextHeight());
-  for (int i = 0; i < perPage + 5; ++i) ASSERT_TRUE(printer.Print("line"));
-  EXPECT_EQ(printer.PageCount(), 3);
-  EXPECT_NEAR(printer.CurrentY, 5 * printer.TextHeight(), 1e-6);
+  const int perPage = static_cast<int>(printer.PrintableArea().height() / printer.TextHeight());
+  for (int i = 0; i < perPage; ++i) ASSERT_TRUE(printer.Print("line")) << i;
+  const double full = printer.CurrentY;
+  EXPECT_FALSE(printer.Print("one line too many"));
+  EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::NoRoom);
+  EXPECT_EQ(printer.PageCount(), 2);
+  EXPECT_DOUBLE_EQ(printer.CurrentY, full);
+  ASSERT_TRUE(printer.NewPage());
+  ASSERT_TRUE(printer.Print("one line too many"));
   ASSERT_TRUE(printer.EndDoc());
-  EXPECT_EQ(PdfPages(ReadWholeFile(PdfPath("breaks"))), 3);
+  const auto pages = testing_support::PdfPageLines(ReadWholeFile(PdfPath("breaks")));
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(pages[1].size(), static_cast<std::size_t>(perPage));
+  ASSERT_EQ(pages[2].size(), 1u);
+  EXPECT_EQ(pages[2][0].text, "one line too many");
+}
+
+// A line that would cross any edge of the printable area (a quarter inch in from the paper's edges
+// of the PDF's letter sheet) is refused whole, and the page stays as it was.
+TEST_F(PrinterTest, ALineOutsideThePrintableAreaIsRefused) {
+  const struct {
+    const char* what;
+    double x, y;  // inches from the paper's edges
+    const char* text;
+    bool fits;
+  } cases[] = {
+      {"inside", 0.25, 0.25, "abc", true},
+      {"to the right edge", 8.25 - 0.5, 5, "abcde", true},
+      {"past the right edge", 8.25 - 0.49, 5, "abcde", false},
+      {"left of the area", 0.2, 5, "abc", false},
+      {"above the area", 1, 0.2, "abc", false},
+      {"past the bottom", 1, 10.75 - 0.18, "abc", false},
+      {"an empty line past the bottom", 1, 10.75 - 0.18, "", false},
+  };
+  for (const auto& c : cases) {
+    vb::Printer printer(Folder(), "edges", vb::Printer::Target::Pdf);
+    printer.SetScale(0, 0, 8.5, 11);
+    printer.SetFont("Courier New", 12);
+    ASSERT_TRUE(printer.Begin());
+    printer.CurrentX = c.x;
+    printer.CurrentY = c.y;
+    EXPECT_EQ(printer.Print(c.text), c.fits) << c.what;
+    EXPECT_EQ(printer.LastStatus(), c.fits ? vb::Printer::Status::Ok : vb::Printer::Status::NoRoom)
+        << c.what;
+    EXPECT_EQ(printer.PageCount(), 1) << c.what;
+    ASSERT_TRUE(printer.EndDoc());
+    const auto pages =
+        testing_support::PdfPageLines(ReadWholeFile(QString::fromStdString(printer.OutputPlace())));
+    ASSERT_EQ(pages.size(), 1u) << c.what;
+    EXPECT_EQ(pages[0].size(), c.fits && *c.text ? 1u : 0u) << c.what;
+    QFile::remove(QString::fromStdString(printer.OutputPlace()));
+  }
+}
+
+// A block that fits keeps its sizes; one that would not is made smaller by just enough for every
+// line to print on the one page, the bottom or the right edge reached.
+TEST_F(PrinterTest, FitTextShrinksABlockOnlyAsFarAsThePageNeeds) {
+  const struct {
+    const char* what;
+    double top;  // inches below the printable area's top
+    int lines, columns;
+    bool shrinks;
+  } cases[] = {
+      {"a report page", 0, 55, 70, false},
+      {"too many lines", 0, 70, 70, true},
+      {"too many lines below the top", 3, 55, 70, true},
+      {"too wide lines", 0, 10, 90, true},
+      {"too many and too wide", 0, 70, 90, true},
+  };
+  for (const auto& c : cases) {
+    vb::Printer printer(Folder(), "fit", vb::Printer::Target::Pdf);
+    printer.SetFont("Courier New", 12);
+    printer.CurrentY = c.top;
+    const std::string line(static_cast<std::size_t>(c.columns), 'x');
+    printer.FitText(std::vector<vb::Printer::Line>(static_cast<std::size_t>(c.lines), {line}));
+    EXPECT_EQ(printer.TextScale() < 1, c.shrinks) << c.what;
+    EXPECT_NEAR(printer.Font().pointSizeF(), 12 * printer.TextScale(), 1e-6) << c.what;
+    for (int i = 0; i < c.lines; ++i) ASSERT_TRUE(printer.Print(line)) << c.what << ", line " << i;
+    EXPECT_EQ(printer.PageCount(), 1) << c.what;
+    if (c.shrinks) {
+      const QRectF area = printer.PrintableArea();
+      const double height = printer.CurrentY / area.height(), width = printer.TextWidth(line) / area.width();
+      EXPECT_GT(std::max(height, width), 0.99) << c.what << ": no smaller than it must";
+    }
+    ASSERT_TRUE(printer.EndDoc());
+    QFile::remove(QString::fromStdString(printer.OutputPlace()));
+  }
 }
 
 TEST_F(PrinterTest, UnwritablePdfIsReportedNotFatal) {

@@ -11,6 +11,7 @@
 #include "platform/print_server.h"
 #include "records/lesson_titles.h"
 #include "records/records_report.h"
+#include "support/pdf_text.h"
 #include "support/print_server.h"
 #include "support/records_fixture.h"
 
@@ -42,13 +43,7 @@ class RecordsReportServerTest : public RecordsScreensTest {
       GTEST_SKIP() << "no print server installed (cups-daemon, cups-client; scripts/install-deps)";
     LoadLessonTitles();
     WriteFile("STUDENTS.DAT", RosterRecord("Ann Baker", "1"));
-    std::vector<std::string> records;
-    for (int day = 1; day <= 51; ++day) {  // two pages
-      char date[16];
-      std::snprintf(date, sizeof date, "%02d%02d13", 1 + (day - 1) / 28, 1 + (day - 1) % 28);
-      records.push_back(SessionRecordOf("K7", 1, date, 99, 2, 10, 9, 7));
-    }
-    WriteFile("RECORDS.DAT", Join(records));
+    WriteAnnsDays(51);  // two pages
     gMakeReportPrinter = nullptr;  // the system's printer: the test's own server
     vb::SetClockForTesting(QDateTime(QDate(2024, 3, 5), QTime(9, 15, 0)));
   }
@@ -56,6 +51,16 @@ class RecordsReportServerTest : public RecordsScreensTest {
     vb::SetClockForTesting(std::nullopt);
     vb::print_server::SetPatienceForTesting(std::nullopt);
     RecordsScreensTest::TearDown();
+  }
+  // Records of student 1 on `days` days of 2013.
+  void WriteAnnsDays(int days) {
+    std::vector<std::string> records;
+    for (int day = 1; day <= days; ++day) {
+      char date[16];
+      std::snprintf(date, sizeof date, "%02d%02d13", 1 + (day - 1) / 28, 1 + (day - 1) % 28);
+      records.push_back(SessionRecordOf("K7", 1, date, 99, 2, 10, 9, 7));
+    }
+    WriteFile("RECORDS.DAT", Join(records));
   }
   void Print(ScriptedUser& user) {
     user.Start();
@@ -76,6 +81,45 @@ TEST_F(RecordsReportServerTest, TheReportGoesToThePrinterWithItsPages) {
   EXPECT_EQ(PdfPages(printed[0]), 2);
   EXPECT_EQ(server.JobNames(), std::vector<std::string>{"Student records"});
   EXPECT_EQ(FileNames(), kDataFiles);
+}
+
+// A printer that keeps wide margins: each page of the report is one sheet that begins with its
+// header and its own page number, every line inside the printable area.
+TEST_F(RecordsReportServerTest, EveryPageIsOneHeadedSheetWithinThePrintersMargins) {
+  const struct {
+    const char* what;
+    QByteArray description;
+    double width, length, sides, topAndBottom;  // inches
+  } cases[] = {
+      {"letter, half an inch above and below", PrinterDescription("Letter", 612, 792, 18, 36), 8.5,
+       11, 0.25, 0.5},
+      {"A4, an inch all round", PrinterDescription("A4", 595, 842, 72, 72), 595 / 72.0, 842 / 72.0,
+       1, 1},
+  };
+  WriteAnnsDays(62);
+  const std::string heading = "STUDENT RECORDS: Ann Baker" + std::string(12 + 20, ' ') + "Page ";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    ASSERT_TRUE(server.RemoveQueue() && server.AddQueue(c.description)) << server.Problem();
+    ScriptedUser user;
+    AnswerMessage(user, kPrintTitle, kAlign, "OK");
+    Print(user);
+    const std::vector<QByteArray> printed = server.Documents(1);
+    ASSERT_EQ(printed.size(), 1u) << server.Log();
+    const auto pages = PdfPageLines(printed[0]);
+    ASSERT_EQ(pages.size(), 2u);
+    // The header's empty line draws nothing.
+    const std::size_t records[] = {50, 12};
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      ASSERT_EQ(pages[p].size(), 4 + records[p]) << "page " << p + 1;
+      EXPECT_EQ(pages[p][0].text, heading + std::to_string(p + 1));
+      EXPECT_EQ(pages[p].back().text.substr(22, 6), p == 0 ? "022213" : "030613");
+      const QRectF area(c.sides, c.topAndBottom, c.width - 2 * c.sides, c.length - 2 * c.topAndBottom);
+      for (const PdfTextLine& line : pages[p]) EXPECT_TRUE(PdfLineInside(line, area)) << line.text;
+    }
+  }
 }
 
 // A queue that stops taking jobs, a printer removed or a server stopped while the prompt is open:

@@ -16,6 +16,7 @@
 #include "records/lesson_titles.h"
 #include "records/records_display.h"
 #include "support/file_size_limit.h"
+#include "support/pdf_text.h"
 #include "support/records_fixture.h"
 
 using namespace testing_support;
@@ -33,6 +34,7 @@ struct PrintLog {
   int printers = 0;
   bool ended = false;
   std::string font;
+  std::string fit;  // the page the printer was asked to fit on a sheet
 };
 
 class FakePrinter : public ReportPrinter {
@@ -40,6 +42,9 @@ class FakePrinter : public ReportPrinter {
   explicit FakePrinter(PrintLog& log) : log_(log) { ++log_.printers; }
   void SetFont(const std::string& family, double pointSize) override {
     log_.font = family + " " + std::to_string(static_cast<int>(pointSize));
+  }
+  void FitPage(int lines, int columns) override {
+    log_.fit = std::to_string(lines) + " lines of " + std::to_string(columns);
   }
   bool Print(const std::string& line) override {
     const auto failure = log_.failures.find(++log_.calls);
@@ -116,6 +121,7 @@ TEST_F(RecordsReportTest, FiftyOneRecordsMakeTwoPages) {
   Print(1);
   ASSERT_EQ(log.lines.size(), 5u + 50u + 6u + 1u);
   EXPECT_EQ(log.font, "Courier New 12");
+  EXPECT_EQ(log.fit, "55 lines of 70") << "the header and 50 records, as wide as a record's line";
   const std::string heading = "STUDENT RECORDS: Ann Baker" + std::string(12, ' ') + std::string(20, ' ');
   EXPECT_EQ(log.lines[0], heading + "Page 1");
   for (int i = 0; i < 4; ++i) EXPECT_EQ(log.lines[static_cast<size_t>(1 + i)], kColumns[i]);
@@ -238,6 +244,21 @@ TEST_F(RecordsReportTest, WithoutAPrinterEachReportIsANewPdfInTheDataFolder) {
   vb::SetClockForTesting(std::nullopt);
   EXPECT_EQ(CountPdfPages(QString::fromStdString(PathOf(first))), 2);
   EXPECT_EQ(CountPdfPages(QString::fromStdString(PathOf(second))), 2);
+  // The PDF's letter page holds the report at the font's own size and line height, from a quarter
+  // inch in (the header's empty line draws nothing).
+  const auto pages = PdfPageLines(QByteArray::fromStdString(ReadFile(first)));
+  ASSERT_EQ(pages.size(), 2u);
+  ASSERT_EQ(pages[0].size(), 54u);
+  constexpr double kLineHeight = 226.5625 / 1200;  // Courier New 12 at the PDF's 1200 dpi
+  EXPECT_NEAR(pages[0][0].baseline, 0.25 + 166.5 / 1200, 1e-4);
+  EXPECT_NEAR(pages[0][1].baseline, pages[0][0].baseline + 2 * kLineHeight, 1e-4);
+  for (std::size_t i = 0; i < pages[0].size(); ++i) {
+    EXPECT_EQ(pages[0][i].points, 12) << i;
+    EXPECT_NEAR(pages[0][i].left, 0.25, 1e-4) << i;
+    if (i > 1) {
+      EXPECT_NEAR(pages[0][i].baseline - pages[0][i - 1].baseline, kLineHeight, 1e-4) << i;
+    }
+  }
 }
 
 // A disk that takes none or only part of the report: the user is told it was not saved and why,

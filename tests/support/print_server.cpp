@@ -249,4 +249,25 @@ int PdfPages(const QByteArray& pdf) {
   return n;
 }
 
+QByteArray PrinterDescription(const QByteArray& name, int width, int length, int sides,
+                              int topAndBottom) {
+  const auto n = [](int points) { return QByteArray::number(points); };
+  const QByteArray size = n(width) + " " + n(length);
+  const QByteArray area = n(sides) + " " + n(topAndBottom) + " " + n(width - sides) + " " +
+                          n(length - topAndBottom);
+  return "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+         "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"TEST.PPD\"\n"
+         "*Manufacturer: \"Test\"\n*Product: \"(Test)\"\n*ModelName: \"Test\"\n"
+         "*ShortNickName: \"Test\"\n*NickName: \"Test\"\n*PSVersion: \"(3010.000) 0\"\n"
+         "*LanguageLevel: \"3\"\n*ColorDevice: False\n*DefaultColorSpace: Gray\n*FileSystem: False\n"
+         "*Throughput: \"1\"\n*cupsFilter2: \"application/pdf application/pdf 0 -\"\n"
+         "*OpenUI *PageSize: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n*DefaultPageSize: " +
+         name + "\n*PageSize " + name + ": \"<</PageSize[" + size + "]>>setpagedevice\"\n"
+         "*CloseUI: *PageSize\n*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
+         "*DefaultPageRegion: " + name + "\n*PageRegion " + name + ": \"<</PageSize[" + size +
+         "]>>setpagedevice\"\n*CloseUI: *PageRegion\n*DefaultImageableArea: " + name +
+         "\n*ImageableArea " + name + ": \"" + area + "\"\n*DefaultPaperDimension: " + name +
+         "\n*PaperDimension " + name + ": \"" + size + "\"\n";
+}
+
 }  // namespace testing_support

@@ -72,4 +72,10 @@ QByteArray ReadWholeFile(const QString& path);
 // The pages of a PDF: its page objects, not the page tree ("/Type /Pages").
 int PdfPages(const QByteArray& pdf);
 
+// The description (PPD) of a printer whose paper is named `name`, `width` x `length` points, with
+// unprintable edges of `sides` points left and right and `topAndBottom` points above and below,
+// that takes PDF documents as they are.
+QByteArray PrinterDescription(const QByteArray& name, int width, int length, int sides,
+                              int topAndBottom);
+
 }  // namespace testing_support
