@@ -334,7 +334,9 @@ class MenuLauncherScene {
   void Program(const std::string& name, mode_t mode, uid_t owner = uid_t(-1)) {
     std::ofstream(Path(name)) << "#!/bin/sh\necho " << name << " > '" << Path("ran") << "'\n";
     ASSERT_EQ(::chmod(Path(name).c_str(), mode), 0);
-    if (owner != uid_t(-1)) ASSERT_EQ(::chown(Path(name).c_str(), owner, gid_t(-1)), 0);
+    if (owner != uid_t(-1)) {
+      ASSERT_EQ(::chown(Path(name).c_str(), owner, gid_t(-1)), 0);
+    }
   }
   void Link(const std::string& name, const std::string& target) {
     ASSERT_EQ(::symlink(target.c_str(), Path(name).c_str()), 0);
@@ -454,7 +456,9 @@ TEST(SeriesLauncher, AnotherSpellingStopsNothingAndIsNamedOnStderr) {
     const bool started = StartSeriesLauncher(scene.Path("ZorvaneMenu.exe"));
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(started, r.ran != nullptr);
-    if (r.ran) EXPECT_EQ(scene.Ran(), r.ran);
+    if (r.ran) {
+      EXPECT_EQ(scene.Ran(), r.ran);
+    }
     std::string expected;
     for (const std::string& line : r.lines(scene)) expected += kLine + line + "\n";
     EXPECT_EQ(said, expected);
