@@ -33,6 +33,7 @@
 #include "platform/controls.h"
 #include "platform/file_names.h"
 #include "support/scripted_user.h"
+#include "support/started_program.h"
 
 using namespace testing_support;
 
@@ -344,15 +345,7 @@ class MenuLauncherScene {
   void Folder(const std::string& name) { ASSERT_TRUE(QDir().mkdir(QString::fromStdString(Path(name)))); }
 
   // The name the started program wrote, or "" when none ran within five seconds.
-  std::string Ran() const {
-    pollfd p{reader_, POLLIN, 0};
-    if (::poll(&p, 1, 5000) != 1) return "";
-    char buf[256] = {};
-    const ssize_t n = ::read(reader_, buf, sizeof buf - 1);
-    std::string name(buf, n > 0 ? static_cast<size_t>(n) : 0);
-    if (!name.empty() && name.back() == '\n') name.pop_back();
-    return name;
-  }
+  std::string Ran() const { return testing_support::LineFromStartedProgram(reader_); }
 
  private:
   QTemporaryDir tmp_;

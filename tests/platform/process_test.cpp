@@ -18,6 +18,8 @@
 #include <set>
 #include <string>
 
+#include "support/started_program.h"
+
 namespace {
 
 class ProcessTest : public ::testing::Test {
@@ -101,15 +103,7 @@ class LauncherScene {
   }
 
   // The name the started program wrote, or "" when none ran within five seconds.
-  std::string Ran() const {
-    pollfd p{reader_, POLLIN, 0};
-    if (::poll(&p, 1, 5000) != 1) return "";
-    char buf[256] = {};
-    const ssize_t n = ::read(reader_, buf, sizeof buf - 1);
-    std::string name(buf, n > 0 ? static_cast<size_t>(n) : 0);
-    if (!name.empty() && name.back() == '\n') name.pop_back();
-    return name;
-  }
+  std::string Ran() const { return testing_support::LineFromStartedProgram(reader_); }
 
  private:
   static constexpr uid_t kMe = 4242;  // as root: the user running the program is not root

@@ -22,11 +22,15 @@
 
 #include "platform/lock_file.h"
 #include "platform/scratch_file.h"
+#include "support/file_bytes.h"
 #include "support/file_size_limit.h"
+#include "support/idle_child.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::FileBytes;
+using testing_support::WriteFileBytes;
 using vb::FileStatus;
 
 constexpr int kLen = 25;
@@ -40,17 +44,6 @@ std::string Rec(char tag, int n) {
   return r;
 }
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 // Memory-backed when the system has one: the many flushes of the concurrency tests then cost
 // nothing, while locks and renames behave as on disk.
@@ -119,7 +112,7 @@ int WaitExitCode(pid_t pid) {
 // ---- names ------------------------------------------------------------------------------------
 
 TEST_F(RecordFileTest, NamesMatchWithoutRegardToCase) {
-  WriteBytes(PathOf("RECORDS.DAT"), Rec('A', 1));
+  WriteFileBytes(PathOf("RECORDS.DAT"), Rec('A', 1));
   EXPECT_EQ(vb::ResolvePath(Folder(), "records.dat"), PathOf("RECORDS.DAT"));
   EXPECT_EQ(vb::ResolvePath(Folder(), "Records.Dat"), PathOf("RECORDS.DAT"));
   EXPECT_TRUE(vb::FileExists(Folder(), "records.dat"));
@@ -162,7 +155,7 @@ TEST_F(RecordFileTest, EverySpellingReachesTheFileThatHoldsData) {
       if (bytes == kFolder) {
         ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromStdString(name)));
       } else {
-        WriteBytes(folder + name, bytes);
+        WriteFileBytes(folder + name, bytes);
       }
       asked.push_back(name);
     }
@@ -229,10 +222,10 @@ TEST_F(RecordFileTest, CopiesCreatingAMissingFileMeetInOneFile) {
 
 TEST_F(RecordFileTest, FolderWithParentSegment) {
   ASSERT_TRUE(QDir(dir_.path()).mkdir("program"));
-  WriteBytes(PathOf("classes.dat"), "x");
+  WriteFileBytes(PathOf("classes.dat"), "x");
   const std::string network = Folder() + "program/../";
   const std::string resolved = vb::ResolvePath(network, "CLASSES.DAT");
-  EXPECT_EQ(ReadBytes(resolved), "x");
+  EXPECT_EQ(FileBytes(resolved), "x");
   EXPECT_EQ(resolved.find(".."), std::string::npos) << resolved;
   EXPECT_TRUE(vb::FileExists(network, "Classes.Dat"));
 }
@@ -257,7 +250,7 @@ TEST_F(RecordFileTest, MissingFileIsDistinguishable) {
   EXPECT_EQ(st, FileStatus::Missing);
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path))) << "reading must not create it";
 
-  WriteBytes(path, "");
+  WriteFileBytes(path, "");
   EXPECT_TRUE(vb::ReadAllRecords(path, kLen, &st).empty());
   EXPECT_EQ(st, FileStatus::Ok);
 }
@@ -265,27 +258,27 @@ TEST_F(RecordFileTest, MissingFileIsDistinguishable) {
 TEST_F(RecordFileTest, CreateIfMissingKeepsAnExistingFile) {
   const std::string path = PathOf("classes.dat");
   ASSERT_TRUE(vb::CreateIfMissing(path));
-  EXPECT_EQ(ReadBytes(path), "");
-  WriteBytes(path, std::string(32, 'c'));
+  EXPECT_EQ(FileBytes(path), "");
+  WriteFileBytes(path, std::string(32, 'c'));
   ASSERT_TRUE(vb::CreateIfMissing(path));
-  EXPECT_EQ(ReadBytes(path), std::string(32, 'c'));
+  EXPECT_EQ(FileBytes(path), std::string(32, 'c'));
   EXPECT_FALSE(vb::CreateIfMissing(Folder() + "no-such-folder/classes.dat"));
 }
 
 TEST_F(RecordFileTest, PartialLastRecordIsIgnoredAndAppendRealigns) {
   const std::string path = PathOf("RECORDS.DAT");
-  WriteBytes(path, Rec('A', 1) + Rec('A', 2) + "PARTIAL");
+  WriteFileBytes(path, Rec('A', 1) + Rec('A', 2) + "PARTIAL");
   EXPECT_EQ(vb::ReadAllRecords(path, kLen), (std::vector<std::string>{Rec('A', 1), Rec('A', 2)}));
 
   // The next record goes where record 3 belongs, not after the stray bytes.
   ASSERT_EQ(vb::AppendRecord(path, Rec('A', 3)), FileStatus::Ok);
-  EXPECT_EQ(ReadBytes(path), Rec('A', 1) + Rec('A', 2) + Rec('A', 3));
+  EXPECT_EQ(FileBytes(path), Rec('A', 1) + Rec('A', 2) + Rec('A', 3));
 }
 
 TEST_F(RecordFileTest, OtherRecordLengths) {
   const std::string path = PathOf("students.dat");
   const std::string a(31, 'a'), b(31, 'b');
-  WriteBytes(path, a + b + "tail");
+  WriteFileBytes(path, a + b + "tail");
   EXPECT_EQ(vb::ReadAllRecords(path, 31), (std::vector<std::string>{a, b}));
   EXPECT_EQ(vb::ReadAllRecords(path, 32).size(), 2u);  // 66 bytes
 }
@@ -295,7 +288,7 @@ TEST_F(RecordFileTest, OtherRecordLengths) {
 TEST_F(RecordFileTest, RewriteRecordsKeepsOrderAndPermissions) {
   const std::string path = PathOf("RECORDS.DAT");
   const std::string scratch = PathOf("RECORDS.TMP");
-  WriteBytes(path, Rec('A', 1) + Rec('B', 2) + Rec('A', 3) + Rec('B', 4) + "xx");
+  WriteFileBytes(path, Rec('A', 1) + Rec('B', 2) + Rec('A', 3) + Rec('B', 4) + "xx");
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
 
   long kept = -1;
@@ -304,7 +297,7 @@ TEST_F(RecordFileTest, RewriteRecordsKeepsOrderAndPermissions) {
           path, kLen, [](const vb::RecordSlot& r) { return r.bytes[0] != 'B'; }, scratch, &kept),
       FileStatus::Ok);
   EXPECT_EQ(kept, 2);
-  EXPECT_EQ(ReadBytes(path), Rec('A', 1) + Rec('A', 3));
+  EXPECT_EQ(FileBytes(path), Rec('A', 1) + Rec('A', 3));
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -313,14 +306,14 @@ TEST_F(RecordFileTest, RewriteRecordsKeepsOrderAndPermissions) {
   // Default scratch name; keeping nothing leaves an empty file.
   ASSERT_EQ(vb::RewriteRecords(path, kLen, [](const vb::RecordSlot&) { return false; }),
             FileStatus::Ok);
-  EXPECT_EQ(ReadBytes(path), "");
+  EXPECT_EQ(FileBytes(path), "");
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"RECORDS.DAT"});
 }
 
 // What `change` makes of the records is the new file; false leaves the file as it was.
 TEST_F(RecordFileTest, ModifyRecordsReplacesContents) {
   const std::string path = PathOf("STUDENTS.DAT");
-  WriteBytes(path, Rec('S', 1) + Rec('S', 2) + Rec('S', 3) + "tail");
+  WriteFileBytes(path, Rec('S', 1) + Rec('S', 2) + Rec('S', 3) + "tail");
   std::vector<std::string> seen;
   ASSERT_EQ(vb::ModifyRecords(
                 path, kLen,
@@ -332,27 +325,27 @@ TEST_F(RecordFileTest, ModifyRecordsReplacesContents) {
                 PathOf("STUDENTS.TMP")),
             FileStatus::Ok);
   EXPECT_EQ(seen, (std::vector<std::string>{Rec('S', 1), Rec('S', 2), Rec('S', 3)}));
-  EXPECT_EQ(ReadBytes(path), Rec('S', 1) + Rec('S', 3));
+  EXPECT_EQ(FileBytes(path), Rec('S', 1) + Rec('S', 3));
   const auto unchanged = [](std::vector<std::string>& records) {
     records.clear();
     return false;
   };
   ASSERT_EQ(vb::ModifyRecords(path, kLen, unchanged), FileStatus::Ok);
-  EXPECT_EQ(ReadBytes(path), Rec('S', 1) + Rec('S', 3));
+  EXPECT_EQ(FileBytes(path), Rec('S', 1) + Rec('S', 3));
   EXPECT_EQ(vb::ModifyRecords(path, kLen,
                               [](std::vector<std::string>& records) {
                                 records.push_back("short");
                                 return true;
                               }),
             FileStatus::BadArgument);
-  EXPECT_EQ(ReadBytes(path), Rec('S', 1) + Rec('S', 3));
+  EXPECT_EQ(FileBytes(path), Rec('S', 1) + Rec('S', 3));
 
   const auto replace = [](std::vector<std::string>& records) {
     records = {Rec('N', 1)};
     return true;
   };
   ASSERT_EQ(vb::ModifyRecords(PathOf("new.dat"), kLen, replace), FileStatus::Ok);  // created
-  EXPECT_EQ(ReadBytes(PathOf("new.dat")), Rec('N', 1));
+  EXPECT_EQ(FileBytes(PathOf("new.dat")), Rec('N', 1));
   QStringList files = QDir(dir_.path()).entryList(QDir::Files);
   files.sort();
   EXPECT_EQ(files, (QStringList{"STUDENTS.DAT", "new.dat"})) << "no scratch file is left";
@@ -384,7 +377,7 @@ TEST_F(RecordFileTest, FailedRewriteLeavesTheOldFileAsItWas) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteBytes(path, oldBytes);
+    WriteFileBytes(path, oldBytes);
     FileStatus st = FileStatus::Ok, rewritten = FileStatus::Ok;
     std::string why;
     {
@@ -403,7 +396,7 @@ TEST_F(RecordFileTest, FailedRewriteLeavesTheOldFileAsItWas) {
     EXPECT_NE(st, FileStatus::Ok);
     EXPECT_EQ(rewritten, st);
     EXPECT_EQ(why, c.why);
-    EXPECT_EQ(ReadBytes(path), oldBytes);
+    EXPECT_EQ(FileBytes(path), oldBytes);
     const QString scratchFolder = QFileInfo(QString::fromStdString(c.scratch)).absolutePath();
     EXPECT_EQ(QDir(scratchFolder).entryList({"RECORDS.TMP*"}, QDir::Files), QStringList())
         << "a half-made scratch file was left";
@@ -474,7 +467,7 @@ TEST_F(RecordFileTest, TwoProcessesAppendingLoseNothing) {
   const std::string path = PathOf("records.dat");
   constexpr int kEach = 500;
   ASSERT_TRUE(AppendFromStations(path, 2, kEach));
-  EXPECT_EQ(ReadBytes(path).size(), 2u * kEach * kLen) << "no partial records";
+  EXPECT_EQ(FileBytes(path).size(), 2u * kEach * kLen) << "no partial records";
   ExpectEveryStationsRecords(vb::ReadAllRecords(path, kLen), 0, 2, kEach);
 }
 
@@ -482,7 +475,7 @@ TEST_F(RecordFileTest, AppendsDuringRewritesAreKept) {
   const std::string path = PathOf("RECORDS.DAT");
   std::string initial;
   for (int i = 0; i < 50; ++i) initial += Rec('X', i);
-  WriteBytes(path, initial);
+  WriteFileBytes(path, initial);
 
   // The child appends until told to stop, then reports how many records it appended.
   int stop[2], report[2];
@@ -510,7 +503,7 @@ TEST_F(RecordFileTest, AppendsDuringRewritesAreKept) {
   // Rewrite over and over while the child appends (removing one X record each time), until a few
   // hundred appends have met the rewrites.
   const auto giveUp = std::chrono::steady_clock::now() + 5s;
-  for (int i = 0; i < 100 || ReadBytes(path).size() < 350 * kLen; ++i) {
+  for (int i = 0; i < 100 || FileBytes(path).size() < 350 * kLen; ++i) {
     const std::string gone = Rec('X', i % 50);
     ASSERT_EQ(
         vb::RewriteRecords(path, kLen, [&](const vb::RecordSlot& r) { return r.bytes != gone; }),
@@ -538,7 +531,7 @@ TEST_F(RecordFileTest, AppendsDuringRewritesAreKept) {
 TEST_F(RecordFileTest, ExclusiveLockElsewhereMakesEveryCallGiveUp) {
   const std::string path = PathOf("RECORDS.DAT");
   const std::string oldBytes = Rec('A', 1) + Rec('A', 2);
-  WriteBytes(path, oldBytes);
+  WriteFileBytes(path, oldBytes);
   LockHolder holder(path, F_WRLCK);
   ASSERT_TRUE(holder.locked());
 
@@ -576,20 +569,20 @@ TEST_F(RecordFileTest, ExclusiveLockElsewhereMakesEveryCallGiveUp) {
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, kPatience);
     EXPECT_LT(waited, 500ms);
-    EXPECT_EQ(ReadBytes(path), oldBytes);
+    EXPECT_EQ(FileBytes(path), oldBytes);
   }
 }
 
 TEST_F(RecordFileTest, SharedLockElsewhereLetsReadersIn) {
   const std::string path = PathOf("RECORDS.DAT");
-  WriteBytes(path, Rec('A', 1));
+  WriteFileBytes(path, Rec('A', 1));
   LockHolder holder(path, F_RDLCK);
   ASSERT_TRUE(holder.locked());
   FileStatus st = FileStatus::Missing;
   EXPECT_EQ(vb::ReadAllRecords(path, kLen, &st, 50ms).size(), 1u);
   EXPECT_EQ(st, FileStatus::Ok);
   EXPECT_EQ(vb::AppendRecord(path, Rec('A', 2), 20ms), FileStatus::Locked);
-  EXPECT_EQ(ReadBytes(path), Rec('A', 1));
+  EXPECT_EQ(FileBytes(path), Rec('A', 1));
 }
 
 // Eight stations appending at once keep every record, whole and in each station's order, also
@@ -610,7 +603,7 @@ TEST_F(RecordFileTest, EightAppendersKeepEveryRecordWithAndWithoutLocks) {
     const std::string path = PathOf(std::string(row.what).substr(0, 5) +
                                     (row.lockFilesRefused ? "-unlocked.dat" : ".dat"));
     // Under a lock a partial record left by a crash is replaced by the next append.
-    WriteBytes(path, Rec('X', 0) + (row.lockFilesRefused ? "" : "PART"));
+    WriteFileBytes(path, Rec('X', 0) + (row.lockFilesRefused ? "" : "PART"));
     std::vector<std::string> unlocked;
     {
       const LockSeam seam(
@@ -622,7 +615,7 @@ TEST_F(RecordFileTest, EightAppendersKeepEveryRecordWithAndWithoutLocks) {
       EXPECT_TRUE(AppendFromStations(path, kStations, kEach));
     }
 
-    ASSERT_EQ(ReadBytes(path).size() % kLen, 0u) << "no partial records";
+    ASSERT_EQ(FileBytes(path).size() % kLen, 0u) << "no partial records";
     const auto records = vb::ReadAllRecords(path, kLen);
     ASSERT_GE(records.size(), 2u);
     EXPECT_EQ(records[0], Rec('X', 0));
@@ -632,35 +625,6 @@ TEST_F(RecordFileTest, EightAppendersKeepEveryRecordWithAndWithoutLocks) {
   }
 }
 
-// A child process that runs until it goes out of scope.
-class RecordFileIdleChild {
- public:
-  RecordFileIdleChild() {
-    int release[2];
-    if (::pipe(release) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(release[1]);
-      char c;
-      while (::read(release[0], &c, 1) > 0) {
-      }
-      ::_exit(0);
-    }
-    ::close(release[0]);
-    release_ = release[1];
-  }
-  ~RecordFileIdleChild() { End(); }
-  void End() {
-    if (release_ >= 0) ::close(release_);
-    release_ = -1;
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-  }
-  long pid() const { return pid_; }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-};
 
 std::string RecordFileLockText(const vb::io::ScratchMark& mark) {
   return "~lock~" + vb::io::MarkText(mark) + "\n";
@@ -671,7 +635,7 @@ std::string RecordFileLockText(const vb::io::ScratchMark& mark) {
 // another computer's once it has stayed unchanged for a while. A running process's lock file, and
 // a file of that name that is not the program's, are never removed: the file is in use.
 TEST_F(RecordFileTest, ALockFileLeftBehindIsTakenOverOnlyWhenItsStationIsGone) {
-  RecordFileIdleChild running, ended;
+  testing_support::IdleChild running, ended;
   const long gone = ended.pid();
   ended.End();
   struct Row {
@@ -718,18 +682,18 @@ TEST_F(RecordFileTest, ALockFileLeftBehindIsTakenOverOnlyWhenItsStationIsGone) {
   for (const Op& op : ops) {
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(op.what) + ", " + row.what);
-      WriteBytes(path, Rec('A', 1) + Rec('A', 2));
-      WriteBytes(lockPath, row.contents);
+      WriteFileBytes(path, Rec('A', 1) + Rec('A', 2));
+      WriteFileBytes(lockPath, row.contents);
       const FileStatus st = op.run(path, row.patience);
       if (row.takenOver) {
         EXPECT_EQ(st, FileStatus::Ok);
-        EXPECT_EQ(ReadBytes(path), op.after);
+        EXPECT_EQ(FileBytes(path), op.after);
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(lockPath)));
       } else {
         EXPECT_EQ(st, FileStatus::Locked);
         EXPECT_EQ(vb::LastFileProblem(), "another computer or program is using it");
-        EXPECT_EQ(ReadBytes(path), Rec('A', 1) + Rec('A', 2));
-        EXPECT_EQ(ReadBytes(lockPath), row.contents) << "the file is left as it was";
+        EXPECT_EQ(FileBytes(path), Rec('A', 1) + Rec('A', 2));
+        EXPECT_EQ(FileBytes(lockPath), row.contents) << "the file is left as it was";
       }
       EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), row.takenOver ? 1 : 2);
       QFile::remove(QString::fromStdString(lockPath));
@@ -743,7 +707,7 @@ TEST_F(RecordFileTest, ALockFileLeftBehindIsTakenOverOnlyWhenItsStationIsGone) {
 TEST_F(RecordFileTest, ALiveStationsLockFileIsNotTakenOverThroughALongStep) {
   const LockSeam seam(true, nullptr);
   const std::string path = PathOf("RECORDS.DAT");
-  WriteBytes(path, Rec('A', 1) + Rec('X', 1) + Rec('A', 2));
+  WriteFileBytes(path, Rec('A', 1) + Rec('X', 1) + Rec('A', 2));
   int atStep[2];
   ASSERT_EQ(::pipe(atStep), 0);
   const pid_t other = ::fork();
@@ -768,7 +732,7 @@ TEST_F(RecordFileTest, ALiveStationsLockFileIsNotTakenOverThroughALongStep) {
   ::close(atStep[0]);
   EXPECT_EQ(vb::AppendRecord(path, Rec('B', 1), 10s), FileStatus::Ok);
   EXPECT_EQ(WaitExitCode(other), 0);
-  EXPECT_EQ(ReadBytes(path), Rec('A', 1) + Rec('A', 2) + Rec('B', 1));
+  EXPECT_EQ(FileBytes(path), Rec('A', 1) + Rec('A', 2) + Rec('B', 1));
 }
 
 // Where the folder lets the program write the data file but not create a file beside it, appends
@@ -778,7 +742,7 @@ TEST_F(RecordFileTest, WhereNoLockFileCanBeMadeAppendsGoOnAndChangesAreRefused) 
   const std::string folder = PathOf("share");
   const std::string path = folder + "/RECORDS.DAT";
   ASSERT_TRUE(QDir(dir_.path()).mkdir("share"));
-  WriteBytes(path, Rec('A', 1));
+  WriteFileBytes(path, Rec('A', 1));
   ASSERT_EQ(::chmod(dir_.path().toUtf8().constData(), 0755), 0);
   ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
   ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
@@ -800,7 +764,7 @@ TEST_F(RecordFileTest, WhereNoLockFileCanBeMadeAppendsGoOnAndChangesAreRefused) 
   ::chmod(folder.c_str(), 0755);
   if (code == 90) GTEST_SKIP() << "no ordinary user to stand in";
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(ReadBytes(path), Rec('A', 1) + Rec('B', 1));
+  EXPECT_EQ(FileBytes(path), Rec('A', 1) + Rec('B', 1));
 }
 
 // A record the disk takes only part of is cut back under the lock, and the failure says why in
@@ -810,7 +774,7 @@ TEST_F(RecordFileTest, AnAppendTheDiskRefusesIsCutBackAndSaysWhy) {
     SCOPED_TRACE(locksRefused ? "lock file" : "locks working");
     const LockSeam seam(locksRefused, nullptr);
     const std::string path = PathOf(locksRefused ? "lockfile.dat" : "locked.dat");
-    WriteBytes(path, Rec('A', 1) + Rec('A', 2));
+    WriteFileBytes(path, Rec('A', 1) + Rec('A', 2));
     FileStatus st = FileStatus::Ok;
     std::string why;
     {
@@ -820,9 +784,9 @@ TEST_F(RecordFileTest, AnAppendTheDiskRefusesIsCutBackAndSaysWhy) {
     }
     EXPECT_EQ(st, FileStatus::IoError);
     EXPECT_EQ(why, "file too large");
-    EXPECT_EQ(ReadBytes(path), Rec('A', 1) + Rec('A', 2));
+    EXPECT_EQ(FileBytes(path), Rec('A', 1) + Rec('A', 2));
     ASSERT_EQ(vb::AppendRecord(path, Rec('B', 2)), FileStatus::Ok);
-    EXPECT_EQ(ReadBytes(path), Rec('A', 1) + Rec('A', 2) + Rec('B', 2));
+    EXPECT_EQ(FileBytes(path), Rec('A', 1) + Rec('A', 2) + Rec('B', 2));
   }
 }
 
@@ -860,8 +824,8 @@ TEST_F(RecordFileTest, ChangeFilesPutsNothingInPlaceUntilEveryNewFileIsWritten) 
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    WriteBytes(first, firstBytes);
-    WriteBytes(second, secondBytes);
+    WriteFileBytes(first, firstBytes);
+    WriteFileBytes(second, secondBytes);
     const LockSeam seam(row.locksRefused, nullptr);
     vb::SetFileStepHookForTesting(row.hook);
     const std::vector<vb::FileChange> changes = {
@@ -889,8 +853,8 @@ TEST_F(RecordFileTest, ChangeFilesPutsNothingInPlaceUntilEveryNewFileIsWritten) 
       EXPECT_EQ(done.failed, row.failed);
       EXPECT_EQ(why, row.why);
     }
-    EXPECT_EQ(ReadBytes(first), row.placed >= 1 ? Rec('A', 1) : firstBytes);
-    EXPECT_EQ(ReadBytes(second), row.placed == 2 ? secondBytes + Rec('S', 2) + Rec('S', 3)
+    EXPECT_EQ(FileBytes(first), row.placed >= 1 ? Rec('A', 1) : firstBytes);
+    EXPECT_EQ(FileBytes(second), row.placed == 2 ? secondBytes + Rec('S', 2) + Rec('S', 3)
                                                  : secondBytes);
     QStringList files = QDir(dir_.path()).entryList(QDir::Files);
     files.sort();
@@ -930,7 +894,7 @@ TEST_F(RecordFileTest, AStationKilledAnywhereLeavesNothingPartialBehind) {
                    std::to_string(after.count()) + " ms");
       const LockSeam seam(refused, nullptr);
       const std::string path = PathOf("RECORDS.DAT");
-      WriteBytes(path, Rec('A', 0));
+      WriteFileBytes(path, Rec('A', 0));
       const pid_t station = StartKilledStation(path, 'K');
       ASSERT_GT(station, 0);
       std::this_thread::sleep_for(after);
@@ -942,7 +906,7 @@ TEST_F(RecordFileTest, AStationKilledAnywhereLeavesNothingPartialBehind) {
       ASSERT_EQ(vb::RewriteRecords(path, kLen, [](const vb::RecordSlot&) { return true; }),
                 FileStatus::Ok)
           << vb::LastFileProblem();
-      const std::string bytes = ReadBytes(path);
+      const std::string bytes = FileBytes(path);
       ASSERT_EQ(bytes.size() % kLen, 0u);
       EXPECT_EQ(bytes.substr(0, kLen), Rec('A', 0));
       EXPECT_EQ(bytes.substr(bytes.size() - kLen), Rec('Z', 0));

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "platform/recordfile.h"
+#include "support/idle_child.h"
 
 namespace {
 
@@ -44,38 +45,9 @@ std::string ReadScratchBytes(const std::string& path) {
   return s.str();
 }
 
-// A child process that waits until it goes out of scope; `Gone` is a process that has ended.
-class Child {
- public:
-  Child() {
-    int release[2];
-    if (::pipe(release) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(release[1]);
-      char c;
-      while (::read(release[0], &c, 1) > 0) {
-      }
-      ::_exit(0);
-    }
-    ::close(release[0]);
-    release_ = release[1];
-  }
-  ~Child() { End(); }
-  void End() {
-    if (release_ >= 0) ::close(release_);
-    release_ = -1;
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-  }
-  pid_t pid() const { return pid_; }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-};
 
 long GonePid() {
-  Child child;
+  testing_support::IdleChild child;
   const long pid = child.pid();
   child.End();
   return pid;
@@ -117,7 +89,7 @@ class ScratchFileTest : public ::testing::Test {
 // computer's whose process has ended at once, another computer's once ten minutes old. One whose
 // process still runs, or another computer's just made, is kept.
 TEST_F(ScratchFileTest, ALeftoverIsNeverWaitedForAndGoesOnceStale) {
-  Child running;
+  testing_support::IdleChild running;
   const Unreaped unreaped;
   ScratchMark gone = vb::io::MarkOf(GonePid());
   ScratchMark reused = vb::io::MarkOf(::getpid());  // a number given again to a later process

@@ -61,16 +61,6 @@ void ShowNetworkLoginPickingEveryClass(int rounds) {
   EXPECT_TRUE(user.Finished());
 }
 
-// Loads the single-user login and skips it.
-void ShowLoginAndSkip() {
-  ScriptedUser user;
-  ClickIn(user, "", "Click to Continue");
-  ClickIn(user, "Student Login", "Skip Login");
-  user.Start();
-  frmLogin::Get().Show(vb::vbModal);
-  EXPECT_TRUE(user.Finished());
-}
-
 TEST_F(DamagedFilesTest, RosterReadersListWholeRecordsAndStillAdd) {
   for (const Damage& d : DamagedVersions(FormatStudentRecord("Ann", 1))) {
     SCOPED_TRACE(d.what);

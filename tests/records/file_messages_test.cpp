@@ -125,15 +125,7 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
     const FileMessagesRefusal refusal;
     act();
   };
-  // The roster login as a student meets it: the splash screen, then Skip Login.
-  const auto login = [] {
-    ScriptedUser user;
-    ClickIn(user, "", "Click to Continue");
-    ClickIn(user, "Student Login", "Skip Login");
-    user.Start();
-    frmLogin::Get().Show(vb::vbModal);
-    EXPECT_TRUE(user.Finished());
-  };
+  const auto login = ShowLoginAndSkip;
   // The report into a PDF in `folder`, as if it were the data folder.
   const auto reportInto = [](const std::string& folder) {
     gMakeReportPrinter = [folder] {

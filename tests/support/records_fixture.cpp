@@ -91,6 +91,15 @@ void InManager(const std::function<void(ScriptedUser&)>& steps) {
   InWindow(frmRecords::Get(), kManager, steps);
 }
 
+void ShowLoginAndSkip() {
+  ScriptedUser user;
+  ClickIn(user, "", "Click to Continue");
+  ClickIn(user, "Student Login", "Skip Login");
+  user.Start();
+  frmLogin::Get().Show(vb::vbModal);
+  EXPECT_TRUE(user.Finished());
+}
+
 void RecordsTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
   gSiteMode = siteMode;

@@ -53,6 +53,8 @@ QListWidget* NetworkStudentList();
 // Menu"; expects every step to have been taken.
 void InEditor(const std::function<void(ScriptedUser&)>& steps);
 void InManager(const std::function<void(ScriptedUser&)>& steps);
+// Loads the roster login as a student meets it, its splash screen first, and skips it.
+void ShowLoginAndSkip();
 
 // Record builders, all in the layouts the files use.
 std::string RosterRecord(const std::string& name, const std::string& numberField);  // 25 characters
