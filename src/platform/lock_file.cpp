@@ -88,8 +88,12 @@ bool Stale(const std::string& path, Watch& watch, struct stat& judged) {
   const auto now = Clock::now();
   const bool changed = !watch.seen || !Unchanged(watch.st, judged) || watch.text != text;
   if (changed) watch = {judged, std::move(text), now, true};
-  if (marked && mark.host == ThisHost()) return !ProcessLives(mark);
-  return !changed && now - watch.since >= kStaleLockAge;
+  if (changed) return false;
+  // A process of this computer that is gone: as soon as the file has missed two heartbeats, for
+  // computers cloned from one image can share a name, and a live holder on another of them beats.
+  if (marked && mark.host == ThisHost() && !ProcessLives(mark))
+    return now - watch.since >= kGoneHolderWait;
+  return now - watch.since >= kStaleLockAge;
 }
 
 // Removes `path` when it is still the file judged: the same file, unchanged, holding `text`.

@@ -7,14 +7,15 @@
 // it is held, a thread of the holder touches it every quarter second, however long a step of the
 // writer takes, so that another computer can tell a live lock from one whose station died.
 //
-// A lock file is taken over when it is plainly stale: at once when it names a process of this
-// computer that is gone; another computer's once it has stayed unchanged (the same file, size,
-// times and bytes, as we see them; every heartbeat writes a new count into it, since a share may
-// keep times only to the second) for kStaleLockAge by our own clock, many heartbeats long. The
-// two computers' clocks are never compared. A file that holds only the beginning of a lock file's
-// first line (a station that died between creating it and writing its mark) is judged as another
-// computer's. A file of that name whose contents are not exactly
-// such a mark belongs to somebody else: it is never removed, and the data file counts as in use
+// A lock file is taken over when it is plainly stale: when it names a process of this computer
+// that is gone, as soon as it has missed two heartbeats (computers cloned from one image may share
+// a name, and a live holder of that name on another one beats); another computer's once it has
+// stayed unchanged (the same file, size, times and bytes, as we see them; every heartbeat writes a
+// new count into it, since a share may keep times only to the second) for kStaleLockAge by our own
+// clock, many heartbeats long. The two computers' clocks are never compared. A file that holds only
+// the beginning of a lock file's first line (a station that died between creating it and writing
+// its mark) is judged as another computer's. A file of that name whose contents are not such a
+// lock file's belongs to somebody else: it is never removed, and the data file counts as in use
 // while it is there.
 //
 // Taking over: two stations that both judged one lock file stale must not both remove "it" by
@@ -40,6 +41,10 @@ namespace vb::io {
 // kLockHeartbeat while it works.
 inline constexpr std::chrono::milliseconds kStaleLockAge{1000};
 inline constexpr std::chrono::milliseconds kLockHeartbeat{250};
+// A lock file naming a process of this computer that is gone is taken over once it has stayed
+// unchanged this long (two heartbeats): another computer of the same name may hold it.
+inline constexpr std::chrono::milliseconds kGoneHolderWait =
+    2 * kLockHeartbeat + std::chrono::milliseconds(50);
 
 // The lock file's name for a data file.
 std::string LockFilePath(const std::string& dataPath);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -631,9 +632,10 @@ std::string RecordFileLockText(const vb::io::ScratchMark& mark) {
 }
 
 // Where the folder refuses byte-range locks, a lock file left behind is taken over only when its
-// station is plainly gone: at once when it names a process of this computer that has ended,
-// another computer's once it has stayed unchanged for a while. A running process's lock file, and
-// a file of that name that is not the program's, are never removed: the file is in use.
+// station is plainly gone: when it names a process of this computer that has ended, as soon as it
+// has missed two heartbeats; another computer's once it has stayed unchanged for a while. A running
+// process's lock file, and a file of that name that is not the program's, are never removed: the
+// file is in use.
 TEST_F(RecordFileTest, ALockFileLeftBehindIsTakenOverOnlyWhenItsStationIsGone) {
   testing_support::IdleChild running, ended;
   const long gone = ended.pid();
@@ -645,7 +647,7 @@ TEST_F(RecordFileTest, ALockFileLeftBehindIsTakenOverOnlyWhenItsStationIsGone) {
     bool takenOver;
   };
   const Row rows[] = {
-      {"a process of this computer that is gone", RecordFileLockText(vb::io::MarkOf(gone)), 100ms,
+      {"a process of this computer that is gone", RecordFileLockText(vb::io::MarkOf(gone)), 1s,
        true},
       {"another computer's, left unchanged",
        RecordFileLockText({"another-computer.example", 4242, 7}), 3s, true},
@@ -699,6 +701,37 @@ TEST_F(RecordFileTest, ALockFileLeftBehindIsTakenOverOnlyWhenItsStationIsGone) {
       QFile::remove(QString::fromStdString(lockPath));
     }
   }
+}
+
+// Computers cloned from one image may share a name: a lock file naming a process of this computer
+// that is gone here, but whose holder keeps beating (another computer of the same name), is not
+// taken over.
+TEST_F(RecordFileTest, ALockFileOfTheSameComputerNameThatBeatsIsNotTakenOver) {
+  testing_support::IdleChild ended;
+  const long gone = ended.pid();
+  ended.End();
+  const LockSeam seam(true, nullptr);
+  const std::string path = PathOf("RECORDS.DAT");
+  const std::string lockPath = path + ".~lock~";
+  WriteFileBytes(path, Rec('A', 1));
+  const std::string mark = RecordFileLockText(vb::io::MarkOf(gone));
+  WriteFileBytes(lockPath, mark);
+  std::atomic<bool> stop{false};
+  std::thread beating([&] {
+    for (int beat = 1; !stop; ++beat) {
+      std::this_thread::sleep_for(vb::io::kLockHeartbeat);
+      char count[16];
+      std::snprintf(count, sizeof count, "%010d\n", beat);
+      WriteFileBytes(lockPath, mark + count);
+    }
+  });
+  EXPECT_EQ(vb::AppendRecord(path, Rec('B', 1), 1500ms), FileStatus::Locked);
+  stop = true;
+  beating.join();
+  EXPECT_EQ(FileBytes(path), Rec('A', 1));
+  // Once it stops beating it is taken over.
+  EXPECT_EQ(vb::AppendRecord(path, Rec('B', 1)), FileStatus::Ok);
+  EXPECT_EQ(FileBytes(path), Rec('A', 1) + Rec('B', 1));
 }
 
 // Another computer that holds the lock file through a step that takes longer than a lock file
@@ -885,8 +918,8 @@ pid_t StartKilledStation(const std::string& path, char tag) {
 
 // A station killed at any moment of an append or an erase (kill -9) leaves nothing that stops or
 // spoils the next writer: its lock file, where locks are refused, is taken over within a writer's
-// patience (at once when it holds its mark, as its process is gone), its torn record is cut by the
-// next append, its scratch file goes with the next change.
+// patience (after two missed heartbeats when it holds its mark, as its process is gone), its torn
+// record is cut by the next append, its scratch file goes with the next change.
 TEST_F(RecordFileTest, AStationKilledAnywhereLeavesNothingPartialBehind) {
   for (const bool refused : {false, true}) {
     for (const auto after : {2ms, 5ms, 11ms, 23ms, 37ms}) {
