@@ -69,11 +69,12 @@ bool IsUnfinishedLockText(std::string_view text) {
                                          : text.substr(0, kLockTag.size()) == kLockTag);
 }
 
-// Whether the lock file at `path` is stale (see the top of lock_file.h); `judged` receives the file
-// looked at. A missing file, or one of somebody else's, is not.
-bool Stale(const std::string& path, Watch& watch, struct stat& judged) {
+// Whether the lock file at `path` is stale (see the top of lock_file.h); `watch` then holds the
+// file as judged. A missing file, or one of somebody else's, is not.
+bool Stale(const std::string& path, Watch& watch) {
   // Opened rather than stat'ed by name, so that a share shows the file as it is now.
   Fd fd(OpenRetrying(path.c_str(), O_RDONLY));
+  struct stat judged {};
   constexpr off_t kLongest = 256;
   if (!fd.valid() || ::fstat(fd.get(), &judged) != 0 || !S_ISREG(judged.st_mode) ||
       judged.st_size > kLongest)
@@ -86,9 +87,10 @@ bool Stale(const std::string& path, Watch& watch, struct stat& judged) {
   // Judged by its bytes as well as by its times: a share may keep times only to a second or two,
   // and the heartbeat changes the bytes at every beat.
   const auto now = Clock::now();
-  const bool changed = !watch.seen || !Unchanged(watch.st, judged) || watch.text != text;
-  if (changed) watch = {judged, std::move(text), now, true};
-  if (changed) return false;
+  if (!watch.seen || !Unchanged(watch.st, judged) || watch.text != text) {
+    watch = {judged, std::move(text), now, true};
+    return false;
+  }
   // A process of this computer that is gone: as soon as the file has missed two heartbeats, for
   // computers cloned from one image can share a name, and a live holder on another of them beats.
   if (marked && mark.host == ThisHost() && !ProcessLives(mark))
@@ -96,13 +98,14 @@ bool Stale(const std::string& path, Watch& watch, struct stat& judged) {
   return now - watch.since >= kStaleLockAge;
 }
 
-// Removes `path` when it is still the file judged: the same file, unchanged, holding `text`.
-bool RemoveIfSame(const std::string& path, const struct stat& judged, const std::string& text) {
+// Removes `path` when it is still the file judged: the same file, unchanged, with the same bytes.
+bool RemoveIfSame(const std::string& path, const Watch& judged) {
   Fd fd(OpenRetrying(path.c_str(), O_RDONLY));
   struct stat now {};
   std::string bytes;
-  return fd.valid() && ::fstat(fd.get(), &now) == 0 && Unchanged(judged, now) &&
-         ReadBytes(fd.get(), bytes, now.st_size) && bytes == text && ::unlink(path.c_str()) == 0;
+  return fd.valid() && ::fstat(fd.get(), &now) == 0 && Unchanged(judged.st, now) &&
+         ReadBytes(fd.get(), bytes, now.st_size) && bytes == judged.text &&
+         ::unlink(path.c_str()) == 0;
 }
 
 // Removes the stale lock file `lockPath`, as judged, under the breaking lock (see the top of
@@ -111,12 +114,10 @@ bool Break(const std::string& lockPath, const Watch& judged, Watch& breakWatch) 
   const std::string breakPath = lockPath + std::string(kBreakSuffix);
   Fd breaker = CreateMarked(breakPath);
   if (!breaker.valid()) {
-    struct stat stale {};
-    if (errno == EEXIST && Stale(breakPath, breakWatch, stale))
-      RemoveIfSame(breakPath, stale, breakWatch.text);
+    if (errno == EEXIST && Stale(breakPath, breakWatch)) RemoveIfSame(breakPath, breakWatch);
     return false;
   }
-  const bool removed = RemoveIfSame(lockPath, judged.st, judged.text);
+  const bool removed = RemoveIfSame(lockPath, judged);
   breaker.Reset();
   ::unlink(breakPath.c_str());
   return removed;
@@ -142,8 +143,7 @@ void LockFile::Beat() {
   while (!stop_.wait_for(lock, kLockHeartbeat, [this] { return stopping_; })) {
     char line[kBeatDigits + 2];
     std::snprintf(line, sizeof line, "%0*lu\n", kBeatDigits, ++beats % 10000000000UL);
-    WriteFully(fd_.get(), line, kBeatDigits + 1, at);
-    ::futimens(fd_.get(), nullptr);
+    WriteFully(fd_.get(), line, kBeatDigits + 1, at);  // a write gives the file a new time too
   }
 }
 
@@ -180,8 +180,7 @@ std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_
       status = FailedWithErrno(FileStatus::CannotOpen);
       return nullptr;
     }
-    struct stat judged {};
-    if (Stale(path, watch, judged) && Break(path, watch, breakWatch)) continue;
+    if (Stale(path, watch) && Break(path, watch, breakWatch)) continue;
     if (Clock::now() >= deadline) {
       status = Failed(FileStatus::Locked, kInUse);
       return nullptr;

@@ -4,8 +4,9 @@
 // creates `<data file>.~lock~` beside the data file, exclusively (O_CREAT | O_EXCL, which the
 // server carries out as one step), holding the mark of its computer, process and process start
 // (the mark of scratch_file.h), and removes it when done, only while it is still its own. While
-// it is held, a thread of the holder touches it every quarter second, however long a step of the
-// writer takes, so that another computer can tell a live lock from one whose station died.
+// it is held, a thread of the holder writes a new count into it every quarter second, however
+// long a step of the writer takes, so that another computer can tell a live lock from one whose
+// station died.
 //
 // A lock file is taken over when it is plainly stale: when it names a process of this computer
 // that is gone, as soon as it has missed two heartbeats (computers cloned from one image may share
@@ -37,7 +38,7 @@
 
 namespace vb::io {
 
-// Another computer's lock file unchanged this long is stale: its holder touches it every
+// Another computer's lock file unchanged this long is stale: its holder writes into it every
 // kLockHeartbeat while it works.
 inline constexpr std::chrono::milliseconds kStaleLockAge{1000};
 inline constexpr std::chrono::milliseconds kLockHeartbeat{250};

@@ -223,7 +223,8 @@ void Printer::SetScaleInches() {
 }
 
 QFont Printer::ScaledFont(double pointSize) const {
-  return MakeFont(QString::fromStdString(fontFamily_), pointSize * textScale_, fontBold_, fontItalic_);
+  return MakeFont(QString::fromStdString(fontFamily_), pointSize * textScale_, fontBold_,
+                  fontItalic_);
 }
 
 void Printer::SetFont(const std::string& family, double pointSize, bool bold, bool italic) {
@@ -341,9 +342,10 @@ bool Printer::DrawPiece(const QString& text, bool endLine) {
   // A printer cuts off what lies outside its printable area; a new sheet here would come between
   // the document's own, so the document is told instead.
   const QRectF area = PrintablePx().adjusted(-kRoundingPx, -kRoundingPx, kRoundingPx, kRoundingPx);
-  const bool outside = at.y() < area.top() || at.y() + metrics.height() > area.bottom() ||
-                       (!text.isEmpty() && (at.x() < area.left() ||
-                                            at.x() + metrics.horizontalAdvance(text) > area.right()));
+  const bool outside =
+      at.y() < area.top() || at.y() + metrics.height() > area.bottom() ||
+      (!text.isEmpty() &&
+       (at.x() < area.left() || at.x() + metrics.horizontalAdvance(text) > area.right()));
   if (outside) return Fail(Status::NoRoom, "A line runs outside the printable area of the page.");
   if (!text.isEmpty()) {
     painter_->setFont(font_);

@@ -102,8 +102,9 @@ struct FilesChanged {
 // so that two such calls never wait for each other crosswise), reads each (a missing file is
 // created empty), lets each change make its new records, writes every new file, and only then
 // renames them over the old ones one after another, in list order. A failure before the first
-// rename changes nothing. A path that is a symbolic link is changed where it points (a link to
-// nothing: created there), the scratch file going beside that file, so that the link stays. When any change returns false nothing is written and the result is Ok.
+// rename changes nothing. When any change returns false nothing is written and the result is Ok.
+// A path that is a symbolic link is changed where it points (a link to nothing: created there),
+// the scratch file going beside that file, so that the link stays.
 FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
                          std::chrono::milliseconds patience = kDefaultLockPatience);
 

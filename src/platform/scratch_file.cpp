@@ -12,8 +12,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <vector>
 #include <sstream>
+#include <vector>
 
 #include "platform/file_names.h"
 
@@ -149,8 +149,8 @@ void TryChown(int fd, uid_t uid, gid_t gid) {
   if (::fchown(fd, uid, gid) != 0) errno = 0;
 }
 
-// Gives the new file `fd` the old file's group, owner (where the system lets us) and mode: group and
-// owner first, as giving them may clear the set-group-id bit. A new file that the old one's group
+// Gives the new file `fd` the old file's group, owner (where the system lets us) and mode: group
+// and owner first, as giving them may clear the set-group-id bit. A new file that the old one's group
 // or owner could no longer use is not put in its place; the reason is returned (empty when it may
 // go in). Editors in that case write the old file over in place; a data file is not, since one
 // left half-written loses records and every hard link of it would change too.

@@ -24,8 +24,8 @@ class SystemReportPrinter : public ReportPrinter {
     printer_.SetFont(family, pointSize);
   }
   void FitPage(int lines, int columns) override {
-    printer_.FitText(std::vector<Printer::Line>(static_cast<std::size_t>(lines),
-                                                {std::string(static_cast<std::size_t>(columns), 'M')}));
+    const Printer::Line widest{std::string(static_cast<std::size_t>(columns), 'M')};
+    printer_.FitText(std::vector<Printer::Line>(static_cast<std::size_t>(lines), widest));
   }
   bool Print(const std::string& line) override { return printer_.Print(line); }
   bool EndDoc() override { return printer_.EndDoc(); }
