@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/logged_in.h"
+#include "platform/file_io.h"
 
 inline constexpr int kSessionRecordLength = 25;
 // The product code that starts this program's records.
@@ -26,7 +27,7 @@ inline constexpr int kLastProblemType = 27;
 inline long gSessionStartTime = 0;
 
 // How long the records file may stay locked or unopenable before the student is told.
-inline std::chrono::milliseconds gRecordsFilePatience{3000};
+inline std::chrono::milliseconds gRecordsFilePatience = vb::kDefaultLockPatience;
 
 // The system timer rounded to whole seconds.
 long SessionClock();

@@ -27,11 +27,20 @@ namespace io {
 namespace {
 
 thread_local std::string gProblem;
+std::function<void(FileStep)> gStepHook;
+thread_local bool gInStep = false;
 
 }  // namespace
 
 const char* const kInUse = "another computer or program is using it";
 const char* const kBadArgument = "the program asked for a record that does not fit the file";
+
+void Step(FileStep step) {
+  if (!gStepHook || gInStep) return;
+  gInStep = true;
+  gStepHook(step);
+  gInStep = false;
+}
 
 void ClearProblem() { gProblem.clear(); }
 std::string Problem() { return gProblem; }
@@ -177,5 +186,9 @@ bool PathNames(const std::string& path, int fd) {
 }  // namespace io
 
 std::string LastFileProblem() { return io::Problem(); }
+
+void SetFileStepHookForTesting(std::function<void(FileStep)> hook) {
+  io::gStepHook = std::move(hook);
+}
 
 }  // namespace vb

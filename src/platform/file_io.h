@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,9 @@ enum class FileStatus {
 
 using AppendResult = FileStatus;
 
-inline constexpr std::chrono::milliseconds kDefaultLockPatience{3000};
+// How long a call waits for another's lock: longer than a lock file stays unchanged before it is
+// taken over (lock_file.h), so that a station that died holding one never makes a writer give up.
+inline constexpr std::chrono::milliseconds kDefaultLockPatience{8000};
 
 // Why the last call of this thread that did not succeed failed, in words for the user: the
 // system's reason ("no space left on device") or what happened ("another computer or program is
@@ -40,7 +43,23 @@ std::string SystemReason(int err);
 std::string CouldNotBe(const std::string& what, const std::string& path, const std::string& done,
                        const std::string& why);
 
+// For tests: called at these moments of appends, rewrites and lock files (not from inside the hook
+// itself), so that a test can put another writer's step there, or stop the process.
+enum class FileStep {
+  AppendOpened,    // the file is open and locked (where the folder allows it); nothing written
+  AppendWritten,   // the record is written and flushed
+  RewriteRead,     // every file is read and the changes made; no scratch file yet
+  RewriteWritten,  // every new file is written; none is renamed yet
+  RewriteRenamed,  // one more new file is in place (once for each file)
+  LockFileInUse,   // a writer found another's lock file in its way (once for each lock it takes)
+  LockFileStale,   // a writer judged a lock file stale and is about to take it over
+};
+void SetFileStepHookForTesting(std::function<void(FileStep)> hook);
+
 namespace io {
+
+// Calls the test hook of SetFileStepHookForTesting, if any.
+void Step(FileStep step);
 
 using Clock = std::chrono::steady_clock;
 

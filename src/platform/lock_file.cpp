@@ -1,14 +1,20 @@
 #include "platform/lock_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
+#include <random>
+#include <set>
+#include <system_error>
 
-#include "platform/recordfile.h"
 #include "platform/scratch_file.h"
 
 namespace vb::io {
@@ -18,17 +24,31 @@ namespace {
 // A lock file holds the tag, the mark and a line end; its holder's heartbeat then writes a line of
 // its own after them, a count that changes at every beat (see Beat).
 constexpr std::string_view kLockTag = "~lock~";
-constexpr int kBeatDigits = 10;
+constexpr size_t kBeatDigits = 10;
+// What a remover renames a lock file to before it looks at it (see the top of lock_file.h).
+constexpr std::string_view kAsideMark = ".~aside~";
+// The breaking lock of an earlier version of the program.
 constexpr std::string_view kBreakSuffix = ".~break~";
+// How long a lock file of this system whose process lives stays before it is looked at more
+// closely.
+constexpr std::chrono::milliseconds kLocalLook{50};
+// A lock file is a line or two; anything longer is somebody else's.
+constexpr off_t kLongest = 256;
+// A moved-aside file lives for a moment; one of another computer this much older than a lock file
+// just made was left by a station that died.
+constexpr auto kLeftoverAge = std::chrono::minutes(1);
 
 bool gLockFilesRefused = false;
+std::atomic<long long> gStaleAgeMs{kStaleLockAge.count()};
 
-// Creates `path` exclusively, holding this process's mark; an invalid Fd (errno says why) when it
-// cannot.
-Fd CreateMarked(const std::string& path) {
-  // Made before the file, so that the file stays empty for as short a time as can be.
-  const std::string text = std::string(kLockTag) + MarkText(MarkOf(::getpid())) + "\n";
-  Fd fd(OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL));
+// Creates `path` exclusively, holding `text`; an invalid Fd (errno says why) when it cannot.
+Fd CreateMarked(const std::string& path, const std::string& text) {
+  if (gLockFilesRefused) {
+    struct stat st {};
+    errno = ::lstat(path.c_str(), &st) == 0 ? EEXIST : EACCES;
+    return Fd();
+  }
+  Fd fd(OpenRetrying(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW));
   if (!fd.valid()) return fd;
   if (!WriteAtOnce(fd.get(), text)) {
     const int err = errno;
@@ -39,123 +59,292 @@ Fd CreateMarked(const std::string& path) {
   return fd;
 }
 
-// One lock file as this process has watched it: what stat showed and what it held, and since when
-// by our clock.
+// What a lock file's bytes are.
+enum class Form {
+  Marked,      // the tag and a whole mark (the heartbeat's line after it, whole or cut short)
+  Unfinished,  // the beginning of the tag and mark only: its station has not yet written them
+  Other,       // not a lock file
+};
+
+Form FormOf(std::string_view text, ScratchMark* mark) {
+  if (text.size() < kLockTag.size())
+    return kLockTag.substr(0, text.size()) == text ? Form::Unfinished : Form::Other;
+  if (text.substr(0, kLockTag.size()) != kLockTag) return Form::Other;
+  text.remove_prefix(kLockTag.size());
+  const auto end = text.find('\n');
+  if (end == std::string_view::npos) return Form::Unfinished;
+  if (!ParseMark(text.substr(0, end), mark)) return Form::Other;
+  // The heartbeat's line: up to its digits and its line end, as far as it got.
+  const std::string_view beat = text.substr(end + 1);
+  const std::string_view digits = beat.substr(0, std::min(beat.size(), kBeatDigits));
+  const bool ok =
+      std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+      (beat.size() <= kBeatDigits || (beat.size() == kBeatDigits + 1 && beat.back() == '\n'));
+  return ok ? Form::Marked : Form::Other;
+}
+
+// Whether process `pid` of this system has the file `st` open. True where the system does not let
+// us look (another user's process): a live process may hold its lock.
+bool HoldsOpen(long pid, const struct stat& st) {
+  const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return errno != ENOENT;
+  bool holds = false;
+  while (const dirent* entry = ::readdir(dir)) {
+    struct stat open {};
+    if (entry->d_name[0] != '.' && ::fstatat(::dirfd(dir), entry->d_name, &open, 0) == 0 &&
+        SameFile(open, st)) {
+      holds = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return holds;
+}
+
+// One lock file as this process has watched it: what it is and held, and since when by our clock.
 struct Watch {
   struct stat st {};
   std::string text;
+  Form form = Form::Other;
+  ScratchMark mark;
   Clock::time_point since{};
   bool seen = false;
 };
 
-// Whether `text` is a lock file's: the tag, a mark and a line end, then at most the heartbeat's
-// line. `mark` receives the mark.
-bool IsLockText(std::string_view text, ScratchMark* mark) {
-  if (text.substr(0, kLockTag.size()) != kLockTag) return false;
-  text.remove_prefix(kLockTag.size());
-  const auto end = text.find('\n');
-  if (end == std::string_view::npos || !ParseMark(text.substr(0, end), mark)) return false;
-  const std::string_view beat = text.substr(end + 1);
-  return beat.empty() || (beat.size() == kBeatDigits + 1 && beat.back() == '\n' &&
-                          std::all_of(beat.begin(), beat.end() - 1,
-                                      [](char c) { return c >= '0' && c <= '9'; }));
-}
+enum class Verdict {
+  Gone,     // no lock file at the name (any more)
+  Held,     // its holder lives, or may
+  Stale,    // its holder is plainly gone: to be taken over
+  NotOurs,  // a file of that name that is not a lock file
+};
 
-// Whether `text` is what a lock file holds between its creation and the writing of its mark: a
-// station that died in that moment leaves it so.
-bool IsUnfinishedLockText(std::string_view text) {
-  return text.find('\n') == std::string_view::npos &&
-         (text.size() <= kLockTag.size() ? kLockTag.substr(0, text.size()) == text
-                                         : text.substr(0, kLockTag.size()) == kLockTag);
-}
-
-// Whether the lock file at `path` is stale (see the top of lock_file.h); `watch` then holds the
-// file as judged. A missing file, or one of somebody else's, is not.
-bool Stale(const std::string& path, Watch& watch) {
+// Looks at the lock file at `path` (see the top of lock_file.h); `watch` then holds it as judged.
+Verdict Judge(const std::string& path, Watch& watch) {
   // Opened rather than stat'ed by name, so that a share shows the file as it is now.
-  Fd fd(OpenRetrying(path.c_str(), O_RDONLY));
-  struct stat judged {};
-  constexpr off_t kLongest = 256;
-  if (!fd.valid() || ::fstat(fd.get(), &judged) != 0 || !S_ISREG(judged.st_mode) ||
-      judged.st_size > kLongest)
-    return false;
+  Fd fd(OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+  if (!fd.valid()) {
+    if (errno == ENOENT) return Verdict::Gone;
+    return errno == ELOOP ? Verdict::NotOurs : Verdict::Held;
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return Verdict::Held;
+  if (!S_ISREG(st.st_mode) || st.st_size > kLongest) return Verdict::NotOurs;
   std::string text;
-  if (!ReadBytes(fd.get(), text, judged.st_size)) return false;
+  if (!ReadBytes(fd.get(), text, st.st_size)) return Verdict::Held;
   ScratchMark mark;
-  const bool marked = IsLockText(text, &mark);
-  if (!marked && !IsUnfinishedLockText(text)) return false;
+  const Form form = FormOf(text, &mark);
+  if (form == Form::Other) {
+    watch.seen = false;
+    return Verdict::NotOurs;
+  }
+  const auto now = Clock::now();
   // Judged by its bytes as well as by its times: a share may keep times only to a second or two,
   // and the heartbeat changes the bytes at every beat.
-  const auto now = Clock::now();
-  if (!watch.seen || !Unchanged(watch.st, judged) || watch.text != text) {
-    watch = {judged, std::move(text), now, true};
-    return false;
+  if (!watch.seen || !Unchanged(watch.st, st) || watch.text != text)
+    watch = {st, std::move(text), form, mark, now, true};
+  if (form == Form::Marked && IsThisSystem(mark)) {
+    if (::kill(static_cast<pid_t>(mark.pid), 0) != 0 && errno == ESRCH) return Verdict::Stale;
+    // Whether it is still that process and still holds the file is looked at more closely once
+    // the file has stayed a moment: a holder usually gives its lock back within it.
+    if (now - watch.since < kLocalLook) return Verdict::Held;
+    return ProcessLives(mark) && HoldsOpen(mark.pid, st) ? Verdict::Held : Verdict::Stale;
   }
-  // A process of this computer that is gone: as soon as the file has missed two heartbeats, for
-  // computers cloned from one image can share a name, and a live holder on another of them beats.
-  if (marked && mark.host == ThisHost() && !ProcessLives(mark))
-    return now - watch.since >= kGoneHolderWait;
-  return now - watch.since >= kStaleLockAge;
+  return now - watch.since >= StaleLockAge() ? Verdict::Stale : Verdict::Held;
 }
 
-// Removes `path` when it is still the file judged: the same file, unchanged, with the same bytes.
-bool RemoveIfSame(const std::string& path, const Watch& judged) {
-  Fd fd(OpenRetrying(path.c_str(), O_RDONLY));
-  struct stat now {};
-  std::string bytes;
-  return fd.valid() && ::fstat(fd.get(), &now) == 0 && Unchanged(judged.st, now) &&
-         ReadBytes(fd.get(), bytes, now.st_size) && bytes == judged.text &&
-         ::unlink(path.c_str()) == 0;
+// This process's mark: its start is read from the system once (a forked child is another process).
+const ScratchMark& OwnMark() {
+  thread_local ScratchMark mark;
+  if (mark.pid != ::getpid() || mark.host != ThisHost() || mark.system != ThisSystem())
+    mark = MarkOf(::getpid());
+  return mark;
 }
 
-// Removes the stale lock file `lockPath`, as judged, under the breaking lock (see the top of
-// lock_file.h); false when it did not (another taker is at it, or the file changed).
-bool Break(const std::string& lockPath, const Watch& judged, Watch& breakWatch) {
-  const std::string breakPath = lockPath + std::string(kBreakSuffix);
-  Fd breaker = CreateMarked(breakPath);
-  if (!breaker.valid()) {
-    if (errno == EEXIST && Stale(breakPath, breakWatch)) RemoveIfSame(breakPath, breakWatch);
-    return false;
+std::string RandomSuffix() {
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::string suffix(6, 'a');
+  for (char& c : suffix) c = kChars[random() % (sizeof kChars - 1)];
+  return suffix;
+}
+
+enum class Removal { Removed, Kept, Refused };
+
+// Removes the lock file at `path` when `isIt` says the file there is the one meant (see the top of
+// lock_file.h): moved aside to a name of our own first, looked at there, removed or put back.
+// Refused (errno says why) when the folder does not let us rename in it.
+Removal RemoveIfItIs(const std::string& path,
+                     const std::function<bool(const struct stat&, const std::string&)>& isIt) {
+  const auto isItAt = [&isIt](const std::string& name) {
+    Fd fd(OpenRetrying(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+    struct stat st {};
+    std::string text;
+    return fd.valid() && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_size <= kLongest && ReadBytes(fd.get(), text, st.st_size) && isIt(st, text);
+  };
+  // Looked at first, so that a lock file made since the judging (the usual case when two stations
+  // meet) is not even moved: its holder would find its lock gone for that moment.
+  if (!isItAt(path)) return Removal::Kept;
+  const std::string aside =
+      path + std::string(kAsideMark) + MarkText(OwnMark()) + "~" + RandomSuffix();
+  if (::rename(path.c_str(), aside.c_str()) != 0)
+    return errno == EACCES || errno == EPERM || errno == EROFS ? Removal::Refused : Removal::Kept;
+  // Only what was moved tells: the name may have changed hands between the look and the rename.
+  const bool it = isItAt(aside);
+  // Not the one meant: back under its name, unless a new lock file has taken the name meanwhile
+  // (its holder will find its lock gone and act on nothing).
+  if (!it) (void)::link(aside.c_str(), path.c_str());
+  ::unlink(aside.c_str());
+  return it ? Removal::Removed : Removal::Kept;
+}
+
+// Whether a file moved aside is still the one judged: the same file, unchanged, with the same
+// bytes (a rename changes its status time, not its time of last writing).
+bool IsJudged(const Watch& judged, const struct stat& st, const std::string& text) {
+  return SameFile(judged.st, st) && judged.st.st_size == st.st_size &&
+         judged.st.st_mtim.tv_sec == st.st_mtim.tv_sec &&
+         judged.st.st_mtim.tv_nsec == st.st_mtim.tv_nsec && judged.text == text;
+}
+
+// Removes what takers and breakers of earlier versions left beside the lock file `path` when they
+// died at the wrong moment: files moved aside whose process of this system is gone, or another
+// computer's a while older than `now` (the lock file just made, by the folder's clock).
+void RemoveLeftovers(const std::string& path, const struct stat& now) {
+  const std::string base = BaseName(path);
+  DIR* dir = ::opendir(FolderOf(path).c_str());
+  if (dir == nullptr) return;
+  const auto oldEnough = [&](const struct stat& st) {
+    return now.st_mtim.tv_sec - st.st_mtim.tv_sec >= std::chrono::seconds(kLeftoverAge).count();
+  };
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() <= base.size() || name.substr(0, base.size()) != base) continue;
+    const std::string_view rest = name.substr(base.size());
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode))
+      continue;
+    bool stale = false;
+    if (rest == kBreakSuffix) {
+      stale = oldEnough(st);
+    } else if (rest.substr(0, kAsideMark.size()) == kAsideMark) {
+      const std::string_view marked = rest.substr(kAsideMark.size());
+      const auto tilde = marked.rfind('~');
+      ScratchMark mark;
+      if (tilde == std::string_view::npos || marked.size() - tilde != 7 ||
+          !ParseMark(marked.substr(0, tilde), &mark))
+        continue;
+      stale = IsThisSystem(mark) ? !ProcessLives(mark) : oldEnough(st);
+    }
+    if (stale) ::unlinkat(::dirfd(dir), entry->d_name, 0);
   }
-  const bool removed = RemoveIfSame(lockPath, judged);
-  breaker.Reset();
-  ::unlink(breakPath.c_str());
-  return removed;
+  ::closedir(dir);
+}
+
+// Whether to look for leftovers beside the lock file `path` once more: once a run for each lock
+// file, and after each take-over (a station died), since they are left only by a station that died.
+bool WorthLookingForLeftovers(const std::string& path, bool tookOver) {
+  static std::mutex mutex;
+  static pid_t owner = 0;
+  static std::set<std::string> looked;
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (owner != ::getpid()) {  // a forked child is another run
+    looked.clear();
+    owner = ::getpid();
+  }
+  return looked.insert(path).second || tookOver;
+}
+
+// Why a writer could not get past the lock file at `path`, as the problem to show.
+std::string InUseWords(const std::string& path, Verdict verdict, const Watch& watch) {
+  const std::string name = BaseName(path);
+  if (verdict == Verdict::NotOurs) {
+    return "the file " + name +
+           " beside it has the name of its lock file but is not one; until "
+           "that file is moved away, the file cannot be changed";
+  }
+  std::string words = kInUse;
+  if (verdict != Verdict::Held || !watch.seen) return words;
+  if (watch.form == Form::Unfinished) return words + ": its lock file " + name + " is being made";
+  return words + ": its lock file " + name + " is held by process " +
+         std::to_string(watch.mark.pid) +
+         (IsThisSystem(watch.mark) ? " on this computer" : " on the computer " + watch.mark.host);
+}
+
+std::string FolderRefuses(const std::string& path, int err) {
+  return "the folder " + FolderOf(path) + " does not let the program create its lock file there (" +
+         SystemReason(err) + ")";
 }
 
 }  // namespace
+
+std::chrono::milliseconds StaleLockAge() { return std::chrono::milliseconds(gStaleAgeMs.load()); }
 
 std::string LockFilePath(const std::string& dataPath) {
   return dataPath + "." + std::string(kLockTag);
 }
 
-LockFile::LockFile(std::string path, Fd fd)
-    : path_(std::move(path)), fd_(std::move(fd)), heartbeat_([this] { Beat(); }) {}
+LockFile::LockFile(std::string path, Fd fd, std::string text)
+    : path_(std::move(path)), fd_(std::move(fd)), text_(std::move(text)) {}
+
+std::unique_ptr<LockFile> LockFile::Hold(std::string path, Fd fd, std::string text) {
+  std::unique_ptr<LockFile> held(new LockFile(std::move(path), std::move(fd), std::move(text)));
+  try {
+    held->heartbeat_ = std::thread([raw = held.get()] { raw->Beat(); });
+  } catch (const std::system_error& e) {
+    // Without its heartbeat the lock would look stale to other computers: given back at once.
+    const std::string why = "the program could not keep its lock file " + BaseName(held->path_) +
+                            " (" + SystemReason(e.code().value()) + ")";
+    held.reset();
+    SetProblem(why);
+    return nullptr;
+  }
+  return held;
+}
 
 void LockFile::Beat() {
   // The count goes after the mark's line, always in the same number of digits, so that a reader
-  // sees either the last beat's line or this one's.
-  struct stat st {};
-  if (::fstat(fd_.get(), &st) != 0) return;
-  const off_t at = st.st_size;
+  // sees either the last beat's line or this one's; flushed, so that a share passes it on to the
+  // other stations at once rather than when the file is closed.
+  const auto at = static_cast<off_t>(text_.size());
   unsigned long beats = 0;
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stop_.wait_for(lock, kLockHeartbeat, [this] { return stopping_; })) {
     char line[kBeatDigits + 2];
-    std::snprintf(line, sizeof line, "%0*lu\n", kBeatDigits, ++beats % 10000000000UL);
-    WriteFully(fd_.get(), line, kBeatDigits + 1, at);  // a write gives the file a new time too
+    std::snprintf(line, sizeof line, "%0*lu\n", static_cast<int>(kBeatDigits),
+                  ++beats % 10000000000UL);
+    if (WriteFully(fd_.get(), line, kBeatDigits + 1, at)) ::fdatasync(fd_.get());
   }
 }
 
+bool LockFile::StillOurs() const {
+  // Opened by name, so that a share looks the name up afresh.
+  Fd named(OpenRetrying(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+  struct stat held {};
+  struct stat now {};
+  std::string first(text_.size(), '\0');
+  return named.valid() && ::fstat(fd_.get(), &held) == 0 && ::fstat(named.get(), &now) == 0 &&
+         SameFile(held, now) && ReadFully(named.get(), first.data(), first.size(), 0) &&
+         first == text_;
+}
+
 LockFile::~LockFile() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
+  if (heartbeat_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    stop_.notify_all();
+    heartbeat_.join();
   }
-  stop_.notify_all();
-  heartbeat_.join();
   const int err = errno;
-  if (PathNames(path_, fd_.get())) ::unlink(path_.c_str());
+  const std::string problem = Problem();
+  struct stat own {};
+  if (::fstat(fd_.get(), &own) == 0)
+    RemoveIfItIs(path_,
+                 [&own](const struct stat& st, const std::string&) { return SameFile(st, own); });
+  SetProblem(problem);
   errno = err;
 }
 
@@ -163,26 +352,49 @@ std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_
                                        FileStatus& status, bool& refused) {
   refused = false;
   const std::string path = LockFilePath(dataPath);
-  Watch watch, breakWatch;
+  const std::string text = std::string(kLockTag) + MarkText(OwnMark()) + "\n";
+  const auto refuse = [&](int err) {
+    refused = err == EACCES || err == EPERM || err == EROFS;
+    status = Failed(FileStatus::CannotOpen, refused ? FolderRefuses(path, err) : SystemReason(err));
+    return nullptr;
+  };
+  Watch watch;
+  bool waited = false, tookOver = false;
   auto backoff = std::chrono::milliseconds(1);
   for (;;) {
-    Fd fd;
-    if (gLockFilesRefused)
-      errno = EACCES;
-    else
-      fd = CreateMarked(path);
-    if (fd.valid()) {
+    if (Fd fd = CreateMarked(path, text); fd.valid()) {
+      struct stat made {};
+      const bool stated = ::fstat(fd.get(), &made) == 0;
+      std::unique_ptr<LockFile> held = LockFile::Hold(path, std::move(fd), text);
+      if (!held) {
+        status = FileStatus::IoError;
+        return nullptr;
+      }
+      if (stated && WorthLookingForLeftovers(path, tookOver)) RemoveLeftovers(path, made);
       status = FileStatus::Ok;
-      return std::make_unique<LockFile>(path, std::move(fd));
+      return held;
     }
-    if (errno != EEXIST) {
-      refused = errno == EACCES || errno == EPERM || errno == EROFS;
-      status = FailedWithErrno(FileStatus::CannotOpen);
-      return nullptr;
+    if (errno != EEXIST) return refuse(errno);
+    const Verdict verdict = Judge(path, watch);
+    if (verdict == Verdict::Stale) {
+      Step(FileStep::LockFileStale);
+      const Removal removal = RemoveIfItIs(
+          path,
+          [&watch](const struct stat& st, const std::string& t) { return IsJudged(watch, st, t); });
+      if (removal == Removal::Refused) return refuse(errno);
+      watch.seen = false;
+      if (removal == Removal::Removed) {
+        tookOver = true;
+        continue;
+      }
+    } else if (verdict == Verdict::Gone) {
+      if (Clock::now() < deadline) continue;
+    } else if (!waited) {
+      waited = true;
+      Step(FileStep::LockFileInUse);
     }
-    if (Stale(path, watch) && Break(path, watch, breakWatch)) continue;
     if (Clock::now() >= deadline) {
-      status = Failed(FileStatus::Locked, kInUse);
+      status = Failed(FileStatus::Locked, InUseWords(path, verdict, watch));
       return nullptr;
     }
     PauseBeforeRetry(deadline, backoff);
@@ -192,3 +404,7 @@ std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_
 }  // namespace vb::io
 
 void vb::SetLockFilesRefusedForTesting(bool refused) { io::gLockFilesRefused = refused; }
+
+void vb::SetStaleLockAgeForTesting(std::optional<std::chrono::milliseconds> age) {
+  io::gStaleAgeMs = (age ? *age : io::kStaleLockAge).count();
+}

@@ -1,36 +1,44 @@
 #pragma once
 
-// Lock files, for folders that refuse fcntl locks (some network shares). A writer then first
-// creates `<data file>.~lock~` beside the data file, exclusively (O_CREAT | O_EXCL, which the
-// server carries out as one step), holding the mark of its computer, process and process start
-// (the mark of scratch_file.h), and removes it when done, only while it is still its own. While
-// it is held, a thread of the holder writes a new count into it every quarter second, however
-// long a step of the writer takes, so that another computer can tell a live lock from one whose
-// station died.
+// Lock files: how writers on a shared folder see each other whatever each one's mount grants. A
+// writer creates `<data file>.~lock~` beside the data file, exclusively (O_CREAT | O_EXCL, which a
+// server carries out as one step), holding the mark of its computer, process, process start and
+// system (scratch_file.h), and gives it back when done. Writers whose fcntl locks work take it too,
+// after their fcntl lock, so that stations with and without such locks on one share exclude each
+// other. While it is held, a thread of the holder writes a new count into it every quarter second
+// and flushes it to the server, however long a step of the writer takes, so that another computer
+// can tell a live lock from one whose station died.
 //
-// A lock file is taken over when it is plainly stale: when it names a process of this computer
-// that is gone, as soon as it has missed two heartbeats (computers cloned from one image may share
-// a name, and a live holder of that name on another one beats); another computer's once it has
-// stayed unchanged (the same file, size, times and bytes, as we see them; every heartbeat writes a
-// new count into it, since a share may keep times only to the second) for kStaleLockAge by our own
-// clock, many heartbeats long. The two computers' clocks are never compared. A file that holds only
-// the beginning of a lock file's first line (a station that died between creating it and writing
-// its mark) is judged as another computer's. A file of that name whose contents are not such a
-// lock file's belongs to somebody else: it is never removed, and the data file counts as in use
-// while it is there.
+// When a lock file is stale:
+// - one made on this very system (the same boot and process space, not merely the same computer
+//   name: computers cloned from one image share that) is judged by its process alone: stale at
+//   once when the process is gone or no longer holds the file open (it gave it back and a taker
+//   put it back in place), never while the process lives and holds it, however long it is held up;
+// - any other (another computer's, one without a system, one cut short or left empty by a station
+//   that died while making it) once it has stayed unchanged (the same file, size, time and bytes,
+//   as we see them) for the stale age by our own clock: many heartbeats, and room for a station's
+//   stall. The two computers' clocks are never compared.
+// A file of that name whose contents are not a lock file's belongs to somebody else: it is never
+// removed, and the data file counts as in use while it is there.
 //
-// Taking over: two stations that both judged one lock file stale must not both remove "it" by
-// name, for the second would remove the lock the first has just made in its place. So a stale
-// lock file is removed only under a second lock file, `<data file>.~lock~.~break~`, taken the same
-// way and held for a moment: under it the taker looks again, and removes the lock file only when
-// it is still the very file it judged stale (same file, unchanged). Then every taker competes for
-// the lock file with O_EXCL, and one wins. A breaking lock left by a taker that died is removed
-// by the same rules of staleness.
+// A lock that can be taken over is only safe when its holder checks that it still holds it right
+// before each irreversible step (StillOurs): a holder held up past the stale age (a laptop lid, a
+// paused machine) finds its lock gone and acts on nothing.
+//
+// Taking over, and giving back, remove only what was judged: the file is first renamed to a name
+// of the remover's own (`<lock file>.~aside~<mark>~<random>`), which moves one file only, and is
+// looked at there; it is removed when it is the file judged, and otherwise put back under the lock
+// file's name (unless a new lock file took the name meanwhile: its holder then finds its lock
+// gone). Such a moved-aside file, or a breaking lock of an earlier version, left by a station that
+// died at that moment, is removed by the next holder once plainly stale.
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -38,14 +46,16 @@
 
 namespace vb::io {
 
-// Another computer's lock file unchanged this long is stale: its holder writes into it every
-// kLockHeartbeat while it works.
-inline constexpr std::chrono::milliseconds kStaleLockAge{1000};
+// A holder writes into its lock file this often.
 inline constexpr std::chrono::milliseconds kLockHeartbeat{250};
-// A lock file naming a process of this computer that is gone is taken over once it has stayed
-// unchanged this long (two heartbeats): another computer of the same name may hold it.
-inline constexpr std::chrono::milliseconds kGoneHolderWait =
-    2 * kLockHeartbeat + std::chrono::milliseconds(50);
+// Another computer's lock file unchanged this long is stale: twenty heartbeats, room for a busy
+// station's hiccups. A writer waits longer than this for a lock (kDefaultLockPatience), so that a
+// station that died holding it never costs a record.
+inline constexpr std::chrono::milliseconds kStaleLockAge{5000};
+static_assert(kStaleLockAge < kDefaultLockPatience);
+
+// The stale age in force (kStaleLockAge unless a test set another).
+std::chrono::milliseconds StaleLockAge();
 
 // The lock file's name for a data file.
 std::string LockFilePath(const std::string& dataPath);
@@ -53,26 +63,46 @@ std::string LockFilePath(const std::string& dataPath);
 // A lock file held; given back when this goes.
 class LockFile {
  public:
-  LockFile(std::string path, Fd fd);
+  // Starts holding `fd`, the lock file at `path` just made with `text`: nullptr (with the reason
+  // as the problem, the file removed) when its heartbeat cannot be started.
+  static std::unique_ptr<LockFile> Hold(std::string path, Fd fd, std::string text);
   LockFile(const LockFile&) = delete;
   LockFile& operator=(const LockFile&) = delete;
   ~LockFile();
 
+  // Whether the lock file is still this holder's: its name names the file made and it holds our
+  // mark. False once another station has taken it over.
+  bool StillOurs() const;
+
  private:
+  LockFile(std::string path, Fd fd, std::string text);
   void Beat();
 
   std::string path_;
   Fd fd_;
+  std::string text_;
   std::mutex mutex_;
   std::condition_variable stop_;
   bool stopping_ = false;
   std::thread heartbeat_;
 };
 
-// Takes the lock file of `dataPath`, trying again until `deadline`. Without it: Locked (in use, or
-// a file of somebody else's under its name); CannotOpen, with `refused` set when the folder does
-// not let this program create a file there (permission, a read-only file system).
+// Takes the lock file of `dataPath`, trying again until `deadline`. Without it: Locked (in use,
+// the problem naming the lock file and its holder, or a file of somebody else's under its name);
+// CannotOpen, with `refused` set when the folder does not let this program create a file there
+// (permission, a read-only file system), the problem naming the folder; IoError when its
+// heartbeat could not be started.
 std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_point deadline,
                                        FileStatus& status, bool& refused);
 
 }  // namespace vb::io
+
+namespace vb {
+
+// For tests: behave as in a folder where no lock file can be created (EACCES; EEXIST, as a system
+// says first, while another's lock file is there).
+void SetLockFilesRefusedForTesting(bool refused);
+// For tests: another stale age (nullopt: the real one), so that a test need not wait seconds.
+void SetStaleLockAgeForTesting(std::optional<std::chrono::milliseconds> age);
+
+}  // namespace vb

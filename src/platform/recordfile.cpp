@@ -20,16 +20,7 @@ namespace {
 
 bool gLocksRefused = false;
 std::function<void(const std::string&)> gLockRefusedNotice;
-std::function<void(FileStep)> gStepHook;
 std::function<bool(int, std::string_view)> gAppendWrite;
-thread_local bool gInStep = false;
-
-void Step(FileStep step) {
-  if (!gStepHook || gInStep) return;
-  gInStep = true;
-  gStepHook(step);
-  gInStep = false;
-}
 
 // Tells the notice, when this object goes, that the call changed `path` without a lock. Declared
 // before the call's descriptor, so the notice runs after the file has been closed.
@@ -50,90 +41,108 @@ class UnlockedWriteNotice {
   std::string path_;
 };
 
-int TryLock(int fd, struct flock* lock) {
-  if (gLocksRefused) {
-    errno = ENOLCK;
-    return -1;
-  }
-  return ::fcntl(fd, F_SETLK, lock);
-}
+// Said when a writer held up past the stale age finds that another station took its lock over.
+const char* const kLockLost =
+    "the program was held up so long that another computer or program took over its lock";
 
-// A writer's hold on a file: the descriptor, locked, and the lock file where the folder refuses
-// fcntl locks. The descriptor is closed before the lock file is given back.
-struct Hold {
-  std::unique_ptr<LockFile> lockFile;
-  Fd fd;
-  bool unlocked = false;  // neither lock could be had
-};
+enum class FcntlLock { Held, Busy, Refused };
 
-// Opens `path` and takes a whole-file lock of `lockType` on it, trying until `patience` runs out;
-// where the file system refuses it, a writer takes the lock file instead (`hold` given), a reader
-// goes ahead unlocked. Makes sure the locked descriptor still names the file at `path`: a rewrite
-// may have renamed a new file over it while we waited, and a lock on the old one would protect
-// nothing. `hold->unlocked` is set when the folder refused the lock file too (with the reason as
-// the problem).
-Fd OpenLocked(const std::string& path, int flags, short lockType, std::chrono::milliseconds patience,
-              FileStatus& status, Hold* hold = nullptr) {
-  const auto deadline = Clock::now() + patience;
+// Takes a whole-file fcntl lock of `type` on `fd`, trying until `deadline`: Busy when another
+// held it throughout, Refused on a file system without such locks.
+FcntlLock LockWholeFile(int fd, short type, Clock::time_point deadline) {
   auto backoff = std::chrono::milliseconds(1);
   for (;;) {
-    Fd fd(OpenRetrying(path.c_str(), flags));
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    if (gLocksRefused) {
+      errno = ENOLCK;
+    } else if (::fcntl(fd, F_SETLK, &lock) == 0) {
+      return FcntlLock::Held;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EACCES && errno != EAGAIN) return FcntlLock::Refused;
+    if (Clock::now() >= deadline) return FcntlLock::Busy;
+    PauseBeforeRetry(deadline, backoff);
+  }
+}
+
+// Why `path` could not be opened; where it is a symbolic link, where it leads too (a link to a
+// folder that is gone fails there, not at the link).
+FileStatus OpenFailed(const std::string& asked, const std::string& path, FileStatus status) {
+  const std::string why = SystemReason(errno);
+  return Failed(status, asked == path ? why : why + ": it is a link to " + path);
+}
+
+// A reader's descriptor of `path`, under a shared fcntl lock where the file system has them
+// (readers take no lock file: a rewrite never changes a file in place). Makes sure the locked
+// descriptor still names the file at `path`: a rewrite may have renamed a new file over it while
+// we waited.
+Fd OpenForReading(const std::string& path, std::chrono::milliseconds patience, FileStatus& status) {
+  const auto deadline = Clock::now() + patience;
+  for (;;) {
+    Fd fd(OpenRetrying(path.c_str(), O_RDONLY));
     if (!fd.valid()) {
-      status = FailedWithErrno((errno == ENOENT && !(flags & O_CREAT)) ? FileStatus::Missing
-                                                                        : FileStatus::CannotOpen);
+      status = FailedWithErrno(errno == ENOENT ? FileStatus::Missing : FileStatus::CannotOpen);
       return Fd();
     }
-    bool locked = false;
-    for (;;) {
-      struct flock lock {};
-      lock.l_type = lockType;
-      lock.l_whence = SEEK_SET;
-      lock.l_start = 0;
-      lock.l_len = 0;
-      if (TryLock(fd.get(), &lock) == 0) {
-        locked = true;
-        break;
-      }
-      if (errno == EINTR) continue;
-      if (errno == EACCES || errno == EAGAIN) {
-        if (Clock::now() >= deadline) {
-          status = Failed(FileStatus::Locked, kInUse);
-          return Fd();
-        }
-        PauseBeforeRetry(deadline, backoff);
-        continue;
-      }
-      break;  // no fcntl locks on this file system
+    const FcntlLock lock = LockWholeFile(fd.get(), F_RDLCK, deadline);
+    if (lock == FcntlLock::Busy) {
+      status = Failed(FileStatus::Locked, kInUse);
+      return Fd();
     }
-    if (!locked && hold == nullptr) {
+    if (lock == FcntlLock::Refused || PathNames(path, fd.get())) {
       status = FileStatus::Ok;
       return fd;
     }
-    if (!locked && !hold->lockFile) {
-      bool refused = false;
-      hold->lockFile = TakeLockFile(path, deadline, status, refused);
-      if (!hold->lockFile && !refused) return Fd();
-      if (!hold->lockFile) {
-        hold->unlocked = true;
-        status = FileStatus::Ok;
-        return fd;
-      }
-    }
-    struct stat held {}, named {};
-    if (::fstat(fd.get(), &held) != 0) {
-      status = FailedWithErrno(FileStatus::IoError);
-      return Fd();
-    }
-    if (::stat(path.c_str(), &named) == 0 && SameFile(named, held)) {
-      status = FileStatus::Ok;
-      return fd;
-    }
-    // Replaced or removed while we waited: start again on whatever the path names now.
-    fd.Reset();
     if (Clock::now() >= deadline) {
       status = Failed(FileStatus::Locked, kInUse);
       return Fd();
     }
+  }
+}
+
+// A writer's hold on a file: the descriptor (under the fcntl lock where there is one) and the lock
+// file where the folder lets us make one. The descriptor is closed before the lock file is given
+// back.
+struct Hold {
+  std::unique_ptr<LockFile> lockFile;
+  Fd fd;
+  bool unlocked = false;  // neither lock could be had
+  std::string refusal;    // why there is no lock file, where the folder refused it
+
+  // Whether the hold still holds what it took: the path names the descriptor's file and the lock
+  // file is still ours. Checked right before each irreversible step.
+  bool StillHeld(const std::string& path) const {
+    return PathNames(path, fd.get()) && (!lockFile || lockFile->StillOurs());
+  }
+};
+
+// Opens `path` with `flags` for writing and takes its locks (see the top of recordfile.h) until
+// `deadline`: the fcntl lock first, then the lock file, always in this order, so that two writers
+// never wait for each other crosswise. `asked` is the path the caller gave (for messages).
+FileStatus HoldForWriting(const std::string& asked, const std::string& path, int flags,
+                          Clock::time_point deadline, Hold& hold) {
+  for (;;) {
+    hold = Hold();
+    hold.fd = Fd(OpenRetrying(path.c_str(), flags));
+    if (!hold.fd.valid()) return OpenFailed(asked, path, FileStatus::CannotOpen);
+    const FcntlLock fcntl = LockWholeFile(hold.fd.get(), F_WRLCK, deadline);
+    if (fcntl == FcntlLock::Busy) return Failed(FileStatus::Locked, kInUse);
+    // Replaced while we waited for the fcntl lock (a change renamed its new file in): at once on
+    // whatever the path names now, without taking the lock file for the old one.
+    if (fcntl == FcntlLock::Held && !PathNames(path, hold.fd.get())) continue;
+    FileStatus st = FileStatus::Ok;
+    bool refused = false;
+    hold.lockFile = TakeLockFile(path, deadline, st, refused);
+    if (!hold.lockFile && !refused) return st;
+    if (!hold.lockFile) {
+      hold.refusal = Problem();
+      hold.unlocked = fcntl == FcntlLock::Refused;
+    }
+    // Whatever we waited for, a change may have renamed a new file over the one we opened.
+    if (PathNames(path, hold.fd.get())) return FileStatus::Ok;
+    if (Clock::now() >= deadline) return Failed(FileStatus::Locked, kInUse);
   }
 }
 
@@ -151,41 +160,50 @@ bool CutTornEnd(int fd, off_t size, const RecordFormat& format, off_t& left) {
 }
 
 // Appends `record` (of the format's length) to `path`; see AppendRecord.
-FileStatus AppendTo(const std::string& path, const std::string& record, const RecordFormat& format,
-                    std::chrono::milliseconds patience, UnlockedWriteNotice& notice) {
-  FileStatus st = FileStatus::Ok;
-  Hold hold;
-  // Readable too, to look at the records before a partial one (through this descriptor: closing
-  // another one of the same file would drop the lock).
-  hold.fd = OpenLocked(path, O_RDWR | O_CREAT | O_APPEND, F_WRLCK, patience, st, &hold);
-  notice.unlocked = hold.unlocked;
-  if (!hold.fd.valid()) return st;
-  const int fd = hold.fd.get();
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return FailedWithErrno(FileStatus::IoError);
-  // A partial record left by a crash or a full disk must not shift every later record out of
-  // place: under the lock it goes, unless that would cut the end off a whole slot (a file that an
-  // earlier fragment shifted ends in a whole record), and the record then starts after blanks
-  // where a record belongs. Without a lock it stays: it may be another station's record still
-  // being written.
-  off_t size = info.st_size;
-  std::string bytes = record;
-  if (size % format.length != 0 && !hold.unlocked) {
-    if (!CutTornEnd(fd, info.st_size, format, size)) return FailedWithErrno(FileStatus::IoError);
-    if (const off_t partial = size % format.length; partial != 0)
-      bytes.insert(0, static_cast<size_t>(format.length - partial), ' ');
+FileStatus AppendTo(const std::string& asked, const std::string& path, const std::string& record,
+                    const RecordFormat& format, std::chrono::milliseconds patience,
+                    UnlockedWriteNotice& notice) {
+  const auto deadline = Clock::now() + patience;
+  for (;;) {
+    Hold hold;
+    // Readable too, to look at the records before a partial one (through this descriptor: closing
+    // another one of the same file would drop the lock).
+    const FileStatus st = HoldForWriting(asked, path, O_RDWR | O_CREAT | O_APPEND, deadline, hold);
+    notice.unlocked = hold.unlocked;
+    if (st != FileStatus::Ok) return st;
+    Step(FileStep::AppendOpened);
+    // Held up so long that another station took the lock over (and may have replaced the file):
+    // nothing is written, and the append starts again.
+    if (!hold.StillHeld(path)) {
+      if (Clock::now() >= deadline) return Failed(FileStatus::Locked, kLockLost);
+      continue;
+    }
+    const int fd = hold.fd.get();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return FailedWithErrno(FileStatus::IoError);
+    // A partial record left by a crash or a full disk must not shift every later record out of
+    // place: under the lock it goes, unless that would cut the end off a whole slot (a file that an
+    // earlier fragment shifted ends in a whole record), and the record then starts after blanks
+    // where a record belongs. Without a lock it stays: it may be another station's record still
+    // being written.
+    off_t size = info.st_size;
+    std::string bytes = record;
+    if (size % format.length != 0 && !hold.unlocked) {
+      if (!CutTornEnd(fd, info.st_size, format, size)) return FailedWithErrno(FileStatus::IoError);
+      if (const off_t partial = size % format.length; partial != 0)
+        bytes.insert(0, static_cast<size_t>(format.length - partial), ' ');
+    }
+    const bool written = gAppendWrite ? gAppendWrite(fd, bytes) : WriteAtOnce(fd, bytes);
+    if (!written || !SyncFd(fd)) {
+      const int err = errno;
+      // Our own partial record goes at once, under the lock that no other writer got past.
+      if (!hold.unlocked && ::ftruncate(fd, size) == 0) SyncFd(fd);
+      errno = err;
+      return FailedWithErrno(FileStatus::IoError);
+    }
+    Step(FileStep::AppendWritten);
+    return FileStatus::Ok;
   }
-  Step(FileStep::AppendOpened);
-  const bool written = gAppendWrite ? gAppendWrite(fd, bytes) : WriteAtOnce(fd, bytes);
-  if (!written || !SyncFd(fd)) {
-    const int err = errno;
-    // Our own partial record goes at once, under the lock that no other writer got past.
-    if (!hold.unlocked && ::ftruncate(fd, size) == 0) SyncFd(fd);
-    errno = err;
-    return FailedWithErrno(FileStatus::IoError);
-  }
-  Step(FileStep::AppendWritten);
-  return FileStatus::Ok;
 }
 
 // Removes the scratch files from `from` on.
@@ -219,13 +237,22 @@ FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
   std::vector<Hold> holds(changes.size());
   const auto deadline = Clock::now() + patience;
   for (size_t at : order) {
-    FileStatus st = FileStatus::Ok;
-    holds[at].fd = OpenLocked(paths[at], O_RDWR | O_CREAT, F_WRLCK,
-                              at == order.front() ? patience : Left(deadline), st, &holds[at]);
-    if (!holds[at].fd.valid()) return failed(at, st);
+    const FileStatus st =
+        HoldForWriting(changes[at].path, paths[at], O_RDWR | O_CREAT, deadline, holds[at]);
+    if (st != FileStatus::Ok) return failed(at, st);
     // The folder refused a lock file: a change made without any lock could undo another's.
-    if (holds[at].unlocked) return failed(at, FileStatus::CannotOpen);
+    if (holds[at].unlocked) return failed(at, Failed(FileStatus::CannotOpen, holds[at].refusal));
   }
+  // Right before each rename: a station held up past the stale age may have lost a lock file to
+  // another, which may have changed the files since we read them.
+  const auto stillHeld = [&](size_t from) {
+    for (size_t at = 0; at < holds.size(); ++at) {
+      if (at >= from ? !holds[at].StillHeld(paths[at])
+                     : holds[at].lockFile && !holds[at].lockFile->StillOurs())
+        return false;
+    }
+    return true;
+  };
 
   std::vector<std::string> contents;
   for (size_t at = 0; at < changes.size(); ++at) {
@@ -258,6 +285,10 @@ FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
 
   // Under the locks nobody else can change a file between its read and its rename.
   for (size_t at = 0; at < changes.size(); ++at) {
+    if (!stillHeld(at)) {
+      RemoveScratches(scratches, at);
+      return failed(at, Failed(FileStatus::Locked, kLockLost));
+    }
     const FileStatus st = RenameOver(scratches[at], paths[at]);
     if (st != FileStatus::Ok) {
       RemoveScratches(scratches, at + 1);
@@ -284,7 +315,7 @@ std::vector<RecordSlot> ReadRecordSlots(const std::string& path, const RecordFor
   std::vector<RecordSlot> slots;
   if (format.length <= 0) {
     st = Failed(FileStatus::BadArgument, kBadArgument);
-  } else if (Fd fd = OpenLocked(path, O_RDONLY, F_RDLCK, patience, st); fd.valid()) {
+  } else if (Fd fd = OpenForReading(path, patience, st); fd.valid()) {
     struct stat info {};
     std::string bytes;
     if (::fstat(fd.get(), &info) != 0 || !ReadBytes(fd.get(), bytes, info.st_size))
@@ -310,8 +341,8 @@ AppendResult AppendRecord(const std::string& path, const std::string& record,
   ClearProblem();
   if (record.empty()) return Failed(FileStatus::BadArgument, kBadArgument);
   UnlockedWriteNotice notice(path);
-  return AppendTo(FileBehind(path), record, RecordFormat(static_cast<int>(record.size()), isRecord),
-                  patience, notice);
+  return AppendTo(path, FileBehind(path), record,
+                  RecordFormat(static_cast<int>(record.size()), isRecord), patience, notice);
 }
 
 FileChange RecordsChange(const std::string& path, const RecordFormat& format,
@@ -365,8 +396,6 @@ void SetLockRefusedNotice(std::function<void(const std::string& path)> notice) {
 }
 
 void SetLocksRefusedForTesting(bool refused) { gLocksRefused = refused; }
-
-void SetFileStepHookForTesting(std::function<void(FileStep)> hook) { gStepHook = std::move(hook); }
 
 void SetAppendWriteForTesting(std::function<bool(int fd, std::string_view bytes)> write) {
   gAppendWrite = std::move(write);

@@ -10,20 +10,24 @@
 // descriptor, so every call keeps one descriptor per file from lock to unlock (closing another
 // descriptor of the same file would drop the lock).
 //
-// On a file system that refuses fcntl locks (some network shares) writers take the file's lock
-// file instead (lock_file.h), with the same patience, and everything else goes as under an fcntl
-// lock. Readers read without a lock there: a rewrite never changes a file in place, and a partial
-// last record is not read. Where the folder does not let the program create a lock file either,
-// appends go ahead without a lock (each record with one write in append mode) and are reported
-// to the notice set with SetLockRefusedNotice; rewrites fail, since they could undo another
-// writer's change unnoticed (and their scratch file could not be created there either).
+// Whether a share grants fcntl locks can differ from one station's mount to the next, so every
+// writer also takes the file's lock file (lock_file.h) after its fcntl lock, where the folder lets
+// it create one; where fcntl refuses, the lock file alone keeps writers apart. Readers read without
+// a lock there: a rewrite never changes a file in place, and a partial last record is not read.
+// A lock file can be taken over from a station held up for long (lock_file.h), so its holder checks
+// that it still holds it right before each irreversible step: an append that lost it starts again,
+// a change that lost it is not made. Where the folder does not let the program create a lock file
+// and fcntl refuses too, appends go ahead without a lock (each record with one write in append
+// mode) and are reported to the notice set with SetLockRefusedNotice; changes fail, since they
+// could undo another writer's change unnoticed (and their scratch file could not be created there
+// either).
 //
 // Rewrites never change a file in place: a complete new file is written beside it under a scratch
 // name of its own, flushed to disk and renamed over the old one, while the old file is held under
-// the exclusive lock. An appender that was waiting for that lock then holds a lock on a file that
-// is no longer in the folder; it notices (its descriptor no longer names the file at the path),
-// opens the path again and appends to the new file, so no record is lost between a rewrite's read
-// and its rename.
+// the locks. A writer that was waiting meanwhile then has a file open that is no longer in the
+// folder; every writer, locked or not, makes sure after its wait that the path still names the file
+// it opened, and opens the path again when not, so no record is lost between a rewrite's read and
+// its rename.
 //
 // A partial last record (a file length that is not a multiple of the record length) is not a
 // record: reads ignore it. An append under a lock cuts the fragments after the last whole slot
@@ -124,22 +128,9 @@ void SetLockRefusedNotice(std::function<void(const std::string& path)> notice);
 
 // For tests: behave as on a file system that refuses byte-range locks (fcntl fails with ENOLCK).
 void SetLocksRefusedForTesting(bool refused);
-// For tests: behave as in a folder where no lock file can be created (EACCES).
-void SetLockFilesRefusedForTesting(bool refused);
 
 // For tests: the one write of an append's bytes, in place of WriteAtOnce (to split it with a
 // pause, as a share can show a write while it goes); nullptr for the real one.
 void SetAppendWriteForTesting(std::function<bool(int fd, std::string_view bytes)> write);
-
-// For tests: called at these moments of appends and rewrites (not from inside the hook itself), so
-// that a test can put another writer's step there.
-enum class FileStep {
-  AppendOpened,    // the file is open and locked (where the folder allows it); nothing written
-  AppendWritten,   // the record is written and flushed
-  RewriteRead,     // every file is read and the changes made; no scratch file yet
-  RewriteWritten,  // every new file is written; none is renamed yet
-  RewriteRenamed,  // one more new file is in place (once for each file)
-};
-void SetFileStepHookForTesting(std::function<void(FileStep)> hook);
 
 }  // namespace vb

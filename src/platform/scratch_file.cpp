@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -29,6 +31,7 @@ constexpr size_t kRandomLength = 6;  // what mkostemp puts in place of XXXXXX
 constexpr auto kForeignStaleAge = std::chrono::minutes(10);
 
 std::string gHostForTesting;
+std::string gSystemForTesting;
 
 std::string HostName() {
   char name[256] = {};
@@ -71,6 +74,39 @@ bool AllOf(std::string_view s, bool (*ok)(char)) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAlnum(char c) { return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsHostChar(char c) { return IsAlnum(c) || c == '-' || c == '.'; }
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f'); }
+
+constexpr size_t kSystemLength = 16;
+
+bool IsSystemText(std::string_view s) { return s.size() == kSystemLength && AllOf(s, IsHexDigit); }
+
+std::string ReadFirstLine(const char* path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// The process-number space this process lives in, as the system names it ("pid:[4026531836]").
+std::string ProcessSpace() {
+  char link[128] = {};
+  const ssize_t n = ::readlink("/proc/self/ns/pid", link, sizeof link - 1);
+  return n > 0 ? std::string(link, static_cast<size_t>(n)) : std::string();
+}
+
+// A short fixed-width name for a system: a hash of the boot and the process space (FNV-1a, 64
+// bits), "" when the system does not tell its boot.
+std::string SystemOf(const std::string& boot, const std::string& space) {
+  if (boot.empty()) return "";
+  std::uint64_t h = 14695981039346656037ULL;
+  for (const char c : boot + "/" + space) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ULL;
+  }
+  char text[kSystemLength + 1];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  return text;
+}
 
 // The scratch files of `basePath`'s base in its folder: name, mark and what stat says.
 struct Found {
@@ -165,12 +201,15 @@ std::string TakeOwnership(int fd, const struct stat& old) {
       (ReadWrite(old.st_mode, 3) & ~ReadWrite(made.st_mode, 0)) != 0)
     return "the changed file could not keep its group, " + GroupName(old.st_gid) +
            ", whose members would then be refused it";
-  // The superuser needs no bits; a user this computer does not know is no one here.
+  // The superuser needs no bits. A user this computer has no name for (one of another computer
+  // sharing the folder, say) may belong to any group: only what others may do is sure to be left.
   if (made.st_uid != old.st_uid && old.st_uid != 0) {
     const User owner = UserOf(old.st_uid);
-    if (owner.known &&
-        (ReadWrite(old.st_mode, 6) & ~NonOwnerAccess(owner, made.st_gid, made.st_mode)) != 0)
-      return "the changed file could not keep its owner, " + owner.name +
+    const mode_t left = owner.known ? NonOwnerAccess(owner, made.st_gid, made.st_mode)
+                                    : ReadWrite(made.st_mode, 0);
+    if ((ReadWrite(old.st_mode, 6) & ~left) != 0)
+      return "the changed file could not keep its owner, " +
+             (owner.known ? owner.name : "user number " + std::to_string(old.st_uid)) +
              ", who would then be refused it";
   }
   return "";
@@ -178,10 +217,11 @@ std::string TakeOwnership(int fd, const struct stat& old) {
 
 }  // namespace
 
-ScratchMark MarkOf(long pid) { return {ThisHost(), pid, StatOf(pid).start}; }
+ScratchMark MarkOf(long pid) { return {ThisHost(), pid, StatOf(pid).start, ThisSystem()}; }
 
 std::string MarkText(const ScratchMark& mark) {
-  return mark.host + "~" + std::to_string(mark.pid) + "~" + std::to_string(mark.start);
+  return mark.host + "~" + std::to_string(mark.pid) + "~" + std::to_string(mark.start) +
+         (mark.system.empty() ? "" : "~" + mark.system);
 }
 
 bool ParseMark(std::string_view text, ScratchMark* mark) {
@@ -192,13 +232,15 @@ bool ParseMark(std::string_view text, ScratchMark* mark) {
     if (tilde == std::string_view::npos) break;
     rest.remove_prefix(tilde + 1);
   }
-  if (parts.size() != 3 || !AllOf(parts[0], IsHostChar) || !AllOf(parts[1], IsDigit) ||
-      !AllOf(parts[2], IsDigit) || parts[1].size() > 9 || parts[2].size() > 19)
+  if ((parts.size() != 3 && parts.size() != 4) || !AllOf(parts[0], IsHostChar) ||
+      !AllOf(parts[1], IsDigit) || !AllOf(parts[2], IsDigit) || parts[1].size() > 9 ||
+      parts[2].size() > 19 || (parts.size() == 4 && !IsSystemText(parts[3])))
     return false;
   if (mark) {
     mark->host = std::string(parts[0]);
     mark->pid = std::strtol(std::string(parts[1]).c_str(), nullptr, 10);
     mark->start = std::strtoull(std::string(parts[2]).c_str(), nullptr, 10);
+    mark->system = parts.size() == 4 ? std::string(parts[3]) : std::string();
   }
   return true;
 }
@@ -208,7 +250,20 @@ const std::string& ThisHost() {
   return gHostForTesting.empty() ? host : gHostForTesting;
 }
 
-void SetHostNameForTesting(const std::string& host) { gHostForTesting = host; }
+const std::string& ThisSystem() {
+  static const std::string system = SystemOf(ReadFirstLine("/proc/sys/kernel/random/boot_id"),
+                                             ProcessSpace());
+  return gHostForTesting.empty() ? system : gSystemForTesting;
+}
+
+bool IsThisSystem(const ScratchMark& mark) {
+  return !mark.system.empty() && mark.system == ThisSystem();
+}
+
+void SetHostNameForTesting(const std::string& host) {
+  gHostForTesting = host;
+  gSystemForTesting = host.empty() ? "" : SystemOf("testing", host);
+}
 
 bool ProcessLives(const ScratchMark& mark) {
   if (mark.pid <= 0) return false;
@@ -261,7 +316,13 @@ Scratch WriteScratch(const std::string& basePath, int oldFd, const std::string& 
     fd = ::mkostemp(name.data(), O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    scratch.status = FailedWithErrno(FileStatus::CannotOpen);
+    const int err = errno;
+    const bool refused = err == EACCES || err == EPERM || err == EROFS;
+    scratch.status = refused ? Failed(FileStatus::CannotOpen,
+                                      "the folder " + FolderOf(basePath) +
+                                          " does not let the program create its new file there (" +
+                                          SystemReason(err) + ")")
+                             : FailedWithErrno(FileStatus::CannotOpen);
     return scratch;
   }
   Fd out(fd);
@@ -290,7 +351,7 @@ Scratch WriteScratch(const std::string& basePath, int oldFd, const std::string& 
   const auto staleSeconds = std::chrono::seconds(kForeignStaleAge).count();
   for (const Found& f : ScratchFiles(basePath)) {
     if (f.name == own) continue;
-    const bool stale = f.mark.host == ThisHost()
+    const bool stale = IsThisSystem(f.mark)
                            ? !ProcessLives(f.mark)
                            : scratch.made.tv_sec - f.st.st_mtim.tv_sec >= staleSeconds;
     if (stale) Remove(basePath, f.name);

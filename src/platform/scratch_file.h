@@ -21,21 +21,28 @@ namespace vb::io {
 
 // Who writes a scratch file.
 struct ScratchMark {
-  std::string host;              // the computer's name
+  std::string host;              // the computer's name, for people to read
   long pid = 0;                  // the process
   unsigned long long start = 0;  // when the process started (0 when the system does not say)
+  std::string system;            // the system it runs on (see above); "" when unknown
 };
 
 // This computer's mark for process `pid` (whether it runs or not).
 ScratchMark MarkOf(long pid);
 
-// The mark as text, "<computer>~<process id>~<process start>", and back; false for any text that
-// is not exactly such a mark.
+// The mark as text, "<computer>~<process id>~<process start>~<system>" (without "~<system>" when
+// it is unknown), and back; false for any text that is not exactly such a mark.
 std::string MarkText(const ScratchMark& mark);
 bool ParseMark(std::string_view text, ScratchMark* mark);
 
 // This computer's name as marks give it.
 const std::string& ThisHost();
+
+// This system as marks give it (see above), "" where the system does not say.
+const std::string& ThisSystem();
+
+// Whether a mark was made on this very system, so that its process can be looked at here.
+bool IsThisSystem(const ScratchMark& mark);
 
 // Whether the process of a mark of this computer still runs (the same process, not a later one
 // given its number).
@@ -45,7 +52,7 @@ bool ProcessLives(const ScratchMark& mark);
 bool Unchanged(const struct stat& was, const struct stat& now);
 
 // For tests: the computer's name in the marks this process makes ("" for the real one), so that
-// a child process can stand for another computer.
+// a child process can stand for another computer: its system is then one of that name's own.
 void SetHostNameForTesting(const std::string& host);
 
 // The scratch name of `basePath` for `mark`, without its six random characters.

@@ -16,6 +16,7 @@
 #include "engine/settings.h"
 #include "engine/site.h"
 #include "engine/student_screens.h"
+#include "platform/lock_file.h"
 #include "platform/recordfile.h"
 #include "records/erase_records.h"
 #include "records/frmLogin.h"

@@ -626,151 +626,10 @@ TEST_F(RecordFileTest, EightAppendersKeepEveryRecordWithAndWithoutLocks) {
   }
 }
 
-
-std::string RecordFileLockText(const vb::io::ScratchMark& mark) {
-  return "~lock~" + vb::io::MarkText(mark) + "\n";
-}
-
-// Where the folder refuses byte-range locks, a lock file left behind is taken over only when its
-// station is plainly gone: when it names a process of this computer that has ended, as soon as it
-// has missed two heartbeats; another computer's once it has stayed unchanged for a while. A running
-// process's lock file, and a file of that name that is not the program's, are never removed: the
-// file is in use.
-TEST_F(RecordFileTest, ALockFileLeftBehindIsTakenOverOnlyWhenItsStationIsGone) {
-  testing_support::IdleChild running, ended;
-  const long gone = ended.pid();
-  ended.End();
-  struct Row {
-    const char* what;
-    std::string contents;
-    std::chrono::milliseconds patience;
-    bool takenOver;
-  };
-  const Row rows[] = {
-      {"a process of this computer that is gone", RecordFileLockText(vb::io::MarkOf(gone)), 1s,
-       true},
-      {"another computer's, left unchanged",
-       RecordFileLockText({"another-computer.example", 4242, 7}), 3s, true},
-      {"a process of this computer that runs", RecordFileLockText(vb::io::MarkOf(running.pid())),
-       200ms, false},
-      {"a person's file of that name", "my notes\n", 200ms, false},
-      // A station that died between creating the file and writing its mark.
-      {"an empty file, left unchanged", "", 3s, true},
-      {"a mark cut short, left unchanged", "~lock~another-comp", 3s, true},
-      {"a mark with more after it", RecordFileLockText(vb::io::MarkOf(gone)) + "x", 200ms, false},
-  };
-  struct Op {
-    const char* what;
-    std::function<FileStatus(const std::string&, std::chrono::milliseconds)> run;
-    std::string after;
-  };
-  const Op ops[] = {
-      {"append",
-       [](const std::string& path, std::chrono::milliseconds patience) {
-         return vb::AppendRecord(path, Rec('B', 1), patience);
-       },
-       Rec('A', 1) + Rec('A', 2) + Rec('B', 1)},
-      {"rewrite",
-       [](const std::string& path, std::chrono::milliseconds patience) {
-         return vb::RewriteRecords(
-             path, kLen, [](const vb::RecordSlot& r) { return r.bytes != Rec('A', 2); }, "",
-             nullptr, patience);
-       },
-       Rec('A', 1)},
-  };
-  const LockSeam seam(true, nullptr);
-  const std::string path = PathOf("RECORDS.DAT");
-  const std::string lockPath = path + ".~lock~";
-  for (const Op& op : ops) {
-    for (const Row& row : rows) {
-      SCOPED_TRACE(std::string(op.what) + ", " + row.what);
-      WriteFileBytes(path, Rec('A', 1) + Rec('A', 2));
-      WriteFileBytes(lockPath, row.contents);
-      const FileStatus st = op.run(path, row.patience);
-      if (row.takenOver) {
-        EXPECT_EQ(st, FileStatus::Ok);
-        EXPECT_EQ(FileBytes(path), op.after);
-        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(lockPath)));
-      } else {
-        EXPECT_EQ(st, FileStatus::Locked);
-        EXPECT_EQ(vb::LastFileProblem(), "another computer or program is using it");
-        EXPECT_EQ(FileBytes(path), Rec('A', 1) + Rec('A', 2));
-        EXPECT_EQ(FileBytes(lockPath), row.contents) << "the file is left as it was";
-      }
-      EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), row.takenOver ? 1 : 2);
-      QFile::remove(QString::fromStdString(lockPath));
-    }
-  }
-}
-
-// Computers cloned from one image may share a name: a lock file naming a process of this computer
-// that is gone here, but whose holder keeps beating (another computer of the same name), is not
-// taken over.
-TEST_F(RecordFileTest, ALockFileOfTheSameComputerNameThatBeatsIsNotTakenOver) {
-  testing_support::IdleChild ended;
-  const long gone = ended.pid();
-  ended.End();
-  const LockSeam seam(true, nullptr);
-  const std::string path = PathOf("RECORDS.DAT");
-  const std::string lockPath = path + ".~lock~";
-  WriteFileBytes(path, Rec('A', 1));
-  const std::string mark = RecordFileLockText(vb::io::MarkOf(gone));
-  WriteFileBytes(lockPath, mark);
-  std::atomic<bool> stop{false};
-  std::thread beating([&] {
-    for (int beat = 1; !stop; ++beat) {
-      std::this_thread::sleep_for(vb::io::kLockHeartbeat);
-      char count[16];
-      std::snprintf(count, sizeof count, "%010d\n", beat);
-      WriteFileBytes(lockPath, mark + count);
-    }
-  });
-  EXPECT_EQ(vb::AppendRecord(path, Rec('B', 1), 1500ms), FileStatus::Locked);
-  stop = true;
-  beating.join();
-  EXPECT_EQ(FileBytes(path), Rec('A', 1));
-  // Once it stops beating it is taken over.
-  EXPECT_EQ(vb::AppendRecord(path, Rec('B', 1)), FileStatus::Ok);
-  EXPECT_EQ(FileBytes(path), Rec('A', 1) + Rec('B', 1));
-}
-
-// Another computer that holds the lock file through a step that takes longer than a lock file
-// may stay unchanged (a slow sync on a share) keeps it fresh meanwhile: the append waits for it
-// instead of taking it over, and the record is kept once.
-TEST_F(RecordFileTest, ALiveStationsLockFileIsNotTakenOverThroughALongStep) {
-  const LockSeam seam(true, nullptr);
-  const std::string path = PathOf("RECORDS.DAT");
-  WriteFileBytes(path, Rec('A', 1) + Rec('X', 1) + Rec('A', 2));
-  int atStep[2];
-  ASSERT_EQ(::pipe(atStep), 0);
-  const pid_t other = ::fork();
-  ASSERT_GE(other, 0);
-  if (other == 0) {
-    ::close(atStep[0]);
-    vb::io::SetHostNameForTesting("another-computer.example");
-    vb::SetFileStepHookForTesting([&](vb::FileStep step) {
-      if (step != vb::FileStep::RewriteWritten) return;
-      if (::write(atStep[1], "s", 1) != 1) ::_exit(2);
-      std::this_thread::sleep_for(vb::io::kStaleLockAge * 2);
-    });
-    ::_exit(vb::RewriteRecords(path, kLen,
-                               [](const vb::RecordSlot& r) { return r.bytes != Rec('X', 1); }) ==
-                    FileStatus::Ok
-                ? 0
-                : 1);
-  }
-  ::close(atStep[1]);
-  char c = 0;
-  ASSERT_EQ(::read(atStep[0], &c, 1), 1);
-  ::close(atStep[0]);
-  EXPECT_EQ(vb::AppendRecord(path, Rec('B', 1), 10s), FileStatus::Ok);
-  EXPECT_EQ(WaitExitCode(other), 0);
-  EXPECT_EQ(FileBytes(path), Rec('A', 1) + Rec('A', 2) + Rec('B', 1));
-}
-
 // Where the folder lets the program write the data file but not create a file beside it, appends
-// go on without a lock (and say so), while changes are refused with the system's reason: their
-// scratch file could not be made there either, and without any lock a change could undo another.
+// go on without a lock (and say so), while changes are refused, naming the folder as the cause:
+// their scratch file could not be made there either, and without any lock a change could undo
+// another.
 TEST_F(RecordFileTest, WhereNoLockFileCanBeMadeAppendsGoOnAndChangesAreRefused) {
   const std::string folder = PathOf("share");
   const std::string path = folder + "/RECORDS.DAT";
@@ -791,7 +650,10 @@ TEST_F(RecordFileTest, WhereNoLockFileCanBeMadeAppendsGoOnAndChangesAreRefused) 
     if (vb::RewriteRecords(path, kLen, [](const vb::RecordSlot&) { return false; }) !=
         FileStatus::CannotOpen)
       ::_exit(3);
-    ::_exit(vb::LastFileProblem() == "permission denied" ? 0 : 4);
+    ::_exit(vb::LastFileProblem() == "the folder " + folder +
+                        " does not let the program create its lock file there (permission denied)"
+                ? 0
+                : 4);
   }
   const int code = WaitExitCode(station);
   ::chmod(folder.c_str(), 0755);

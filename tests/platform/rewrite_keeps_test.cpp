@@ -194,14 +194,15 @@ TEST_F(LinkedFileTest, LinksToNothingAndLinksThatGoRound) {
     const char* what;
     std::vector<std::pair<std::string, std::string>> links;
     const char* made;  // the file the change creates; nullptr when it fails
-    const char* why;
+    std::string why;
   };
   const Case cases[] = {
       {"link to nothing", {{"../real/records.dat", "data/RECORDS.DAT"}}, "real/records.dat", ""},
       {"link into a missing folder",
        {{"../real/gone/records.dat", "data/RECORDS.DAT"}},
        nullptr,
-       "no such file or directory"},
+       // Named where the link leads, where the system refused it.
+       "no such file or directory: it is a link to " + At("data") + "/../real/gone/records.dat"},
       {"link to itself",
        {{"RECORDS.DAT", "data/RECORDS.DAT"}},
        nullptr,
@@ -364,8 +365,13 @@ TEST_F(FileOwnerTest, TheGroupAndOwnerAreKeptOrTheChangeIsRefused) {
        {writer, own, {shared}}, true, writer, shared, ""},
       {"the same with the file closed to others", 0, 0660, {writer, own, {shared}}, true, writer,
        shared, ""},
-      {"an owner this computer does not know", stranger, 0664, {writer, own, {shared}}, true,
-       writer, shared, ""},
+      // It may belong to any group: it keeps only what others may do, which here is less.
+      {"an owner this computer does not know", stranger, 0664, {writer, own, {shared}}, false,
+       stranger, shared,
+       "the changed file could not keep its owner, user number " + std::to_string(stranger) +
+           ", who would then be refused it"},
+      {"an owner this computer does not know, others may do as much", stranger, 0666,
+       {writer, own, {shared}}, true, writer, shared, ""},
       {"not a member, but others may do as much as the group", 0, 0666, {writer, own, {}}, true,
        writer, own, ""},
       {"not a member, and the group may do more than others", 0, 0660, {0, 0, {}, false}, false, 0,

@@ -94,7 +94,7 @@ TEST_F(ScratchFileTest, ALeftoverIsNeverWaitedForAndGoesOnceStale) {
   ScratchMark gone = vb::io::MarkOf(GonePid());
   ScratchMark reused = vb::io::MarkOf(::getpid());  // a number given again to a later process
   reused.start += 1;
-  ScratchMark elsewhere{"another-computer.example", ::getpid(), 7};
+  ScratchMark elsewhere{"another-computer.example", ::getpid(), 7, ""};
   struct Row {
     const char* what;
     std::vector<ScratchMark> leftovers;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <fstream>
@@ -70,81 +71,96 @@ pid_t ErasingStation(const std::function<bool()>& call) {
 }
 
 // Three copies append 300 records each while a fourth erases a student without records again and
-// again, in rounds: every record is in the file, once.
+// again, in rounds: every record is in the file, once. Whether a share grants fcntl locks can
+// differ from one station's mount to the next: stations with them and stations without on one
+// folder still take turns.
 TEST_F(ErasingWithoutLocksTest, ThreeAppendersAndAnEraserKeepEveryRecordOnce) {
   QTemporaryDir shared(ErasingTempBase() + QStringLiteral("/appends-XXXXXX"));
   ASSERT_TRUE(shared.isValid());
   gDataPath = shared.path().toStdString() + "/";
   const std::string path = gDataPath + "RECORDS.DAT";
-  constexpr int kAppenders = 3, kEach = 300, kRounds = 16;
+  constexpr int kAppenders = 3, kEach = 300;
   const std::string start = Join({SessionRecordFor(99, 7), SessionRecordFor(99, 8)});
+  struct Row {
+    const char* what;
+    bool eraserLocks;
+    std::array<bool, kAppenders> appenderLocks;
+    int rounds;
+  };
+  const Row rows[] = {
+      {"no station gets locks", false, {false, false, false}, 16},
+      {"the eraser gets locks, the appenders not", true, {false, false, false}, 4},
+      {"one appender gets locks, the others and the eraser not", false, {true, false, false}, 4},
+  };
 
-  for (int round = 0; round < kRounds; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    QFile::remove(QString::fromStdString(path));
-    {
-      std::ofstream out(path, std::ios::binary);
-      out << start;
-    }
-    int go[2], stop[2];
-    ASSERT_EQ(::pipe(go), 0);
-    ASSERT_EQ(::pipe(stop), 0);
-    std::vector<pid_t> appenders;
-    for (int a = 1; a <= kAppenders; ++a) {
-      const pid_t pid = ::fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
+  for (const Row& row : rows) {
+    for (int round = 0; round < row.rounds; ++round) {
+      SCOPED_TRACE(std::string(row.what) + ", round " + std::to_string(round));
+      QFile::remove(QString::fromStdString(path));
+      {
+        std::ofstream out(path, std::ios::binary);
+        out << start;
+      }
+      int go[2], stop[2];
+      ASSERT_EQ(::pipe(go), 0);
+      ASSERT_EQ(::pipe(stop), 0);
+      std::vector<pid_t> appenders;
+      for (int a = 1; a <= kAppenders; ++a) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+          ::close(go[1]);
+          vb::SetLocksRefusedForTesting(!row.appenderLocks[static_cast<size_t>(a - 1)]);
+          char c;
+          while (::read(go[0], &c, 1) > 0) {
+          }
+          for (int i = 0; i < kEach; ++i)
+            if (vb::AppendRecord(path, Appended(a, i), 10s, IsSessionRecord) != vb::FileStatus::Ok)
+              ::_exit(1);
+          ::_exit(0);
+        }
+        appenders.push_back(pid);
+      }
+      // The eraser erases until the appenders are done.
+      const pid_t eraser = ::fork();
+      ASSERT_GE(eraser, 0);
+      if (eraser == 0) {
         ::close(go[1]);
-        vb::SetLocksRefusedForTesting(true);
+        ::close(stop[1]);
+        vb::SetLocksRefusedForTesting(!row.eraserLocks);
+        ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
         char c;
         while (::read(go[0], &c, 1) > 0) {
         }
-        for (int i = 0; i < kEach; ++i)
-          if (vb::AppendRecord(path, Appended(a, i), 10s, IsSessionRecord) != vb::FileStatus::Ok)
-            ::_exit(1);
-        ::_exit(0);
+        bool erased = true;
+        do {
+          erased = DeleteStudentRecords(50, 1) && erased;
+        } while (::read(stop[0], &c, 1) != 0);
+        ::_exit(erased ? 0 : 1);
       }
-      appenders.push_back(pid);
-    }
-    // The eraser erases until the appenders are done.
-    const pid_t eraser = ::fork();
-    ASSERT_GE(eraser, 0);
-    if (eraser == 0) {
+      ::close(go[0]);
       ::close(go[1]);
+      ::close(stop[0]);
+      for (const pid_t pid : appenders) EXPECT_EQ(ChildExitCode(pid), 0) << "an append failed";
       ::close(stop[1]);
-      vb::SetLocksRefusedForTesting(true);
-      ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
-      char c;
-      while (::read(go[0], &c, 1) > 0) {
-      }
-      bool erased = true;
-      do {
-        erased = DeleteStudentRecords(50, 1) && erased;
-      } while (::read(stop[0], &c, 1) != 0);
-      ::_exit(erased ? 0 : 1);
-    }
-    ::close(go[0]);
-    ::close(go[1]);
-    ::close(stop[0]);
-    for (const pid_t pid : appenders) EXPECT_EQ(ChildExitCode(pid), 0) << "an append failed";
-    ::close(stop[1]);
-    EXPECT_EQ(ChildExitCode(eraser), 0) << "an erase failed";
+      EXPECT_EQ(ChildExitCode(eraser), 0) << "an erase failed";
 
-    std::map<std::string, int> count;
-    for (const auto& r : vb::ReadAllRecords(path, SessionRecordFormat())) ++count[r];
-    EXPECT_EQ(count[SessionRecordFor(99, 7)], 1);
-    EXPECT_EQ(count[SessionRecordFor(99, 8)], 1);
-    int lost = 0, doubled = 0;
-    for (int a = 1; a <= kAppenders; ++a) {
-      for (int i = 0; i < kEach; ++i) {
-        const int n = count[Appended(a, i)];
-        if (n == 0) ++lost;
-        if (n > 1) ++doubled;
+      std::map<std::string, int> count;
+      for (const auto& r : vb::ReadAllRecords(path, SessionRecordFormat())) ++count[r];
+      EXPECT_EQ(count[SessionRecordFor(99, 7)], 1);
+      EXPECT_EQ(count[SessionRecordFor(99, 8)], 1);
+      int lost = 0, doubled = 0;
+      for (int a = 1; a <= kAppenders; ++a) {
+        for (int i = 0; i < kEach; ++i) {
+          const int n = count[Appended(a, i)];
+          if (n == 0) ++lost;
+          if (n > 1) ++doubled;
+        }
       }
+      EXPECT_EQ(lost, 0) << "records lost of " << kAppenders * kEach;
+      EXPECT_EQ(doubled, 0) << "records doubled";
+      EXPECT_EQ(QDir(shared.path()).entryList(QDir::Files), QStringList{"RECORDS.DAT"});
     }
-    EXPECT_EQ(lost, 0) << "records lost of " << kAppenders * kEach;
-    EXPECT_EQ(doubled, 0) << "records doubled";
-    EXPECT_EQ(QDir(shared.path()).entryList(QDir::Files), QStringList{"RECORDS.DAT"});
   }
 }
 

@@ -1,0 +1,76 @@
+// Appending session records to a shared records file, as the stations of a class do.
+//   BM_Append/<locks>: one station's appends, one after another (locks 1: fcntl locks work, with
+//     the lock file beside them; 0: the folder refuses fcntl locks, the lock file alone)
+//   BM_EightStations/<locks>: eight station processes appending 1,000 records each at once; the
+//     time is the wall time until every record is in the file (checked: all 8,000, whole)
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/recordfile.h"
+
+namespace {
+
+constexpr int kLength = 25;
+
+std::string Record(int station, int n) {
+  char text[32];
+  std::snprintf(text, sizeof text, "S%02d%06d", station, n);
+  std::string record(text);
+  record.resize(kLength, '.');
+  return record;
+}
+
+void BM_Append(benchmark::State& state) {
+  QTemporaryDir folder;
+  const std::string path = folder.path().toStdString() + "/RECORDS.DAT";
+  vb::SetLocksRefusedForTesting(state.range(0) == 0);
+  int n = 0;
+  for (auto _ : state) {
+    if (vb::AppendRecord(path, Record(0, n++)) != vb::FileStatus::Ok)
+      state.SkipWithError("an append failed");
+  }
+  vb::SetLocksRefusedForTesting(false);
+}
+BENCHMARK(BM_Append)->Arg(1)->Arg(0);
+
+void BM_EightStations(benchmark::State& state) {
+  constexpr int kStations = 8, kEach = 1000;
+  for (auto _ : state) {
+    QTemporaryDir folder;
+    const std::string path = folder.path().toStdString() + "/RECORDS.DAT";
+    std::vector<pid_t> stations;
+    for (int s = 0; s < kStations; ++s) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        vb::SetLocksRefusedForTesting(state.range(0) == 0);
+        for (int i = 0; i < kEach; ++i)
+          if (vb::AppendRecord(path, Record(s, i)) != vb::FileStatus::Ok) ::_exit(1);
+        ::_exit(0);
+      }
+      stations.push_back(pid);
+    }
+    bool ok = true;
+    for (const pid_t pid : stations) {
+      int status = 0;
+      ok = ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
+    }
+    if (!ok || vb::ReadAllRecords(path, kLength).size() != kStations * kEach)
+      state.SkipWithError("a record was lost");
+  }
+}
+BENCHMARK(BM_EightStations)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
