@@ -2,7 +2,8 @@
 //   BM_Append/<locks>: one station's appends, one after another (locks 1: fcntl locks work, with
 //     the lock file beside them; 0: the folder refuses fcntl locks, the lock file alone)
 //   BM_EightStations/<locks>: eight station processes appending 1,000 records each at once; the
-//     time is the wall time until every record is in the file (checked: all 8,000, whole)
+//     time is the wall time until every record is in the file (checked: all 8,000, whole); locks
+//     2: neither fcntl locks nor a lock file (a folder that refuses both)
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/lock_file.h"
 #include "platform/recordfile.h"
 
 namespace {
@@ -48,7 +50,8 @@ void BM_EightStations(benchmark::State& state) {
     for (int s = 0; s < kStations; ++s) {
       const pid_t pid = ::fork();
       if (pid == 0) {
-        vb::SetLocksRefusedForTesting(state.range(0) == 0);
+        vb::SetLocksRefusedForTesting(state.range(0) != 1);
+        vb::SetLockFilesRefusedForTesting(state.range(0) == 2);
         for (int i = 0; i < kEach; ++i)
           if (vb::AppendRecord(path, Record(s, i)) != vb::FileStatus::Ok) ::_exit(1);
         ::_exit(0);

@@ -650,10 +650,20 @@ TEST_F(RecordFileTest, WhereNoLockFileCanBeMadeAppendsGoOnAndChangesAreRefused) 
     if (vb::RewriteRecords(path, kLen, [](const vb::RecordSlot&) { return false; }) !=
         FileStatus::CannotOpen)
       ::_exit(3);
-    ::_exit(vb::LastFileProblem() == "the folder " + folder +
-                        " does not let the program create its lock file there (permission denied)"
+    if (vb::LastFileProblem() !=
+        "the folder " + folder +
+            " does not let the program create its lock file there (permission denied)")
+      ::_exit(4);
+    // Where fcntl locks work, the change gets as far as its new file, which cannot be made there.
+    vb::SetLocksRefusedForTesting(false);
+    if (vb::RewriteRecords(path, kLen, [](const vb::RecordSlot&) { return false; }) !=
+        FileStatus::CannotOpen)
+      ::_exit(5);
+    ::_exit(vb::LastFileProblem() ==
+                    "the folder " + folder +
+                        " does not let the program create its new file there (permission denied)"
                 ? 0
-                : 4);
+                : 6);
   }
   const int code = WaitExitCode(station);
   ::chmod(folder.c_str(), 0755);
