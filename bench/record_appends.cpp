@@ -70,6 +70,7 @@ void BM_EightStations(benchmark::State& state) {
 BENCHMARK(BM_EightStations)
     ->Arg(1)
     ->Arg(0)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);
