@@ -124,7 +124,11 @@ void frmDPIAlert::cmdPrint_Click() {
     MsgBox(kChooseVersionFirst, vbOKOnly, kPrintTitle);
     return;
   }
-  Printer printer(gDataPath, "dpi_instructions", printTarget, "Screen DPI instructions");
+  Printer printer(gDataPath, "dpi_instructions", printTarget, "Screen DPI instructions",
+                  "the instructions");
+  const std::vector<std::string> lines = DpiSheetLines(version);
+  // Paper too small for the sheet sends it to a PDF: then there is no printer to turn on.
+  FitDpiSheet(printer, lines);
   if (!printer.PrintsToPdf()) MsgBox("Turn printer on, then click OK", vbOKOnly, kPrintTitle);
   const auto failed = [&] {
     const std::string why = printer.ErrorMessage();
@@ -132,22 +136,21 @@ void frmDPIAlert::cmdPrint_Click() {
                                  : PrintedInCodePage(why),
            vbExclamation, kPrintTitle);
   };
-  if (!PrintDpiSheet(printer, DpiSheetLines(version))) return failed();
+  if (!PrintDpiSheet(printer, lines)) return failed();
   // The sheet goes to the printer as it ends; a print server that refuses it or cannot be reached
   // says why, and the student may try again.
   while (!printer.EndDoc()) {
     if (printer.PrintsToPdf() || printer.LastStatus() != Printer::Status::PrinterFailed)
       return failed();
-    Beep();
-    if (MsgBox(PrintedInCodePage(printer.ErrorMessage()) +
-                   "\rTurn printer on, then click OK",
-               vbOKCancel, kPrintTitle) != vbOK)
+    if (!AskToMendPrinter(printer.ErrorMessage(), "Turn printer on, then click OK", kPrintTitle))
       return;
   }
   // Without a printer the sheet is a file; the student has to know where to find it.
-  if (printer.PrintsToPdf())
-    MsgBox(SavedMessage("The instructions were", printer.OutputPlace(), printer.Notice()),
+  if (printer.PrintsToPdf()) {
+    MsgBox(SavedMessage("The instructions were", printer.OutputPlace(), printer.Notice(),
+                        printer.MayStillPrint()),
            vbInformation, kPrintTitle);
+  }
 }
 
 void frmDPIAlert::cmdClose_Click() { Unload(); }

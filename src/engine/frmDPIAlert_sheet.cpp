@@ -66,19 +66,31 @@ std::vector<std::string> DpiSheetLines(int version) {
   return lines;
 }
 
-bool PrintDpiSheet(vb::Printer& printer, const std::vector<std::string>& lines) {
-  constexpr double kTitleSize = 14, kLineSize = 12;
+namespace {
+constexpr double kTitleSize = 14, kLineSize = 12;
+}  // namespace
+
+double FitDpiSheet(vb::Printer& printer, const std::vector<std::string>& lines) {
   printer.SetFont("Courier New", kTitleSize, true);
   printer.SetScale(0, 0, 8.5, 11);
-  // Where the printer keeps wider margins the sheet moves in from them and, if need be, shrinks.
-  const QRectF area = printer.PrintableArea();
-  const double left = std::max(0.5, area.left());
-  printer.CurrentY = std::max(1.0, area.top());
-  printer.CurrentX = left;
   std::vector<vb::Printer::Line> block;
   for (std::size_t i = 0; i < lines.size(); ++i)
     block.push_back({lines[i], i == 0 ? kTitleSize : kLineSize});
-  printer.FitText(block);
+  // Where the printer keeps wider margins the sheet moves in from them and, if need be, shrinks;
+  // on paper too small for that it goes to a PDF, and is placed again on the PDF's page.
+  double left = 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const QRectF area = printer.PrintableArea();
+    left = std::max(0.5, area.left());
+    printer.CurrentY = std::max(1.0, area.top());
+    printer.CurrentX = left;
+    if (printer.FitText(block)) break;
+  }
+  return left;
+}
+
+bool PrintDpiSheet(vb::Printer& printer, const std::vector<std::string>& lines) {
+  const double left = FitDpiSheet(printer, lines);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i == 1) printer.SetFont("Courier New", kLineSize, true);
     printer.CurrentX = left;

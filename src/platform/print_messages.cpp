@@ -1,6 +1,7 @@
 #include "platform/print_messages.h"
 
 #include "platform/cp1252.h"
+#include "platform/msgbox.h"
 
 namespace vb {
 
@@ -22,8 +23,15 @@ std::string NotSavedMessage(const std::string& what, const std::string& why,
 }
 
 std::string SavedMessage(const std::string& what, const std::string& file,
-                         const std::string& notice) {
-  return AfterNotice(notice, what + " saved in the file " + file + ".");
+                         const std::string& notice, bool also) {
+  return AfterNotice(notice, what + (also ? " also" : "") + " saved in the file " + file + ".");
+}
+
+bool AskToMendPrinter(const std::string& why, const std::string& prompt,
+                      const std::optional<std::string>& title) {
+  Beep();
+  const std::string text = why.empty() ? prompt : PrintedInCodePage(why) + "\r" + prompt;
+  return MsgBox(text, vbOKCancel, title) == vbOK;
 }
 
 }  // namespace vb

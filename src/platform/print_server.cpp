@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <utility>
 
 namespace vb::print_server {
 
@@ -172,6 +174,97 @@ class NoBrokenPipeSignal {
   sigset_t saved_{};
 };
 
+std::mutex gStepHookLock;
+std::function<void(Step)> gStepHook;
+
+void RunStepHook(Step step) {
+  std::function<void(Step)> hook;
+  {
+    const std::lock_guard<std::mutex> hold(gStepHookLock);
+    hook = gStepHook;
+  }
+  if (hook) hook(step);
+}
+
+// The words of an HTTP status the server answered with, or of the connection's failure.
+std::string HttpWords(const Connection& server, http_status_t status) {
+  std::string words =
+      status == HTTP_STATUS_ERROR ? std::strerror(httpError(server.get())) : httpStatus(status);
+  if (!words.empty() && words.back() != '.') words += '.';
+  return words;
+}
+
+enum class GoAhead { Given, Silent, Refused };
+
+// Sends the head of a request whose content is `request` and `extra` bytes more, and then the
+// request, but only once the server has said to go ahead (HTTP's 100 Continue): a stopped server
+// keeps what it was sent and acts on it when it runs again, long after the user was told it did
+// not answer, and a head alone it cannot act on. With Given the `extra` bytes are to follow; with
+// Refused, `status` is the server's answer. A server that asks who is printing is told, as the
+// client library tells it, and asked again.
+GoAhead SendOnGoAhead(Connection& server, ipp_t* request, const std::string& resource,
+                      std::size_t extra, http_status_t& status) {
+  http_t* http = server.get();
+  const int patienceMs = static_cast<int>(Patience().count());
+  for (int attempt = 0;; ++attempt) {
+    httpClearFields(http);
+    httpSetExpect(http, HTTP_STATUS_CONTINUE);
+    httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+    httpSetField(http, HTTP_FIELD_AUTHORIZATION, httpGetAuthString(http));
+    httpSetLength(http, ippLength(request) + extra);
+    if (httpPost(http, resource.c_str()) != 0) {
+      status = HTTP_STATUS_ERROR;
+      return server.Silent() ? GoAhead::Silent : GoAhead::Refused;
+    }
+    if (!httpWait(http, patienceMs)) return GoAhead::Silent;
+    status = httpUpdate(http);
+    if (server.Silent()) return GoAhead::Silent;
+    if (status == HTTP_STATUS_CONTINUE) break;
+    httpFlush(http);
+    if (status != HTTP_STATUS_UNAUTHORIZED || attempt > 0 ||
+        cupsDoAuthentication(http, "POST", resource.c_str()) != 0 ||
+        httpReconnect2(http, patienceMs, nullptr) != 0)
+      return server.Silent() ? GoAhead::Silent : GoAhead::Refused;
+  }
+  ippSetState(request, IPP_STATE_IDLE);
+  for (ipp_state_t state = IPP_STATE_IDLE; state != IPP_STATE_DATA;) {
+    state = ippWrite(http, request);
+    if (state == IPP_STATE_ERROR) {
+      status = HTTP_STATUS_ERROR;
+      return server.Silent() ? GoAhead::Silent : GoAhead::Refused;
+    }
+  }
+  return GoAhead::Given;
+}
+
+// Cancels a job that is not to print, on a connection of its own. The request is written whole
+// without waiting for the server's go-ahead, so a server that has gone silent still acts on it
+// when it reads again; its answer is awaited only from a server that has been answering.
+void CancelJob(const std::string& printer, int job, bool awaitAnswer) {
+  Connection server;
+  if (!server.get()) return;
+  ipp_t* request = ippNewRequest(IPP_OP_CANCEL_JOB);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+               PrinterUri(printer).c_str());
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  const std::string resource = "/jobs/";
+  httpClearFields(server.get());
+  httpSetField(server.get(), HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+  httpSetLength(server.get(), ippLength(request));
+  bool written = httpPost(server.get(), resource.c_str()) == 0;
+  for (ipp_state_t state = IPP_STATE_IDLE; written && state != IPP_STATE_DATA;) {
+    state = ippWrite(server.get(), request);
+    written = state != IPP_STATE_ERROR;
+  }
+  written = written && httpFlushWrite(server.get()) >= 0;
+  if (written && awaitAnswer) {
+    const Response answer(cupsGetResponse(server.get(), resource.c_str()));
+  }
+  ippDelete(request);
+}
+
 }  // namespace
 
 std::chrono::milliseconds Patience() { return std::chrono::milliseconds(gPatienceMs.load()); }
@@ -233,7 +326,30 @@ DefaultPrinter FindDefaultPrinter() {
   return found;
 }
 
-Submission SubmitPdf(const std::string& printer, const std::string& title, const std::string& pdf) {
+bool Handover::GiveUp() {
+  const std::lock_guard<std::mutex> hold(lock_);
+  givenUp_ = true;
+  return sending_;
+}
+
+bool Handover::Going() {
+  const std::lock_guard<std::mutex> hold(lock_);
+  return !givenUp_;
+}
+
+bool Handover::BeginSending() {
+  const std::lock_guard<std::mutex> hold(lock_);
+  sending_ = !givenUp_;
+  return sending_;
+}
+
+void SetStepHookForTesting(std::function<void(Step)> hook) {
+  const std::lock_guard<std::mutex> hold(gStepHookLock);
+  gStepHook = std::move(hook);
+}
+
+Submission SubmitPdf(const std::string& printer, const std::string& title, const std::string& pdf,
+                     Handover& handover) {
   NoBrokenPipeSignal noSignal;
   Submission sent;
   const auto fail = [&](Outcome outcome, const std::string& problem) {
@@ -244,43 +360,91 @@ Submission SubmitPdf(const std::string& printer, const std::string& title, const
   const std::string silence = "The printer " + printer + " did not answer.";
 
   Connection server;
-  if (server.Silent()) return fail(Outcome::NoAnswer, silence);
+  if (server.Silent() || !handover.Going()) return fail(Outcome::NoAnswer, silence);
   if (!server.get()) {
     return fail(Outcome::Unreachable, "The document could not be sent to the printer " + printer +
                                           ": no print server is running at " + ServerAddress() + ".");
   }
-  // One request with the whole document: the server makes a job of it only once it has it all.
-  ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-               PrinterUri(printer).c_str());
+  // A refusal in the server's words: those of its answer (`status` OK), or of the HTTP status it
+  // turned the request away with.
+  const auto refused = [&](http_status_t status) {
+    const bool answered = status == HTTP_STATUS_OK;
+    const std::string refusal = "The printer " + printer + " did not take the document: ";
+    const bool notFound = answered ? cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND
+                                   : status == HTTP_STATUS_NOT_FOUND;
+    if (notFound) {
+      return fail(Outcome::Refused, refusal + "the print server at " + ServerAddress() +
+                                        " has no printer of that name.");
+    }
+    return fail(Outcome::Refused, refusal + (answered ? ServerWords() : HttpWords(server, status)));
+  };
+  const std::string uri = PrinterUri(printer);
+  const std::string resource = "/printers/" + printer;
+
+  // The job first; the document only once the server has answered with it.
+  ipp_t* create = ippNewRequest(IPP_OP_CREATE_JOB);
+  ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+  ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+  http_status_t status = HTTP_STATUS_CONTINUE;
+  const GoAhead creating = SendOnGoAhead(server, create, resource, 0, status);
+  int job = 0;
+  {
+    const Response created(
+        creating == GoAhead::Given ? cupsGetResponse(server.get(), resource.c_str()) : nullptr);
+    ippDelete(create);
+    if (creating == GoAhead::Silent || server.Silent()) return fail(Outcome::NoAnswer, silence);
+    if (creating == GoAhead::Refused) return refused(status);
+    ipp_attribute_t* id =
+        created.ipp ? ippFindAttribute(created.ipp, "job-id", IPP_TAG_INTEGER) : nullptr;
+    if (!created.ipp || !Succeeded(cupsLastError()) || !id) return refused(HTTP_STATUS_OK);
+    job = ippGetInteger(id, 0);
+  }
+  RunStepHook(Step::JobCreated);
+
+  ipp_t* request = ippNewRequest(IPP_OP_SEND_DOCUMENT);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
                CUPS_FORMAT_PDF);
-  const std::string resource = "/printers/" + printer;
-  http_status_t status = cupsSendRequest(server.get(), request, resource.c_str(),
-                                         ippLength(request) + pdf.size());
-  bool written = status == HTTP_STATUS_CONTINUE;
+  ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+  const GoAhead sending = SendOnGoAhead(server, request, resource, pdf.size(), status);
+  ippDelete(request);
+  // A job that is not to get its document is cancelled, so no empty job waits in the queue; a
+  // server that has gone silent acts on that when it runs again.
+  if (sending == GoAhead::Silent || (sending == GoAhead::Given && !handover.BeginSending())) {
+    CancelJob(printer, job, false);
+    return fail(Outcome::NoAnswer, silence);
+  }
+  if (sending == GoAhead::Refused) {
+    const Submission refusal = refused(status);
+    CancelJob(printer, job, true);
+    return refusal;
+  }
+  bool written = true;
   constexpr std::size_t kPiece = 64 * 1024;
   for (std::size_t at = 0; written && at < pdf.size(); at += kPiece) {
     status = cupsWriteRequestData(server.get(), pdf.data() + at, std::min(kPiece, pdf.size() - at));
     written = status == HTTP_STATUS_CONTINUE;
   }
+  if (written) RunStepHook(Step::DocumentSent);
   // The answer, also the one that explains a write the server cut short; a request the server
   // turned away at once has left its reason already.
   const Response answer(status <= HTTP_STATUS_CONTINUE || status == HTTP_STATUS_OK
                             ? cupsGetResponse(server.get(), resource.c_str())
                             : nullptr);
-  ippDelete(request);
-  if (server.Silent()) return fail(Outcome::NoAnswer, silence);
-  ipp_attribute_t* job = answer.ipp ? ippFindAttribute(answer.ipp, "job-id", IPP_TAG_INTEGER) : nullptr;
-  if (!written || !answer.ipp || !Succeeded(cupsLastError()) || !job) {
-    const std::string refusal = "The printer " + printer + " did not take the document: ";
-    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
-      return fail(Outcome::Refused,
-                  refusal + "the print server at " + ServerAddress() + " has no printer of that name.");
-    }
-    return fail(Outcome::Refused, refusal + ServerWords());
+  if (server.Silent()) {
+    if (written) return fail(Outcome::NoAnswerWithDocument, silence);
+    // Part of a document is no document to the server: the job is cancelled.
+    CancelJob(printer, job, false);
+    return fail(Outcome::NoAnswer, silence);
+  }
+  if (!written || !answer.ipp || !Succeeded(cupsLastError())) {
+    const Submission refusal = refused(written || answer.ipp ? HTTP_STATUS_OK : status);
+    CancelJob(printer, job, true);
+    return refusal;
   }
   return sent;
 }

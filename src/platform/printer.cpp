@@ -51,10 +51,23 @@ QPageLayout PaperLayout(const std::optional<print_server::Paper>& paper) {
   return layout;
 }
 
-// How long the window waits on the print server at most. The calls give up on a silent server
-// before (after the patience and the second a request waits for the server's go-ahead); this
-// bounds what they cannot, such as a server name the network takes long to resolve.
-std::chrono::milliseconds WaitLimit() { return print_server::Patience() + std::chrono::seconds(3); }
+// How long the window waits on the print server at most. Each wait on the server ends after the
+// patience (a request of the client library waits a second more for the server's go-ahead), and
+// handing a document over waits up to six times (connecting, the job's go-ahead and answer, the
+// document's go-ahead and answer, a cancellation's connection); this bounds what they cannot, such
+// as a server name the network takes long to resolve. Past it the submission begins no further
+// step.
+std::chrono::milliseconds WaitLimit() {
+  return 6 * print_server::Patience() + std::chrono::seconds(3);
+}
+
+// Inches as a person writes them: "2", "1.5", "0.25".
+std::string Inches(double inches) {
+  QString text = QString::number(inches, 'f', 2);
+  while (text.endsWith('0')) text.chop(1);
+  if (text.endsWith('.')) text.chop(1);
+  return text.toStdString();
+}
 
 // The folder as the user would write it: "prog/../" becomes its parent. Where ".." follows a
 // symbolic link the system goes elsewhere than the spelling suggests; the system's folder is
@@ -129,8 +142,11 @@ class Printer::PdfFile : public QIODevice {
 };
 
 Printer::Printer(const std::string& pdfFolder, const std::string& pdfName, Target target,
-                 const std::string& title)
-    : pdfFolder_(PlainFolder(pdfFolder)), pdfName_(pdfName), title_(title.empty() ? pdfName : title) {
+                 const std::string& title, const std::string& documentName)
+    : pdfFolder_(PlainFolder(pdfFolder)),
+      pdfName_(pdfName),
+      title_(title.empty() ? pdfName : title),
+      documentName_(documentName) {
   std::optional<print_server::Paper> paper;
   if (target == Target::DefaultPrinterOrPdf) {
     auto found = std::make_shared<print_server::DefaultPrinter>();
@@ -235,7 +251,7 @@ void Printer::SetFont(const std::string& family, double pointSize, bool bold, bo
   font_ = ScaledFont(pointSize);
 }
 
-void Printer::FitText(const std::vector<Line>& block) {
+bool Printer::FitText(const std::vector<Line>& block) {
   textScale_ = 1;
   const QRectF area = PrintableArea();
   const double roomWidth = area.right() - CurrentX + kRoundingPx / PxPerUnitX();
@@ -258,6 +274,53 @@ void Printer::FitText(const std::vector<Line>& block) {
     textScale_ *= std::min(shrink, kLeastShrink);
   }
   font_ = ScaledFont(fontSize_);
+  // Printed smaller than this the lines are a smudge: the paper is too small for the document,
+  // which the user gets as the PDF a computer without a printer makes.
+  if (toPdf_ || painter_) return true;
+  double smallest = fontSize_;
+  for (const Line& line : block)
+    smallest = std::min(smallest, line.pointSize > 0 ? line.pointSize : fontSize_);
+  constexpr double kRounding = 1e-6;
+  const bool legible = smallest * textScale_ + kRounding >= kSmallestLegiblePoints;
+  if (roomWidth > 0 && roomHeight > 0 && legible) return true;
+  LeaveToPdf("The paper of the printer " + printerName_ + " (" + PaperDescription() +
+             ") is too small for " + documentName_ + ".");
+  return false;
+}
+
+// The paper and the margins the printable area keeps: "A5 with margins of 1.5 in",
+// "2 x 1 in with margins of 0.25 in".
+std::string Printer::PaperDescription() const {
+  const QPageSize size = layout_.pageSize();
+  std::string paper;
+  if (size.id() == QPageSize::Custom) {
+    const QSizeF inches = size.size(QPageSize::Inch);
+    paper = Inches(inches.width()) + " x " + Inches(inches.height()) + " in";
+  } else {
+    paper = QPageSize::name(size.id()).section(QStringLiteral(" /"), 0, 0).toStdString();
+  }
+  const QMarginsF m = layout_.margins(QPageLayout::Inch);
+  const std::string left = Inches(m.left()), right = Inches(m.right()), top = Inches(m.top()),
+                    bottom = Inches(m.bottom());
+  if (left == right && top == bottom && left == top)
+    return paper + " with margins of " + left + " in";
+  if (left == right && top == bottom) {
+    return paper + " with margins of " + left + " in at the sides and " + top +
+           " in above and below";
+  }
+  return paper + " with margins of " + left + " in left, " + right + " in right, " + top +
+         " in top and " + bottom + " in bottom";
+}
+
+// Before the document has begun: it goes into a PDF, laid out as where there is no printer.
+void Printer::LeaveToPdf(const std::string& why) {
+  notice_ = why;
+  toPdf_ = true;
+  layout_ = PaperLayout(std::nullopt);
+  MakeWriter(pdfFile_.get());
+  textScale_ = 1;
+  font_ = ScaledFont(fontSize_);
+  if (!userScale_) SetScaleInches();
 }
 
 double Printer::TextWidth(const std::string& text) const {
@@ -305,6 +368,10 @@ bool Printer::FinishPdf() {
 bool Printer::Begin() {
   if (painter_) return true;
   unsent_.reset();  // a new document gives up one the server did not take
+  if (mayStillPrint_) {  // that was the document the server went silent with, not this one
+    mayStillPrint_ = false;
+    notice_ = "The printer " + printerName_ + " did not answer.";
+  }
   if (toPdf_ && !ClaimPdfFile()) return false;
   if (!toPdf_) {
     spool_->close();
@@ -346,7 +413,12 @@ bool Printer::DrawPiece(const QString& text, bool endLine) {
       at.y() < area.top() || at.y() + metrics.height() > area.bottom() ||
       (!text.isEmpty() &&
        (at.x() < area.left() || at.x() + metrics.horizontalAdvance(text) > area.right()));
-  if (outside) return Fail(Status::NoRoom, "A line runs outside the printable area of the page.");
+  if (outside) {
+    return Fail(Status::NoRoom,
+                toPdf_ ? "A line runs outside the printable area of the page."
+                       : "A line runs outside the printable area of the paper of the printer " +
+                             printerName_ + " (" + PaperDescription() + ").");
+  }
   if (!text.isEmpty()) {
     painter_->setFont(font_);
     painter_->drawText(QPointF(at.x(), at.y() + metrics.ascent()), text);
@@ -422,20 +494,27 @@ bool Printer::Submit() {
   status_ = Status::Ok;
   error_.clear();
   auto sent = std::make_shared<print_server::Submission>();
+  auto handover = std::make_shared<print_server::Handover>();
   const bool answered = RunWhileBusy(
-      [sent, document = unsent_, printer = printerName_, title = title_] {
-        *sent = print_server::SubmitPdf(printer, title, *document);
+      [sent, handover, document = unsent_, printer = printerName_, title = title_] {
+        *sent = print_server::SubmitPdf(printer, title, *document, *handover);
       },
       WaitLimit());
+  const std::string silence = "The printer " + printerName_ + " did not answer";
+  if ((!answered && handover->GiveUp()) ||
+      (answered && sent->outcome == print_server::Outcome::NoAnswerWithDocument)) {
+    mayStillPrint_ = true;
+    return SaveInstead(silence + "; it may still print " + documentName_ + " when it does.");
+  }
   if (!answered || sent->outcome == print_server::Outcome::NoAnswer)
-    return SaveInstead("The printer " + printerName_ + " did not answer.");
+    return SaveInstead(silence + ".");
   if (sent->outcome != print_server::Outcome::Ok) return Fail(Status::PrinterFailed, sent->problem);
   unsent_.reset();
   return true;
 }
 
-// The server did not answer: whether or not it got the document, the user gets it as a file, and
-// so does every later document of this printer.
+// The server did not answer: the user gets the document as a file, and so does every later
+// document of this printer.
 bool Printer::SaveInstead(const std::string& why) {
   notice_ = why;
   const std::shared_ptr<const std::string> document = std::move(unsent_);

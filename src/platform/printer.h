@@ -8,7 +8,9 @@
 // reported as printed. A job the server took waits in its queue until the printer prints it; what
 // becomes of it there (paper out, a jam) the server's queue shows, not this program. Every wait on
 // the server is bounded and shows a busy cursor; a server that does not answer in time gets the
-// document as a PDF file instead, with Notice() saying why.
+// document as a PDF file instead, with Notice() saying why. The document goes to the server only
+// once it has answered for the job; a server that went silent after it had the whole document may
+// still print it, and MayStillPrint() says so.
 //
 // With no default printer the document becomes a PDF file in the folder given at construction, a
 // new file for every document, named with the date and time it was begun, so no printout ever
@@ -22,7 +24,8 @@
 // of paper instead, so (0, 0)-(8.5, 11) on a letter sheet is inches from the paper's edges. A page
 // begins only where the document asks for it (NewPage, or a form feed, code 12, in printed text):
 // a line the printable area cannot hold is refused (NoRoom), never cut off or moved to a sheet the
-// document does not know of. FitText makes a document's lines fit a printer's page.
+// document does not know of. FitText makes a document's lines fit a printer's page; where they
+// would only fit in a font too small to read, the document goes to a PDF instead.
 
 #include <QFont>
 #include <QPageLayout>
@@ -51,9 +54,11 @@ class Printer {
   // `pdfFolder` (with or without a trailing "/") as `pdfName`_yyyy-MM-dd_HH-mm-ss.pdf, the moment
   // the document is begun, with _2, _3 ... added when a file of that name is there already. The
   // folder is named without "." and ".." steps. `title` names the job in the print queue and the
-  // PDF's title (`pdfName` when empty). Finding the default printer asks the print server.
+  // PDF's title (`pdfName` when empty); `documentName` is what messages call the document ("the
+  // report"). Finding the default printer asks the print server.
   Printer(const std::string& pdfFolder, const std::string& pdfName,
-          Target target = Target::DefaultPrinterOrPdf, const std::string& title = {});
+          Target target = Target::DefaultPrinterOrPdf, const std::string& title = {},
+          const std::string& documentName = "the document");
   ~Printer();  // ends an unfinished document; one for a printer is not sent
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
@@ -86,7 +91,11 @@ class Printer {
   // Makes `block`, printed line after line from the current position, fit the printable area: where
   // it would run past the area's right edge or bottom, every font, the current one and those set
   // later, is drawn smaller by one factor, and lines follow closer with it. Never larger.
-  void FitText(const std::vector<Line>& block);
+  // On a printer whose paper would need a font below kSmallestLegiblePoints, before the document
+  // has begun, the document goes to a PDF instead (Notice() names the printer and its paper) and
+  // false is returned: the caller places the block on the PDF's page and fits it again.
+  bool FitText(const std::vector<Line>& block);
+  static constexpr double kSmallestLegiblePoints = 6;
   double TextScale() const { return textScale_; }
 
   // `text` is program bytes (Windows-1252). Print ends the line; PrintSameLine stays after the text.
@@ -105,16 +114,21 @@ class Printer {
   bool EndDoc();
 
   int PageCount() const { return pages_; }  // pages begun in the current or last document
-  // Known from the start, before anything is printed; it changes only when a print server that did
-  // not answer leaves the document to a PDF.
+  // Known from the start, before anything is printed; it changes only when FitText finds the
+  // printer's paper too small, or when a print server that did not answer leaves the document to a
+  // PDF.
   bool PrintsToPdf() const { return toPdf_; }
   // Where the output goes: the PDF file's path (once the document has begun), or the printer's name.
   std::string OutputPlace() const;
   Status LastStatus() const { return status_; }
   const std::string& ErrorMessage() const { return error_; }
   // Why the output goes to a PDF although a default printer was set up: the printer or its server
-  // could not be reached or did not answer. Empty otherwise. Messages are UTF-8.
+  // could not be reached or did not answer, or its paper is too small. Empty otherwise. Messages
+  // are UTF-8.
   const std::string& Notice() const { return notice_; }
+  // The document went to a PDF after the print server had it whole and then did not answer: the
+  // printer may print it as well.
+  bool MayStillPrint() const { return mayStillPrint_; }
 
  private:
   class PdfFile;
@@ -125,6 +139,8 @@ class Printer {
   void MakeWriter(QIODevice* device);
   bool Submit();
   bool SaveInstead(const std::string& why);
+  void LeaveToPdf(const std::string& why);
+  std::string PaperDescription() const;
   QPagedPaintDevice& Device() const;
   int Resolution() const;
   bool DrawPiece(const QString& text, bool endLine);
@@ -147,10 +163,12 @@ class Printer {
   std::string pdfName_;
   std::string pdfPath_;
   std::string title_;
+  std::string documentName_;
   std::string printerName_;
   // A finished document the print server has not taken yet.
   std::shared_ptr<const std::string> unsent_;
   std::string notice_;
+  bool mayStillPrint_ = false;
   bool toPdf_ = true;
   QFont font_;
   std::string fontFamily_ = "Courier New";

@@ -18,14 +18,15 @@ const std::string kPrintTitle = "Printing Student Records";
 class SystemReportPrinter : public ReportPrinter {
  public:
   explicit SystemReportPrinter(Printer::Target target)
-      : printer_(gDataPath, "student_records", target, "Student records") {}
+      : printer_(gDataPath, "student_records", target, "Student records", "the report") {}
 
   void SetFont(const std::string& family, double pointSize) override {
     printer_.SetFont(family, pointSize);
   }
   void FitPage(int lines, int columns) override {
     const Printer::Line widest{std::string(static_cast<std::size_t>(columns), 'M')};
-    printer_.FitText(std::vector<Printer::Line>(static_cast<std::size_t>(lines), widest));
+    const std::vector<Printer::Line> page(static_cast<std::size_t>(lines), widest);
+    if (!printer_.FitText(page)) printer_.FitText(page);  // on the PDF's page instead
   }
   bool Print(const std::string& line) override { return printer_.Print(line); }
   bool EndDoc() override { return printer_.EndDoc(); }
@@ -45,6 +46,7 @@ class SystemReportPrinter : public ReportPrinter {
     return printer_.PrintsToPdf() ? printer_.OutputPlace() : std::string();
   }
   std::string Notice() const override { return printer_.Notice(); }
+  bool MayStillPrint() const override { return printer_.MayStillPrint(); }
 
  private:
   Printer printer_;
@@ -64,8 +66,7 @@ void SayNotPrinted(const ReportPrinter& printer) {
 bool UserFixedPrinter(const ReportPrinter& printer) {
   switch (printer.LastFault()) {
     case ReportPrinter::Fault::NotReady:
-      Beep();
-      return MsgBox("Turn printer on, then click OK continue.", vbOKCancel) == vbOK;
+      return AskToMendPrinter(printer.ErrorMessage(), "Turn printer on, then click OK continue.");
     case ReportPrinter::Fault::OutOfPaper:
       Beep();
       return MsgBox("Printer is out of paper.\rInsert paper, then click OK to continue", vbOKCancel) ==
@@ -117,12 +118,13 @@ void PrintStudentRecords(int student) {
 
   const std::unique_ptr<ReportPrinter> printer =
       gMakeReportPrinter ? gMakeReportPrinter() : MakeSystemReportPrinter();
-  if (!printer->PrintsToFile())
-    MsgBox("Turn printer on and align to top of page.", vbOKOnly, kPrintTitle);
   printer->SetFont("Courier New", 12);
   // A page is one sheet however wide the printer's margins: every sheet begins with its header.
+  // Fitted before the prompt, since a sheet too small for it sends the report into a file.
   printer->FitPage(static_cast<int>(ReportPageHeader(headingName, 1).size()) + kReportLinesPerPage,
                    kReportColumns);
+  if (!printer->PrintsToFile())
+    MsgBox("Turn printer on and align to top of page.", vbOKOnly, kPrintTitle);
 
   int page = 0;
   int lineCount = kReportLinesPerPage;  // the first record begins the first page
@@ -144,5 +146,6 @@ void PrintStudentRecords(int student) {
     if (!UserFixedPrinter(*printer)) return;
   }
   if (const std::string file = printer->OutputFile(); !file.empty())
-    MsgBox(SavedMessage("The report was", file, printer->Notice()), vbInformation, kPrintTitle);
+    MsgBox(SavedMessage("The report was", file, printer->Notice(), printer->MayStillPrint()),
+           vbInformation, kPrintTitle);
 }

@@ -19,7 +19,8 @@ class ReportPrinter {
   virtual ~ReportPrinter() = default;
   virtual void SetFont(const std::string& family, double pointSize) = 0;
   // Makes a page of `lines` lines of `columns` characters of the font fit one sheet of the printer
-  // (nothing to do for one without sheets).
+  // (nothing to do for one without sheets); where the sheet is too small for that, the report goes
+  // into a file instead.
   virtual void FitPage(int /*lines*/, int /*columns*/) {}
   virtual bool Print(const std::string& line) = 0;
   virtual bool EndDoc() = 0;
@@ -32,6 +33,8 @@ class ReportPrinter {
   virtual std::string OutputFile() const = 0;
   // Why the report went into a file although a printer was set up, or "" (UTF-8).
   virtual std::string Notice() const { return {}; }
+  // The report went into a file after the printer had it: the printer may print it as well.
+  virtual bool MayStillPrint() const { return false; }
 };
 
 std::unique_ptr<ReportPrinter> MakeSystemReportPrinter(
@@ -47,7 +50,8 @@ inline constexpr int kReportColumns = 70;
 // student: a roster number, or -1 for all students. Prints the report, or says "No records found.".
 // A printer that is not ready (or out of paper) is reported with OK to print the failed line again
 // and Cancel to stop; so is a print server that refused the finished report or could not be
-// reached, OK sending it again. Any other failure is reported and ends the report.
+// reached, whose words come first, OK sending it again. Any other failure is reported and ends the
+// report.
 void PrintStudentRecords(int student);
 
 // The header of page `page` (1, 2, ...): on every page but the first a line holding only a form

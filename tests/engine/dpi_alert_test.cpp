@@ -94,6 +94,7 @@ class DpiAlertServerTest : public DpiAlertTest {
     gDataPath = savedPath_;
     vb::SetClockForTesting(std::nullopt);
     vb::print_server::SetPatienceForTesting(std::nullopt);
+    vb::print_server::SetStepHookForTesting({});
     DpiAlertTest::TearDown();
   }
   QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files); }
@@ -161,25 +162,76 @@ TEST_F(DpiAlertServerTest, ARefusedSheetSaysWhyAndOKSendsItAgain) {
 }
 
 // A server that stops answering while the prompt is open: after a bounded wait the sheet is saved,
-// and the message says the printer did not answer.
+// and the message says the printer did not answer. One that stops once it has the whole sheet may
+// still print it, and the message says that too (with the program's own patience, which a loaded
+// machine's answers before that need).
 TEST_F(DpiAlertServerTest, WithoutAnAnswerTheSheetIsSavedAndTheMessageSaysWhy) {
-  vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
+  for (const bool withTheSheet : {false, true}) {
+    SCOPED_TRACE(withTheSheet ? "stopped once it had the sheet" : "stopped before");
+    if (withTheSheet)
+      vb::print_server::SetPatienceForTesting(std::nullopt);
+    else
+      vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
+    testing_support::PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    auto& f = LoadFor("VISTA");
+    std::vector<std::string> seen;
+    ScriptedUser user;
+    if (withTheSheet) {
+      vb::print_server::SetStepHookForTesting([&server](vb::print_server::Step step) {
+        if (step == vb::print_server::Step::DocumentSent) server.Suspend();
+      });
+    }
+    AnswerDpiMessage(user, seen, "OK", [&] {
+      if (!withTheSheet) server.Suspend();
+    });
+    AnswerDpiMessage(user, seen, "OK");
+    user.Start();
+    f.cmdPrint->click();
+    vb::print_server::SetStepHookForTesting({});
+    const std::string why =
+        withTheSheet ? " did not answer; it may still print the instructions when it does. The "
+                       "instructions were also saved in the file "
+                     : " did not answer. The instructions were saved in the file ";
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        kTurnOn, "Change DPI Setting: The printer " + server.Queue() + why +
+                                     SheetFile() + "."}));
+    QFile sheet(QString::fromStdString(SheetFile()));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    EXPECT_EQ(PdfPages(sheet.readAll()), 1);
+    sheet.remove();
+    server.Resume();
+    EXPECT_EQ(server.Documents(withTheSheet ? 1 : 0).size(), withTheSheet ? 1u : 0u);
+    f.Unload();
+    FlushDeletes();
+  }
+}
+
+// On a label the sheet would take a font too small to read: it is not printed but saved as the PDF
+// a computer without a printer makes, with no prompt to turn a printer on, and the message names
+// the printer and its paper.
+TEST_F(DpiAlertServerTest, PaperTooSmallForTheSheetSavesItAndSaysWhy) {
   testing_support::PrintServer server;
   ASSERT_EQ(server.Problem(), "");
-  auto& f = LoadFor("VISTA");
+  ASSERT_TRUE(server.RemoveQueue() && server.AddQueue(PrinterDescription("Label", 144, 72, 18, 18)))
+      << server.Problem();
+  auto& f = LoadFor("XP");
   std::vector<std::string> seen;
   ScriptedUser user;
-  AnswerDpiMessage(user, seen, "OK", [&] { server.Suspend(); });
   AnswerDpiMessage(user, seen, "OK");
   user.Start();
   f.cmdPrint->click();
-  EXPECT_EQ(seen, (std::vector<std::string>{
-                      kTurnOn, "Change DPI Setting: The printer " + server.Queue() +
-                                   " did not answer. The instructions were saved in the file " +
-                                   SheetFile() + "."}));
-  QFile sheet(QString::fromStdString(SheetFile()));
-  ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
-  EXPECT_EQ(PdfPages(sheet.readAll()), 1);
+  EXPECT_EQ(seen, std::vector<std::string>{
+                      "Change DPI Setting: The paper of the printer " + server.Queue() +
+                      " (2 x 1 in with margins of 0.25 in) is too small for the instructions. The "
+                      "instructions were saved in the file " + SheetFile() + "."});
+  EXPECT_EQ(server.JobCount(), 0);
+  const auto pages =
+      testing_support::PdfPageLines(ReadWholeFile(QString::fromStdString(SheetFile())));
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_FALSE(pages[0].empty());
+  EXPECT_NEAR(pages[0][0].left, 0.5, 1e-4);
+  EXPECT_NEAR(pages[0][0].points, 14, 72.0 / 1200);
 }
 
 namespace {

@@ -1,9 +1,11 @@
 // The printer against a real print server of the test's own: what the server took arrives with its
 // pages; what it refused, or could not take, is never reported as printed; a silent server costs
 // a bounded wait and the document becomes a PDF, with the reason.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QSizeF>
 #include <QFile>
+#include <QThread>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -78,6 +80,7 @@ class PrinterServerTest : public ::testing::Test {
   void TearDown() override {
     vb::SetClockForTesting(std::nullopt);
     vb::print_server::SetPatienceForTesting(std::nullopt);
+    vb::print_server::SetStepHookForTesting({});
   }
   std::string Folder() const { return dir_.path().toStdString() + "/"; }
   QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files, QDir::Name); }
@@ -251,6 +254,115 @@ TEST_F(PrinterServerTest, ASilentServerLeavesTheDocumentToAPdfAndSaysSo) {
     EXPECT_EQ(PdfPages(ReadWholeFile(QString::fromStdString(PdfPath()))), 2);
     QFile::remove(QString::fromStdString(PdfPath()));
   }
+}
+
+// Waits until `done` holds, for as long as a loaded machine may take; false when it never did.
+bool Eventually(const std::function<bool()>& done) {
+  const QDeadlineTimer deadline(30000);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QThread::msleep(20);
+  }
+  return true;
+}
+
+// A server on the network stops while the document is handed over, and runs again later. Stopped
+// before it answered for the job, or once it had made the job but before it took the document, it
+// prints nothing and keeps no job waiting for a document; stopped once it had the whole document,
+// it may still print it, and the notice says so. The document is saved as a PDF each time. The
+// program's patience is shortened only once the server is stopped, so a loaded machine's slow
+// answers before that are not taken for silence.
+TEST_F(PrinterServerTest, ASilentServerPrintsOnlyADocumentItHadWhole) {
+  using vb::print_server::Step;
+  const auto stop = [](PrintServer& server) {
+    server.Suspend();
+    vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
+  };
+  const struct {
+    const char* what;
+    std::optional<Step> stopAt;  // none: stopped before the document is handed over
+    bool mayPrint;
+  } cases[] = {
+      {"stopped before it answered for the job", std::nullopt, false},
+      {"stopped once it had made the job", Step::JobCreated, false},
+      {"stopped once it had the whole document", Step::DocumentSent, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintServer server("Lumareth_Test", PrintServer::Reach::Network);
+    ASSERT_EQ(server.Problem(), "");
+    vb::Printer printer(Folder(), "report");
+    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
+    PrintTwoPages(printer);
+    if (c.stopAt) {
+      vb::print_server::SetStepHookForTesting([&, at = *c.stopAt](Step step) {
+        if (step == at) stop(server);
+      });
+    } else {
+      stop(server);
+    }
+    ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage();
+    vb::print_server::SetStepHookForTesting({});
+    vb::print_server::SetPatienceForTesting(std::nullopt);
+    EXPECT_TRUE(printer.PrintsToPdf());
+    EXPECT_EQ(printer.MayStillPrint(), c.mayPrint);
+    EXPECT_EQ(printer.Notice(),
+              "The printer " + server.Queue() +
+                  (c.mayPrint ? " did not answer; it may still print the document when it does."
+                              : " did not answer."));
+    const QByteArray saved = ReadWholeFile(QString::fromStdString(PdfPath()));
+    EXPECT_EQ(PdfPages(saved), 2);
+    server.Resume();
+    if (c.mayPrint) {
+      const std::vector<QByteArray> printed = server.Documents(1);
+      ASSERT_EQ(printed.size(), 1u) << server.Log();
+      EXPECT_TRUE(PdfStreams(printed[0]) == PdfStreams(saved));
+    } else {
+      // A printout would arrive within this time; a job made is cancelled, none is left waiting.
+      EXPECT_TRUE(server.Documents(1, std::chrono::seconds(3)).empty()) << server.Log();
+      EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == 0; })) << server.Log();
+      EXPECT_EQ(server.JobCount(), c.stopAt ? 1 : 0);
+    }
+    QFile::remove(QString::fromStdString(PdfPath()));
+  }
+}
+
+// On paper that holds a page only in a font too small to read, the document is not printed: it is
+// the PDF a computer without a printer makes, and the notice names the printer and its paper. A
+// line outside the printable area names them too.
+TEST_F(PrinterServerTest, PaperTooSmallForALegiblePageLeavesTheDocumentToAPdf) {
+  PrintServer server;
+  ASSERT_EQ(server.Problem(), "");
+  ASSERT_TRUE(server.RemoveQueue() && server.AddQueue(PrinterDescription("Label", 144, 72, 18, 18)))
+      << server.Problem();
+  const std::string paper = server.Queue() + " (2 x 1 in with margins of 0.25 in)";
+  {
+    vb::Printer printer(Folder(), "report");
+    printer.SetFont("Courier New", 12);
+    printer.CurrentY = 1;
+    EXPECT_FALSE(printer.Print("below the label"));
+    EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::NoRoom);
+    EXPECT_EQ(printer.ErrorMessage(),
+              "A line runs outside the printable area of the paper of the printer " + paper + ".");
+  }
+  vb::Printer printer(Folder(), "report");
+  printer.SetFont("Courier New", 12);
+  const std::vector<vb::Printer::Line> page(55, {std::string(70, 'M')});
+  EXPECT_FALSE(printer.FitText(page));
+  EXPECT_TRUE(printer.PrintsToPdf());
+  EXPECT_EQ(printer.Notice(),
+            "The paper of the printer " + paper + " is too small for the document.");
+  EXPECT_TRUE(printer.FitText(page));
+  EXPECT_EQ(printer.TextScale(), 1);
+  PrintTwoPages(printer);
+  ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage();
+  EXPECT_EQ(server.JobCount(), 0);
+
+  vb::Printer pdf(Folder(), "plain", vb::Printer::Target::Pdf);
+  PrintTwoPages(pdf);
+  ASSERT_TRUE(pdf.EndDoc());
+  EXPECT_TRUE(PdfStreams(ReadWholeFile(QString::fromStdString(PdfPath()))) ==
+              PdfStreams(ReadWholeFile(QString::fromStdString(pdf.OutputPlace()))));
 }
 
 // Where no printer can be reached the document is a PDF; where a printer or a server was set up,

@@ -50,6 +50,7 @@ class RecordsReportServerTest : public RecordsScreensTest {
   void TearDown() override {
     vb::SetClockForTesting(std::nullopt);
     vb::print_server::SetPatienceForTesting(std::nullopt);
+    vb::print_server::SetStepHookForTesting({});
     RecordsScreensTest::TearDown();
   }
   // Records of student 1 on `days` days of 2013.
@@ -123,40 +124,57 @@ TEST_F(RecordsReportServerTest, EveryPageIsOneHeadedSheetWithinThePrintersMargin
 }
 
 // A queue that stops taking jobs, a printer removed or a server stopped while the prompt is open:
-// the report is not taken for printed. The user is asked to turn the printer on; OK after the
-// fault is mended sends the report once, Cancel gives it up, and nothing is left behind.
+// the report is not taken for printed. The user is told which printer and why, then asked to turn
+// the printer on; OK after the fault is mended sends the report once, Cancel gives it up, and
+// nothing is left behind.
 TEST_F(RecordsReportServerTest, ARefusedReportAsksToTurnThePrinterOnAndOKSendsItAgain) {
   struct Case {
     const char* what;
     std::function<bool(PrintServer&)> spoil, mend;
     const char* answer;
+    std::function<std::string(const PrintServer&)> says;
+  };
+  const auto notAccepting = [](const PrintServer& s) {
+    return "The printer " + s.Queue() + " did not take the document: Destination \"" + s.Queue() +
+           "\" is not accepting jobs.";
   };
   const Case cases[] = {
-      {"a queue that does not accept jobs", &PrintServer::RejectJobs, &PrintServer::AcceptJobs, "OK"},
+      {"a queue that does not accept jobs", &PrintServer::RejectJobs, &PrintServer::AcceptJobs,
+       "OK", notAccepting},
       {"a printer removed", &PrintServer::RemoveQueue, [](PrintServer& s) { return s.AddQueue(); },
-       "OK"},
+       "OK",
+       [](const PrintServer& s) {
+         return "The printer " + s.Queue() + " did not take the document: the print server at " +
+                s.Socket() + " has no printer of that name.";
+       }},
       {"a server stopped",
        [](PrintServer& s) {
          s.Stop();
          return true;
        },
-       &PrintServer::Start, "OK"},
-      {"a queue that does not accept jobs, given up", &PrintServer::RejectJobs, nullptr, "Cancel"},
+       &PrintServer::Start, "OK",
+       [](const PrintServer& s) {
+         return "The document could not be sent to the printer " + s.Queue() +
+                ": no print server is running at " + s.Socket() + ".";
+       }},
+      {"a queue that does not accept jobs, given up", &PrintServer::RejectJobs, nullptr, "Cancel",
+       notAccepting},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PrintServer server;
     ASSERT_EQ(server.Problem(), "");
+    const QString prompt = QString::fromStdString(c.says(server)) + "\n" + kNotReady;
     ScriptedUser user;
     WhileShowing(user, kPrintTitle, kAlign, [&] { EXPECT_TRUE(c.spoil(server)) << server.Problem(); });
     AnswerMessage(user, kPrintTitle, kAlign, "OK");
     if (c.mend) {
-      WhileShowing(user, "Lumareth", kNotReady, [&] {
+      WhileShowing(user, "Lumareth", prompt, [&] {
         EXPECT_EQ(server.JobCount(), 0);
         EXPECT_TRUE(c.mend(server)) << server.Problem();
       });
     }
-    AnswerMessage(user, "Lumareth", kNotReady, c.answer);
+    AnswerMessage(user, "Lumareth", prompt, c.answer);
     Print(user);
     if (c.mend) {
       const std::vector<QByteArray> printed = server.Documents(1);
@@ -170,13 +188,19 @@ TEST_F(RecordsReportServerTest, ARefusedReportAsksToTurnThePrinterOnAndOKSendsIt
 
 // A print server that does not answer, when the printer is looked for or when the report is sent,
 // and a printer that cannot be reached at all: the report is saved as a PDF, and the message says
-// why before it says where.
+// why before it says where. A server that stops answering once it has the whole report may still
+// print it, and the message says that too (with the program's own patience, which a loaded
+// machine's answers before that need).
 TEST_F(RecordsReportServerTest, WithoutAnAnswerTheReportIsSavedAndTheMessageSaysWhy) {
-  vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
-  const std::string saved = " The report was saved in the file " + PathOf(kFile) + ".";
-  enum class Fault { SilentFromTheStart, SilentWhenSent, NoServer };
-  for (const Fault fault : {Fault::SilentFromTheStart, Fault::SilentWhenSent, Fault::NoServer}) {
+  const std::string saved = "saved in the file " + PathOf(kFile) + ".";
+  enum class Fault { SilentFromTheStart, SilentWhenSent, SilentWithTheReport, NoServer };
+  for (const Fault fault : {Fault::SilentFromTheStart, Fault::SilentWhenSent,
+                            Fault::SilentWithTheReport, Fault::NoServer}) {
     SCOPED_TRACE(static_cast<int>(fault));
+    if (fault == Fault::SilentWithTheReport)
+      vb::print_server::SetPatienceForTesting(std::nullopt);
+    else
+      vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
     PrintServer server;
     ASSERT_EQ(server.Problem(), "");
     const std::string queue = server.Queue();
@@ -186,17 +210,100 @@ TEST_F(RecordsReportServerTest, WithoutAnAnswerTheReportIsSavedAndTheMessageSays
     if (fault == Fault::NoServer) server.Stop();
     if (fault == Fault::SilentWhenSent) {
       WhileShowing(user, kPrintTitle, kAlign, [&] { server.Suspend(); });
-      AnswerMessage(user, kPrintTitle, kAlign, "OK");
     }
-    const std::string why = fault == Fault::NoServer
-                                ? "The printer " + queue + " could not be reached: no print server is "
-                                  "running at " + socket + "."
-                                : "The printer " + queue + " did not answer.";
-    AnswerMessage(user, kPrintTitle, QString::fromStdString(why + saved), "OK");
+    if (fault == Fault::SilentWithTheReport) {
+      vb::print_server::SetStepHookForTesting([&server](vb::print_server::Step step) {
+        if (step == vb::print_server::Step::DocumentSent) server.Suspend();
+      });
+    }
+    if (fault == Fault::SilentWhenSent || fault == Fault::SilentWithTheReport)
+      AnswerMessage(user, kPrintTitle, kAlign, "OK");
+    const std::string why =
+        fault == Fault::NoServer
+            ? "The printer " + queue + " could not be reached: no print server is running at " +
+                  socket + ". The report was " + saved
+        : fault == Fault::SilentWithTheReport
+            ? "The printer " + queue +
+                  " did not answer; it may still print the report when it does. The report was "
+                  "also " + saved
+            : "The printer " + queue + " did not answer. The report was " + saved;
+    AnswerMessage(user, kPrintTitle, QString::fromStdString(why), "OK");
     Print(user);
+    vb::print_server::SetStepHookForTesting({});
     ASSERT_TRUE(Exists(kFile));
     EXPECT_EQ(PdfPages(QByteArray::fromStdString(ReadFile(kFile))), 2);
+    if (fault == Fault::SilentWithTheReport) {
+      server.Resume();
+      const std::vector<QByteArray> printed = server.Documents(1);
+      ASSERT_EQ(printed.size(), 1u) << server.Log();
+      EXPECT_EQ(PdfPages(printed[0]), 2);
+    }
     QFile::remove(QString::fromStdString(PathOf(kFile)));
+  }
+}
+
+// Paper from A5 down to a label. Where a page of the report fits in a legible size it is printed,
+// every sheet headed and inside the printable area; where it would take a font under 6 points it
+// is not printed: the report is saved as the PDF a computer without a printer makes, with no
+// prompt to turn a printer on, and the message names the printer and its paper.
+TEST_F(RecordsReportServerTest, PaperTooSmallForALegiblePageSavesTheReportAndSaysWhy) {
+  const struct {
+    const char* what;
+    QByteArray description;
+    double width, length, margin;  // inches
+    const char* refusedPaper;      // nullptr: printed
+  } cases[] = {
+      {"A5, half an inch all round", PrinterDescription("A5", 420, 595, 36, 36), 420 / 72.0,
+       595 / 72.0, 0.5, nullptr},
+      {"A5, an inch all round", PrinterDescription("A5", 420, 595, 72, 72), 420 / 72.0, 595 / 72.0,
+       1, nullptr},
+      {"A5, an inch and a half all round", PrinterDescription("A5", 420, 595, 108, 108), 0, 0, 0,
+       "A5 with margins of 1.5 in"},
+      {"a 2 x 1 in label", PrinterDescription("Label", 144, 72, 18, 18), 0, 0, 0,
+       "2 x 1 in with margins of 0.25 in"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    ASSERT_TRUE(server.RemoveQueue() && server.AddQueue(c.description)) << server.Problem();
+    ScriptedUser user;
+    if (c.refusedPaper) {
+      AnswerMessage(user, kPrintTitle,
+                    QString::fromStdString("The paper of the printer " + server.Queue() + " (" +
+                                           c.refusedPaper +
+                                           ") is too small for the report. The report was saved "
+                                           "in the file " + PathOf(kFile) + "."),
+                    "OK");
+    } else {
+      AnswerMessage(user, kPrintTitle, kAlign, "OK");
+    }
+    Print(user);
+    if (c.refusedPaper) {
+      EXPECT_EQ(server.JobCount(), 0);
+      const auto pages = PdfPageLines(QByteArray::fromStdString(ReadFile(kFile)));
+      ASSERT_EQ(pages.size(), 2u);
+      for (const PdfTextLine& line : pages[0]) {
+        EXPECT_EQ(line.points, 12) << line.text;
+        EXPECT_NEAR(line.left, 0.25, 1e-4) << line.text;
+      }
+      QFile::remove(QString::fromStdString(PathOf(kFile)));
+    } else {
+      const std::vector<QByteArray> printed = server.Documents(1);
+      ASSERT_EQ(printed.size(), 1u) << server.Log();
+      const auto pages = PdfPageLines(printed[0]);
+      ASSERT_EQ(pages.size(), 2u);
+      const QRectF area(c.margin, c.margin, c.width - 2 * c.margin, c.length - 2 * c.margin);
+      for (std::size_t p = 0; p < pages.size(); ++p) {
+        ASSERT_FALSE(pages[p].empty());
+        EXPECT_EQ(pages[p][0].text.substr(0, 26), "STUDENT RECORDS: Ann Baker");
+        for (const PdfTextLine& line : pages[p]) {
+          EXPECT_TRUE(PdfLineInside(line, area)) << line.text;
+          EXPECT_GE(line.points, 6) << line.text;
+        }
+      }
+    }
+    EXPECT_EQ(FileNames(), kDataFiles);
   }
 }
 

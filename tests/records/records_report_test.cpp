@@ -58,7 +58,10 @@ class FakePrinter : public ReportPrinter {
   }
   bool EndDoc() override { return log_.ended = true; }
   Fault LastFault() const override { return fault_; }
-  std::string ErrorMessage() const override { return "Cannot write the file /x/report.pdf."; }
+  // A printer that is off or out of paper says nothing more.
+  std::string ErrorMessage() const override {
+    return fault_ == Fault::Other ? "Cannot write the file /x/report.pdf." : "";
+  }
   bool PrintsToFile() const override { return false; }
   std::string OutputFile() const override { return ""; }
 

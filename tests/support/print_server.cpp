@@ -7,7 +7,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <arpa/inet.h>
 #include <grp.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -61,6 +63,22 @@ bool Answers(const std::string& socketPath) {
   return connected;
 }
 
+// A port of the loopback address that nothing listens on now.
+int FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  ::close(fd);
+  return port;
+}
+
 void SaveEnv(const char* name, std::string& saved, bool& had) {
   const char* value = std::getenv(name);
   had = value != nullptr;
@@ -82,7 +100,7 @@ bool PrintServer::Installed() {
   return !CupsExec().isEmpty();
 }
 
-PrintServer::PrintServer(const std::string& queue) : queue_(queue) {
+PrintServer::PrintServer(const std::string& queue, Reach reach) : queue_(queue) {
   SaveEnv("CUPS_SERVER", savedServer_, hadServer_);
   SaveEnv("LPDEST", savedDest_, hadDest_);
   if (!dir_.isValid()) {
@@ -104,7 +122,11 @@ PrintServer::PrintServer(const std::string& queue) : queue_(queue) {
           .arg(root, QString::fromLocal8Bit(own ? own->gr_name : "root"))
           .toUtf8();
   // Anyone who can reach the socket may print and administer: it lies in the test's own folder.
+  // The port, where a test asks for one, is on the loopback address.
+  const int port = reach == Reach::Network ? FreePort() : 0;
+  const std::string network = "127.0.0.1:" + std::to_string(port);
   const QByteArray conf = "Listen " + QByteArray::fromStdString(Socket()) +
+                          (port ? "\nListen " + QByteArray::fromStdString(network) : QByteArray()) +
                           "\nLogLevel info\nBrowsing No\nWebInterface No\nDefaultShared No\n"
                           "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n"
                           "</Location>\n<Policy default>\n  <Limit All>\n    Order deny,allow\n"
@@ -117,7 +139,7 @@ PrintServer::PrintServer(const std::string& queue) : queue_(queue) {
     problem_ = "cannot write the server's files in " + root.toStdString();
     return;
   }
-  setenv("CUPS_SERVER", Socket().c_str(), 1);
+  setenv("CUPS_SERVER", (port ? network : Socket()).c_str(), 1);
   setenv("LPDEST", queue_.c_str(), 1);
   if (Start()) AddQueue();
 }
@@ -133,6 +155,7 @@ PrintServer::~PrintServer() {
 }
 
 std::string PrintServer::Socket() const { return dir_.filePath("cups.sock").toStdString(); }
+
 
 bool PrintServer::Start() {
   const QString root = dir_.path();
@@ -211,12 +234,20 @@ std::vector<QByteArray> PrintServer::Documents(std::size_t count, std::chrono::m
   return documents;
 }
 
-int PrintServer::JobCount() {
+namespace {
+
+int JobsListed(const char* which) {
   QProcess p;
-  p.start(Tool("lpstat"), {"-W", "all", "-o"});
+  p.start(Tool("lpstat"), {"-W", which, "-o"});
   if (!p.waitForFinished(10000)) return -1;
   return static_cast<int>(p.readAllStandardOutput().count('\n'));
 }
+
+}  // namespace
+
+int PrintServer::JobCount() { return JobsListed("all"); }
+
+int PrintServer::JobsNotDone() { return JobsListed("not-completed"); }
 
 std::vector<std::string> PrintServer::JobNames() const {
   const QDir out(dir_.filePath("out"));

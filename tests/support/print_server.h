@@ -19,8 +19,13 @@ class PrintServer {
   // Whether the scheduler and its administration tools are installed.
   static bool Installed();
 
-  // Starts the server with one queue, `queue`, that takes jobs; LPDEST names it.
-  explicit PrintServer(const std::string& queue = "Lumareth_Test");
+  // Where the program reaches the server: its socket, or a port of the loopback address, as a
+  // server on the network is reached (the server then listens there too, for this test only).
+  enum class Reach { Socket, Network };
+
+  // Starts the server with one queue, `queue`, that takes jobs; LPDEST names it, and CUPS_SERVER
+  // the socket or the network address.
+  explicit PrintServer(const std::string& queue = "Lumareth_Test", Reach reach = Reach::Socket);
   ~PrintServer();  // ends the server and restores the environment
   PrintServer(const PrintServer&) = delete;
   PrintServer& operator=(const PrintServer&) = delete;
@@ -50,6 +55,8 @@ class PrintServer {
                                     std::chrono::milliseconds patience = std::chrono::seconds(10));
   // How many jobs the server holds, waiting, printing or done.
   int JobCount();
+  // How many of them are not done (neither printed, cancelled nor aborted).
+  int JobsNotDone();
   // The name each job that arrived had in the queue.
   std::vector<std::string> JobNames() const;
   // The server's log, for failure messages.
