@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <functional>
 #include <random>
-#include <set>
 #include <system_error>
 
 #include "platform/scratch_file.h"
@@ -242,20 +241,6 @@ void RemoveLeftovers(const std::string& path, const struct stat& now) {
   ::closedir(dir);
 }
 
-// Whether to look for leftovers beside the lock file `path` once more: once a run for each lock
-// file, and after each take-over (a station died), since they are left only by a station that died.
-bool WorthLookingForLeftovers(const std::string& path, bool tookOver) {
-  static std::mutex mutex;
-  static pid_t owner = 0;
-  static std::set<std::string> looked;
-  const std::lock_guard<std::mutex> lock(mutex);
-  if (owner != ::getpid()) {  // a forked child is another run
-    looked.clear();
-    owner = ::getpid();
-  }
-  return looked.insert(path).second || tookOver;
-}
-
 // Why a writer could not get past the lock file at `path`, as the problem to show.
 std::string InUseWords(const std::string& path, Verdict verdict, const Watch& watch) {
   const std::string name = BaseName(path);
@@ -359,7 +344,7 @@ std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_
     return nullptr;
   };
   Watch watch;
-  bool waited = false, tookOver = false;
+  bool waited = false;
   auto backoff = std::chrono::milliseconds(1);
   for (;;) {
     if (Fd fd = CreateMarked(path, text); fd.valid()) {
@@ -370,7 +355,7 @@ std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_
         status = FileStatus::IoError;
         return nullptr;
       }
-      if (stated && WorthLookingForLeftovers(path, tookOver)) RemoveLeftovers(path, made);
+      if (stated) RemoveLeftovers(path, made);
       status = FileStatus::Ok;
       return held;
     }
@@ -383,10 +368,7 @@ std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_
           [&watch](const struct stat& st, const std::string& t) { return IsJudged(watch, st, t); });
       if (removal == Removal::Refused) return refuse(errno);
       watch.seen = false;
-      if (removal == Removal::Removed) {
-        tookOver = true;
-        continue;
-      }
+      if (removal == Removal::Removed) continue;
     } else if (verdict == Verdict::Gone) {
       if (Clock::now() < deadline) continue;
     } else if (!waited) {
