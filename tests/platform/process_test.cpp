@@ -178,7 +178,7 @@ TEST_F(ProcessTest, StartsOnlyAProgramNobodyElseCouldHavePutThere) {
       {"a folder in its place", [](LauncherScene& s) { s.Folder("ZorvaneMenu.exe", O::Me); }, {},
        nullptr, "/ZorvaneMenu.exe is not a regular file"},
       {"a dangling link", [](LauncherScene& s) { s.Link("ZorvaneMenu.exe", "gone", O::Me); }, {},
-       nullptr, "/gone: No such file or directory"},
+       nullptr, "/gone cannot be opened (no such file or directory)"},
       {"a file swapped after the check",
        [](LauncherScene& s) {
          s.Program("ZorvaneMenu.exe", 0755, O::Me);
