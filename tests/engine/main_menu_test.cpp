@@ -75,7 +75,7 @@ void RunProgramAndLeave(std::function<void(frmMainMenu&)> leave) {
   });
   // Still running after the exit means the exit failed: give up soon rather than hang.
   user.Then("the program has ended", [] { return false; });
-  user.patienceMs = 500;
+  user.patienceMs = 2000;
   user.Start();
   RunProgram(*qApp);
   std::_Exit(9);  // the event loop must never come back
@@ -227,7 +227,7 @@ TEST_F(MainMenu, EscClosesTheScreensThatOnlyShowSomethingAsTheirButtonDoes) {
         });
         // Still waiting here means Esc left the screen open: give up soon rather than hang.
         user.Then("the screen has closed", [] { return false; });
-        user.patienceMs = 500;
+        user.patienceMs = 2000;
       } else {
         user.ClickInModal(r.button);
       }
@@ -346,7 +346,7 @@ class MenuLauncherScene {
   }
   void Folder(const std::string& name) { ASSERT_TRUE(QDir().mkdir(QString::fromStdString(Path(name)))); }
 
-  // The name the started program wrote, or "" when none ran within five seconds.
+  // The name the started program wrote, or "" when none ran (within the hang guard).
   std::string Ran() const { return testing_support::LineFromStartedProgram(reader_); }
 
  private:

@@ -101,7 +101,8 @@ TEST(InstallSettings, AModeOrAKeyThatCannotBeUsedIsNamed) {
       {"Mode=2\n[Network]\nScrambleOfset=20\n", 1,
        {"Mode=2" + settings, "[Network] ScrambleOfset=20" + settings}},
       {"[Site]\nMode=9\nColour=red\n", 1,
-       {"[Site] Mode=9 is not 1, 2 or 3; the program uses 1 instead", "[Site] Colour=red" + settings}},
+       {"[Site] Mode=9 is not 1, 2 or 3; the program uses 1 instead",
+        "[Site] Colour=red" + settings}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.text);

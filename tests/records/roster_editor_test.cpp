@@ -298,7 +298,8 @@ TEST_F(RosterEditorTest, ANameThatCannotBeStoredAsTypedIsRefusedInTheBox) {
 // show as little or nothing in a name (a soft hyphen, a no-break space). A private-use character
 // is one Windows-1252 lacks, named by its code, not called invisible: a font may draw it.
 TEST_F(RosterEditorTest, ACharacterThatCannotBeSeenIsNamedByItsCode) {
-  const QString refused = "The name cannot be stored as you typed it:\n- the student file cannot hold ";
+  const QString refused =
+      "The name cannot be stored as you typed it:\n- the student file cannot hold ";
   const QString fix = "\n\nPlease change the name, or click Cancel.";
   const QString inAName = " in a name";
   const QString asQuery = ", which would be stored as \"?\"";
