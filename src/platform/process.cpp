@@ -170,7 +170,8 @@ ProgramFile ProgramFile::Open(const std::string& path, uid_t user) {
     }
 
     if (!S_ISREG(st.st_mode)) return unsafe(MakeFault(K::NotARegularFile, here));
-    if (!Trusted(st.st_uid, user)) return unsafe(MakeFault(K::FileOfAnotherUser, here, 0, st.st_uid));
+    if (!Trusted(st.st_uid, user))
+      return unsafe(MakeFault(K::FileOfAnotherUser, here, 0, st.st_uid));
     if (st.st_mode & (S_IWGRP | S_IWOTH)) return unsafe(MakeFault(K::WritableByOthers, here));
     if (!MayExecute(fd.get())) return unsafe(MakeFault(K::NotExecutable, here));
     program.fd_ = fd.release();
