@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QApplication>
 #include <QInputDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
 #include <functional>
@@ -333,6 +334,19 @@ TEST_F(RosterEditorTest, ACharacterThatCannotBeSeenIsNamedByItsCode) {
     if (!row.refusal.isEmpty()) {
       AnswerMessage(user, "Lumareth", refused + row.refusal + fix, "OK");
       ClickIn(user, "Add Student", "Cancel");
+    } else {
+      user.Then("no refusal comes", [] {  // one that did is answered, and the name cancelled
+        if (auto* box = qobject_cast<QMessageBox*>(ActiveModal()); box && box->isVisible()) {
+          ADD_FAILURE() << "refused: " << box->text().toStdString();
+          PostClick(FindButton(box, "OK"));
+          return false;
+        }
+        if (QWidget* input = ModalTitled("Add Student")) {
+          PostClick(FindButton(input, "Cancel"));
+          return true;
+        }
+        return ModalTitled(kEditor) != nullptr;
+      });
     }
     ClickIn(user, kEditor, "Return to Menu");
     user.Start();
