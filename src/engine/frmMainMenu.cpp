@@ -1,7 +1,9 @@
 #include "engine/frmMainMenu.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "display/lesson_panel.h"
 #include "display/routines.h"
@@ -22,6 +24,8 @@
 #include "engine/student_screens.h"
 #include "engine/wrapped_caption.h"
 #include "platform/controls.h"
+#include "platform/file_io.h"
+#include "platform/file_names.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
@@ -218,41 +222,75 @@ bool DpiNeedsWarning(long dpi) { return dpi > 100; }
 
 namespace {
 
-// One line for a launcher that is not started. Its path leads the line; where the fault lies
-// further on (a link's target), the path comes first and then the fault.
-void SayLauncherSkipped(const std::string& path, const std::string& why) {
-  const bool named = why.compare(0, path.size(), path) == 0 &&
-                     (why.size() == path.size() || why[path.size()] == ' ' || why[path.size()] == ':');
-  std::fprintf(stderr, "%s: the series launcher is not started: %s\n", kProgramTitle.c_str(),
-               (named ? why : path + ": " + why).c_str());
+std::string LastName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
 
-bool StartSeriesLauncher(const std::string& path) {
+std::vector<LauncherTry> TrySeriesLauncher(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string name = LastName(path);
   // In the network mode this folder is shared: a file that anyone could have put there is passed
   // over, so that it stops neither the launcher nor the exit, and the very file checked is started.
   char* real = ::realpath(folder.c_str(), nullptr);
-  if (real == nullptr) return false;
+  if (real == nullptr) return {};
   const std::string where = std::string(real) + (real[1] ? "/" : "");
   std::free(real);
+  std::vector<LauncherTry> tried;
   std::string started;
   for (const std::string& spelling : Spellings(where, name)) {
-    const std::string file = where + spelling;
-    const ProgramFile launcher = ProgramFile::Open(file);
+    LauncherTry t;
+    t.file = where + spelling;
+    const ProgramFile launcher = ProgramFile::Open(t.file);
     if (!launcher.Safe()) {
-      SayLauncherSkipped(file, launcher.Why());
+      t.outcome = LauncherTry::Outcome::Unsafe;
+      t.fault = launcher.Fault();
     } else if (!started.empty()) {
-      SayLauncherSkipped(file, file + " is another spelling of its name, and " + started +
-                                   " was started");
-    } else if (!StartDetached(launcher)) {
-      SayLauncherSkipped(file, file + " could not be started");
+      t.outcome = LauncherTry::Outcome::AnotherStarted;
+      t.started = started;
+    } else if (!StartDetached(launcher, &t.error)) {
+      t.outcome = LauncherTry::Outcome::StartFailed;
     } else {
-      started = file;
+      t.outcome = LauncherTry::Outcome::Started;
+      started = t.file;
+    }
+    tried.push_back(std::move(t));
+  }
+  return tried;
+}
+
+std::string LauncherLine(const LauncherTry& tried, const std::string& path) {
+  const std::string head = kProgramTitle + ": the series launcher " + tried.file;
+  switch (tried.outcome) {
+    case LauncherTry::Outcome::Started:
+      return LastName(tried.file) == LastName(path) ? "" : head + " is started";
+    case LauncherTry::Outcome::Unsafe:
+      // The fault lies with the file itself, or further on, with a link's target.
+      return head + " is passed over: " +
+             DescribeFault(tried.fault, tried.fault.at == tried.file ? "it" : tried.fault.at);
+    case LauncherTry::Outcome::AnotherStarted:
+      return head + " is passed over: another spelling of its name, " + tried.started +
+             ", is started";
+    case LauncherTry::Outcome::StartFailed: {
+      std::string cause = SystemReason(tried.error);
+      // The file itself is open, so what is missing is something it needs to run.
+      if (tried.error == ENOENT)
+        cause += " (a program it needs, such as its interpreter, is missing)";
+      return head + " could not be started: " + cause;
     }
   }
-  return !started.empty();
+  return "";
+}
+
+bool StartSeriesLauncher(const std::string& path) {
+  bool started = false;
+  for (const LauncherTry& tried : TrySeriesLauncher(path)) {
+    started = started || tried.outcome == LauncherTry::Outcome::Started;
+    if (const std::string line = LauncherLine(tried, path); !line.empty())
+      std::fprintf(stderr, "%s\n", line.c_str());
+  }
+  return started;
 }

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "engine/program.h"
 #include "platform/cp1252.h"
@@ -15,8 +17,36 @@ namespace {
 // raised by the offset in one byte: "Z" (90) must stay at most 255.
 constexpr int kMostScrambleOffset = 255 - 'Z';
 
+// Every key the program reads. Any other is named at start-up: a misspelt key or section would
+// otherwise leave its setting at the default without a word.
+constexpr const char* kKnownKeys[] = {"Site/Mode", "Support/WebAddress", "Support/Telephone",
+                                      "Network/ScrambleOffset"};
+
+// A key as the file spells it: "[Site] Mode". A key before any section has no section to name.
+std::string Shown(const QString& key) {
+  const qsizetype slash = key.indexOf('/');
+  if (slash < 0) return key.toStdString();
+  return "[" + key.left(slash).toStdString() + "] " + key.mid(slash + 1).toStdString();
+}
+
+bool Known(const QString& key) {
+  return std::any_of(std::begin(kKnownKeys), std::end(kKnownKeys),
+                     [&key](const char* known) { return key == QLatin1String(known); });
+}
+
+void SayNotUsed(const std::string& iniPath, const QString& key, const QString& value) {
+  std::string known;
+  for (std::size_t i = 0; i < std::size(kKnownKeys); ++i)
+    known += std::string(i == 0 ? "" : i + 1 == std::size(kKnownKeys) ? " and " : ", ") +
+             Shown(QLatin1String(kKnownKeys[i]));
+  std::fprintf(stderr, "%s: %s: %s=%s is not a setting of the program and is left out (its "
+                       "settings are %s)\n",
+               kProgramTitle.c_str(), iniPath.c_str(), Shown(key).c_str(),
+               value.toStdString().c_str(), known.c_str());
+}
+
 // A value with commas comes back from an INI file as a list; put it together again.
-QString Text(const QSettings& ini, const char* key) {
+QString Text(const QSettings& ini, const QString& key) {
   const QVariant v = ini.value(key);
   if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(", ").trimmed();
   return v.toString().trimmed();
@@ -30,8 +60,17 @@ InstallSettings ReadInstallSettings(const std::string& iniPath) {
   QSettings ini(QString::fromStdString(iniPath), QSettings::IniFormat);
 
   bool ok = false;
-  const int mode = Text(ini, "Site/Mode").toInt(&ok);
-  s.siteMode = (ok && mode >= 1 && mode <= 3) ? mode : 1;
+  if (ini.contains("Site/Mode")) {
+    const QString given = Text(ini, "Site/Mode");
+    const int mode = given.toInt(&ok);
+    if (ok && mode >= 1 && mode <= 3) {
+      s.siteMode = mode;
+    } else {
+      std::fprintf(stderr, "%s: %s: [Site] Mode=%s is not 1, 2 or 3; the program uses %d instead\n",
+                   kProgramTitle.c_str(), iniPath.c_str(), given.toStdString().c_str(),
+                   s.siteMode);
+    }
+  }
 
   s.supportWeb = QStringToCp1252(Text(ini, "Support/WebAddress"));
   s.supportPhone = QStringToCp1252(Text(ini, "Support/Telephone"));
@@ -49,6 +88,9 @@ InstallSettings ReadInstallSettings(const std::string& iniPath) {
                    kMostScrambleOffset, s.scrambleOffset);
     }
   }
+
+  for (const QString& key : ini.allKeys())
+    if (!Known(key)) SayNotUsed(iniPath, key, Text(ini, key));
   return s;
 }
 

@@ -10,9 +10,11 @@ struct InstallSettings {
   int scrambleOffset = 10;    // what the writer of the network student list adds to each character
 };
 
-// Reads the settings file; a missing file or a bad value gives the default for that value. A
-// ScrambleOffset that is not a whole number from 0 to 165 (the most a password's characters can be
-// raised by within one byte) is named, with the value used instead, in one line on stderr.
+// Reads the settings file; a missing file or a bad value gives the default for that value. A Mode
+// other than 1, 2 or 3 and a ScrambleOffset that is not a whole number from 0 to 165 (the most a
+// password's characters can be raised by within one byte) are named, with the value used instead,
+// in one line each on stderr, and so is every key the program does not read (a misspelt key or
+// section).
 InstallSettings ReadInstallSettings(const std::string& iniPath);
 
 // The folder the program runs from, ending in "/". Tests point it at a folder of their own.

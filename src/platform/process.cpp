@@ -6,11 +6,12 @@
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <cstring>
 #include <deque>
 #include <utility>
 
 #include <QFileInfo>
+
+#include "platform/file_io.h"
 
 namespace vb {
 
@@ -64,6 +65,10 @@ std::string OwnedBy(uid_t owner) {
   return "user " + std::to_string(owner) + ", neither root nor the user running this program";
 }
 
+ProgramFault MakeFault(ProgramFault::Kind kind, std::string at, int error = 0, uid_t owner = 0) {
+  return {kind, std::move(at), error, owner};
+}
+
 bool MayExecute(int fd) {
   if (::faccessat(fd, "", X_OK, AT_EMPTY_PATH | AT_EACCESS) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
@@ -73,17 +78,44 @@ bool MayExecute(int fd) {
 
 }  // namespace
 
+std::string DescribeFault(const ProgramFault& fault, const std::string& subject) {
+  using K = ProgramFault::Kind;
+  switch (fault.kind) {
+    case K::None:
+      return "";
+    case K::NoFileNamed:
+      return "no file is named";
+    case K::CannotOpen:
+      return subject + " cannot be opened (" + SystemReason(fault.error) + ")";
+    case K::LinkUnreadable:
+      return subject + " is a link that cannot be read";
+    case K::LinkOfAnotherUser:
+      return subject + " is a link owned by " + OwnedBy(fault.owner);
+    case K::NotARegularFile:
+      return subject + " is not a regular file";
+    case K::FileOfAnotherUser:
+      return subject + " belongs to " + OwnedBy(fault.owner);
+    case K::WritableByOthers:
+      return subject + " may be written by its group or by others";
+    case K::NotExecutable:
+      return subject + " is not executable";
+  }
+  return "";
+}
+
 ProgramFile::ProgramFile(ProgramFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       path_(std::move(other.path_)),
-      why_(std::move(other.why_)) {}
+      fault_(std::move(other.fault_)) {}
 
 ProgramFile& ProgramFile::operator=(ProgramFile&& other) noexcept {
   std::swap(fd_, other.fd_);
   std::swap(path_, other.path_);
-  std::swap(why_, other.why_);
+  std::swap(fault_, other.fault_);
   return *this;
 }
+
+std::string ProgramFile::Why() const { return DescribeFault(fault_, fault_.at); }
 
 ProgramFile::~ProgramFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -92,11 +124,12 @@ ProgramFile::~ProgramFile() {
 ProgramFile ProgramFile::Open(const std::string& path, uid_t user) {
   ProgramFile program;
   program.path_ = path;
-  auto unsafe = [&program](const std::string& why) {
-    program.why_ = why;
+  using K = ProgramFault::Kind;
+  auto unsafe = [&program](ProgramFault fault) {
+    program.fault_ = std::move(fault);
     return std::move(program);
   };
-  if (path.empty()) return unsafe("no file named");
+  if (path.empty()) return unsafe(MakeFault(K::NoFileNamed, ""));
 
   // Each name is looked up without following a link, so each link is seen, checked and read
   // itself (O_PATH opens it without touching what it points to).
@@ -113,16 +146,15 @@ ProgramFile ProgramFile::Open(const std::string& path, uid_t user) {
     OwnedFd fd(::openat(dir.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
-      const int error = errno;
-      return unsafe(here + ": " + std::strerror(error));
+      return unsafe(MakeFault(K::CannotOpen, here, errno));
     }
 
     if (S_ISLNK(st.st_mode)) {
       if (!Trusted(st.st_uid, user))
-        return unsafe(here + " is a link owned by " + OwnedBy(st.st_uid));
-      if (++links > kMostLinks) return unsafe(here + ": " + std::strerror(ELOOP));
+        return unsafe(MakeFault(K::LinkOfAnotherUser, here, 0, st.st_uid));
+      if (++links > kMostLinks) return unsafe(MakeFault(K::CannotOpen, here, ELOOP));
       const std::string target = ReadLink(fd.get());
-      if (target.empty()) return unsafe(here + ": the link cannot be read");
+      if (target.empty()) return unsafe(MakeFault(K::LinkUnreadable, here));
       PushNamesFront(target, names);
       if (target.front() == '/') {
         dir = OwnedFd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -131,24 +163,27 @@ ProgramFile ProgramFile::Open(const std::string& path, uid_t user) {
       continue;
     }
     if (!names.empty()) {
-      if (!S_ISDIR(st.st_mode)) return unsafe(here + ": " + std::strerror(ENOTDIR));
+      if (!S_ISDIR(st.st_mode)) return unsafe(MakeFault(K::CannotOpen, here, ENOTDIR));
       dir = std::move(fd);
       walked = here;
       continue;
     }
 
-    if (!S_ISREG(st.st_mode)) return unsafe(here + " is not a regular file");
-    if (!Trusted(st.st_uid, user)) return unsafe(here + " belongs to " + OwnedBy(st.st_uid));
-    if (st.st_mode & (S_IWGRP | S_IWOTH))
-      return unsafe(here + " may be written by its group or by others");
-    if (!MayExecute(fd.get())) return unsafe(here + " is not executable");
+    if (!S_ISREG(st.st_mode)) return unsafe(MakeFault(K::NotARegularFile, here));
+    if (!Trusted(st.st_uid, user))
+      return unsafe(MakeFault(K::FileOfAnotherUser, here, 0, st.st_uid));
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) return unsafe(MakeFault(K::WritableByOthers, here));
+    if (!MayExecute(fd.get())) return unsafe(MakeFault(K::NotExecutable, here));
     program.fd_ = fd.release();
     return program;
   }
-  return unsafe(path + " is not a regular file");  // "/" or a path ending in a folder
+  return unsafe(MakeFault(K::NotARegularFile, path));  // "/" or a path ending in a folder
 }
 
-bool StartDetached(const ProgramFile& program) {
+bool StartDetached(const ProgramFile& program, int* error) {
+  int ignored = 0;
+  int& failure = error ? *error : ignored;
+  failure = 0;
   if (!program.Safe()) return false;
   // Everything the children use is made before the fork: after it they may only make system calls.
   const std::string folder =
@@ -159,7 +194,10 @@ bool StartDetached(const ProgramFile& program) {
   const int fd = program.Fd();
 
   int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return false;
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    failure = errno;
+    return false;
+  }
   // The launcher's parent ends at once, so the launcher never waits on this program to be reaped.
   const pid_t middle = ::fork();
   if (middle == 0) {
@@ -187,6 +225,7 @@ bool StartDetached(const ProgramFile& program) {
     }
     ::_exit(0);
   }
+  if (middle < 0) failure = errno;
   ::close(report[1]);
   if (middle < 0) {
     ::close(report[0]);
@@ -194,13 +233,17 @@ bool StartDetached(const ProgramFile& program) {
   }
   while (::waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
   }
-  // The pipe closes without a word when the launcher's exec succeeds.
-  int error = 0;
+  // The pipe closes without a word when the launcher's exec succeeds, and carries the error
+  // number of the step that failed otherwise.
+  int reported = 0;
   ssize_t n;
-  while ((n = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  while ((n = ::read(report[0], &reported, sizeof reported)) < 0 && errno == EINTR) {
   }
+  const int readError = errno;
   ::close(report[0]);
-  return n == 0;
+  if (n == 0) return true;
+  failure = n == static_cast<ssize_t>(sizeof reported) ? reported : n < 0 ? readError : EIO;
+  return false;
 }
 
 bool StartDetached(const std::string& program) { return StartDetached(ProgramFile::Open(program)); }

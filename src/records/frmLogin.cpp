@@ -66,7 +66,7 @@ bool frmLogin::ReadStudents() {
   // Created empty on a first start; the welcome screen and the editor then fill it.
   if (st == FileStatus::Missing && CreateIfMissing(path)) return true;
   if (st != FileStatus::Ok) {
-    MsgBox(CouldNotBe("The student list", path, st == FileStatus::Missing ? "created" : "opened") +
+    MsgBox(CouldNotBe("The student file", path, st == FileStatus::Missing ? "created" : "opened") +
            ".");
     return false;
   }

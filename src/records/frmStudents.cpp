@@ -28,9 +28,9 @@ void FileTrouble() {
          ", so this change was not saved.");
 }
 
-// How a refusal names a character that cannot be seen by itself: by its code, since quoted it
-// would show as nothing (or as a mark on the quote). "" for a character that can be seen.
-QString UnseenCharacterName(char32_t code) {
+// How a refusal names a character that quoted would show as nothing, as a mark on the quote or as
+// whatever the font happens to draw for it: by its code. "" for one that shows as itself.
+QString CharacterByCode(char32_t code) {
   const QString hex = QStringLiteral("U+") +
                       QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0'));
   switch (QChar::category(code)) {
@@ -48,39 +48,54 @@ QString UnseenCharacterName(char32_t code) {
     case QChar::Mark_Enclosing:
       return QStringLiteral("the combining mark ") + hex;
     case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Other_PrivateUse:
-    case QChar::Other_NotAssigned:
       return QStringLiteral("the invisible character ") + hex;
+    case QChar::Other_PrivateUse:
+      return QStringLiteral("the private-use character ") + hex;
+    case QChar::Other_Surrogate:
+    case QChar::Other_NotAssigned:
+      return QStringLiteral("the unassigned character ") + hex;
     default:
       return {};
   }
 }
 
-// The roster holds names as 21 characters of Windows-1252 without control characters: anything
-// else would be stored changed ("?" for a character without a code, a long name cut) or as damage
-// (a control character), so that two students could end up alike. A soft hyphen, which the file
-// can hold, is refused too: nobody could see it in the name. `name` is composed (NFC) already.
+// A character that may show as something, or as nothing, by the font: not one nobody could see.
+bool DrawnByTheFont(char32_t code) {
+  const auto category = QChar::category(code);
+  return category == QChar::Other_PrivateUse || category == QChar::Other_Surrogate ||
+         category == QChar::Other_NotAssigned;
+}
+
+// The roster holds names as 21 characters of Windows-1252 without control characters, stored as
+// typed. What it refuses would be stored changed ("?" for a character Windows-1252 lacks, a long
+// name cut) or as damage (a control character), so that two students could end up alike; and a
+// character Windows-1252 lacks that nobody could see is named apart, by its code, so the user can
+// find it. A soft hyphen or a no-break space, which the file holds, is stored as typed.
+// `name` is composed (NFC) already.
 QString NameRefusal(const QString& name) {
-  QStringList unstorable, unseen;
+  QStringList lackingShown, lackingByCode, unseen;
   for (const char32_t code : name.toUcs4()) {
     const QString ch = QString::fromUcs4(&code, 1);
     const bool storable = Cp1252ToQString(QStringToCp1252(ch)) == ch;
-    const auto category = QChar::category(code);
-    const QString unseenName = UnseenCharacterName(code);
-    if (!unseenName.isEmpty() &&
-        (!storable || category == QChar::Other_Control || category == QChar::Other_Format)) {
-      if (!unseen.contains(unseenName)) unseen << unseenName;
-    } else if (!storable && !unstorable.contains(ch)) {
-      unstorable << ch;
-    }
+    const bool control = QChar::category(code) == QChar::Other_Control;
+    const QString byCode = CharacterByCode(code);
+    QStringList* list = nullptr;
+    if (control || (!storable && !byCode.isEmpty() && !DrawnByTheFont(code)))
+      list = &unseen;
+    else if (!storable)
+      list = byCode.isEmpty() ? &lackingShown : &lackingByCode;
+    const QString named = byCode.isEmpty() ? ch : byCode;
+    if (list && !list->contains(named)) *list << named;
   }
+  // "Ł Ż", and a character named by its code apart: "Ł Ż, the private-use character U+E000".
+  QStringList lacking = lackingByCode;
+  if (!lackingShown.isEmpty()) lacking.prepend(lackingShown.join(QStringLiteral(" ")));
   const auto length = static_cast<int>(RTrim(QStringToCp1252(name)).size());
-  if (unstorable.isEmpty() && unseen.isEmpty() && length <= kStudentNameWidth) return {};
+  if (lacking.isEmpty() && unseen.isEmpty() && length <= kStudentNameWidth) return {};
   QString text = QStringLiteral("The name cannot be stored as you typed it:");
-  if (!unstorable.isEmpty())
+  if (!lacking.isEmpty())
     text += QStringLiteral("\n- the student file cannot hold %1, which would be stored as \"?\"")
-                .arg(unstorable.join(QStringLiteral(" ")));
+                .arg(lacking.join(QStringLiteral(", ")));
   if (!unseen.isEmpty())
     text += QStringLiteral("\n- the student file cannot hold %1 in a name")
                 .arg(unseen.join(QStringLiteral(", ")));
@@ -196,6 +211,8 @@ void frmStudents::UpdateStudentList() {
   ShowRoster(records);
 }
 
+void frmStudents::UpdateStudentListQuietly() { ShowRoster(ReadRoster()); }
+
 void frmStudents::ShowRoster(const std::vector<std::string>& records) {
   lstStudents->Clear();
   for (size_t i = 0; i < records.size(); ++i)
@@ -214,7 +231,13 @@ void frmStudents::SetStudentButtons(int add, int edit, int del, int eraseAll) {
 
 void frmStudents::AddStudent() {
   // Said before a name is typed in vain.
-  if (const NewStudentNumber n = NumberForNewStudent(ReadRoster()); n.number == 0) {
+  vb::FileStatus st = vb::FileStatus::Ok;
+  const auto roster = ReadRoster(&st);
+  if (st != vb::FileStatus::Ok) {
+    MsgBox(CouldNotBe("The student file", RosterPath(), "read") + ", so no student can be added.");
+    return;
+  }
+  if (const NewStudentNumber n = NumberForNewStudent(roster); n.number == 0) {
     MsgBox(n.why);
     return;
   }
@@ -225,8 +248,12 @@ void frmStudents::AddStudent() {
   const RosterResult result = FileAddStudent(answer, &why);
   if (result == RosterResult::Full) MsgBox(why);
   if (result == RosterResult::FileError) FileTrouble();
+  if (result != RosterResult::Ok) {
+    UpdateStudentListQuietly();
+    return;
+  }
   UpdateStudentList();
-  if (result == RosterResult::Ok) SetStudentButtons(1, 0, 0, 1);
+  SetStudentButtons(1, 0, 0, 1);
 }
 
 void frmStudents::EditStudent() {
@@ -237,7 +264,7 @@ void frmStudents::EditStudent() {
   const std::string entry = lstStudents->Text();
   const RosterResult pick = RefusePickedEntry(CheckPickedEntry(entry, lstStudents->ItemData()),
                                               "This entry cannot be renamed.");
-  if (pick == RosterResult::Changed) UpdateStudentList();
+  if (pick == RosterResult::Changed) UpdateStudentListQuietly();
   if (pick != RosterResult::Ok) return;
   const std::string answer =
       AskName("Type the new name for the following student:\n\n" + RosterEntryName(entry),
@@ -251,7 +278,10 @@ void frmStudents::EditStudent() {
   if (result == RosterResult::Ok && !gStudentName.empty() && gStudentNumber == number &&
       gStudentName == RosterEntryName(entry))
     gStudentName = PadToWidth(answer, kStudentNameWidth);
-  UpdateStudentList();
+  if (result == RosterResult::Ok)
+    UpdateStudentList();
+  else
+    UpdateStudentListQuietly();
 }
 
 void frmStudents::DeleteStudent() {
@@ -268,7 +298,7 @@ void frmStudents::DeleteStudent() {
   const PickedEntry picked = CheckPickedEntry(roster, entry, place);
   if (picked.state == RosterResult::Changed) {
     SayRosterChanged();
-    UpdateStudentList();
+    UpdateStudentListQuietly();
     return;
   }
   const int number = NumberOfEntryAt(roster, static_cast<size_t>(place));
@@ -304,7 +334,7 @@ void frmStudents::DeleteStudent() {
   if (result == RosterResult::Changed) SayRosterChanged();
   if (result == RosterResult::FileError) FileTrouble();
   if (result != RosterResult::Ok) {
-    UpdateStudentList();
+    UpdateStudentListQuietly();
     return;
   }
   EndLoginOfDeletedStudent(left);
@@ -323,7 +353,7 @@ void frmStudents::EraseAllStudents() {
            ", so the students are still in it.");
   if (result == RosterResult::FileError) FileTrouble();
   if (result != RosterResult::Ok) {
-    UpdateStudentList();
+    UpdateStudentListQuietly();
     return;
   }
   EndLoginOfDeletedStudent({});

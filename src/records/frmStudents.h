@@ -45,6 +45,9 @@ class frmStudents : public vb::FormOf<frmStudents> {
   static RosterResult FileEditStudent(int studentnum, const std::string& Newstudentnam);
 
   void UpdateStudentList();
+  // As UpdateStudentList, after an action that has said what went wrong: a file that cannot be
+  // read is not said again, so that one action brings one message.
+  void UpdateStudentListQuietly();
   // Fills the list with the entries of these roster records and resets the buttons.
   void ShowRoster(const std::vector<std::string>& records);
   // 0 disables, 1 enables, anything else leaves the button as it is.

@@ -31,6 +31,7 @@
 #include "engine/site.h"
 #include "engine/test_mode.h"
 #include "platform/wait.h"
+#include "support/hang_guard.h"
 #include "support/scripted_user.h"
 #include "support/test_module_all_types.h"
 #include "x_windows.h"
@@ -223,7 +224,8 @@ TEST(DesktopWindows, OnAnXServerDialogsStandOverTheirWindowsAndATestOffersOneWin
   program.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_filter=DesktopWindowsOnX.DISABLED_TheProgramOnTheDisplayGiven",
                  "--gtest_also_run_disabled_tests"});
-  ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not finish";
+  ASSERT_TRUE(program.waitForFinished(testing_support::kHangGuardMs))
+      << "the program did not finish";
   const std::string output = program.readAll().toStdString();
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output;
   EXPECT_EQ(program.exitCode(), 0) << output;

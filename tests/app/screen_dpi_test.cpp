@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/hang_guard.h"
 #include "x_resources_setter.h"
 #include "xvfb.h"
 
@@ -74,8 +75,8 @@ QProcessEnvironment EnvironmentOf(const QProcessEnvironment& base, const Request
 
 Screens Read(QProcess& tool) {
   Screens s;
-  if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit ||
-      tool.exitCode() != 0) {
+  if (!tool.waitForFinished(testing_support::kHangGuardMs) ||
+      tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
     s.error = "the tool failed (" +
               (tool.state() != QProcess::NotRunning ? std::string("still running")
                : tool.exitStatus() == QProcess::CrashExit

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "support/hang_guard.h"
+
 // An X server of the test's own, on a free display unless `display` names one.
 class Xvfb {
  public:
@@ -20,8 +22,8 @@ class Xvfb {
     args << "-displayfd" << "1" << "-screen" << "0" << QString(screenSize) + "x24" << "-nolisten"
          << "tcp" << "-noreset";
     server_.start(program, args);
-    if (!server_.waitForStarted(5000)) return;
-    while (!server_.canReadLine() && server_.waitForReadyRead(10000)) {
+    if (!server_.waitForStarted(testing_support::kHangGuardMs)) return;
+    while (!server_.canReadLine() && server_.waitForReadyRead(testing_support::kHangGuardMs)) {
     }
     const QByteArray number = server_.readLine().trimmed();
     if (!number.isEmpty()) display_ = ":" + number.toStdString();

@@ -372,7 +372,7 @@ TEST_F(ExplanationWindow, AKeyboardAloneReadsTheWholeExplanationAndGoesOn) {
     return true;
   });
   user.Then("the wait has ended", [] { return false; });  // else give up soon
-  user.patienceMs = 500;
+  user.patienceMs = 2000;
   user.Start();
   WaitForProceed();
   EXPECT_EQ(user.Remaining(), 1u);

@@ -235,7 +235,7 @@ TEST_F(Feedback, AFreshDialogMarksTheChoiceThatEnterPresses) {
       return true;
     });
     user.Then("the dialog has closed", [] { return false; });  // else give up soon
-    user.patienceMs = 500;
+    user.patienceMs = 2000;
     user.Start();
     if (r.afterExplanation)
       ShowChoicesAfterExplanation(5);
@@ -266,7 +266,7 @@ TEST_F(Feedback, TheExplanationWaitsWithTheFocusOnClickToProceed) {
       return true;
     });
     user.Then("the wait has ended", [] { return false; });  // else give up soon
-    user.patienceMs = 500;
+    user.patienceMs = 2000;
     user.Start();
     ShowAnswerResult(0, 5);
     ASSERT_EQ(gCorrectFormChoice, 3);

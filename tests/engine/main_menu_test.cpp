@@ -10,8 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <functional>
 
@@ -77,7 +75,7 @@ void RunProgramAndLeave(std::function<void(frmMainMenu&)> leave) {
   });
   // Still running after the exit means the exit failed: give up soon rather than hang.
   user.Then("the program has ended", [] { return false; });
-  user.patienceMs = 500;
+  user.patienceMs = 2000;
   user.Start();
   RunProgram(*qApp);
   std::_Exit(9);  // the event loop must never come back
@@ -229,7 +227,7 @@ TEST_F(MainMenu, EscClosesTheScreensThatOnlyShowSomethingAsTheirButtonDoes) {
         });
         // Still waiting here means Esc left the screen open: give up soon rather than hang.
         user.Then("the screen has closed", [] { return false; });
-        user.patienceMs = 500;
+        user.patienceMs = 2000;
       } else {
         user.ClickInModal(r.button);
       }
@@ -292,9 +290,9 @@ TEST(SeriesLauncher, SaysInOneLineWhyALauncherIsSkipped) {
   } rows[] = {
       {"missing", 0, kTester, false, nullptr},
       {"own, 0755", 0755, kTester, true, nullptr},
-      {"world-writable", 0757, kTester, false, " may be written by its group or by others"},
+      {"world-writable", 0757, kTester, false, "may be written by its group or by others"},
       {"nobody's", 0755, 65534, false,
-       " belongs to user 65534, neither root nor the user running this program"},
+       "belongs to user 65534, neither root nor the user running this program"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
@@ -313,7 +311,8 @@ TEST(SeriesLauncher, SaysInOneLineWhyALauncherIsSkipped) {
     EXPECT_EQ(StartSeriesLauncher(launcher), r.starts);
     const std::string said = ::testing::internal::GetCapturedStderr();
     const std::string expected =
-        r.why ? "Lumareth: the series launcher is not started: " + launcher + r.why + "\n" : "";
+        r.why ? "Lumareth: the series launcher " + launcher + " is passed over: it " + r.why + "\n"
+              : "";
     EXPECT_EQ(said, expected);
   }
 }
@@ -333,18 +332,21 @@ class MenuLauncherScene {
 
   std::string Path(const std::string& name) const { return dir_ + name; }
   void Program(const std::string& name, mode_t mode, uid_t owner = uid_t(-1)) {
-    std::ofstream(Path(name)) << "#!/bin/sh\necho " << name << " > '" << Path("ran") << "'\n";
-    ASSERT_EQ(::chmod(Path(name).c_str(), mode), 0);
+    File(name, mode, "#!/bin/sh\necho " + name + " > '" + Path("ran") + "'\n");
     if (owner != uid_t(-1)) {
       ASSERT_EQ(::chown(Path(name).c_str(), owner, gid_t(-1)), 0);
     }
+  }
+  void File(const std::string& name, mode_t mode, const std::string& text) {
+    std::ofstream(Path(name)) << text;
+    ASSERT_EQ(::chmod(Path(name).c_str(), mode), 0);
   }
   void Link(const std::string& name, const std::string& target) {
     ASSERT_EQ(::symlink(target.c_str(), Path(name).c_str()), 0);
   }
   void Folder(const std::string& name) { ASSERT_TRUE(QDir().mkdir(QString::fromStdString(Path(name)))); }
 
-  // The name the started program wrote, or "" when none ran within five seconds.
+  // The name the started program wrote, or "" when none ran (within the hang guard).
   std::string Ran() const { return testing_support::LineFromStartedProgram(reader_); }
 
  private:
@@ -356,26 +358,32 @@ class MenuLauncherScene {
 }  // namespace
 
 // In the shared folder any student may put another spelling of the launcher's name there: it
-// neither keeps the sound launcher from starting nor holds up the exit with a message box. Each
-// spelling not started is named in one line on stderr, the launcher's own spelling tried first.
-TEST(SeriesLauncher, AnotherSpellingStopsNothingAndIsNamedOnStderr) {
+// neither keeps the sound launcher from starting nor holds up the exit with a message box. Every
+// file of the name is tried, the launcher's own spelling first, and each one passed over or that
+// the system would not start is named with why in one line on stderr; a file started that is not
+// of the launcher's own spelling is named too. The system's cause is in small letters, as the
+// program's own are.
+TEST(SeriesLauncher, EveryFileOfItsNameIsNamedOnStderrWithWhatBecameOfIt) {
   using S = MenuLauncherScene;
-  const std::string kLine = "Lumareth: the series launcher is not started: ";
+  const std::string kLine = "Lumareth: the series launcher ";
+  const std::string kPassed = " is passed over: it ";
   const struct {
     const char* what;
     std::function<void(S&)> make;
     const char* ran;  // nullptr: none started
-    std::function<std::vector<std::string>(const S&)> lines;
+    std::function<std::vector<std::string>(const S&)> lines;  // after kLine
     bool asRoot = false;  // only root gives files away
   } rows[] = {
+      {"sound, alone", [](S& s) { s.Program("ZorvaneMenu.exe", 0755); }, "ZorvaneMenu.exe",
+       [](const S&) -> std::vector<std::string> { return {}; }},
       {"sound, and a group-writable other spelling",
        [](S& s) {
          s.Program("ZorvaneMenu.exe", 0755);
          s.Program("ZORVANEMENU.EXE", 0775);
        },
        "ZorvaneMenu.exe",
-       [](const S& s) -> std::vector<std::string> {
-         return {s.Path("ZORVANEMENU.EXE") + " may be written by its group or by others"};
+       [kPassed](const S& s) -> std::vector<std::string> {
+         return {s.Path("ZORVANEMENU.EXE") + kPassed + "may be written by its group or by others"};
        }},
       {"sound, and another user's other spelling",
        [](S& s) {
@@ -383,9 +391,9 @@ TEST(SeriesLauncher, AnotherSpellingStopsNothingAndIsNamedOnStderr) {
          s.Program("ZORVANEMENU.EXE", 0755, 65534);
        },
        "ZorvaneMenu.exe",
-       [](const S& s) -> std::vector<std::string> {
-         return {s.Path("ZORVANEMENU.EXE") +
-                 " belongs to user 65534, neither root nor the user running this program"};
+       [kPassed](const S& s) -> std::vector<std::string> {
+         return {s.Path("ZORVANEMENU.EXE") + kPassed +
+                 "belongs to user 65534, neither root nor the user running this program"};
        },
        true},
       {"an unsafe file of the launcher's own spelling, and a sound other spelling",
@@ -394,8 +402,14 @@ TEST(SeriesLauncher, AnotherSpellingStopsNothingAndIsNamedOnStderr) {
          s.Program("zorvanemenu.exe", 0755);
        },
        "zorvanemenu.exe",
+       [kPassed](const S& s) -> std::vector<std::string> {
+         return {s.Path("ZorvaneMenu.exe") + kPassed + "may be written by its group or by others",
+                 s.Path("zorvanemenu.exe") + " is started"};
+       }},
+      {"only a sound file of another spelling",
+       [](S& s) { s.Program("zorvanemenu.EXE", 0755); }, "zorvanemenu.EXE",
        [](const S& s) -> std::vector<std::string> {
-         return {s.Path("ZorvaneMenu.exe") + " may be written by its group or by others"};
+         return {s.Path("zorvanemenu.EXE") + " is started"};
        }},
       {"sound, and a dangling link",
        [](S& s) {
@@ -404,8 +418,8 @@ TEST(SeriesLauncher, AnotherSpellingStopsNothingAndIsNamedOnStderr) {
        },
        "ZorvaneMenu.exe",
        [](const S& s) -> std::vector<std::string> {
-         return {s.Path("ZORVANEMENU.EXE") + ": " + s.Path("gone") + ": " +
-                 std::strerror(ENOENT)};
+         return {s.Path("ZORVANEMENU.EXE") + " is passed over: " + s.Path("gone") +
+                 " cannot be opened (no such file or directory)"};
        }},
       {"a folder of the launcher's spelling, and a sound other spelling",
        [](S& s) {
@@ -413,8 +427,9 @@ TEST(SeriesLauncher, AnotherSpellingStopsNothingAndIsNamedOnStderr) {
          s.Program("zorvaneMenu.EXE", 0755);
        },
        "zorvaneMenu.EXE",
-       [](const S& s) -> std::vector<std::string> {
-         return {s.Path("ZorvaneMenu.exe") + " is not a regular file"};
+       [kPassed](const S& s) -> std::vector<std::string> {
+         return {s.Path("ZorvaneMenu.exe") + kPassed + "is not a regular file",
+                 s.Path("zorvaneMenu.EXE") + " is started"};
        }},
       {"two sound spellings",
        [](S& s) {
@@ -423,8 +438,26 @@ TEST(SeriesLauncher, AnotherSpellingStopsNothingAndIsNamedOnStderr) {
        },
        "ZorvaneMenu.exe",
        [](const S& s) -> std::vector<std::string> {
-         return {s.Path("ZORVANEMENU.EXE") + " is another spelling of its name, and " +
-                 s.Path("ZorvaneMenu.exe") + " was started"};
+         return {s.Path("ZORVANEMENU.EXE") + " is passed over: another spelling of its name, " +
+                 s.Path("ZorvaneMenu.exe") + ", is started"};
+       }},
+      {"a sound file whose interpreter is missing, and a sound other spelling",
+       [](S& s) {
+         s.File("ZorvaneMenu.exe", 0755, "#!/nonexistent/interpreter\n");
+         s.Program("zorvanemenu.exe", 0755);
+       },
+       "zorvanemenu.exe",
+       [](const S& s) -> std::vector<std::string> {
+         return {s.Path("ZorvaneMenu.exe") +
+                     " could not be started: no such file or directory (a program it needs, such "
+                     "as its interpreter, is missing)",
+                 s.Path("zorvanemenu.exe") + " is started"};
+       }},
+      {"a sound file that is no program",
+       [](S& s) { s.File("ZorvaneMenu.exe", 0755, "words, not a program\n"); },
+       nullptr,
+       [](const S& s) -> std::vector<std::string> {
+         return {s.Path("ZorvaneMenu.exe") + " could not be started: exec format error"};
        }},
       {"only unsafe spellings",
        [](S& s) {
@@ -432,9 +465,9 @@ TEST(SeriesLauncher, AnotherSpellingStopsNothingAndIsNamedOnStderr) {
          s.Folder("zorvanemenu.exe");
        },
        nullptr,
-       [](const S& s) -> std::vector<std::string> {
-         return {s.Path("ZORVANEMENU.EXE") + " may be written by its group or by others",
-                 s.Path("zorvanemenu.exe") + " is not a regular file"};
+       [kPassed](const S& s) -> std::vector<std::string> {
+         return {s.Path("ZORVANEMENU.EXE") + kPassed + "may be written by its group or by others",
+                 s.Path("zorvanemenu.exe") + kPassed + "is not a regular file"};
        }},
   };
   int notices = 0;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -74,5 +76,45 @@ TEST(InstallSettings, AnOffsetThatCannotBeUsedIsNamedInOneLine) {
     const std::string value = QString::fromStdString(given).trimmed().toStdString();
     EXPECT_EQ(said, "Lumareth: " + path + ": [Network] ScrambleOffset=" + value +
                         " is not a whole number from 0 to 165; the program uses 10 instead\n");
+  }
+}
+
+// A Mode the program cannot use, and a key it does not read (a misspelt key or section, which
+// would otherwise leave its setting at the default), are named on stderr as a bad offset is;
+// mode 1 is used in their place.
+TEST(InstallSettings, AModeOrAKeyThatCannotBeUsedIsNamed) {
+  const std::string settings =
+      " is not a setting of the program and is left out (its settings are [Site] Mode, "
+      "[Support] WebAddress, [Support] Telephone and [Network] ScrambleOffset)";
+  const struct {
+    const char* text;
+    int mode;
+    std::vector<std::string> lines;  // after "Lumareth: <path>: "
+  } rows[] = {
+      {"[Site]\nMode=2\n", 2, {}},
+      {"[Site]\nMode=7\n", 1, {"[Site] Mode=7 is not 1, 2 or 3; the program uses 1 instead"}},
+      {"[Site]\nMode=abc\n", 1, {"[Site] Mode=abc is not 1, 2 or 3; the program uses 1 instead"}},
+      {"[Site]\nMode=\n", 1, {"[Site] Mode= is not 1, 2 or 3; the program uses 1 instead"}},
+      {"[Site]\nMood=2\n", 1, {"[Site] Mood=2" + settings}},
+      {"[Sight]\nMode=2\n", 1, {"[Sight] Mode=2" + settings}},
+      {"[site]\nmode=2\n", 1, {"[site] mode=2" + settings}},
+      {"Mode=2\n[Network]\nScrambleOfset=20\n", 1,
+       {"Mode=2" + settings, "[Network] ScrambleOfset=20" + settings}},
+      {"[Site]\nMode=9\nColour=red\n", 1,
+       {"[Site] Mode=9 is not 1, 2 or 3; the program uses 1 instead",
+        "[Site] Colour=red" + settings}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.text);
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/lumareth.ini";
+    std::ofstream(path) << r.text;
+    ::testing::internal::CaptureStderr();
+    const InstallSettings s = ReadInstallSettings(path);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s.siteMode, r.mode);
+    std::string expected;
+    for (const std::string& line : r.lines) expected += "Lumareth: " + path + ": " + line + "\n";
+    EXPECT_EQ(said, expected);
   }
 }

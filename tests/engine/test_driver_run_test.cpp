@@ -405,7 +405,7 @@ TEST_F(TestDriver, BackAtTheMainMenuEnterPressesTheMarkedButton) {
     loop.quit();
     return true;
   });
-  user.patienceMs = 1000;
+  user.patienceMs = 4000;
   user.Start();
   loop.exec();
   EXPECT_TRUE(user.Finished());

@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 
+#include "support/hang_guard.h"
 #include "support/started_program.h"
 
 namespace {
@@ -102,7 +103,7 @@ class LauncherScene {
     return owners_.count(Owner::Other) ? ::geteuid() + 1 : ::geteuid();
   }
 
-  // The name the started program wrote, or "" when none ran within five seconds.
+  // The name the started program wrote, or "" when none ran (within the hang guard).
   std::string Ran() const { return testing_support::LineFromStartedProgram(reader_); }
 
  private:
@@ -178,7 +179,7 @@ TEST_F(ProcessTest, StartsOnlyAProgramNobodyElseCouldHavePutThere) {
       {"a folder in its place", [](LauncherScene& s) { s.Folder("ZorvaneMenu.exe", O::Me); }, {},
        nullptr, "/ZorvaneMenu.exe is not a regular file"},
       {"a dangling link", [](LauncherScene& s) { s.Link("ZorvaneMenu.exe", "gone", O::Me); }, {},
-       nullptr, "/gone: No such file or directory"},
+       nullptr, "/gone cannot be opened (no such file or directory)"},
       {"a file swapped after the check",
        [](LauncherScene& s) {
          s.Program("ZorvaneMenu.exe", 0755, O::Me);
@@ -234,7 +235,7 @@ TEST_F(ProcessTest, StartsWithoutShellInItsOwnFolder) {
   ASSERT_GE(fd, 0);
   ASSERT_TRUE(vb::StartDetached(program));
   pollfd p{fd, POLLIN, 0};
-  ASSERT_EQ(::poll(&p, 1, 5000), 1) << "the program did not run";
+  ASSERT_EQ(::poll(&p, 1, testing_support::kHangGuardMs), 1) << "the program did not run";
   char buf[4096] = {};
   const ssize_t n = ::read(fd, buf, sizeof buf - 1);
   ::close(fd);

@@ -25,6 +25,7 @@
 #include "platform/scratch_file.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
+#include "support/hang_guard.h"
 #include "support/idle_child.h"
 
 namespace {
@@ -491,7 +492,8 @@ TEST_F(RecordFileTest, AppendsDuringRewritesAreKept) {
     int count = 0;
     char c;
     while (::read(stop[0], &c, 1) != 0) {
-      if (vb::AppendRecord(path, Rec('A', count), 10s) != FileStatus::Ok) ::_exit(1);
+      if (vb::AppendRecord(path, Rec('A', count), testing_support::kHangGuard) != FileStatus::Ok)
+        ::_exit(1);
       if (++count == 1 && ::write(report[1], "r", 1) != 1) ::_exit(2);  // ready
     }
     ::_exit(::write(report[1], &count, sizeof count) == sizeof count ? 0 : 3);
@@ -503,7 +505,7 @@ TEST_F(RecordFileTest, AppendsDuringRewritesAreKept) {
 
   // Rewrite over and over while the child appends (removing one X record each time), until a few
   // hundred appends have met the rewrites.
-  const auto giveUp = std::chrono::steady_clock::now() + 5s;
+  const auto giveUp = std::chrono::steady_clock::now() + testing_support::kHangGuard;
   for (int i = 0; i < 100 || FileBytes(path).size() < 350 * kLen; ++i) {
     const std::string gone = Rec('X', i % 50);
     ASSERT_EQ(
@@ -569,7 +571,8 @@ TEST_F(RecordFileTest, ExclusiveLockElsewhereMakesEveryCallGiveUp) {
     EXPECT_EQ(op.run(), FileStatus::Locked);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, kPatience);
-    EXPECT_LT(waited, 500ms);
+    // It gave up at the patience given, not the default one; no tighter bound, which load breaks.
+    EXPECT_LT(waited, vb::kDefaultLockPatience);
     EXPECT_EQ(FileBytes(path), oldBytes);
   }
 }

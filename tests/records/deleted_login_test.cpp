@@ -364,7 +364,8 @@ TEST_F(DeletedLoginTest, AListUnreadableForAMomentIsWaitedForBeforeARecordIsRefu
     gClassNumber = row.mode == 2 ? 99 : 4;
     gStudentName = PadToWidth(row.mode == 2 ? "Ben" : "Bo", 21);
     gStudentNumber = row.mode == 2 ? 2 : 12;
-    gRecordsFilePatience = row.comesBack ? 5000ms : 150ms;
+    // A file that comes back is waited for however slowly a loaded machine brings it back.
+    gRecordsFilePatience = row.comesBack ? kHangGuard : 150ms;
 
     // Away: a link to a folder (which opens but cannot be read) or nothing; back: the file renamed
     // over the name at once, so that it is never missing on the way.

@@ -166,6 +166,33 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
        },
        {"Lumareth: The student file\n" + PathOf("STUDENTS.DAT") + "\ncould not be read (" +
         Lowered(std::strerror(EISDIR)) + ")."}},
+      {"a student file that cannot be read, and an Add: one message for the Add",
+       "",
+       "",
+       [&] {
+         folder("STUDENTS.DAT");
+         InEditor([](ScriptedUser& user) { ClickIn(user, kEditor, "Add a Student"); });
+       },
+       {"Lumareth: The student file\n" + PathOf("STUDENTS.DAT") + "\ncould not be read (" +
+            Lowered(std::strerror(EISDIR)) + ").",
+        "Lumareth: The student file\n" + PathOf("STUDENTS.DAT") + "\ncould not be read (" +
+            Lowered(std::strerror(EISDIR)) + "), so no student can be added."}},
+      {"a student file that turns into a folder while a name is typed: one message",
+       ann,
+       "",
+       [&] {
+         InEditor([&folder](ScriptedUser& user) {
+           ClickIn(user, kEditor, "Add a Student");
+           user.Then("put a folder in the file's place", [&folder] {
+             if (!ModalTitled("Add Student")) return false;
+             folder("STUDENTS.DAT");
+             return true;
+           });
+           AnswerInputBox(user, "Add Student", "Bob");
+         });
+       },
+       {"Lumareth: The student file\n" + PathOf("STUDENTS.DAT") + "\ncould not be changed (" +
+        Lowered(std::strerror(EISDIR)) + "), so this change was not saved."}},
       {"a missing class list, named as the program asks for it",
        ann,
        "",
@@ -207,7 +234,7 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
        },
        {"Lumareth: The student list\n" + PathOf("students.dat") + "\ncould not be opened " +
         cause(EACCES) + "."}},
-      {"the roster login's student list, missing in a read-only folder",
+      {"the roster login's student file, missing in a read-only folder",
        "",
        "",
        [&] {
@@ -215,25 +242,25 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
          modes(false);
          refused(login);
        },
-       {"Lumareth: The student list\n" + PathOf("STUDENTS.DAT") + "\ncould not be created " +
+       {"Lumareth: The student file\n" + PathOf("STUDENTS.DAT") + "\ncould not be created " +
         cause(EACCES) + "."}},
-      {"a folder in the roster login's student list's place",
+      {"a folder in the roster login's student file's place",
        "",
        "",
        [&] {
          folder("STUDENTS.DAT");
          login();
        },
-       {"Lumareth: The student list\n" + PathOf("STUDENTS.DAT") + "\ncould not be opened " +
+       {"Lumareth: The student file\n" + PathOf("STUDENTS.DAT") + "\ncould not be opened " +
         cause(EISDIR) + "."}},
-      {"the roster login's student list this user may not read",
+      {"the roster login's student file this user may not read",
        ann,
        "",
        [&] {
          modes(true, "STUDENTS.DAT");
          refused(login);
        },
-       {"Lumareth: The student list\n" + PathOf("STUDENTS.DAT") + "\ncould not be opened " +
+       {"Lumareth: The student file\n" + PathOf("STUDENTS.DAT") + "\ncould not be opened " +
         cause(EACCES) + "."}},
       {"a damaged entry whose records cannot be erased (a full disk)",
        RosterRecord("Dee", "5x"),

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QApplication>
 #include <QInputDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
 #include <functional>
@@ -255,6 +256,11 @@ TEST_F(RosterEditorTest, ANameThatCannotBeStoredAsTypedIsRefusedInTheBox) {
        "", bob + FormatStudentRecord("Ren\xE9" "e Zo\xEB", 1)},
       {"21 letters once composed", "Edit Student Name", QString("e" + acute).repeated(21), "", "",
        FormatStudentRecord(std::string(21, '\xE9'), 2)},
+      {"a letter outside the code page and a private-use character", "Add a Student",
+       QString::fromUtf8("Łukasz") + QChar(0xE000),
+       refused + QString::fromUtf8("\n- the student file cannot hold Ł, the private-use character "
+                                   "U+E000, which would be stored as \"?\"") + fix,
+       "Lukasz", bob + FormatStudentRecord("Lukasz", 1)},
       {"a mark that composes with nothing", "Add a Student", "q" + acute,
        refused + "\n- the student file cannot hold the combining mark U+0301 in a name" + fix, "",
        bob},
@@ -289,28 +295,34 @@ TEST_F(RosterEditorTest, ANameThatCannotBeStoredAsTypedIsRefusedInTheBox) {
 }
 
 // A character that cannot be seen by itself is named by its code in the refusal: quoted, it would
-// show as nothing. One the file could hold but nobody could see in the name (a soft hyphen) is
-// refused too; a no-break space, which shows as a blank, is not.
+// show as nothing. Characters the file holds are stored as typed, byte for byte, even those that
+// show as little or nothing in a name (a soft hyphen, a no-break space). A private-use character
+// is one Windows-1252 lacks, named by its code, not called invisible: a font may draw it.
 TEST_F(RosterEditorTest, ACharacterThatCannotBeSeenIsNamedByItsCode) {
   const QString refused =
       "The name cannot be stored as you typed it:\n- the student file cannot hold ";
-  const QString fix = " in a name\n\nPlease change the name, or click Cancel.";
+  const QString fix = "\n\nPlease change the name, or click Cancel.";
+  const QString inAName = " in a name";
+  const QString asQuery = ", which would be stored as \"?\"";
   struct Row {
     char32_t code;
-    const char* named;  // nullptr: stored
+    QString refusal;     // after "cannot hold "; "" when stored
+    std::string stored;  // the name field's first bytes when stored
   };
   const Row rows[] = {
-      {0x200B, "the invisible character U+200B"},  // zero-width space
-      {0x00AD, "the invisible character U+00AD"},  // soft hyphen
-      {0x200E, "the invisible character U+200E"},  // left-to-right mark
-      {0x202E, "the invisible character U+202E"},  // right-to-left override
-      {0x2060, "the invisible character U+2060"},  // word joiner
-      {0xE000, "the invisible character U+E000"},  // private use
-      {0x2003, "the space character U+2003"},      // em space
-      {0x2028, "a line break"},                    // line separator
-      {0x001B, "the control character U+001B"},
-      {0x20DD, "the combining mark U+20DD"},  // enclosing circle
-      {0x00A0, nullptr},                      // no-break space
+      {0x200B, "the invisible character U+200B" + inAName, ""},  // zero-width space
+      {0x200E, "the invisible character U+200E" + inAName, ""},  // left-to-right mark
+      {0x202E, "the invisible character U+202E" + inAName, ""},  // right-to-left override
+      {0x2060, "the invisible character U+2060" + inAName, ""},  // word joiner
+      {0x2003, "the space character U+2003" + inAName, ""},      // em space
+      {0x2028, "a line break" + inAName, ""},                    // line separator
+      {0x001B, "the control character U+001B" + inAName, ""},
+      {0x20DD, "the combining mark U+20DD" + inAName, ""},  // enclosing circle
+      {0xE000, "the private-use character U+E000" + asQuery, ""},
+      {0xF8FF, "the private-use character U+F8FF" + asQuery, ""},
+      {0x0378, "the unassigned character U+0378" + asQuery, ""},
+      {0x00AD, "", "Ann\xAD" "Lee"},  // soft hyphen
+      {0x00A0, "", "Ann\xA0" "Lee"},  // no-break space
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(QString::number(row.code, 16).toStdString());
@@ -319,15 +331,29 @@ TEST_F(RosterEditorTest, ACharacterThatCannotBeSeenIsNamedByItsCode) {
     ScriptedUser user;
     ClickIn(user, kEditor, "Add a Student");
     AnswerInputBox(user, "Add Student", typed);
-    if (row.named) {
-      AnswerMessage(user, "Lumareth", refused + row.named + fix, "OK");
+    if (!row.refusal.isEmpty()) {
+      AnswerMessage(user, "Lumareth", refused + row.refusal + fix, "OK");
       ClickIn(user, "Add Student", "Cancel");
+    } else {
+      user.Then("no refusal comes", [] {  // one that did is answered, and the name cancelled
+        if (auto* box = qobject_cast<QMessageBox*>(ActiveModal()); box && box->isVisible()) {
+          ADD_FAILURE() << "refused: " << box->text().toStdString();
+          PostClick(FindButton(box, "OK"));
+          return false;
+        }
+        if (QWidget* input = ModalTitled("Add Student")) {
+          PostClick(FindButton(input, "Cancel"));
+          return true;
+        }
+        return ModalTitled(kEditor) != nullptr;
+      });
     }
     ClickIn(user, kEditor, "Return to Menu");
     user.Start();
     frmStudents::Get().Show(vb::vbModal);
     EXPECT_TRUE(user.Finished());
-    EXPECT_EQ(ReadFile("STUDENTS.DAT"), row.named ? "" : FormatStudentRecord("Ann\xA0Lee", 1));
+    const std::string padded = row.stored + std::string(21 - row.stored.size(), ' ') + "1 99";
+    EXPECT_EQ(ReadFile("STUDENTS.DAT"), row.refusal.isEmpty() ? padded : "");
   }
 }
 

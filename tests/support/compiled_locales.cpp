@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "support/hang_guard.h"
+
 namespace testing_support {
 
 CompiledLocales::CompiledLocales(const std::vector<std::string>& names) {
@@ -20,7 +22,7 @@ CompiledLocales::CompiledLocales(const std::vector<std::string>& names) {
   }
   for (size_t i = 0; i < names.size(); ++i) {
     QProcess& p = *compiling[i];
-    const bool done = p.waitForFinished(120000);
+    const bool done = p.waitForFinished(kHangGuardMs);
     if (done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) continue;
     const std::string why =
         done ? p.readAllStandardError().toStdString() : p.errorString().toStdString();

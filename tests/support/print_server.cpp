@@ -166,7 +166,7 @@ bool PrintServer::Start() {
   // The server ends with the test program, also one that ends without cleaning up.
   server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
   server_.start();
-  if (!server_.waitForStarted(10000)) {
+  if (!server_.waitForStarted(kHangGuardMs)) {
     problem_ = "cupsd did not start: " + server_.errorString().toStdString();
     return false;
   }
@@ -174,7 +174,7 @@ bool PrintServer::Start() {
 }
 
 bool PrintServer::WaitUntilAnswering() {
-  const QDeadlineTimer deadline(10000);
+  const QDeadlineTimer deadline(kHangGuardMs);
   while (!Answers(Socket())) {
     if (server_.state() == QProcess::NotRunning || deadline.hasExpired()) {
       problem_ = "cupsd did not come up:\n" + Log();
@@ -192,7 +192,7 @@ void PrintServer::Resume() { ::kill(static_cast<pid_t>(server_.processId()), SIG
 void PrintServer::Stop() {
   Resume();
   server_.terminate();  // as a service is stopped: it saves its queues first
-  if (!server_.waitForFinished(10000)) server_.kill();
+  if (!server_.waitForFinished(kHangGuardMs)) server_.kill();
   server_.waitForFinished(10000);
 }
 
@@ -200,7 +200,8 @@ bool PrintServer::Admin(const std::string& tool, const QStringList& arguments) {
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(Tool(QString::fromStdString(tool)), arguments);
-  if (p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+  if (p.waitForFinished(kHangGuardMs) && p.exitStatus() == QProcess::NormalExit &&
+      p.exitCode() == 0)
     return true;
   problem_ = tool + " failed: " + p.readAll().toStdString();
   return false;
@@ -239,7 +240,7 @@ namespace {
 int JobsListed(const char* which) {
   QProcess p;
   p.start(Tool("lpstat"), {"-W", which, "-o"});
-  if (!p.waitForFinished(10000)) return -1;
+  if (!p.waitForFinished(kHangGuardMs)) return -1;
   return static_cast<int>(p.readAllStandardOutput().count('\n'));
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/hang_guard.h"
+
 namespace testing_support {
 
 class PrintServer {
@@ -52,7 +54,7 @@ class PrintServer {
   // The documents that arrived at the queue's printer, oldest first, after waiting for the server
   // to have passed on `count` of them (jobs are printed after the server has taken them).
   std::vector<QByteArray> Documents(std::size_t count = 0,
-                                    std::chrono::milliseconds patience = std::chrono::seconds(10));
+                                    std::chrono::milliseconds patience = kHangGuard);
   // How many jobs the server holds, waiting, printing or done.
   int JobCount();
   // How many of them are not done (neither printed, cancelled nor aborted).

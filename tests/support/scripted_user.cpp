@@ -81,7 +81,7 @@ void ScriptedUser::RunStep() {
     return;
   }
   waitedMs_ += kRetryMs;
-  if (waitedMs_ > patienceMs * 4) {
+  if (waitedMs_ > patienceMs) {
     // The program's flow cannot be unwound from here: report and leave.
     std::fprintf(stderr, "Scripted user gave up waiting at step: %s\n", e.what.c_str());
     ADD_FAILURE() << "Scripted user gave up waiting at step: " << e.what;

@@ -15,6 +15,8 @@
 #include <functional>
 #include <string>
 
+#include "support/hang_guard.h"
+
 namespace testing_support {
 
 class ScriptedUser {
@@ -35,8 +37,11 @@ class ScriptedUser {
   // Common steps.
   ScriptedUser& ClickInModal(const QString& buttonText);  // a button of the active modal dialog
 
-  // How long a step may wait for its window before the test fails.
-  int patienceMs = 5000;
+  // How long a step may wait for its window before the test fails, counted in its retries of a few
+  // milliseconds each: a loaded machine, whose retries come further apart, waits longer rather than
+  // failing sooner. A test whose last step waits for something that must not happen (a dialog
+  // left open) sets a short one, so that a fault fails it without waiting the hang guard.
+  int patienceMs = kHangGuardMs;
 
  private:
   void Arm(int delayMs);

@@ -18,6 +18,7 @@
 
 #include "problems/cycle/transcript.h"
 #include "support/compiled_locales.h"
+#include "support/hang_guard.h"
 
 using testing_support::CompiledLocales;
 
@@ -61,7 +62,8 @@ void RunAll(std::vector<ToolRun>& runs) {
   auto finish = [&going] {
     ToolRun& r = *going.front();
     going.pop_front();
-    if (r.process->waitForFinished(60000) && r.process->exitStatus() == QProcess::NormalExit)
+    if (r.process->waitForFinished(testing_support::kHangGuardMs) &&
+        r.process->exitStatus() == QProcess::NormalExit)
       r.exitCode = r.process->exitCode();
     r.out = r.process->readAllStandardOutput().toStdString();
     r.err = r.process->readAllStandardError().toStdString();

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "problems/cycle/transcript.h"
+#include "support/hang_guard.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ Outcome RunTool(const QStringList& args) {
   QProcess p;
   p.start(TranscriptToolPath(), args);
   Outcome o;
-  if (!p.waitForFinished(20000)) return o;
+  if (!p.waitForFinished(testing_support::kHangGuardMs)) return o;
   o.exitCode = p.exitCode();
   o.out = p.readAllStandardOutput().toStdString();
   o.err = p.readAllStandardError().toStdString();
