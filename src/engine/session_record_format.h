@@ -8,12 +8,11 @@
 
 #include "platform/recordfile.h"
 
-// A session record of this program or of another program of the series, each field in its range:
-// a product code (a letter, then a letter or a digit), then digits only: class and student, a day
-// that exists as mmddyy, kind 98 (test) or 99 (practice), the lesson, attempted, correct (no more
-// than attempted) and minutes. The lesson is checked only in this program's own practice records
-// (a problem type). Anything else, however much of it reads like a record, is of a shape the
-// program cannot read.
+// A session record of this program or of another program of the series: a product code (a
+// letter, then a letter or a digit) and 23 digits. Only the shape counts, never what the fields
+// hold: other programs write their own kinds and lesson numbers, and a record with a date that
+// does not exist or more problems correct than attempted is still somebody's record. Anything
+// else (a blank, a letter or a zero byte among the digits) is of a shape the program cannot read.
 bool IsSessionRecord(std::string_view bytes);
 
 // The records file's format for ReadAllRecords and RewriteRecords (AppendRecord takes the check

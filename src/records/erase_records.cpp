@@ -12,13 +12,46 @@ bool ErasedWithStudent(const vb::RecordSlot& slot, int student) {
   return slot.owner == student || slot.owner == vb::kNoOne;
 }
 
+std::vector<bool> SlotsTakenWith(const std::vector<vb::RecordSlot>& slots, int student) {
+  std::vector<bool> taken(slots.size());
+  for (size_t i = 0; i < slots.size(); ++i)
+    taken[i] =
+        slots[i].kind == vb::RecordSlot::Kind::Fragment || ErasedWithStudent(slots[i], student);
+  // Read the file that would be left: every record kept must be a record there, in its place.
+  // Each round takes one more slot, so this ends.
+  for (;;) {
+    std::string left;
+    std::vector<size_t> at(slots.size());  // where each kept slot would begin
+    for (size_t i = 0; i < slots.size(); ++i) {
+      at[i] = left.size();
+      if (!taken[i]) left += slots[i].bytes;
+    }
+    std::vector<bool> record(left.size() + 1);
+    for (const vb::RecordSlot& s : vb::RecordSlots(left, RecordsFileFormat()))
+      if (s.kind == vb::RecordSlot::Kind::Record) record[s.offset] = true;
+    size_t lost = slots.size();
+    for (size_t i = 0; i < slots.size() && lost == slots.size(); ++i)
+      if (!taken[i] && slots[i].kind == vb::RecordSlot::Kind::Record && !record[at[i]]) lost = i;
+    if (lost == slots.size()) return taken;
+    // The slot kept after it, of a shape that is no record, runs into it: it goes too.
+    size_t next = lost + 1;
+    while (next < slots.size() && taken[next]) ++next;
+    if (next == slots.size() || slots[next].kind != vb::RecordSlot::Kind::Unknown) return taken;
+    taken[next] = true;
+  }
+}
+
 vb::FileChange RecordsErasing(int student, int mode) {
   // Emptying the file is a rewrite too, so that it waits for a change another station is making.
-  const auto keep = [student, mode](const vb::RecordSlot& slot) {
-    return mode == 1 && !ErasedWithStudent(slot, student);
+  const vb::SlotChange change = [student, mode](const std::vector<vb::RecordSlot>& slots,
+                                                std::vector<std::string>& records) {
+    if (mode != 1) return true;
+    const std::vector<bool> taken = SlotsTakenWith(slots, student);
+    for (size_t i = 0; i < slots.size(); ++i)
+      if (!taken[i]) records.push_back(slots[i].bytes);
+    return true;
   };
-  return vb::SlotsKept(RecordsPath(), RecordsFileFormat(), keep,
-                       vb::ResolvePath(gDataPath, "RECORDS.TMP"));
+  return {RecordsPath(), RecordsFileFormat(), change, vb::ResolvePath(gDataPath, "RECORDS.TMP")};
 }
 
 bool DeleteStudentRecords(int student, int mode) {
@@ -33,9 +66,14 @@ std::optional<ErasedSlots> SlotsErasedWith(int student) {
   if (st == vb::FileStatus::Missing) return ErasedSlots{};
   if (st != vb::FileStatus::Ok) return std::nullopt;
   ErasedSlots taken;
-  for (const auto& slot : slots) {
-    if (!ErasedWithStudent(slot, student)) continue;
-    if (slot.owner == vb::kNoOne)
+  if (student < 1) return taken;
+  const std::vector<bool> goes = SlotsTakenWith(slots, student);
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const vb::RecordSlot& slot = slots[i];
+    if (!goes[i] || slot.kind == vb::RecordSlot::Kind::Fragment) continue;
+    if (!ErasedWithStudent(slot, student))
+      ++taken.runningIn;
+    else if (slot.owner == vb::kNoOne)
       ++taken.nobodys;
     else if (slot.kind == vb::RecordSlot::Kind::Record)
       ++taken.records;
@@ -46,16 +84,23 @@ std::optional<ErasedSlots> SlotsErasedWith(int student) {
 }
 
 std::string OthersErasedToo(const ErasedSlots& taken) {
-  std::string others;
+  std::vector<std::string> parts;
   if (taken.unreadable > 0)
-    others = Plural(taken.unreadable, "entry", "entries") +
-             " under this student's number that cannot be read as " +
-             (taken.unreadable == 1 ? "a session record" : "session records");
+    parts.push_back(Plural(taken.unreadable, "entry", "entries") +
+                    " under this student's number that cannot be read as " +
+                    (taken.unreadable == 1 ? "a session record" : "session records"));
   if (taken.nobodys > 0)
-    others += (others.empty() ? "" : " and ") + Plural(taken.nobodys, "entry", "entries") +
-              " with no student number";
-  if (others.empty()) return "";
-  return "The records file also holds " + others + "; " +
-         (taken.unreadable + taken.nobodys == 1 ? "it" : "they") +
+    parts.push_back(Plural(taken.nobodys, "entry", "entries") + " with no student number");
+  if (taken.runningIn > 0)
+    parts.push_back(Plural(taken.runningIn, "entry", "entries") + " that cannot be read as " +
+                    (taken.runningIn == 1 ? "a session record" : "session records") +
+                    " and would run into the session record before " +
+                    (taken.runningIn == 1 ? "it" : "them"));
+  if (parts.empty()) return "";
+  std::string others = parts.front();
+  for (size_t i = 1; i < parts.size(); ++i)
+    others += (i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  const int count = taken.Total() - taken.records;
+  return "The records file also holds " + others + "; " + (count == 1 ? "it" : "they") +
          " will be erased with this student's records.";
 }

@@ -1,5 +1,6 @@
 #include "records/record_lines.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/vb.h"
@@ -18,20 +19,35 @@ std::string YyMmDd(const std::string& named) { return Mid(named, 22, 6); }
 std::string MmDdYy(const std::string& named) { return Mid(named, 24, 4) + Mid(named, 22, 2); }
 
 // Whole part of correct / attempted x 100, in that order; blank when nothing was attempted (the
-// division has no result) or nothing was correct.
+// division has no result) or nothing was correct. Another program's record can hold more correct
+// than ten times attempted: 999 then, so that it sorts above the others rather than by the last
+// three digits of its percent.
 std::string PercentKey(const RecordCounts& c) {
   if (c.correct == 0 || c.attempted == 0) return "   ";
   const double percent = static_cast<double>(c.correct) / c.attempted * 100;
-  return vb::Right("   " + std::to_string(static_cast<long long>(std::floor(percent))), 3);
+  const long long whole = std::min(static_cast<long long>(std::floor(percent)), 999LL);
+  return vb::Right("   " + std::to_string(whole), 3);
+}
+
+// A number left-justified in `width`. A longer one (a percent above 9999 in the report's 4) is
+// never cut, which would show another number: it pushes the columns after it to the right.
+std::string NumberColumn(int n, int width) {
+  const std::string digits = std::to_string(n);
+  return digits.size() >= static_cast<size_t>(width) ? digits : PadToWidth(digits, width);
 }
 
 // Attempted, correct, percent, grade, two blanks, minutes; numbers left-justified in `width`.
+// Minutes have three digits at most, so the blank after them takes up what a longer percent
+// pushed on, and the line keeps its width.
 std::string FiguresColumns(const std::string& named, int width) {
   const RecordCounts c = CountsOf(named);
   const int percent = PercentCorrect(c.attempted, c.correct);
-  return PadToWidth(std::to_string(c.attempted), width) + PadToWidth(std::to_string(c.correct), width) +
-         PadToWidth(std::to_string(percent), width) + GradeLetter(c.attempted, percent) + "  " +
-         PadToWidth(std::to_string(c.minutes), width);
+  std::string columns = NumberColumn(c.attempted, width) + NumberColumn(c.correct, width) +
+                        NumberColumn(percent, width) + GradeLetter(c.attempted, percent) + "  " +
+                        NumberColumn(c.minutes, width);
+  const size_t fixed = static_cast<size_t>(4 * width + 3);
+  while (columns.size() > fixed && columns.back() == ' ') columns.pop_back();
+  return columns;
 }
 
 }  // namespace

@@ -152,10 +152,10 @@ TEST_F(SessionRecords, TheRecordHasItsTwentyFiveCharacters) {
   }
 }
 
-// A slot of the records file is a session record only where every field can be one; a near miss
-// is of a shape the program cannot read. Records of other programs of the series are records
-// whatever their product code and lesson numbers.
-TEST(SessionRecordShape, EveryFieldIsInItsRange) {
+// A slot of the records file is a session record by its shape alone: a letter, a letter or a
+// digit, then 23 digits. Other programs of the series write their own kinds and lesson numbers,
+// and a record whose values this program would never write is still somebody's record.
+TEST(SessionRecordShape, TheShapeAloneMakesARecord) {
   // "K7" class 99, student 02, 5 March 2024, practice, type 05, 10 attempted, 8 correct, 5 minutes.
   const std::string base = "K799020305249905010008005";
   const auto with = [&base](size_t at, const std::string& field) {
@@ -179,25 +179,30 @@ TEST(SessionRecordShape, EveryFieldIsInItsRange) {
       {"another product's lesson 45", with(0, "M3").replace(14, 2, "45"), true},
       {"another product's practice lesson 00", with(0, "C2").replace(14, 2, "00"), true},
       {"a lower-case code", with(0, "k7"), true},
-      // What a one-byte torn fragment and the damaged record after it can read as.
-      {"student 90, 300 correct of 101 attempted", "K799901010229901101300005", false},
-      {"correct one more than attempted", with(16, "010011"), false},
-      {"type 00 in practice", with(14, "00"), false},
-      {"type 28 in practice", with(14, "28"), false},
-      {"kind 97", with(12, "97"), false},
-      {"kind 00", with(12, "00"), false},
-      {"month 00", with(6, "00"), false},
-      {"month 13", with(6, "13"), false},
-      {"day 00", with(8, "00"), false},
-      {"day 32", with(8, "32"), false},
-      {"30 February", with(6, "0230"), false},
-      {"29 February of another year", with(6, "022923"), false},
-      {"31 April", with(6, "0431"), false},
+      {"a code of two letters", with(0, "KA"), true},
+      // Values this program never writes.
+      {"student 90, 300 correct of 101 attempted", "K799901010229901101300005", true},
+      {"correct one more than attempted", with(16, "010011"), true},
+      {"type 00 in practice", with(14, "00"), true},
+      {"type 28 in practice", with(14, "28"), true},
+      {"kind 97", with(12, "97"), true},
+      {"kind 00", with(12, "00"), true},
+      {"month 00", with(6, "00"), true},
+      {"month 13", with(6, "13"), true},
+      {"day 00", with(8, "00"), true},
+      {"day 32", with(8, "32"), true},
+      {"30 February", with(6, "0230"), true},
+      {"29 February of another year", with(6, "022923"), true},
+      {"31 April", with(6, "0431"), true},
+      // Other shapes.
       {"a blank in the student field", with(4, " 2"), false},
       {"a blank in the minutes", with(22, " 05"), false},
       {"a letter among the digits", with(17, "x"), false},
+      {"a zero byte among the digits", with(9, std::string(1, '\0')), false},
       {"a code starting with a digit", with(0, "7K"), false},
+      {"a code of a letter and a blank", with(1, " "), false},
       {"24 characters", with(0, "").substr(0, 24), false},
+      {"26 characters", with(0, "") + "0", false},
   };
   for (const auto& row : rows)
     EXPECT_EQ(IsSessionRecord(row.bytes), row.record) << row.what << ": \"" << row.bytes << "\"";

@@ -102,6 +102,10 @@ TEST_F(LessonTitlesTest, SortKeys) {
       {4, 4, 2, "100" + name + "130503"},
       {0, 0, 2, "   " + name + "130503"},
       {0, 3, 2, "   " + name + "130503"},  // nothing attempted: no percent to sort by
+      // Another program's counts: more correct than attempted.
+      {10, 12, 2, "120" + name + "130503"},
+      {9, 100, 2, "999" + name + "130503"},  // 1111: above every percent of three digits
+      {1, 999, 2, "999" + name + "130503"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(RecordSortKey(Named("Ann Baker", c.attempted, c.correct), c.sortBy), c.key)

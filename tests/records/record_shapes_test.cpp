@@ -1,16 +1,24 @@
-// Slots of the records file that cannot be session records (near misses, damaged records, blank
-// ones) are never shown; erasing a student takes exactly what the question before it counts, by
-// the one rule of ErasedWithStudent, and the question says what goes besides the records.
+// A slot of the records file is a session record by its shape alone, whatever values it holds;
+// slots of other shapes (damaged records, blank ones, a crash's zeros) are never shown. Erasing a
+// student takes exactly what the question before it counts, by the one rule of SlotsTakenWith,
+// and the question says what goes besides the records.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include "engine/session_record.h"
+#include "platform/clock.h"
 #include "platform/record_slots.h"
 #include "platform/recordfile.h"
 #include "records/erase_records.h"
+#include "records/frmDisplay.h"
+#include "records/lesson_titles.h"
 #include "records/record_lines.h"
 #include "records/records_display.h"
 #include "records/records_file.h"
+#include "records/records_report.h"
 #include "records/roster_fields.h"
+#include "support/pdf_text.h"
 #include "support/records_fixture.h"
 
 using namespace testing_support;
@@ -36,11 +44,12 @@ std::vector<std::string> ShapesShown(int student) {
   return gRecordLines;
 }
 
-// The lines a display shows for these records of Ann (1) and Ben (2).
+// The lines a display shows for these records of Ann (1), Ben (2) and students not on the roster.
 std::vector<std::string> ShapesLines(const std::vector<std::pair<int, std::string>>& records) {
   std::vector<std::string> lines;
   for (const auto& [student, record] : records)
-    lines.push_back(MakeNamedRecord(record, PadToWidth(student == 1 ? "Ann" : "Ben", 21)));
+    lines.push_back(MakeNamedRecord(
+        record, PadToWidth(student == 1 ? "Ann" : student == 2 ? "Ben" : "", kStudentNameWidth)));
   return lines;
 }
 
@@ -51,8 +60,8 @@ long ShapesWholeSlots(const std::string& bytes) {
   return n;
 }
 
-// Each near miss stands between two records of Ann and Ben. It is not shown; the display keeps
-// exactly the records, each under the student of its slot; and erasing each student takes what
+// Each middle stands between two records of Ann and Ben. A record of any values is shown under the
+// student of its slot, a slot of another shape is not; and erasing each student takes what
 // SlotsErasedWith counted for it, no more and no less.
 TEST_F(RecordShapesTest, OnlyRecordsAreShownAndTheEraseTakesWhatWasCounted) {
   const std::string ann = SessionRecordFor(99, 1), ben = SessionRecordFor(99, 2, 7);
@@ -60,23 +69,36 @@ TEST_F(RecordShapesTest, OnlyRecordsAreShownAndTheEraseTakesWhatWasCounted) {
   struct Row {
     const char* what;
     std::string middle;
-    ErasedSlots ann, ben;  // what erasing Ann, Ben takes: records, unreadable, nobody's
+    std::vector<std::pair<int, std::string>> shown;  // the records of `middle`, by student
+    ErasedSlots ann, ben;  // what erasing Ann, Ben takes: records, unreadable, nobody's, others
   };
+  const std::string over = ShapesNearMiss(1, 16, "010011"), kind97 = ShapesNearMiss(2, 12, "97");
+  const std::string april31 = ShapesNearMiss(2, 6, "0431"), type28 = ShapesNearMiss(1, 14, "28");
+  const std::string month13 = ShapesNearMiss(3, 6, "13");
+  // One byte of a torn record, then a damaged record of Ann's: read one byte early, the bytes are
+  // a record of student 90's with 300 of 101 correct, and the byte after it is the fragment.
+  const std::string student90s = "K799901010229901101300005";
+  const std::string twoLetters = SessionRecordOf("KA", 3, "010524", 99, 1, 5, 5);
+  const std::string digitFirst = "7" + SessionRecordFor(99, 3).substr(1);
   const Row rows[] = {
-      {"nothing odd", "", {2, 0, 0}, {1, 0, 0}},
-      {"Ann's, correct above attempted", ShapesNearMiss(1, 16, "010011"), {2, 1, 0}, {1, 0, 0}},
-      {"Ben's, kind 97", ShapesNearMiss(2, 12, "97"), {2, 0, 0}, {1, 1, 0}},
-      {"Ben's, 31 April", ShapesNearMiss(2, 6, "0431"), {2, 0, 0}, {1, 1, 0}},
-      {"Ann's, practice type 28", ShapesNearMiss(1, 14, "28"), {2, 1, 0}, {1, 0, 0}},
-      {"student 3's, month 13", ShapesNearMiss(3, 6, "13"), {2, 0, 0}, {1, 0, 0}},
-      {"nobody's: blanks in the student field", ShapesNearMiss(3, 4, "  "), {2, 0, 1}, {1, 0, 1}},
-      {"a crash's zeros", std::string(25, '\0'), {2, 0, 1}, {1, 0, 1}},
-      // One byte of a torn record, then a damaged record of Ann's: read one byte early, it would
-      // be student 90's with 300 of 101 correct.
-      {"a torn byte and a damaged record",
-       "K" + std::string("799901010229901101300005") + "1",
-       {2, 1, 0},
+      {"nothing odd", "", {}, {2, 0, 0}, {1, 0, 0}},
+      {"Ann's, correct above attempted", over, {{1, over}}, {3, 0, 0}, {1, 0, 0}},
+      {"Ben's, kind 97", kind97, {{2, kind97}}, {2, 0, 0}, {2, 0, 0}},
+      {"Ben's, 31 April", april31, {{2, april31}}, {2, 0, 0}, {2, 0, 0}},
+      {"Ann's, practice type 28", type28, {{1, type28}}, {3, 0, 0}, {1, 0, 0}},
+      {"student 3's, month 13", month13, {{3, month13}}, {2, 0, 0}, {1, 0, 0}},
+      {"Ann's, a blank in the date", ShapesNearMiss(1, 8, " 1"), {}, {2, 1, 0}, {1, 0, 0}},
+      {"Ben's, a letter among the counts", ShapesNearMiss(2, 18, "x"), {}, {2, 0, 0}, {1, 1, 0}},
+      {"nobody's: blanks in the student field", ShapesNearMiss(3, 4, "  "), {}, {2, 0, 1},
+       {1, 0, 1}},
+      {"a crash's zeros", std::string(25, '\0'), {}, {2, 0, 1}, {1, 0, 1}},
+      {"a torn byte and a damaged record", student90s + "1", {{90, student90s}}, {2, 0, 0},
        {1, 0, 0}},
+      // Without Ann's record between them, the slot beginning with a digit would run into the
+      // record of two letters before it: read again, "A" and its first 24 bytes would pass for a
+      // record in that one's place.
+      {"a slot beginning with a digit after Ann's record", twoLetters + ann + digitFirst,
+       {{3, twoLetters}, {1, ann}}, {3, 0, 0, 1}, {1, 0, 0}},
   };
   for (const bool locksRefused : {false, true}) {
     vb::SetLocksRefusedForTesting(locksRefused);
@@ -84,8 +106,14 @@ TEST_F(RecordShapesTest, OnlyRecordsAreShownAndTheEraseTakesWhatWasCounted) {
       SCOPED_TRACE(std::string(row.what) + (locksRefused ? ", locks refused" : ""));
       const std::string bytes = ann + row.middle + ben + annLater;
       WriteFile("RECORDS.DAT", bytes);
-      EXPECT_EQ(ShapesShown(-1), ShapesLines({{1, ann}, {2, ben}, {1, annLater}}));
-      EXPECT_EQ(ShapesShown(1), ShapesLines({{1, ann}, {1, annLater}}));
+      std::vector<std::pair<int, std::string>> all{{1, ann}};
+      all.insert(all.end(), row.shown.begin(), row.shown.end());
+      all.insert(all.end(), {{2, ben}, {1, annLater}});
+      EXPECT_EQ(ShapesShown(-1), ShapesLines(all));
+      std::vector<std::pair<int, std::string>> anns;
+      for (const auto& r : all)
+        if (r.first == 1) anns.push_back(r);
+      EXPECT_EQ(ShapesShown(1), ShapesLines(anns));
 
       for (const int student : {1, 2}) {
         WriteFile("RECORDS.DAT", bytes);
@@ -95,6 +123,7 @@ TEST_F(RecordShapesTest, OnlyRecordsAreShownAndTheEraseTakesWhatWasCounted) {
         EXPECT_EQ(taken->records, expected.records) << student;
         EXPECT_EQ(taken->unreadable, expected.unreadable) << student;
         EXPECT_EQ(taken->nobodys, expected.nobodys) << student;
+        EXPECT_EQ(taken->runningIn, expected.runningIn) << student;
         ASSERT_TRUE(DeleteStudentRecords(student, 1));
         EXPECT_EQ(ShapesWholeSlots(bytes) - ShapesWholeSlots(ReadFile("RECORDS.DAT")),
                   taken->Total())
@@ -104,6 +133,90 @@ TEST_F(RecordShapesTest, OnlyRecordsAreShownAndTheEraseTakesWhatWasCounted) {
     }
   }
   vb::SetLocksRefusedForTesting(false);
+}
+
+// Records other programs of the series may write, and values this program never writes, are the
+// records of Cy (3), whose only records they are: each is listed and printed, with the title,
+// percent and grade its fields give (the screen lines in date order, as a one-student display
+// opens).
+TEST_F(RecordShapesTest, RecordsOfAnyValuesAreListedAndPrinted) {
+  LoadLessonTitles();
+  WriteFile("STUDENTS.DAT", RosterRecord("Ann", "1") + RosterRecord("Cy", "3"));
+  struct Row {
+    const char* what;
+    std::string record;
+    std::string shown, printed;
+  };
+  const Row rows[] = {
+      {"practice lesson 00", "K799030105109900010009004",
+       "Cy                010510                        10   9    90   A  4    ",
+       "Cy                    010510                       10  9   90  A  4   "},
+      {"practice lesson 28", "K799030105119928008008003",
+       "Cy                010511                        8    8    100  A  3    ",
+       "Cy                    010511                       8   8   100 A  3   "},
+      {"another product's lesson 34", "M399030105129934020005012",
+       "Cy                010512                        20   5    25   D  12   ",
+       "Cy                    010512                       20  5   25  D  12  "},
+      {"another product's lesson 46", "M399030105139946004003002",
+       "Cy                010513                        4    3    75      2    ",
+       "Cy                    010513                       4   3   75     2   "},
+      {"another product's lesson 99", "Q599030105149999006006001",
+       "Cy                010514                        6    6    100  A  1    ",
+       "Cy                    010514                       6   6   100 A  1   "},
+      {"kind 97", "K799030105159705010007009",
+       "Cy                010515 Quadrants of angles    10   7    70   C  9    ",
+       "Cy                    010515 Quadrants of angles   10  7   70  C  9   "},
+      {"kind 01", "M399030105160102005004005",
+       "Cy                010516                        5    4    80   B  5    ",
+       "Cy                    010516                       5   4   80  B  5   "},
+      {"kind 00, nothing attempted", "C299030105170000000000001",
+       "Cy                010517                        0    0    100     1    ",
+       "Cy                    010517                       0   0   100    1   "},
+      {"30 February", "K799030230189903010010006",
+       "Cy                023018 Elementary identities  10   10   100  A  6    ",
+       "Cy                    023018 Elementary identities 10  10  100 A  6   "},
+      {"month 13, 12 correct of 10", "K799031345199902010012011",
+       "Cy                134519 Right triangle trigono 10   12   120  A  11   ",
+       "Cy                    134519 Right triangle trigono10  12  120 A  11  "},
+      {"999 correct of 1", "M399030105209800001999007",
+       "Cy                010520 Test...various prob ty 1    999  99900   7    ",
+       "Cy                    010520 Test...various prob ty1   999 99900   7  "},
+      {"5 correct of none", "K799030105219904000005008",
+       "Cy                010521 Signs of functions     0    5    100     8    ",
+       "Cy                    010521 Signs of functions    0   5   100    8   "},
+  };
+  std::string bytes = SessionRecordFor(99, 1);
+  std::vector<std::string> shown, printed;
+  for (const Row& row : rows) {
+    bytes += row.record;
+    shown.push_back(row.shown);
+    printed.push_back(row.printed);
+  }
+  WriteFile("RECORDS.DAT", bytes);
+
+  MessageLog messages;
+  ASSERT_TRUE(DisplayStudentRecords(3));
+  EXPECT_EQ(frmDisplay::Get().RecordLines(), shown);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
+  ASSERT_TRUE(DisplayStudentRecords(-1));
+  EXPECT_EQ(gRecordCount, 13);
+
+  vb::SetClockForTesting(QDateTime(QDate(2024, 3, 5), QTime(9, 15, 0)));
+  const std::string pdf = "student_records_2024-03-05_09-15-00.pdf";
+  ScriptedUser user;
+  AnswerMessage(user, "Printing Student Records",
+                QString::fromStdString("The report was saved in the file " + PathOf(pdf) + "."),
+                "OK");
+  user.Start();
+  PrintStudentRecords(3);
+  EXPECT_TRUE(user.Finished());
+  vb::SetClockForTesting(std::nullopt);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
+  const auto pages = PdfPageLines(QByteArray::fromStdString(ReadFile(pdf)));
+  ASSERT_EQ(pages.size(), 1u);
+  std::vector<std::string> lines;
+  for (size_t i = 4; i < pages[0].size(); ++i) lines.push_back(pages[0][i].text);
+  EXPECT_EQ(lines, printed);
 }
 
 // Before erasing, the roster editor and the records manager say what goes besides the student's
@@ -117,8 +230,11 @@ TEST_F(RecordShapesTest, TheQuestionSaysWhatGoesBesidesTheRecords) {
   const std::string one =
       "\n\nThe records file also holds 1 entry under this student's number that cannot be read "
       "as a session record; it will be erased with this student's records.";
-  const std::string nearMissOfAnn = ShapesNearMiss(1, 16, "010011");
+  const std::string nearMissOfAnn = ShapesNearMiss(1, 8, " 1");  // a blank in the date
   const std::string nobodys = ShapesNearMiss(3, 4, "  ");
+  // Student 3's record of a two-letter code, and a slot beginning with a digit (see above).
+  const std::string twoLetters = SessionRecordOf("KA", 3, "010524", 99, 1, 5, 5);
+  const std::string digitFirst = "7" + SessionRecordFor(99, 3).substr(1);
   const std::string editorQuestion =
       "Are you sure you want to delete this student?\n\n" + PadToWidth("Ann", kStudentNameWidth);
   const std::string managerQuestion =
@@ -129,6 +245,7 @@ TEST_F(RecordShapesTest, TheQuestionSaysWhatGoesBesidesTheRecords) {
     std::string roster;  // Ann's entry; a damaged one is deleted by its place
     bool inManager;
     std::string question;
+    std::string left = "";  // the records file afterwards
   };
   const Row rows[] = {
       {"editor, records only", ann + ann, RosterRecord("Ann", "1"), false, editorQuestion},
@@ -142,6 +259,13 @@ TEST_F(RecordShapesTest, TheQuestionSaysWhatGoesBesidesTheRecords) {
        RosterRecord("Ann", "1"), true, managerQuestion + others},
       {"manager, nothing but another", nearMissOfAnn, RosterRecord("Ann", "1"), true,
        managerQuestion + one},
+      {"manager, an entry that would run into a record", twoLetters + ann + digitFirst,
+       RosterRecord("Ann", "1"), true,
+       managerQuestion +
+           "\n\nThe records file also holds 1 entry that cannot be read as a session record and "
+           "would run into the session record before it; it will be erased with this student's "
+           "records.",
+       twoLetters},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -159,7 +283,7 @@ TEST_F(RecordShapesTest, TheQuestionSaysWhatGoesBesidesTheRecords) {
       InManager(steps);
     else
       InEditor(steps);
-    EXPECT_EQ(ReadFile("RECORDS.DAT"), "");
+    EXPECT_EQ(ReadFile("RECORDS.DAT"), row.left);
   }
 }
 

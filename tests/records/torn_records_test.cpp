@@ -147,4 +147,82 @@ TEST_F(TornRecordsTest, RecordsOfAnUnknownShapeAreNotShownAndGoOnlyWithTheirStud
   }
 }
 
+// Torn fragments beside records of values other programs write (lesson numbers and kinds of their
+// own, a date that does not exist, more correct than attempted, a code of two letters): an erase of
+// a student who has no records, appends, and an erase of Ann keep every whole record byte for byte
+// in its order, and every slot of another shape that is not Ann's; only torn bytes go.
+TEST_F(TornRecordsTest, TornFragmentsNeverCostABitOfTheRecordsBesideThem) {
+  enum Kind { kRecord, kOther, kTorn };
+  struct Piece {
+    Kind kind;
+    std::string bytes;
+  };
+  const Piece a{kRecord, "K799010305249930020017014"};  // Ann's, lesson 30
+  const Piece b{kRecord, "K799010306249931020017014"};  // Ann's, lesson 31
+  const Piece odd{kRecord, SessionRecordOf("M3", 2, "023024", 1, 46, 5, 9)};  // Ben's
+  const Piece twoLetters{kRecord, SessionRecordOf("KA", 2, "010524", 97, 0, 3, 3, 2)};  // Ben's
+  const Piece bens{kOther, SessionRecordFor(99, 2).replace(8, 1, " ")};  // a blank in the date
+  const Piece torn{kTorn, SessionRecordFor(99, 1, 9).substr(0, 10)};
+  const Piece letter{kTorn, "K"}, two{kTorn, "KA"}, zeros{kTorn, std::string(30, '\0')};
+  // Two torn records in a row (appends without a lock): read as a fragment and a slot that begins
+  // with a digit, which must not run into the record of two letters when the fragment goes.
+  const Piece tornLong{kTorn, SessionRecordFor(99, 1, 9).substr(0, 22)};
+  const Piece tornShort{kTorn, SessionRecordFor(99, 2, 8).substr(0, 8)};
+  struct Row {
+    const char* what;
+    std::vector<Piece> pieces;
+  };
+  const Row rows[] = {
+      {"a torn record between two", {a, torn, b}},
+      {"a torn record first", {torn, a, odd}},
+      {"a torn record last", {a, odd, torn}},
+      {"records shifted by a torn one", {odd, a, torn, b, odd}},
+      {"a torn letter before a record", {a, letter, b}},
+      {"a torn letter last", {a, odd, letter}},
+      {"two torn letters before a record", {odd, two, a}},
+      {"a code of two letters last", {a, twoLetters}},
+      {"two torn records after a code of two letters", {twoLetters, tornLong, tornShort, a}},
+      {"a torn record before another shape", {a, torn, bens, odd}},
+      {"another shape before a torn record", {a, bens, torn, odd}},
+      {"a crash's zeros", {odd, zeros, a}},
+  };
+  const auto records = [](const std::vector<Piece>& pieces) {
+    std::vector<std::string> r;
+    for (const Piece& p : pieces)
+      if (p.kind == kRecord) r.push_back(p.bytes);
+    return r;
+  };
+  // The whole slots of the pieces, those of student `erased` left out.
+  const auto whole = [](const std::vector<Piece>& pieces, int erased) {
+    std::string bytes;
+    for (const Piece& p : pieces)
+      if (p.kind != kTorn && FieldValue(p.bytes.substr(4, 2)) != erased) bytes += p.bytes;
+    return bytes;
+  };
+  for (const bool locksRefused : {false, true}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + (locksRefused ? ", locks refused" : ", locks working"));
+      std::string before;
+      for (const Piece& p : row.pieces) before += p.bytes;
+      Start(before, locksRefused);
+      EXPECT_EQ(Displayed(-1), NamedLines(records(row.pieces), -1));
+
+      ASSERT_TRUE(DeleteStudentRecords(9, 1));
+      EXPECT_EQ(ReadFile("RECORDS.DAT"), whole(row.pieces, 9));
+
+      Start(before, locksRefused);
+      std::vector<Piece> after = row.pieces;
+      for (const std::string& r : {SessionRecordFor(99, 1, 5), SessionRecordFor(99, 2, 6)}) {
+        ASSERT_TRUE(AppendSessionRecord(r));
+        after.push_back({kRecord, r});
+      }
+      EXPECT_EQ(Displayed(-1), NamedLines(records(after), -1));
+      ASSERT_TRUE(DeleteStudentRecords(9, 1));
+      EXPECT_EQ(ReadFile("RECORDS.DAT"), whole(after, 9));
+      ASSERT_TRUE(DeleteStudentRecords(1, 1));
+      EXPECT_EQ(ReadFile("RECORDS.DAT"), whole(after, 1));
+    }
+  }
+}
+
 }  // namespace
