@@ -53,8 +53,13 @@ int LessonOfProblemType(int type) {
   static constexpr std::array<int, 28> kLessons = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10,
                                                    11, 12, 13, 15, 16, 17, 19, 20, 21, 22,
                                                    23, 24, 26, 27, 28, 29, 32, 33};
-  return type >= 1 && type < static_cast<int>(kLessons.size()) ? kLessons[static_cast<size_t>(type)]
-                                                                : 0;
+  if (type >= 1 && type < static_cast<int>(kLessons.size()))
+    return kLessons[static_cast<size_t>(type)];
+  // No problem type has a higher number: a record of such a lesson (an earlier version's, say) is
+  // titled by the lesson's own number, up to the table's last lesson.
+  return type >= static_cast<int>(kLessons.size()) && type < static_cast<int>(gLessonTitles[0].size())
+             ? type
+             : 0;
 }
 
 std::string GetLessonTitle(const std::string& code, const std::string& kind,

@@ -30,9 +30,12 @@ TEST_F(LessonTitlesTest, TitlesFollowTheRecordsProductKindAndProblemType) {
       {"K7", "99", "22", "Permutations and combinations"},
       {"K7", "99", "26", "Bases"},
       {"K7", "99", "27", "Word problems: Series"},
-      // Numbers that are no problem type of the program.
+      // Numbers that are no problem type of the program: above the last type, the lesson of that
+      // number.
       {"K7", "99", "00", ""},
-      {"K7", "99", "28", ""},
+      {"K7", "99", "28", "Series: Numerical"},
+      {"K7", "99", "33", "Word problems: Series"},
+      {"K7", "99", "34", ""},
       {"K7", "99", "46", ""},
       {"K7", "99", "47", ""},
       {"K7", "99", "99", ""},
