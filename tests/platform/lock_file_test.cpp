@@ -40,13 +40,7 @@ using vb::FileStatus;
 
 constexpr int kLockRecLen = 25;
 
-std::string LockRec(char tag, int n) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%c%06d", tag, n);
-  std::string r(buf);
-  r.resize(kLockRecLen, '.');
-  return r;
-}
+std::string LockRec(char tag, int n) { return testing_support::TaggedRecord(tag, n, kLockRecLen); }
 
 // Long enough that a holder's heartbeat (four a second) is never missed on a loaded machine.
 constexpr auto kTestStaleAge = 1000ms;

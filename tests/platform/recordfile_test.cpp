@@ -38,13 +38,7 @@ using vb::FileStatus;
 constexpr int kLen = 25;
 
 // A session-like record: a tag, a number and padding, exactly 25 characters.
-std::string Rec(char tag, int n) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%c%06d", tag, n);
-  std::string r(buf);
-  r.resize(kLen, '.');
-  return r;
-}
+std::string Rec(char tag, int n) { return testing_support::TaggedRecord(tag, n, kLen); }
 
 
 // Memory-backed when the system has one: the many flushes of the concurrency tests then cost
