@@ -43,7 +43,7 @@ constexpr int kLockRecLen = 25;
 std::string LockRec(char tag, int n) { return testing_support::TaggedRecord(tag, n, kLockRecLen); }
 
 // Long enough that a holder's heartbeat (four a second) is never missed on a loaded machine.
-constexpr auto kTestStaleAge = 1000ms;
+constexpr auto kTestStaleAge = 1500ms;
 
 const std::string kLockLost =
     "the program was held up so long that another computer or program took over its lock";
@@ -79,7 +79,7 @@ bool EndsWithin(pid_t pid, std::chrono::milliseconds wait, int& code) {
 }
 
 // A station in a child process standing for another computer: `call` runs there, stopping the
-// child at `stopAt` (the first time that step comes), and the exit code says whether it returned
+// child at `stopAt` (the first time that step comes) until the test lets it go on, and the exit code says whether it returned
 // `expected` (0) or not (1), with `problem` as the reason when one is given.
 pid_t HeldUpStation(vb::FileStep stopAt, const std::function<FileStatus()>& call,
                     FileStatus expected, const std::string& problem = "") {
@@ -91,6 +91,10 @@ pid_t HeldUpStation(vb::FileStep stopAt, const std::function<FileStatus()>& call
     if (step != stopAt || stopped) return;
     stopped = true;
     ::raise(SIGSTOP);
+    // Gone on: from here it judges others' lock files by the program's own stale age, so that a
+    // heartbeat of the station now holding the lock, late on a loaded machine, is not taken for
+    // that station's death.
+    vb::SetStaleLockAgeForTesting(std::nullopt);
   });
   const FileStatus st = call();
   const bool ok = st == expected && (problem.empty() || vb::LastFileProblem() == problem);
@@ -262,7 +266,7 @@ TEST_F(LockFileTest, ALockFileThatBeatsIsNotTakenOver) {
       WriteFileBytes(Lock(), mark + count);
     }
   });
-  EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), kTestStaleAge * 3), FileStatus::Locked);
+  EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), kTestStaleAge * 2), FileStatus::Locked);
   stop = true;
   beating.join();
   EXPECT_EQ(FileBytes(Data()), LockRec('A', 1));
