@@ -17,6 +17,13 @@ std::string SystemReason(int err) {
   return why;
 }
 
+bool FolderRefuses(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
+std::string FolderRefusal(const std::string& folder, const std::string& what, int err) {
+  return "the folder " + folder + " does not let the program create " + what + " there (" +
+         SystemReason(err) + ")";
+}
+
 std::string CouldNotBe(const std::string& what, const std::string& path, const std::string& done,
                        const std::string& why) {
   return what + "\r" + path + "\rcould not be " + done + (why.empty() ? "" : " (" + why + ")");
@@ -79,11 +86,6 @@ int OpenRetrying(const char* path, int flags, mode_t mode) {
     fd = ::open(path, flags | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
-}
-
-std::chrono::milliseconds Left(Clock::time_point deadline) {
-  return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
-                  std::chrono::milliseconds::zero());
 }
 
 void PauseBeforeRetry(Clock::time_point deadline, std::chrono::milliseconds& backoff) {

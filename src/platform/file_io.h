@@ -36,6 +36,13 @@ std::string LastFileProblem();
 // The system's reason for `err` ("permission denied"), to stand inside a sentence.
 std::string SystemReason(int err);
 
+// Whether `err` says the folder does not let this program make or rename files in it (permission,
+// a read-only file system).
+bool FolderRefuses(int err);
+
+// "the folder <folder> does not let the program create <what> there (<the system's reason>)".
+std::string FolderRefusal(const std::string& folder, const std::string& what, int err);
+
 // "<what>\r<path>\rcould not be <done> (<why>)", `what` as "The records file": the words of every
 // message about a file that could not be opened, read, changed or written, so that each names the
 // file and the cause. No "(...)" when `why` is empty, and no full stop, so that the caller can go
@@ -93,7 +100,6 @@ class Fd {
 
 int OpenRetrying(const char* path, int flags, mode_t mode = 0666);
 
-std::chrono::milliseconds Left(Clock::time_point deadline);
 // Sleeps for `backoff` (doubling it up to 16 ms), never past the deadline.
 void PauseBeforeRetry(Clock::time_point deadline, std::chrono::milliseconds& backoff);
 

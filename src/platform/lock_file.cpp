@@ -101,6 +101,32 @@ bool HoldsOpen(long pid, const struct stat& st) {
   return holds;
 }
 
+// What a look at a lock file's name found: its status and bytes where it is a file that can be a
+// lock file. Opened rather than stat'ed by name, so that a share shows the file as it is now; a
+// symbolic link there is nobody's lock file.
+struct Look {
+  enum { Missing, Unreadable, NotALockFile, Read } what = Missing;
+  struct stat st {};
+  std::string text;
+};
+
+Look LookAt(const std::string& name) {
+  Look look;
+  Fd fd(OpenRetrying(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+  if (!fd.valid()) {
+    look.what = errno == ENOENT  ? Look::Missing
+                : errno == ELOOP ? Look::NotALockFile
+                                 : Look::Unreadable;
+  } else if (::fstat(fd.get(), &look.st) != 0) {
+    look.what = Look::Unreadable;
+  } else if (!S_ISREG(look.st.st_mode) || look.st.st_size > kLongest) {
+    look.what = Look::NotALockFile;
+  } else {
+    look.what = ReadBytes(fd.get(), look.text, look.st.st_size) ? Look::Read : Look::Unreadable;
+  }
+  return look;
+}
+
 // One lock file as this process has watched it: what it is and held, and since when by our clock.
 struct Watch {
   struct stat st {};
@@ -120,17 +146,12 @@ enum class Verdict {
 
 // Looks at the lock file at `path` (see the top of lock_file.h); `watch` then holds it as judged.
 Verdict Judge(const std::string& path, Watch& watch) {
-  // Opened rather than stat'ed by name, so that a share shows the file as it is now.
-  Fd fd(OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
-  if (!fd.valid()) {
-    if (errno == ENOENT) return Verdict::Gone;
-    return errno == ELOOP ? Verdict::NotOurs : Verdict::Held;
-  }
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return Verdict::Held;
-  if (!S_ISREG(st.st_mode) || st.st_size > kLongest) return Verdict::NotOurs;
-  std::string text;
-  if (!ReadBytes(fd.get(), text, st.st_size)) return Verdict::Held;
+  Look look = LookAt(path);
+  if (look.what == Look::Missing) return Verdict::Gone;
+  if (look.what == Look::NotALockFile) return Verdict::NotOurs;
+  if (look.what == Look::Unreadable) return Verdict::Held;
+  const struct stat& st = look.st;
+  std::string& text = look.text;
   ScratchMark mark;
   const Form form = FormOf(text, &mark);
   if (form == Form::Other) {
@@ -176,11 +197,8 @@ enum class Removal { Removed, Kept, Refused };
 Removal RemoveIfItIs(const std::string& path,
                      const std::function<bool(const struct stat&, const std::string&)>& isIt) {
   const auto isItAt = [&isIt](const std::string& name) {
-    Fd fd(OpenRetrying(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
-    struct stat st {};
-    std::string text;
-    return fd.valid() && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
-           st.st_size <= kLongest && ReadBytes(fd.get(), text, st.st_size) && isIt(st, text);
+    const Look look = LookAt(name);
+    return look.what == Look::Read && isIt(look.st, look.text);
   };
   // Looked at first, so that a lock file made since the judging (the usual case when two stations
   // meet) is not even moved: its holder would find its lock gone for that moment.
@@ -188,7 +206,7 @@ Removal RemoveIfItIs(const std::string& path,
   const std::string aside =
       path + std::string(kAsideMark) + MarkText(OwnMark()) + "~" + RandomSuffix();
   if (::rename(path.c_str(), aside.c_str()) != 0)
-    return errno == EACCES || errno == EPERM || errno == EROFS ? Removal::Refused : Removal::Kept;
+    return FolderRefuses(errno) ? Removal::Refused : Removal::Kept;
   // Only what was moved tells: the name may have changed hands between the look and the rename.
   const bool it = isItAt(aside);
   // Not the one meant: back under its name, unless a new lock file has taken the name meanwhile
@@ -257,11 +275,6 @@ std::string InUseWords(const std::string& path, Verdict verdict, const Watch& wa
          (IsThisSystem(watch.mark) ? " on this computer" : " on the computer " + watch.mark.host);
 }
 
-std::string FolderRefuses(const std::string& path, int err) {
-  return "the folder " + FolderOf(path) + " does not let the program create its lock file there (" +
-         SystemReason(err) + ")";
-}
-
 }  // namespace
 
 std::chrono::milliseconds StaleLockAge() { return std::chrono::milliseconds(gStaleAgeMs.load()); }
@@ -304,14 +317,10 @@ void LockFile::Beat() {
 }
 
 bool LockFile::StillOurs() const {
-  // Opened by name, so that a share looks the name up afresh.
-  Fd named(OpenRetrying(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+  const Look look = LookAt(path_);
   struct stat held {};
-  struct stat now {};
-  std::string first(text_.size(), '\0');
-  return named.valid() && ::fstat(fd_.get(), &held) == 0 && ::fstat(named.get(), &now) == 0 &&
-         SameFile(held, now) && ReadFully(named.get(), first.data(), first.size(), 0) &&
-         first == text_;
+  return look.what == Look::Read && ::fstat(fd_.get(), &held) == 0 && SameFile(held, look.st) &&
+         look.text.compare(0, text_.size(), text_) == 0;
 }
 
 LockFile::~LockFile() {
@@ -339,8 +348,10 @@ std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_
   const std::string path = LockFilePath(dataPath);
   const std::string text = std::string(kLockTag) + MarkText(OwnMark()) + "\n";
   const auto refuse = [&](int err) {
-    refused = err == EACCES || err == EPERM || err == EROFS;
-    status = Failed(FileStatus::CannotOpen, refused ? FolderRefuses(path, err) : SystemReason(err));
+    refused = FolderRefuses(err);
+    status =
+        Failed(FileStatus::CannotOpen,
+               refused ? FolderRefusal(FolderOf(path), "its lock file", err) : SystemReason(err));
     return nullptr;
   };
   Watch watch;

@@ -131,7 +131,10 @@ FileStatus HoldForWriting(const std::string& asked, const std::string& path, int
     if (fcntl == FcntlLock::Busy) return Failed(FileStatus::Locked, kInUse);
     // Replaced while we waited for the fcntl lock (a change renamed its new file in): at once on
     // whatever the path names now, without taking the lock file for the old one.
-    if (fcntl == FcntlLock::Held && !PathNames(path, hold.fd.get())) continue;
+    if (fcntl == FcntlLock::Held && !PathNames(path, hold.fd.get())) {
+      if (Clock::now() >= deadline) return Failed(FileStatus::Locked, kInUse);
+      continue;
+    }
     FileStatus st = FileStatus::Ok;
     bool refused = false;
     hold.lockFile = TakeLockFile(path, deadline, st, refused);

@@ -317,12 +317,10 @@ Scratch WriteScratch(const std::string& basePath, int oldFd, const std::string& 
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int err = errno;
-    const bool refused = err == EACCES || err == EPERM || err == EROFS;
-    scratch.status = refused ? Failed(FileStatus::CannotOpen,
-                                      "the folder " + FolderOf(basePath) +
-                                          " does not let the program create its new file there (" +
-                                          SystemReason(err) + ")")
-                             : FailedWithErrno(FileStatus::CannotOpen);
+    scratch.status =
+        FolderRefuses(err)
+            ? Failed(FileStatus::CannotOpen, FolderRefusal(FolderOf(basePath), "its new file", err))
+            : FailedWithErrno(FileStatus::CannotOpen);
     return scratch;
   }
   Fd out(fd);
