@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/printer.h"
+#include "platform/printing/printer.h"
 #include "support/print_server.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/lock_file.h"
-#include "platform/recordfile.h"
+#include "platform/data_files/lock_file.h"
+#include "platform/data_files/recordfile.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/site.h"
 #include "engine/student_screens.h"
 #include "platform/msgbox.h"
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 #include "records/frmLogin.h"
 #include "records/frmNetworkLogin.h"
 #include "records/frmRecords.h"

@@ -7,7 +7,7 @@
 #include "engine/wrapped_caption.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
-#include "platform/print_messages.h"
+#include "platform/printing/print_messages.h"
 #include "platform/vb.h"
 
 using namespace vb;

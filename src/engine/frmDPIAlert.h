@@ -10,7 +10,7 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/picturebox.h"
-#include "platform/printer.h"
+#include "platform/printing/printer.h"
 
 // The screen-DPI warning: why the lessons may look wrong at a large DPI setting, a picture of the
 // settings dialog of the chosen system version, and a printed copy of the steps. It changes

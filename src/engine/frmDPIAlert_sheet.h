@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer.h"
+#include "platform/printing/printer.h"
 
 // The sheet of version 1 (XP), 2 (Vista) or 3 (Windows 7): the title, then the lines.
 std::vector<std::string> DpiSheetLines(int version);

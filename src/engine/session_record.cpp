@@ -10,7 +10,7 @@
 #include "engine/site.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 #include "platform/vb.h"
 #include "platform/wait.h"
 

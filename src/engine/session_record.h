@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "engine/logged_in.h"
-#include "platform/file_io.h"
+#include "platform/data_files/file_io.h"
 
 inline constexpr int kSessionRecordLength = 25;
 // The product code that starts this program's records.

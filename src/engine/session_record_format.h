@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 
 // A session record of this program or of another program of the series: a product code (a
 // letter, then a letter or a digit) and 23 digits. Only the shape counts, never what the fields

@@ -11,7 +11,7 @@
 
 #include <QFileInfo>
 
-#include "platform/file_io.h"
+#include "platform/data_files/file_io.h"
 
 namespace vb {
 

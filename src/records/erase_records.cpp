@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/site.h"
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 #include "records/entry_check.h"
 #include "records/records_file.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/record_slots.h"
-#include "platform/recordfile.h"
+#include "platform/data_files/record_slots.h"
+#include "platform/data_files/recordfile.h"
 
 // Removing session records from RECORDS.DAT: mode 1 removes the records of one student number
 // (whatever their product code and class; student numbers below 1 match nothing), mode 2 empties

@@ -4,7 +4,7 @@
 #include "engine/site.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 #include "records/dialog_keys.h"
 #include "records/file_trouble.h"
 #include "records/frmStudents.h"

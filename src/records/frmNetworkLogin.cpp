@@ -5,7 +5,7 @@
 #include "engine/site.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 #include "platform/vb.h"
 #include "records/dialog_keys.h"
 #include "records/frmPassword.h"

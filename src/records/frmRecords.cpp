@@ -4,7 +4,7 @@
 #include "engine/wrapped_caption.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 #include "platform/vb.h"
 #include "platform/wait.h"
 #include "records/dialog_keys.h"

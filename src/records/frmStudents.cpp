@@ -5,7 +5,7 @@
 #include "platform/controls.h"
 #include "platform/cp1252.h"
 #include "platform/msgbox.h"
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 #include "platform/vb.h"
 #include "platform/wait.h"
 #include "records/dialog_keys.h"

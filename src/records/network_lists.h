@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 #include "records/entry_check.h"
 
 // One ClassListItem per class record, in file order.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 
 // A read that reports its status and waits for a lock at most `lockPatience`.
 using RecordsRead = std::function<std::vector<std::string>(vb::FileStatus* status,

@@ -4,7 +4,7 @@
 
 #include "engine/site.h"
 #include "platform/msgbox.h"
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 #include "platform/vb.h"
 #include "records/file_trouble.h"
 #include "records/frmDisplay.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 
 // The records file's path (its name matched without regard to case).
 std::string RecordsPath();

@@ -2,7 +2,7 @@
 
 #include "engine/site.h"
 #include "platform/msgbox.h"
-#include "platform/print_messages.h"
+#include "platform/printing/print_messages.h"
 #include "platform/vb.h"
 #include "records/record_lines.h"
 #include "records/records_display.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer.h"
+#include "platform/printing/printer.h"
 
 // What the report needs of a printer. The program prints through vb::Printer (the default printer,
 // else a new PDF in the data folder); tests put their own in gMakeReportPrinter.

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 #include "records/entry_check.h"
 
 // Full: no student number can be given to a new student. Damaged: the student number is carried

@@ -29,7 +29,7 @@
 #include "engine/site.h"
 #include "engine/startup.h"
 #include "platform/controls.h"
-#include "platform/file_names.h"
+#include "platform/data_files/file_names.h"
 #include "support/scripted_user.h"
 #include "support/started_program.h"
 

@@ -16,7 +16,7 @@
 #include "engine/session_record_format.h"
 #include "engine/site.h"
 #include "platform/clock.h"
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 #include "support/file_size_limit.h"
 #include "support/logged_in.h"
 #include "support/scripted_user.h"

@@ -19,7 +19,7 @@
 #include "engine/session_record.h"
 #include "engine/site.h"
 #include "engine/student_screens.h"
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 #include "records/erase_records.h"
 #include "records/frmStudents.h"
 #include "records/login_state.h"

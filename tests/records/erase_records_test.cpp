@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 #include "records/frmStudents.h"
 #include "support/file_size_limit.h"
 #include "support/records_fixture.h"

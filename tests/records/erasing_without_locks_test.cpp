@@ -21,7 +21,7 @@
 
 #include "engine/session_record_format.h"
 #include "engine/site.h"
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 #include "records/erase_records.h"
 #include "records/frmStudents.h"
 #include "records/roster_fields.h"

@@ -8,8 +8,8 @@
 
 #include "engine/session_record.h"
 #include "platform/clock.h"
-#include "platform/record_slots.h"
-#include "platform/recordfile.h"
+#include "platform/data_files/record_slots.h"
+#include "platform/data_files/recordfile.h"
 #include "records/erase_records.h"
 #include "records/frmDisplay.h"
 #include "records/lesson_titles.h"

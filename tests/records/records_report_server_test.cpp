@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "platform/clock.h"
-#include "platform/print_server.h"
+#include "platform/printing/print_server.h"
 #include "records/lesson_titles.h"
 #include "records/records_report.h"
 #include "support/pdf_text.h"

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "platform/clock.h"
-#include "platform/file_io.h"
+#include "platform/data_files/file_io.h"
 #include "records/frmDisplay.h"
 #include "records/lesson_titles.h"
 #include "records/records_display.h"

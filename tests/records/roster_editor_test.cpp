@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 #include "records/frmLogin.h"
 #include "records/frmStudents.h"
 #include "records/login_state.h"

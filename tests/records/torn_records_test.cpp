@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/session_record.h"
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 #include "records/erase_records.h"
 #include "records/record_lines.h"
 #include "records/records_display.h"

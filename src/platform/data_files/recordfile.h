@@ -41,9 +41,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_io.h"
-#include "platform/file_names.h"
-#include "platform/record_slots.h"
+#include "platform/data_files/file_io.h"
+#include "platform/data_files/file_names.h"
+#include "platform/data_files/record_slots.h"
 
 namespace vb {
 

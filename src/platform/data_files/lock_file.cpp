@@ -1,4 +1,4 @@
-#include "platform/lock_file.h"
+#include "platform/data_files/lock_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <random>
 #include <system_error>
 
-#include "platform/scratch_file.h"
+#include "platform/data_files/scratch_file.h"
 
 namespace vb::io {
 

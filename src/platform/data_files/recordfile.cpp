@@ -1,4 +1,4 @@
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <memory>
 #include <numeric>
 
-#include "platform/lock_file.h"
-#include "platform/scratch_file.h"
+#include "platform/data_files/lock_file.h"
+#include "platform/data_files/scratch_file.h"
 
 namespace vb {
 

@@ -1,4 +1,4 @@
-#include "platform/print_server.h"
+#include "platform/printing/print_server.h"
 
 #include <cups/cups.h>
 #include <pthread.h>

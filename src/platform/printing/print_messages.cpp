@@ -1,4 +1,4 @@
-#include "platform/print_messages.h"
+#include "platform/printing/print_messages.h"
 
 #include "platform/cp1252.h"
 #include "platform/msgbox.h"

@@ -19,7 +19,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 #include "support/file_bytes.h"
 
 namespace {

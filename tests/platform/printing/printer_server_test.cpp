@@ -16,8 +16,8 @@
 #include <optional>
 
 #include "platform/clock.h"
-#include "platform/print_server.h"
-#include "platform/printer.h"
+#include "platform/printing/print_server.h"
+#include "platform/printing/printer.h"
 #include "support/pdf_text.h"
 #include "support/print_server.h"
 

@@ -1,4 +1,4 @@
-#include "platform/printer.h"
+#include "platform/printing/printer.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -19,9 +19,9 @@
 #include "platform/busy_wait.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
-#include "platform/file_io.h"
+#include "platform/data_files/file_io.h"
 #include "platform/fonts.h"
-#include "platform/print_server.h"
+#include "platform/printing/print_server.h"
 
 namespace vb {
 

@@ -1,4 +1,4 @@
-#include "platform/printer.h"
+#include "platform/printing/printer.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
-#include "platform/file_io.h"
+#include "platform/data_files/file_io.h"
 #include "support/file_size_limit.h"
 #include "support/pdf_text.h"
 #include "support/print_server.h"

@@ -1,4 +1,4 @@
-#include "platform/scratch_file.h"
+#include "platform/data_files/scratch_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,7 +17,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/file_names.h"
+#include "platform/data_files/file_names.h"
 
 namespace vb::io {
 

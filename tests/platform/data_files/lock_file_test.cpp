@@ -1,7 +1,7 @@
 // Lock files on a shared folder that refuses fcntl locks: which ones are taken over and when, and
 // that a station held up (stopped with SIGSTOP at a step of its call) while another takes its lock
 // over acts on nothing when it goes on, whether it is a change, an append or a taker.
-#include "platform/lock_file.h"
+#include "platform/data_files/lock_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -26,8 +26,8 @@
 #include <iterator>
 #include <thread>
 
-#include "platform/recordfile.h"
-#include "platform/scratch_file.h"
+#include "platform/data_files/recordfile.h"
+#include "platform/data_files/scratch_file.h"
 #include "support/file_bytes.h"
 #include "support/idle_child.h"
 

@@ -42,7 +42,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/file_io.h"
+#include "platform/data_files/file_io.h"
 
 namespace vb::io {
 

@@ -1,4 +1,4 @@
-#include "platform/record_slots.h"
+#include "platform/data_files/record_slots.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/scratch_file.h"
+#include "platform/data_files/scratch_file.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,7 +16,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 #include "support/idle_child.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_io.h"
+#include "platform/data_files/file_io.h"
 
 namespace vb::io {
 

@@ -1,4 +1,4 @@
-#include "platform/file_io.h"
+#include "platform/data_files/file_io.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/recordfile.h"
+#include "platform/data_files/recordfile.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -21,8 +21,8 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/lock_file.h"
-#include "platform/scratch_file.h"
+#include "platform/data_files/lock_file.h"
+#include "platform/data_files/scratch_file.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/hang_guard.h"
