@@ -337,3 +337,13 @@ TEST_F(DataFileRulesTest, AShortReadSaysTheFileBecameShorter) {
 }
 
 }  // namespace
+
+namespace {
+
+// An owner is named by the account's name, or by number where this computer has none for it.
+TEST(DataFileOwnerNames, AnAccountByNameElseByNumber) {
+  EXPECT_EQ(vb::io::AccountName(0), "the account root");
+  EXPECT_EQ(vb::io::AccountName(kStranger), "user number 12345");
+}
+
+}  // namespace
