@@ -47,13 +47,17 @@ std::string ResolvePath(const std::string& folder, const std::string& name) {
     std::free(resolved);
   }
 
+  // Whose the name is comes first: the school's (root's or the folder owner's), then this user's,
+  // then another account's. A student's own spelling then never hides the school's file, not even
+  // from that student (a student list of their own would let them log in as anyone in it).
+  enum Maker { kSchool, kThisUser, kStranger };
   struct Match {
-    bool stranger;  // made by an account other than root, the folder's owner and this user
-    int rank;       // 0 a file holding data, 1 an empty file, 2 anything else
+    Maker maker;
+    int rank;  // 0 a file holding data, 1 an empty file, 2 anything else
     std::string name;
     uid_t owner;
     bool operator<(const Match& other) const {
-      if (stranger != other.stranger) return !stranger;
+      if (maker != other.maker) return maker < other.maker;
       return rank != other.rank ? rank < other.rank : name < other.name;
     }
   };
@@ -69,11 +73,11 @@ std::string ResolvePath(const std::string& folder, const std::string& name) {
       rank = st.st_size > 0 ? 0 : 1;
     // Whose the name is: the link's owner for a link, since whoever made the link chose the file.
     struct stat entry {};
-    bool stranger = false;
-    if (::lstat((in + spelling).c_str(), &entry) == 0)
-      stranger = entry.st_uid != 0 && entry.st_uid != user &&
-                 !(folderKnown && entry.st_uid == here.st_uid);
-    matches.push_back({stranger, rank, std::move(spelling), entry.st_uid});
+    Maker maker = kSchool;
+    if (::lstat((in + spelling).c_str(), &entry) == 0 && entry.st_uid != 0 &&
+        !(folderKnown && entry.st_uid == here.st_uid))
+      maker = entry.st_uid == user ? kThisUser : kStranger;
+    matches.push_back({maker, rank, std::move(spelling), entry.st_uid});
   }
   // One spelling for every file made here, whoever makes it: copies of the program that create a
   // missing file at the same moment then meet in one file.
@@ -82,7 +86,7 @@ std::string ResolvePath(const std::string& folder, const std::string& name) {
   const std::string used = prefix + matches.front().name;
   std::vector<std::string> holding, strangers;
   for (const Match& m : matches) {
-    if (m.stranger && !matches.front().stranger)
+    if (m.maker == kStranger && matches.front().maker != kStranger)
       strangers.push_back(prefix + m.name + ", made by " + io::AccountName(m.owner));
     else if (m.rank == 0)
       holding.push_back(prefix + m.name);

@@ -169,7 +169,8 @@ TEST_F(DataFileRulesTest, LinksOfAnotherAccountAreNotFollowed) {
 }
 
 // Of several spellings of a name, one that another account made never wins over one that root,
-// the folder's owner or this user made, whichever holds data; the notice names it.
+// the folder's owner or this user made, whichever holds data; the notice names it. The school's
+// (root's, the folder owner's) wins over this user's.
 TEST_F(DataFileRulesTest, AnotherAccountsSpellingIsNotChosen) {
   if (::geteuid() != 0) GTEST_SKIP() << "making another account's file needs root";
   WriteFileBytes(At("RECORDS.DAT"), "");
@@ -194,6 +195,16 @@ TEST_F(DataFileRulesTest, AnotherAccountsSpellingIsNotChosen) {
   EXPECT_EQ(vb::ResolvePath(At(""), "records.dat"), At("Records.dat"));
   EXPECT_EQ(used, "") << "nothing was passed over";
   vb::SetSpellingsNotice(nullptr);
+
+  // A student's own spelling, full, never hides the school's empty file from that student either.
+  constexpr uid_t kStudent = 12346;
+  ASSERT_EQ(::chmod(At("").c_str(), 0755), 0);
+  WriteFileBytes(At("RECORDS.DAT"), "");
+  ASSERT_EQ(::chown(At("Records.dat").c_str(), kStudent, 0), 0);
+  ASSERT_EQ(::seteuid(kStudent), 0);
+  const std::string chosen = vb::ResolvePath(At(""), "records.dat");
+  ASSERT_EQ(::seteuid(0), 0);
+  EXPECT_EQ(chosen, At("RECORDS.DAT"));
 }
 
 // A named pipe, a device, a socket or a folder under a data file's name is refused at once,
