@@ -4,13 +4,20 @@
 //   BM_EightStations/<locks>: eight station processes appending 1,000 records each at once; the
 //     time is the wall time until every record is in the file (checked: all 8,000, whole); locks
 //     2: neither fcntl locks nor a lock file (a folder that refuses both)
+//   BM_AppendAfterTornEnd/<KB>: one append to a file of that size (sparse, records at its end)
+//     that ends in a torn record, which the append cuts: 1 KB and 300 MB cost the same, since
+//     only the file's end is read (the counter: bytes read by each append)
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/data_files/lock_file.h"
@@ -74,6 +81,47 @@ BENCHMARK(BM_EightStations)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);
+
+bool IsStationRecord(std::string_view bytes) {
+  if (bytes.size() != kLength || bytes[0] != 'S') return false;
+  for (size_t i = 1; i < 9; ++i)
+    if (bytes[i] < '0' || bytes[i] > '9') return false;
+  return true;
+}
+
+void BM_AppendAfterTornEnd(benchmark::State& state) {
+  QTemporaryDir folder;
+  const std::string path = folder.path().toStdString() + "/RECORDS.DAT";
+  const off_t size = static_cast<off_t>(state.range(0)) * 1024 / kLength * kLength;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
+  std::string records;
+  for (int i = 0; i < 40; ++i) records += Record(1, i);
+  if (fd < 0 || ::ftruncate(fd, size - static_cast<off_t>(records.size())) != 0 ||
+      ::pwrite(fd, records.data(), records.size(), size - static_cast<off_t>(records.size())) !=
+          static_cast<ssize_t>(records.size())) {
+    state.SkipWithError("the file could not be made");
+    return;
+  }
+  std::uint64_t read = 0;
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    struct stat info {};
+    ::fstat(fd, &info);
+    const std::string torn = Record(2, n).substr(0, 7);
+    (void)!::pwrite(fd, torn.data(), torn.size(), info.st_size);
+    const std::uint64_t before = vb::BytesReadForTesting();
+    state.ResumeTiming();
+    if (vb::AppendRecord(path, Record(0, n++), vb::kDefaultLockPatience, IsStationRecord) !=
+        vb::FileStatus::Ok)
+      state.SkipWithError("an append failed");
+    read += vb::BytesReadForTesting() - before;
+  }
+  ::close(fd);
+  state.counters["bytes_read"] =
+      benchmark::Counter(static_cast<double>(read), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AppendAfterTornEnd)->Arg(1)->Arg(300 * 1024);
 
 }  // namespace
 

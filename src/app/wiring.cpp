@@ -53,14 +53,24 @@ void WireProgram() {
 
   // Told at every look-up of the name; said once in the run for each set of files.
   vb::SetSpellingsNotice([told = std::make_shared<std::set<std::string>>()](
-                             const std::vector<std::string>& paths, const std::string& used) {
-    std::string list;
+                             const std::vector<std::string>& paths, const std::string& used,
+                             const std::vector<std::string>& strangers) {
+    std::string list, others;
     for (const auto& p : paths) list += p + "\r";
-    if (!told->insert(list).second) return;
-    vb::MsgBox("The data folder holds more than one file of the same name, spelt with different "
-                   "capitals, and each of them holds data:\r" +
-                   list + "\rThe program uses only\r" + used +
-                   "\rand leaves the others as they are.",
+    for (const auto& s : strangers) others += s + "\r";
+    if (!told->insert(list + "\r" + others).second) return;
+    std::string text;
+    if (paths.size() > 1)
+      text =
+          "The data folder holds more than one file of the same name, spelt with different "
+          "capitals, and each of them holds data:\r" +
+          list + "\r";
+    if (!strangers.empty())
+      text +=
+          "The data folder holds a file of the same name, spelt with other capitals, that "
+          "another account made (not root, the folder's owner or you):\r" +
+          others + "\r";
+    vb::MsgBox(text + "The program uses only\r" + used + "\rand leaves the others as they are.",
                vb::vbExclamation);
   });
 }

@@ -4,12 +4,15 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
 
 #include "engine/program.h"
 #include "platform/cp1252.h"
+#include "platform/data_files/file_io.h"
 
 namespace {
 
@@ -57,6 +60,17 @@ QString Text(const QSettings& ini, const QString& key) {
 InstallSettings ReadInstallSettings(const std::string& iniPath) {
   InstallSettings s;
   if (!QFileInfo::exists(QString::fromStdString(iniPath))) return s;
+  // Looked at as the data files are before the settings reader opens it: a named pipe would hold
+  // up the start for ever, another account's link could point it anywhere.
+  vb::FileStatus st = vb::FileStatus::Ok;
+  const vb::io::Fd checked = vb::io::OpenDataFile(iniPath, O_RDONLY, st);
+  off_t size = 0;
+  if (st == vb::FileStatus::Ok) st = vb::io::CheckReadableSize(checked.get(), size);
+  if (st != vb::FileStatus::Ok) {
+    std::fprintf(stderr, "%s: %s: the settings are not read, and each keeps its default: %s\n",
+                 kProgramTitle.c_str(), iniPath.c_str(), vb::LastFileProblem().c_str());
+    return s;
+  }
   QSettings ini(QString::fromStdString(iniPath), QSettings::IniFormat);
 
   bool ok = false;

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <deque>
 #include <utility>
 
 #include <QFileInfo>
@@ -16,48 +15,6 @@
 namespace vb {
 
 namespace {
-
-constexpr int kMostLinks = 40;  // as the system allows on one path
-
-class OwnedFd {
- public:
-  explicit OwnedFd(int fd = -1) : fd_(fd) {}
-  OwnedFd(const OwnedFd&) = delete;
-  OwnedFd& operator=(OwnedFd&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  ~OwnedFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
-void PushNamesFront(const std::string& path, std::deque<std::string>& names) {
-  std::deque<std::string> front;
-  for (size_t from = 0; from <= path.size();) {
-    size_t to = path.find('/', from);
-    if (to == std::string::npos) to = path.size();
-    const std::string name = path.substr(from, to - from);
-    if (!name.empty() && name != ".") front.push_back(name);
-    from = to + 1;
-  }
-  names.insert(names.begin(), front.begin(), front.end());
-}
-
-std::string ReadLink(int fd) {
-  std::string target(256, '\0');
-  for (;;) {
-    const ssize_t n = ::readlinkat(fd, "", target.data(), target.size());
-    if (n < 0) return {};
-    if (static_cast<size_t>(n) < target.size()) return target.substr(0, static_cast<size_t>(n));
-    target.resize(target.size() * 2);
-  }
-}
 
 bool Trusted(uid_t owner, uid_t user) { return owner == 0 || owner == user; }
 
@@ -133,51 +90,28 @@ ProgramFile ProgramFile::Open(const std::string& path, uid_t user) {
 
   // Each name is looked up without following a link, so each link is seen, checked and read
   // itself (O_PATH opens it without touching what it points to).
-  const bool absolute = path.front() == '/';
-  OwnedFd dir(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  std::string walked = absolute ? "" : ".";  // the path as followed, for the messages
-  std::deque<std::string> names;
-  PushNamesFront(path, names);
-  int links = 0;
-  while (!names.empty()) {
-    const std::string name = std::move(names.front());
-    names.pop_front();
-    const std::string here = walked + "/" + name;
-    OwnedFd fd(::openat(dir.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
-      return unsafe(MakeFault(K::CannotOpen, here, errno));
-    }
-
-    if (S_ISLNK(st.st_mode)) {
-      if (!Trusted(st.st_uid, user))
-        return unsafe(MakeFault(K::LinkOfAnotherUser, here, 0, st.st_uid));
-      if (++links > kMostLinks) return unsafe(MakeFault(K::CannotOpen, here, ELOOP));
-      const std::string target = ReadLink(fd.get());
-      if (target.empty()) return unsafe(MakeFault(K::LinkUnreadable, here));
-      PushNamesFront(target, names);
-      if (target.front() == '/') {
-        dir = OwnedFd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        walked.clear();
-      }
-      continue;
-    }
-    if (!names.empty()) {
-      if (!S_ISDIR(st.st_mode)) return unsafe(MakeFault(K::CannotOpen, here, ENOTDIR));
-      dir = std::move(fd);
-      walked = here;
-      continue;
-    }
-
-    if (!S_ISREG(st.st_mode)) return unsafe(MakeFault(K::NotARegularFile, here));
-    if (!Trusted(st.st_uid, user))
-      return unsafe(MakeFault(K::FileOfAnotherUser, here, 0, st.st_uid));
-    if (st.st_mode & (S_IWGRP | S_IWOTH)) return unsafe(MakeFault(K::WritableByOthers, here));
-    if (!MayExecute(fd.get())) return unsafe(MakeFault(K::NotExecutable, here));
-    program.fd_ = fd.release();
-    return program;
+  io::PathWalk walk = io::WalkPath(path, user, io::LinkOwners::RootOrUser);
+  switch (walk.fault) {
+    case io::PathWalk::Fault::None:
+      break;
+    case io::PathWalk::Fault::CannotOpen:
+      // "/", or a link to it: no last name to open
+      if (walk.error == EISDIR) return unsafe(MakeFault(K::NotARegularFile, path));
+      return unsafe(MakeFault(K::CannotOpen, walk.at, walk.error));
+    case io::PathWalk::Fault::LinkUnreadable:
+      return unsafe(MakeFault(K::LinkUnreadable, walk.at));
+    case io::PathWalk::Fault::LinkOfAnotherUser:
+      return unsafe(MakeFault(K::LinkOfAnotherUser, walk.at, 0, walk.owner));
   }
-  return unsafe(MakeFault(K::NotARegularFile, path));  // "/" or a path ending in a folder
+  if (!walk.file.valid()) return unsafe(MakeFault(K::CannotOpen, walk.walked, ENOENT));
+  const std::string& here = walk.walked;
+  const struct stat& st = walk.st;
+  if (!S_ISREG(st.st_mode)) return unsafe(MakeFault(K::NotARegularFile, here));
+  if (!Trusted(st.st_uid, user)) return unsafe(MakeFault(K::FileOfAnotherUser, here, 0, st.st_uid));
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) return unsafe(MakeFault(K::WritableByOthers, here));
+  if (!MayExecute(walk.file.get())) return unsafe(MakeFault(K::NotExecutable, here));
+  program.fd_ = walk.file.Release();
+  return program;
 }
 
 bool StartDetached(const ProgramFile& program, int* error) {

@@ -1,5 +1,7 @@
 // The program's wiring: start-up shows the login of the record-keeping mode, the roster items of
 // the main menu open the student screens, and the session records carry the logged-in student.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -180,4 +182,27 @@ TEST_F(Wiring, SeveralFilesOfOneNameHoldingDataAreNamedOncePerRun) {
       << text;
   EXPECT_NE(text.find("uses only\n" + gDataPath + "RECORDS.DAT\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("Records.dat"), std::string::npos) << "an empty file is not named: " << text;
+}
+
+// A spelling that another account made is passed over for the school's, even an empty one, and
+// the message names both.
+TEST_F(Wiring, AnotherAccountsSpellingIsPassedOverAndNamed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making another account's file needs root";
+  gDataPath = dir_.path().toStdString() + "/";
+  gSiteMode = 2;
+  Write(gDataPath + "RECORDS.DAT", "");
+  Write(gDataPath + "Records.dat", SessionRecordFor(99, 1));
+  ASSERT_EQ(::chown((gDataPath + "Records.dat").c_str(), 12345, 0), 0);
+  MessageLog messages;
+  EXPECT_TRUE(AppendSessionRecord(SessionRecordFor(99, 2)));
+
+  EXPECT_EQ(ReadAll(gDataPath + "RECORDS.DAT"), SessionRecordFor(99, 2));
+  EXPECT_EQ(ReadAll(gDataPath + "Records.dat"), SessionRecordFor(99, 1));
+  ASSERT_EQ(messages.Texts().size(), 1u) << ::testing::PrintToString(messages.Texts());
+  const std::string& text = messages.Texts()[0];
+  EXPECT_NE(text.find("another account made (not root, the folder's owner or you):\n" +
+                      gDataPath + "Records.dat, made by user number 12345\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("uses only\n" + gDataPath + "RECORDS.DAT\n"), std::string::npos) << text;
 }

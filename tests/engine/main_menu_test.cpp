@@ -472,7 +472,8 @@ TEST(SeriesLauncher, EveryFileOfItsNameIsNamedOnStderrWithWhatBecameOfIt) {
   };
   int notices = 0;
   vb::SetSpellingsNotice(
-      [&notices](const std::vector<std::string>&, const std::string&) { ++notices; });
+      [&notices](const std::vector<std::string>&, const std::string&,
+                 const std::vector<std::string>&) { ++notices; });
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     if (r.asRoot && ::geteuid() != 0) continue;

@@ -1,12 +1,21 @@
 #include "engine/settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "support/hang_guard.h"
 
 namespace {
 
@@ -117,4 +126,34 @@ TEST(InstallSettings, AModeOrAKeyThatCannotBeUsedIsNamed) {
     for (const std::string& line : r.lines) expected += "Lumareth: " + path + ": " + line + "\n";
     EXPECT_EQ(said, expected);
   }
+}
+
+// A named pipe in the setting file's place is told on stderr and passed over at once: the start
+// never waits on it.
+TEST(InstallSettings, ANamedPipeInTheSettingFilesPlaceIsPassedOver) {
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/lumareth.ini";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+  std::atomic<bool> done{false}, hung{false};
+  std::thread guard([&] {
+    const auto until = std::chrono::steady_clock::now() + testing_support::kHangGuard;
+    while (!done && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!done) {  // give a blocked reader its writer, so that the test fails instead of hanging
+      hung = true;
+      const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  ::testing::internal::CaptureStderr();
+  const InstallSettings s = ReadInstallSettings(path);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  done = true;
+  guard.join();
+  EXPECT_FALSE(hung) << "the setting file was waited on";
+  EXPECT_EQ(s.siteMode, 1);
+  EXPECT_EQ(said, "Lumareth: " + path +
+                      ": the settings are not read, and each keeps its default: it is a named "
+                      "pipe, not a file of data\n");
 }

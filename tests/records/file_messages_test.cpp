@@ -156,7 +156,7 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
          frmRecords::Get().DisplayAll();
        },
        {"Lumareth: The records file\n" + PathOf("RECORDS.DAT") + "\ncould not be read (" +
-        Lowered(std::strerror(EISDIR)) + ")."}},
+        "it is a folder, not a file of data)."}},
       {"a student file that cannot be read",
        "",
        "",
@@ -165,7 +165,7 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
          InEditor([](ScriptedUser&) {});
        },
        {"Lumareth: The student file\n" + PathOf("STUDENTS.DAT") + "\ncould not be read (" +
-        Lowered(std::strerror(EISDIR)) + ")."}},
+        "it is a folder, not a file of data)."}},
       {"a student file that cannot be read, and an Add: one message for the Add",
        "",
        "",
@@ -174,9 +174,9 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
          InEditor([](ScriptedUser& user) { ClickIn(user, kEditor, "Add a Student"); });
        },
        {"Lumareth: The student file\n" + PathOf("STUDENTS.DAT") + "\ncould not be read (" +
-            Lowered(std::strerror(EISDIR)) + ").",
+            "it is a folder, not a file of data).",
         "Lumareth: The student file\n" + PathOf("STUDENTS.DAT") + "\ncould not be read (" +
-            Lowered(std::strerror(EISDIR)) + "), so no student can be added."}},
+            "it is a folder, not a file of data), so no student can be added."}},
       {"a student file that turns into a folder while a name is typed: one message",
        ann,
        "",
@@ -192,7 +192,7 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
          });
        },
        {"Lumareth: The student file\n" + PathOf("STUDENTS.DAT") + "\ncould not be changed (" +
-        Lowered(std::strerror(EISDIR)) + "), so this change was not saved."}},
+        "it is a folder, not a file of data), so this change was not saved."}},
       {"a missing class list, named as the program asks for it",
        ann,
        "",
@@ -211,7 +211,7 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
          ReadClassList();
        },
        {"Lumareth: The class list\n" + PathOf("classes.dat") + "\ncould not be opened " +
-        cause(EISDIR) + "."}},
+        "(it is a folder, not a file of data)."}},
       {"a class list this user may not read",
        "",
        "",
@@ -242,8 +242,9 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
          modes(false);
          refused(login);
        },
-       {"Lumareth: The student file\n" + PathOf("STUDENTS.DAT") + "\ncould not be created " +
-        cause(EACCES) + "."}},
+       {"Lumareth: The student file\n" + PathOf("STUDENTS.DAT") + "\ncould not be created (" +
+        Lowered(std::strerror(EACCES)) + ": the folder " + Folder().substr(0, Folder().size() - 1) +
+        " does not let the program create files in it)."}},
       {"a folder in the roster login's student file's place",
        "",
        "",
@@ -252,7 +253,7 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
          login();
        },
        {"Lumareth: The student file\n" + PathOf("STUDENTS.DAT") + "\ncould not be opened " +
-        cause(EISDIR) + "."}},
+        "(it is a folder, not a file of data)."}},
       {"the roster login's student file this user may not read",
        ann,
        "",

@@ -117,7 +117,7 @@ TEST_F(NewStudentNumbersTest, ANewStudentIsNeverGivenANumberInUse) {
        {},
        0,
        "The records file\n" + PathOf("RECORDS.DAT") +
-           "\ncould not be read (is a directory), so no student can be added: a new student must "
+           "\ncould not be read (it is a folder, not a file of data), so no student can be added: a new student must "
            "not be given a student number that session records are still stored under.",
        true},
   };

@@ -137,7 +137,7 @@ TEST_F(RecordsManagerTest, AnUnreadableRecordsFileShowsOnlyTheMessage) {
     Run(user);
     EXPECT_EQ(messages.Texts(),
               std::vector<std::string>{"The records file\n" + PathOf("RECORDS.DAT") +
-                                       "\ncould not be read (is a directory)."});
+                                       "\ncould not be read (it is a folder, not a file of data)."});
     EXPECT_EQ(windows, std::vector<std::string>{});
   }
 }

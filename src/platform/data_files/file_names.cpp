@@ -2,15 +2,20 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+
+#include "platform/data_files/file_io.h"
 
 namespace vb {
 
 namespace {
 
-std::function<void(const std::vector<std::string>&, const std::string&)> gSpellingsNotice;
+std::function<void(const std::vector<std::string>&, const std::string&,
+                   const std::vector<std::string>&)>
+    gSpellingsNotice;
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -42,33 +47,52 @@ std::string ResolvePath(const std::string& folder, const std::string& name) {
     std::free(resolved);
   }
 
+  // Whose the name is comes first: the school's (root's or the folder owner's), then this user's,
+  // then another account's. A student's own spelling then never hides the school's file, not even
+  // from that student (a student list of their own would let them log in as anyone in it).
+  enum Maker { kSchool, kThisUser, kStranger };
   struct Match {
+    Maker maker;
     int rank;  // 0 a file holding data, 1 an empty file, 2 anything else
     std::string name;
+    uid_t owner;
     bool operator<(const Match& other) const {
+      if (maker != other.maker) return maker < other.maker;
       return rank != other.rank ? rank < other.rank : name < other.name;
     }
   };
   std::vector<Match> matches;
   const std::string in = folder.empty() ? "./" : prefix;
+  struct stat here {};
+  const bool folderKnown = ::stat(in.c_str(), &here) == 0;
+  const uid_t user = ::geteuid();
   for (std::string& spelling : Spellings(folder, name)) {
     struct stat st {};
     int rank = 2;
     if (::stat((in + spelling).c_str(), &st) == 0 && S_ISREG(st.st_mode))
       rank = st.st_size > 0 ? 0 : 1;
-    matches.push_back({rank, std::move(spelling)});
+    // Whose the name is: the link's owner for a link, since whoever made the link chose the file.
+    struct stat entry {};
+    Maker maker = kSchool;
+    if (::lstat((in + spelling).c_str(), &entry) == 0 && entry.st_uid != 0 &&
+        !(folderKnown && entry.st_uid == here.st_uid))
+      maker = entry.st_uid == user ? kThisUser : kStranger;
+    matches.push_back({maker, rank, std::move(spelling), entry.st_uid});
   }
   // One spelling for every file made here, whoever makes it: copies of the program that create a
   // missing file at the same moment then meet in one file.
   if (matches.empty()) return prefix + Capitals(name);
   std::sort(matches.begin(), matches.end());
   const std::string used = prefix + matches.front().name;
-  if (matches.size() > 1 && matches[1].rank == 0 && gSpellingsNotice) {
-    std::vector<std::string> holding;
-    for (const Match& m : matches)
-      if (m.rank == 0) holding.push_back(prefix + m.name);
-    gSpellingsNotice(holding, used);
+  std::vector<std::string> holding, strangers;
+  for (const Match& m : matches) {
+    if (m.maker == kStranger && matches.front().maker != kStranger)
+      strangers.push_back(prefix + m.name + ", made by " + io::AccountName(m.owner));
+    else if (m.rank == 0)
+      holding.push_back(prefix + m.name);
   }
+  if ((holding.size() > 1 || !strangers.empty()) && gSpellingsNotice)
+    gSpellingsNotice(holding, used, strangers);
   return used;
 }
 
@@ -92,7 +116,9 @@ bool FileExists(const std::string& folder, const std::string& name) {
 }
 
 void SetSpellingsNotice(
-    std::function<void(const std::vector<std::string>& paths, const std::string& used)> notice) {
+    std::function<void(const std::vector<std::string>& paths, const std::string& used,
+                       const std::vector<std::string>& strangers)>
+        notice) {
   gSpellingsNotice = std::move(notice);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <new>
 #include <numeric>
 
 #include "platform/data_files/lock_file.h"
@@ -41,6 +42,9 @@ class UnlockedWriteNotice {
   std::string path_;
 };
 
+// Said when a file within the size bound still takes more memory than there is.
+const char* const kNoMemory = "there is not enough memory to read it";
+
 // Said when a writer held up past the stale age finds that another station took its lock over.
 const char* const kLockLost =
     "the program was held up so long that another computer or program took over its lock";
@@ -67,13 +71,6 @@ FcntlLock LockWholeFile(int fd, short type, Clock::time_point deadline) {
   }
 }
 
-// Why `path` could not be opened; where it is a symbolic link, where it leads too (a link to a
-// folder that is gone fails there, not at the link).
-FileStatus OpenFailed(const std::string& asked, const std::string& path, FileStatus status) {
-  const std::string why = SystemReason(errno);
-  return Failed(status, asked == path ? why : why + ": it is a link to " + path);
-}
-
 // A reader's descriptor of `path`, under a shared fcntl lock where the file system has them
 // (readers take no lock file: a rewrite never changes a file in place). Makes sure the locked
 // descriptor still names the file at `path`: a rewrite may have renamed a new file over it while
@@ -81,11 +78,8 @@ FileStatus OpenFailed(const std::string& asked, const std::string& path, FileSta
 Fd OpenForReading(const std::string& path, std::chrono::milliseconds patience, FileStatus& status) {
   const auto deadline = Clock::now() + patience;
   for (;;) {
-    Fd fd(OpenRetrying(path.c_str(), O_RDONLY));
-    if (!fd.valid()) {
-      status = FailedWithErrno(errno == ENOENT ? FileStatus::Missing : FileStatus::CannotOpen);
-      return Fd();
-    }
+    Fd fd = OpenDataFile(path, O_RDONLY, status);
+    if (!fd.valid()) return Fd();
     const FcntlLock lock = LockWholeFile(fd.get(), F_RDLCK, deadline);
     if (lock == FcntlLock::Busy) {
       status = Failed(FileStatus::Locked, kInUse);
@@ -125,8 +119,15 @@ FileStatus HoldForWriting(const std::string& asked, const std::string& path, int
                           Clock::time_point deadline, Hold& hold) {
   for (;;) {
     hold = Hold();
-    hold.fd = Fd(OpenRetrying(path.c_str(), flags));
-    if (!hold.fd.valid()) return OpenFailed(asked, path, FileStatus::CannotOpen);
+    FileStatus opened = FileStatus::Ok;
+    std::string behind;
+    hold.fd = OpenDataFile(asked, flags, opened, &behind);
+    if (!hold.fd.valid()) return opened;
+    // Its links were changed since `path` was worked out from them: at once on what they lead to.
+    if (behind != path) {
+      if (Clock::now() >= deadline) return Failed(FileStatus::Locked, kInUse);
+      continue;
+    }
     const FcntlLock fcntl = LockWholeFile(hold.fd.get(), F_WRLCK, deadline);
     if (fcntl == FcntlLock::Busy) return Failed(FileStatus::Locked, kInUse);
     // Replaced while we waited for the fcntl lock (a change renamed its new file in): at once on
@@ -151,15 +152,29 @@ FileStatus HoldForWriting(const std::string& asked, const std::string& path, int
 
 bool Whole(const RecordSlot& slot) { return slot.kind != RecordSlot::Kind::Fragment; }
 
-// Under the lock: cuts the fragments after the file's last whole slot (a torn write), unless that
-// would cut a record; returns the length left.
-bool CutTornEnd(int fd, off_t size, const RecordFormat& format, off_t& left) {
-  std::string bytes;
-  if (!ReadBytes(fd, bytes, size)) return false;
-  left = 0;
-  for (const RecordSlot& slot : RecordSlots(bytes, format))
-    if (Whole(slot)) left = static_cast<off_t>(slot.offset + slot.bytes.size());
-  return left == size || ::ftruncate(fd, left) == 0;
+// Where the file's last whole slot ends (a torn write after it is cut), worked out from the file's
+// last bytes alone: the slots after the last record do not depend on what lies before it, and
+// RecordSlots finds the same records from any place before the last one. So the tail read is a few
+// records' worth, and longer only while it holds no record, up to a bound; bytes without any
+// record for that long are taken as running up to the end of the tail.
+bool TornEndFromTail(int fd, off_t size, const RecordFormat& format, off_t& left) {
+  constexpr off_t kLongestTail = 1024 * 1024;
+  const off_t length = format.length;
+  const off_t rest = size % length;
+  const off_t longest = kLongestTail / length * length;
+  for (off_t records = 64;; records *= 16) {
+    const off_t tail = std::min(size, std::min(records * length, longest) + rest);
+    const off_t from = size - tail;
+    std::string bytes(static_cast<size_t>(tail), '\0');
+    if (!ReadFully(fd, bytes.data(), bytes.size(), from)) return false;
+    bool sawRecord = false;
+    left = from;
+    for (const RecordSlot& slot : RecordSlots(bytes, format)) {
+      if (slot.kind == RecordSlot::Kind::Record) sawRecord = true;
+      if (Whole(slot)) left = from + static_cast<off_t>(slot.offset + slot.bytes.size());
+    }
+    if (sawRecord || from == 0 || tail >= longest || !format.isRecord) return true;
+  }
 }
 
 // Appends `record` (of the format's length) to `path`; see AppendRecord.
@@ -175,12 +190,6 @@ FileStatus AppendTo(const std::string& asked, const std::string& path, const std
     notice.unlocked = hold.unlocked;
     if (st != FileStatus::Ok) return st;
     Step(FileStep::AppendOpened);
-    // Held up so long that another station took the lock over (and may have replaced the file):
-    // nothing is written, and the append starts again.
-    if (!hold.StillHeld(path)) {
-      if (Clock::now() >= deadline) return Failed(FileStatus::Locked, kLockLost);
-      continue;
-    }
     const int fd = hold.fd.get();
     struct stat info {};
     if (::fstat(fd, &info) != 0) return FailedWithErrno(FileStatus::IoError);
@@ -191,8 +200,18 @@ FileStatus AppendTo(const std::string& asked, const std::string& path, const std
     // being written.
     off_t size = info.st_size;
     std::string bytes = record;
-    if (size % format.length != 0 && !hold.unlocked) {
-      if (!CutTornEnd(fd, info.st_size, format, size)) return FailedWithErrno(FileStatus::IoError);
+    const bool torn = size % format.length != 0 && !hold.unlocked;
+    if (torn && !TornEndFromTail(fd, info.st_size, format, size))
+      return FailedReading(FileStatus::IoError);
+    // Held up so long that another station took the lock over (and may have replaced the file):
+    // nothing is cut or written, and the append starts again.
+    if (!hold.StillHeld(path)) {
+      if (Clock::now() >= deadline) return Failed(FileStatus::Locked, kLockLost);
+      continue;
+    }
+    if (torn) {
+      if (size != info.st_size && ::ftruncate(fd, size) != 0)
+        return FailedWithErrno(FileStatus::IoError);
       if (const off_t partial = size % format.length; partial != 0)
         bytes.insert(0, static_cast<size_t>(format.length - partial), ' ');
     }
@@ -261,12 +280,17 @@ FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
   for (size_t at = 0; at < changes.size(); ++at) {
     const FileChange& c = changes[at];
     const int fd = holds[at].fd.get();
-    struct stat read {};
+    off_t size = 0;
     std::string bytes;
-    if (::fstat(fd, &read) != 0 || !ReadBytes(fd, bytes, read.st_size))
-      return failed(at, FailedWithErrno(FileStatus::IoError));
+    if (const FileStatus st = CheckReadableSize(fd, size); st != FileStatus::Ok)
+      return failed(at, st);
+    if (!ReadBytes(fd, bytes, size)) return failed(at, FailedReading(FileStatus::IoError));
     std::vector<std::string> after;
-    if (!c.change(RecordSlots(bytes, c.format), after)) return result;
+    try {
+      if (!c.change(RecordSlots(bytes, c.format), after)) return result;
+    } catch (const std::bad_alloc&) {
+      return failed(at, Failed(FileStatus::IoError, kNoMemory));
+    }
     for (const auto& r : after)
       if (r.size() != static_cast<size_t>(c.format.length))
         return failed(at, Failed(FileStatus::BadArgument, kBadArgument));
@@ -306,9 +330,8 @@ FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
 
 bool CreateIfMissing(const std::string& path) {
   ClearProblem();
-  Fd fd(OpenRetrying(path.c_str(), O_WRONLY | O_CREAT));
-  if (!fd.valid()) FailedWithErrno(FileStatus::CannotOpen);
-  return fd.valid();
+  FileStatus st = FileStatus::Ok;
+  return OpenDataFile(path, O_WRONLY | O_CREAT, st).valid();
 }
 
 std::vector<RecordSlot> ReadRecordSlots(const std::string& path, const RecordFormat& format,
@@ -319,12 +342,19 @@ std::vector<RecordSlot> ReadRecordSlots(const std::string& path, const RecordFor
   if (format.length <= 0) {
     st = Failed(FileStatus::BadArgument, kBadArgument);
   } else if (Fd fd = OpenForReading(path, patience, st); fd.valid()) {
-    struct stat info {};
+    off_t size = 0;
     std::string bytes;
-    if (::fstat(fd.get(), &info) != 0 || !ReadBytes(fd.get(), bytes, info.st_size))
-      st = FailedWithErrno(FileStatus::IoError);
-    else
-      slots = RecordSlots(bytes, format);
+    st = CheckReadableSize(fd.get(), size);
+    if (st == FileStatus::Ok && !ReadBytes(fd.get(), bytes, size))
+      st = FailedReading(FileStatus::IoError);
+    if (st == FileStatus::Ok) {
+      try {
+        slots = RecordSlots(bytes, format);
+      } catch (const std::bad_alloc&) {
+        slots = {};
+        st = Failed(FileStatus::IoError, kNoMemory);
+      }
+    }
   }
   if (status) *status = st;
   return slots;

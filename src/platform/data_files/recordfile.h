@@ -51,7 +51,7 @@ namespace vb {
 bool CreateIfMissing(const std::string& path);
 
 // The file's slots (RecordSlots), read under a shared lock. A missing file gives none with status
-// Missing; a failure gives none with its status.
+// Missing; a failure gives none with its status (Refused for a file beyond kLargestDataFile).
 std::vector<RecordSlot> ReadRecordSlots(const std::string& path, const RecordFormat& format,
                                         FileStatus* status = nullptr,
                                         std::chrono::milliseconds patience = kDefaultLockPatience);
@@ -63,7 +63,8 @@ std::vector<std::string> ReadAllRecords(const std::string& path, const RecordFor
 
 // Appends `record` (its length is the record length) at the first place after the file's end where
 // a record belongs: opens or creates the file in append mode, takes the exclusive lock, deals with
-// a partial last record (see the top of this file; `isRecord` is the file's check, if it has one),
+// a partial last record (see the top of this file; `isRecord` is the file's check, if it has one;
+// only the file's last bytes are read for it, so an append costs the same on any size of file),
 // writes the record with one write, flushes it to disk, unlocks.
 AppendResult AppendRecord(const std::string& path, const std::string& record,
                           std::chrono::milliseconds patience = kDefaultLockPatience,
@@ -108,7 +109,8 @@ struct FilesChanged {
 // renames them over the old ones one after another, in list order. A failure before the first
 // rename changes nothing. When any change returns false nothing is written and the result is Ok.
 // A path that is a symbolic link is changed where it points (a link to nothing: created there),
-// the scratch file going beside that file, so that the link stays.
+// the scratch file going beside that file, so that the link stays; only links that OpenDataFile
+// follows (file_io.h) are followed, and a file beyond kLargestDataFile is refused.
 FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
                          std::chrono::milliseconds patience = kDefaultLockPatience);
 
