@@ -15,6 +15,6 @@
 // else (a blank, a letter or a zero byte among the digits) is of a shape the program cannot read.
 bool IsSessionRecord(std::string_view bytes);
 
-// The records file's format for ReadAllRecords and RewriteRecords (AppendRecord takes the check
+// The records file's format for ReadAllRecords and ChangeFiles (AppendRecord takes the check
 // itself, IsSessionRecord).
 vb::RecordFormat SessionRecordFormat();

@@ -157,8 +157,9 @@ bool CutTornEnd(int fd, off_t size, const RecordFormat& format, off_t& left) {
   std::string bytes;
   if (!ReadBytes(fd, bytes, size)) return false;
   left = 0;
-  for (const RecordSlot& slot : RecordSlots(bytes, format))
+  ForEachSlot(bytes, format, [&left](const RecordSlot& slot) {
     if (Whole(slot)) left = static_cast<off_t>(slot.offset + slot.bytes.size());
+  });
   return left == size || ::ftruncate(fd, left) == 0;
 }
 
@@ -265,12 +266,11 @@ FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
     std::string bytes;
     if (::fstat(fd, &read) != 0 || !ReadBytes(fd, bytes, read.st_size))
       return failed(at, FailedWithErrno(FileStatus::IoError));
-    std::vector<std::string> after;
-    if (!c.change(RecordSlots(bytes, c.format), after)) return result;
-    for (const auto& r : after)
-      if (r.size() != static_cast<size_t>(c.format.length))
-        return failed(at, Failed(FileStatus::BadArgument, kBadArgument));
-    contents.push_back(JoinedRecords(after));
+    std::string after;
+    if (!c.change(bytes, after)) return result;
+    if (after.size() % static_cast<size_t>(c.format.length) != 0)
+      return failed(at, Failed(FileStatus::BadArgument, kBadArgument));
+    contents.push_back(std::move(after));
   }
   Step(FileStep::RewriteRead);
 
@@ -311,30 +311,34 @@ bool CreateIfMissing(const std::string& path) {
   return fd.valid();
 }
 
-std::vector<RecordSlot> ReadRecordSlots(const std::string& path, const RecordFormat& format,
-                                        FileStatus* status, std::chrono::milliseconds patience) {
+FileStatus ReadRecordSlots(const std::string& path, const RecordFormat& format,
+                           const std::function<void(const RecordSlot&)>& visit,
+                           std::chrono::milliseconds patience) {
   ClearProblem();
+  if (format.length <= 0) return Failed(FileStatus::BadArgument, kBadArgument);
   FileStatus st = FileStatus::Ok;
-  std::vector<RecordSlot> slots;
-  if (format.length <= 0) {
-    st = Failed(FileStatus::BadArgument, kBadArgument);
-  } else if (Fd fd = OpenForReading(path, patience, st); fd.valid()) {
-    struct stat info {};
-    std::string bytes;
-    if (::fstat(fd.get(), &info) != 0 || !ReadBytes(fd.get(), bytes, info.st_size))
-      st = FailedWithErrno(FileStatus::IoError);
-    else
-      slots = RecordSlots(bytes, format);
-  }
-  if (status) *status = st;
-  return slots;
+  Fd fd = OpenForReading(path, patience, st);
+  if (!fd.valid()) return st;
+  struct stat info {};
+  std::string bytes;
+  if (::fstat(fd.get(), &info) != 0 || !ReadBytes(fd.get(), bytes, info.st_size))
+    return FailedWithErrno(FileStatus::IoError);
+  fd = Fd();  // the lock is not needed while the bytes are sorted out
+  ForEachSlot(bytes, format, visit);
+  return FileStatus::Ok;
 }
 
 std::vector<std::string> ReadAllRecords(const std::string& path, const RecordFormat& format,
                                         FileStatus* status, std::chrono::milliseconds patience) {
   std::vector<std::string> records;
-  for (RecordSlot& slot : ReadRecordSlots(path, format, status, patience))
-    if (slot.kind == RecordSlot::Kind::Record) records.push_back(std::move(slot.bytes));
+  const FileStatus st = ReadRecordSlots(
+      path, format,
+      [&records](const RecordSlot& slot) {
+        if (slot.kind == RecordSlot::Kind::Record) records.emplace_back(slot.bytes);
+      },
+      patience);
+  if (st != FileStatus::Ok) records.clear();
+  if (status) *status = st;
   return records;
 }
 
@@ -352,46 +356,25 @@ FileChange RecordsChange(const std::string& path, const RecordFormat& format,
                          std::function<bool(std::vector<std::string>&)> change,
                          const std::string& scratchPath) {
   if (!change) return {path, format, nullptr, scratchPath};
-  const SlotChange slotChange = [change = std::move(change)](const std::vector<RecordSlot>& slots,
-                                                             std::vector<std::string>& records) {
-    for (const RecordSlot& slot : slots)
-      if (Whole(slot)) records.push_back(slot.bytes);
-    return change(records);
-  };
-  return {path, format, slotChange, scratchPath};
-}
-
-FileChange SlotsKept(const std::string& path, const RecordFormat& format,
-                     std::function<bool(const RecordSlot&)> keep, const std::string& scratchPath,
-                     long* keptCount) {
-  if (keptCount) *keptCount = 0;
-  if (!keep) return {path, format, nullptr, scratchPath};
-  const SlotChange slotChange = [keep = std::move(keep), keptCount](
-                                    const std::vector<RecordSlot>& slots,
-                                    std::vector<std::string>& records) {
-    for (const RecordSlot& slot : slots)
-      if (Whole(slot) && keep(slot)) records.push_back(slot.bytes);
-    if (keptCount) *keptCount = static_cast<long>(records.size());
+  const SlotChange slotChange = [change = std::move(change), format](std::string_view bytes,
+                                                                     std::string& newBytes) {
+    std::vector<std::string> records;
+    ForEachSlot(bytes, format, [&records](const RecordSlot& slot) {
+      if (Whole(slot)) records.emplace_back(slot.bytes);
+    });
+    if (!change(records)) return false;
+    const auto length = static_cast<size_t>(format.length);
+    for (const std::string& r : records) {
+      // One of another length: a single byte, no whole number of records, fails the change.
+      if (r.size() != length) {
+        newBytes.assign(length > 1 ? 1 : 0, ' ');
+        return length > 1;
+      }
+      newBytes += r;
+    }
     return true;
   };
   return {path, format, slotChange, scratchPath};
-}
-
-FileStatus ModifyRecords(const std::string& path, const RecordFormat& format,
-                         const std::function<bool(std::vector<std::string>&)>& change,
-                         const std::string& scratchPath, std::chrono::milliseconds patience) {
-  return ChangeFiles({RecordsChange(path, format, change, scratchPath)}, patience).status;
-}
-
-FileStatus RewriteRecords(const std::string& path, const RecordFormat& format,
-                          const std::function<bool(const RecordSlot&)>& keep,
-                          const std::string& scratchPath, long* keptCount,
-                          std::chrono::milliseconds patience) {
-  long kept = 0;
-  const FileStatus st =
-      ChangeFiles({SlotsKept(path, format, keep, scratchPath, &kept)}, patience).status;
-  if (keptCount) *keptCount = st == FileStatus::Ok ? kept : 0;
-  return st;
 }
 
 void SetLockRefusedNotice(std::function<void(const std::string& path)> notice) {
