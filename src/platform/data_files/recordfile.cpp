@@ -344,12 +344,14 @@ std::vector<std::string> ReadAllRecords(const std::string& path, const RecordFor
 
 AppendResult AppendRecord(const std::string& path, const std::string& record,
                           std::chrono::milliseconds patience,
-                          const std::function<bool(std::string_view)>& isRecord) {
+                          const std::function<bool(std::string_view)>& isRecord,
+                          const std::function<bool(std::string_view)>& isLikely) {
   ClearProblem();
   if (record.empty()) return Failed(FileStatus::BadArgument, kBadArgument);
   UnlockedWriteNotice notice(path);
   return AppendTo(path, FileBehind(path), record,
-                  RecordFormat(static_cast<int>(record.size()), isRecord), patience, notice);
+                  RecordFormat(static_cast<int>(record.size()), isRecord, {}, isLikely), patience,
+                  notice);
 }
 
 FileChange RecordsChange(const std::string& path, const RecordFormat& format,

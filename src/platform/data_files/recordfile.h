@@ -64,11 +64,13 @@ std::vector<std::string> ReadAllRecords(const std::string& path, const RecordFor
 
 // Appends `record` (its length is the record length) at the first place after the file's end where
 // a record belongs: opens or creates the file in append mode, takes the exclusive lock, deals with
-// a partial last record (see the top of this file; `isRecord` is the file's check, if it has one),
-// writes the record with one write, flushes it to disk, unlocks.
+// a partial last record (see the top of this file; `isRecord` and `isLikely` are the file's
+// checks, if it has them: RecordFormat), writes the record with one write, flushes it to disk,
+// unlocks.
 AppendResult AppendRecord(const std::string& path, const std::string& record,
                           std::chrono::milliseconds patience = kDefaultLockPatience,
-                          const std::function<bool(std::string_view)>& isRecord = nullptr);
+                          const std::function<bool(std::string_view)>& isRecord = nullptr,
+                          const std::function<bool(std::string_view)>& isLikely = nullptr);
 
 // The new file's bytes (whole records of the file's length) made from the old file's bytes; false
 // for no change.
