@@ -1,0 +1,115 @@
+// Erasing one student's records from a large records file, against reading it once.
+//   BM_ReadRecordsFile/<records>/<damaged>: one read of every slot (the display's read)
+//   BM_EraseQuestion/<records>/<damaged>: what the question before an erase counts
+//   BM_EraseStudent/<records>/<damaged>: the erase itself (read, new file, rename)
+// Records of 99 students; a damaged file has, among every ten records, a record of two letters
+// followed by a slot beginning with a digit, a torn record and a torn letter. The counter
+// peak_rss_MB is the process's peak memory so far: run one size alone to read it for that size.
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "engine/site.h"
+#include "platform/data_files/recordfile.h"
+#include "records/erase_records.h"
+#include "records/records_file.h"
+
+namespace {
+
+std::string gBytes;
+
+std::string MakeRecords(long count, bool damaged) {
+  std::mt19937 random(56);
+  auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(count) * 27);
+  for (long i = 0; i < count; ++i) {
+    char record[32];
+    const bool twoLetters = damaged && i % 10 == 3;
+    std::snprintf(record, sizeof record, "%s99%02d%02d%02d%02d%02d%02d%03d%03d%03d",
+                  twoLetters ? "ZZ" : "K7", pick(1, 99), pick(1, 12), pick(1, 28), 24,
+                  pick(98, 99), pick(0, 27), pick(0, 40), pick(0, 40), pick(1, 60));
+    bytes += record;
+    if (twoLetters) bytes += "0099031111111111111111111";
+    if (damaged && i % 10 == 6) bytes += std::string(record).substr(0, 11);
+    if (damaged && i % 10 == 8) bytes += "K";
+  }
+  return bytes;
+}
+
+void WriteRecordsFile() {
+  std::ofstream(RecordsPath(), std::ios::binary | std::ios::trunc) << gBytes;
+}
+
+void Prepare(const benchmark::State& state) {
+  gBytes = MakeRecords(state.range(0), state.range(1) != 0);
+  WriteRecordsFile();
+}
+
+void Finish(benchmark::State& state) {
+  struct rusage usage {};
+  ::getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(gBytes.size()));
+}
+
+void BM_ReadRecordsFile(benchmark::State& state) {
+  Prepare(state);
+  for (auto _ : state) {
+    long records = 0;
+    vb::ReadRecordSlots(RecordsPath(), RecordsFileFormat(), [&records](const vb::RecordSlot& s) {
+      records += s.kind == vb::RecordSlot::Kind::Record;
+    });
+    benchmark::DoNotOptimize(records);
+  }
+  Finish(state);
+}
+
+void BM_EraseQuestion(benchmark::State& state) {
+  Prepare(state);
+  for (auto _ : state) benchmark::DoNotOptimize(SlotsErasedWith(1));
+  Finish(state);
+}
+
+void BM_EraseStudent(benchmark::State& state) {
+  Prepare(state);
+  for (auto _ : state) {
+    if (!DeleteStudentRecords(1, 1)) state.SkipWithError("the erase failed");
+    state.PauseTiming();
+    WriteRecordsFile();
+    state.ResumeTiming();
+  }
+  Finish(state);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"records", "damaged"});
+  for (const long records : {100000L, 1000000L})
+    for (const long damaged : {0L, 1L}) b->Args({records, damaged});
+  b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_ReadRecordsFile)->Apply(Sizes);
+BENCHMARK(BM_EraseQuestion)->Apply(Sizes);
+BENCHMARK(BM_EraseStudent)->Apply(Sizes);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  if (!dir.isValid()) return 1;
+  gDataPath = dir.path().toStdString() + "/";
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
