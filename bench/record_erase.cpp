@@ -28,7 +28,9 @@ std::string gBytes;
 
 std::string MakeRecords(long count, bool damaged) {
   std::mt19937 random(56);
-  auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  auto pick = [&random](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
   std::string bytes;
   bytes.reserve(static_cast<size_t>(count) * 27);
   for (long i = 0; i < count; ++i) {

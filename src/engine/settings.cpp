@@ -41,8 +41,8 @@ std::string Shown(const Entry& e) {
 }
 
 // The file's entries in file order. Sections and keys are taken as spelt (blanks around them
-// aside); a value loses the blanks around it and one pair of double quotes around it. Lines
-// starting with ";" or "#" are comments.
+// aside); a value ends at a ";" outside double quotes (a comment) and loses the blanks and one pair
+// of double quotes around it. Lines starting with ";" or "#" are comments.
 std::vector<Entry> ReadEntries(const std::string& iniPath) {
   std::vector<Entry> entries;
   QFile file(QString::fromStdString(iniPath));
@@ -58,7 +58,16 @@ std::vector<Entry> ReadEntries(const std::string& iniPath) {
     }
     const qsizetype equals = line.indexOf('=');
     if (equals < 0) continue;
-    Entry e{section, line.left(equals).trimmed(), line.mid(equals + 1).trimmed()};
+    Entry e{section, line.left(equals).trimmed(), line.mid(equals + 1)};
+    bool quoted = false;
+    for (qsizetype i = 0; i < e.value.size(); ++i) {
+      if (e.value[i] == '"') quoted = !quoted;
+      if (e.value[i] == ';' && !quoted) {
+        e.value.truncate(i);
+        break;
+      }
+    }
+    e.value = e.value.trimmed();
     if (e.value.size() >= 2 && e.value.startsWith('"') && e.value.endsWith('"'))
       e.value = e.value.mid(1, e.value.size() - 2);
     e.known = std::any_of(std::begin(kKnownKeys), std::end(kKnownKeys), [&e](const KnownKey& k) {

@@ -14,12 +14,12 @@ vb::RecordFormat RecordsFileFormat() {
 
 std::optional<std::set<int>> NumbersWithRecords() {
   std::set<int> numbers;
-  const vb::FileStatus st =
-      vb::ReadRecordSlots(RecordsPath(), RecordsFileFormat(), [&numbers](const vb::RecordSlot& slot) {
-        if (slot.kind != vb::RecordSlot::Kind::Fragment && slot.owner >= 1 &&
-            slot.owner <= kMaxStudentNumber)
-          numbers.insert(slot.owner);
-      });
+  const auto add = [&numbers](const vb::RecordSlot& slot) {
+    if (slot.kind != vb::RecordSlot::Kind::Fragment && slot.owner >= 1 &&
+        slot.owner <= kMaxStudentNumber)
+      numbers.insert(slot.owner);
+  };
+  const vb::FileStatus st = vb::ReadRecordSlots(RecordsPath(), RecordsFileFormat(), add);
   if (st == vb::FileStatus::Missing) return std::set<int>{};
   if (st != vb::FileStatus::Ok) return std::nullopt;
   return numbers;

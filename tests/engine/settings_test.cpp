@@ -22,10 +22,10 @@ InstallSettings ReadText(const std::string& text) {
 TEST(InstallSettings, ReadsEveryValue) {
   const InstallSettings s = ReadText(
       "[Site]\nMode=3\n[Support]\nWebAddress=https://example.org/help\n"
-      "Telephone=555-0100, ext. 2\n[Network]\nScrambleOffset=7\n");
+      "Telephone=\"555-0100, ext. 2; the office\"  ; a comment\n[Network]\nScrambleOffset=7\n");
   EXPECT_EQ(s.siteMode, 3);
   EXPECT_EQ(s.supportWeb, "https://example.org/help");
-  EXPECT_EQ(s.supportPhone, "555-0100, ext. 2");
+  EXPECT_EQ(s.supportPhone, "555-0100, ext. 2; the office");
   EXPECT_EQ(s.scrambleOffset, 7);
 }
 
@@ -114,6 +114,7 @@ TEST(InstallSettings, AModeOrAKeyThatCannotBeUsedIsNamed) {
       {"[Site]\nMode=3\n[Network]\nScrambleOffset=7\n[Site]\nMode=2\n", 2,
        {"[Site] Mode=3 is given again further down and is left out"}},
       {"; a comment\r\n[Site]\r\nMode = \"2\"\r\n", 2, {}},
+      {"[Site]\nMode=3            ; 3 network classes\n", 3, {}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.text);

@@ -265,7 +265,9 @@ std::vector<std::string> SlotsByPlace(const std::string& bytes) {
 // with a torn record before them; only the records are asked for.)
 TEST_F(TornRecordsTest, RandomTornWritesNeverCostAWholeRecord) {
   std::mt19937 random(56);
-  const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const auto pick = [&random](int n) {
+    return static_cast<int>(random() % static_cast<unsigned>(n));
+  };
   const char* const codes[] = {"K7", "ZZ", "KA", "M3", "Q0"};
   const auto aRecord = [&](int student) {
     char date[8];

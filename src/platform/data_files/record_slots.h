@@ -52,7 +52,7 @@ struct RecordSlot {
   };
   Kind kind;
   size_t offset;           // in the file
-  std::string_view bytes;  // the record's length, shorter for a fragment; a view of the file's bytes
+  std::string_view bytes;  // the record's length, shorter for a fragment (a view of the file's)
   // The number the owner field reads as (its digits after leading blanks; 0 when it has none),
   // or kNoOne; 0 for a format without an owner field.
   int owner;

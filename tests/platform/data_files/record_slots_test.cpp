@@ -56,7 +56,8 @@ TEST(RecordSlotsTest, EverySlotLiesInStepAndSaysWhoseItIs) {
   const std::string endsInBlank = With(SlotRecord(3), 24, " "), blankInside = With(SlotRecord(4), 14, " ");
   const std::string datedBlank = With(SlotRecord(2), 8, " ");
   const std::string r2of29 = With(r2, 6, "010229");
-  const std::string twoLetters = With(SlotRecord(2), 0, "ZZ"), digitFirst = With(SlotRecord(3), 0, "70");
+  const std::string twoLetters = With(SlotRecord(2), 0, "ZZ");
+  const std::string digitFirst = With(SlotRecord(3), 0, "70");
   struct Row {
     const char* what;
     std::string bytes;
@@ -87,7 +88,8 @@ TEST(RecordSlotsTest, EverySlotLiesInStepAndSaysWhoseItIs) {
       // A record of two letters and the first byte after it pass the check when that byte is a
       // digit: the record in step is read in its place, whatever follows it.
       {"two letters, then a digit", twoLetters + digitFirst, "R0:2 U25:3"},
-      {"two letters, then a digit, then a record", twoLetters + digitFirst + r1, "R0:2 U25:3 R50:1"},
+      {"two letters, then a digit, then a record", twoLetters + digitFirst + r1,
+       "R0:2 U25:3 R50:1"},
       {"two letters, then a torn digit", twoLetters + "7", "R0:2 F25/1:-"},
       {"two letters after a torn record", r1 + torn + twoLetters + digitFirst,
        "R0:1 F25/20:2 R45:2 U70:3"},

@@ -341,7 +341,8 @@ TEST_F(RecordFileTest, ARecordsChangeReplacesContents) {
     records = {Rec('N', 1)};
     return true;
   };
-  ASSERT_EQ(testing_support::ChangeRecords(PathOf("new.dat"), kLen, replace), FileStatus::Ok);  // created
+  // A missing file is created.
+  ASSERT_EQ(testing_support::ChangeRecords(PathOf("new.dat"), kLen, replace), FileStatus::Ok);
   EXPECT_EQ(FileBytes(PathOf("new.dat")), Rec('N', 1));
   QStringList files = QDir(dir_.path()).entryList(QDir::Files);
   files.sort();
@@ -503,9 +504,8 @@ TEST_F(RecordFileTest, AppendsDuringRewritesAreKept) {
   const auto giveUp = std::chrono::steady_clock::now() + testing_support::kHangGuard;
   for (int i = 0; i < 100 || FileBytes(path).size() < 350 * kLen; ++i) {
     const std::string gone = Rec('X', i % 50);
-    ASSERT_EQ(
-        testing_support::KeepSlots(path, kLen, [&](const vb::RecordSlot& r) { return r.bytes != gone; }),
-        FileStatus::Ok);
+    const auto keep = [&gone](const vb::RecordSlot& r) { return r.bytes != gone; };
+    ASSERT_EQ(testing_support::KeepSlots(path, kLen, keep), FileStatus::Ok);
     ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the appender stalled";
   }
   ::close(stop[1]);
