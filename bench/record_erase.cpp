@@ -4,7 +4,8 @@
 //   BM_EraseStudent/<records>/<damaged>: the erase itself (read, new file, rename)
 // Records of 99 students; a damaged file has, among every ten records, a record of two letters
 // followed by a slot beginning with a digit, a torn record and a torn letter. The counter
-// peak_rss_MB is the process's peak memory so far: run one size alone to read it for that size.
+// peak_rss_MB is the process's peak memory so far: run one benchmark alone to read its own
+// (--benchmark_filter='BM_EraseStudent/records:1000000/damaged:1$').
 #include <sys/resource.h>
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -24,44 +26,48 @@
 
 namespace {
 
-std::string gBytes;
+long long gFileSize = 0;
 
-std::string MakeRecords(long count, bool damaged) {
+std::string OriginalPath() { return RecordsPath() + ".orig"; }
+
+// Written straight to the file, so that making it costs the process no memory of its size.
+void MakeRecordsFile(long count, bool damaged) {
   std::mt19937 random(56);
   auto pick = [&random](int lo, int hi) {
     return std::uniform_int_distribution<int>(lo, hi)(random);
   };
-  std::string bytes;
-  bytes.reserve(static_cast<size_t>(count) * 27);
+  std::ofstream out(OriginalPath(), std::ios::binary | std::ios::trunc);
   for (long i = 0; i < count; ++i) {
     char record[32];
     const bool twoLetters = damaged && i % 10 == 3;
     std::snprintf(record, sizeof record, "%s99%02d%02d%02d%02d%02d%02d%03d%03d%03d",
                   twoLetters ? "ZZ" : "K7", pick(1, 99), pick(1, 12), pick(1, 28), 24,
                   pick(98, 99), pick(0, 27), pick(0, 40), pick(0, 40), pick(1, 60));
-    bytes += record;
-    if (twoLetters) bytes += "0099031111111111111111111";
-    if (damaged && i % 10 == 6) bytes += std::string(record).substr(0, 11);
-    if (damaged && i % 10 == 8) bytes += "K";
+    out << record;
+    if (twoLetters) out << "0099031111111111111111111";
+    if (damaged && i % 10 == 6) out << std::string(record).substr(0, 11);
+    if (damaged && i % 10 == 8) out << "K";
   }
-  return bytes;
+  gFileSize = out.tellp();
 }
 
 void WriteRecordsFile() {
-  std::ofstream(RecordsPath(), std::ios::binary | std::ios::trunc) << gBytes;
+  std::filesystem::copy_file(OriginalPath(), RecordsPath(),
+                             std::filesystem::copy_options::overwrite_existing);
 }
 
 void Prepare(const benchmark::State& state) {
-  gBytes = MakeRecords(state.range(0), state.range(1) != 0);
+  MakeRecordsFile(state.range(0), state.range(1) != 0);
   WriteRecordsFile();
 }
 
+// peak_rss_MB: the process's peak memory so far; file_MB: the file's size.
 void Finish(benchmark::State& state) {
   struct rusage usage {};
   ::getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(gBytes.size()));
+  state.counters["file_MB"] = static_cast<double>(gFileSize) / (1024.0 * 1024.0);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * gFileSize);
 }
 
 void BM_ReadRecordsFile(benchmark::State& state) {

@@ -367,7 +367,8 @@ FileChange RecordsChange(const std::string& path, const RecordFormat& format,
     if (!change(records)) return false;
     const auto length = static_cast<size_t>(format.length);
     for (const std::string& r : records) {
-      // One of another length: a single byte, no whole number of records, fails the change.
+      // One of another length: a single byte, no whole number of records, fails the change (of
+      // records of one byte, none is made).
       if (r.size() != length) {
         newBytes.assign(length > 1 ? 1 : 0, ' ');
         return length > 1;
