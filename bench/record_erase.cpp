@@ -6,7 +6,9 @@
 // followed by a slot beginning with a digit, a torn record and a torn letter. The counter
 // peak_rss_MB is the process's peak memory so far: run one benchmark alone to read its own
 // (--benchmark_filter='BM_EraseStudent/records:1000000/damaged:1$').
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -51,9 +53,13 @@ void MakeRecordsFile(long count, bool damaged) {
   gFileSize = out.tellp();
 }
 
+// On disk before the timing goes on, so that the erase's own flush does not write it too.
 void WriteRecordsFile() {
   std::filesystem::copy_file(OriginalPath(), RecordsPath(),
                              std::filesystem::copy_options::overwrite_existing);
+  const int fd = ::open(RecordsPath().c_str(), O_RDONLY);
+  ::fsync(fd);
+  ::close(fd);
 }
 
 void Prepare(const benchmark::State& state) {
