@@ -89,10 +89,12 @@ bool AppendSessionRecord(const std::string& record) {
   // A lock is waited for inside AppendRecord; a file that cannot be opened (a share that is
   // reconnecting, say) is tried again until the same patience has run out.
   const auto deadline = std::chrono::steady_clock::now() + gRecordsFilePatience;
-  vb::FileStatus status = vb::AppendRecord(path, fixed, gRecordsFilePatience, IsSessionRecord);
+  vb::FileStatus status = vb::AppendRecord(path, fixed, gRecordsFilePatience, IsSessionRecord,
+                                             IsLikelySessionRecord);
   while (status == vb::FileStatus::CannotOpen && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    status = vb::AppendRecord(path, fixed, std::chrono::milliseconds(0), IsSessionRecord);
+    status = vb::AppendRecord(path, fixed, std::chrono::milliseconds(0), IsSessionRecord,
+                              IsLikelySessionRecord);
   }
   if (status == vb::FileStatus::Ok) return true;
 

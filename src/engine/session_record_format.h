@@ -15,6 +15,11 @@
 // else (a blank, a letter or a zero byte among the digits) is of a shape the program cannot read.
 bool IsSessionRecord(std::string_view bytes);
 
-// The records file's format for ReadAllRecords and RewriteRecords (AppendRecord takes the check
-// itself, IsSessionRecord).
+// A session record whose values are those of a real session: a date that exists and kind 98 or
+// 99. It only weighs two overlapping readings of the same bytes against each other (a record
+// of other values is still a record).
+bool IsLikelySessionRecord(std::string_view bytes);
+
+// The records file's format for ReadAllRecords and ChangeFiles (AppendRecord takes the checks
+// themselves, IsSessionRecord and IsLikelySessionRecord).
 vb::RecordFormat SessionRecordFormat();

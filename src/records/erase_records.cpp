@@ -1,54 +1,26 @@
 #include "records/erase_records.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/site.h"
 #include "platform/data_files/recordfile.h"
 #include "records/entry_check.h"
 #include "records/records_file.h"
 
-bool ErasedWithStudent(const vb::RecordSlot& slot, int student) {
-  if (student < 1 || slot.kind == vb::RecordSlot::Kind::Fragment) return false;
-  return slot.owner == student || slot.owner == vb::kNoOne;
-}
-
-std::vector<bool> SlotsTakenWith(const std::vector<vb::RecordSlot>& slots, int student) {
-  std::vector<bool> taken(slots.size());
-  for (size_t i = 0; i < slots.size(); ++i)
-    taken[i] =
-        slots[i].kind == vb::RecordSlot::Kind::Fragment || ErasedWithStudent(slots[i], student);
-  // Read the file that would be left: every record kept must be a record there, in its place.
-  // Each round takes one more slot, so this ends.
-  for (;;) {
-    std::string left;
-    std::vector<size_t> at(slots.size());  // where each kept slot would begin
-    for (size_t i = 0; i < slots.size(); ++i) {
-      at[i] = left.size();
-      if (!taken[i]) left += slots[i].bytes;
-    }
-    std::vector<bool> record(left.size() + 1);
-    for (const vb::RecordSlot& s : vb::RecordSlots(left, RecordsFileFormat()))
-      if (s.kind == vb::RecordSlot::Kind::Record) record[s.offset] = true;
-    size_t lost = slots.size();
-    for (size_t i = 0; i < slots.size() && lost == slots.size(); ++i)
-      if (!taken[i] && slots[i].kind == vb::RecordSlot::Kind::Record && !record[at[i]]) lost = i;
-    if (lost == slots.size()) return taken;
-    // The slot kept after it, of a shape that is no record, runs into it: it goes too.
-    size_t next = lost + 1;
-    while (next < slots.size() && taken[next]) ++next;
-    if (next == slots.size() || slots[next].kind != vb::RecordSlot::Kind::Unknown) return taken;
-    taken[next] = true;
-  }
+bool TakenWithStudent(const vb::RecordSlot& slot, int student) {
+  if (slot.kind == vb::RecordSlot::Kind::Fragment) return true;
+  return student >= 1 && (slot.owner == student || slot.owner == vb::kNoOne);
 }
 
 vb::FileChange RecordsErasing(int student, int mode) {
   // Emptying the file is a rewrite too, so that it waits for a change another station is making.
-  const vb::SlotChange change = [student, mode](const std::vector<vb::RecordSlot>& slots,
-                                                std::vector<std::string>& records) {
+  const vb::SlotChange change = [student, mode](std::string_view bytes, std::string& newBytes) {
     if (mode != 1) return true;
-    const std::vector<bool> taken = SlotsTakenWith(slots, student);
-    for (size_t i = 0; i < slots.size(); ++i)
-      if (!taken[i]) records.push_back(slots[i].bytes);
+    newBytes.reserve(bytes.size());
+    vb::ForEachSlot(bytes, RecordsFileFormat(), [&](const vb::RecordSlot& slot) {
+      if (!TakenWithStudent(slot, student)) newBytes += slot.bytes;
+    });
     return true;
   };
   return {RecordsPath(), RecordsFileFormat(), change, vb::ResolvePath(gDataPath, "RECORDS.TMP")};
@@ -61,25 +33,22 @@ bool DeleteStudentRecords(int student, int mode) {
 }
 
 std::optional<ErasedSlots> SlotsErasedWith(int student) {
-  vb::FileStatus st = vb::FileStatus::Ok;
-  const auto slots = vb::ReadRecordSlots(RecordsPath(), RecordsFileFormat(), &st);
-  if (st == vb::FileStatus::Missing) return ErasedSlots{};
-  if (st != vb::FileStatus::Ok) return std::nullopt;
   ErasedSlots taken;
   if (student < 1) return taken;
-  const std::vector<bool> goes = SlotsTakenWith(slots, student);
-  for (size_t i = 0; i < slots.size(); ++i) {
-    const vb::RecordSlot& slot = slots[i];
-    if (!goes[i] || slot.kind == vb::RecordSlot::Kind::Fragment) continue;
-    if (!ErasedWithStudent(slot, student))
-      ++taken.runningIn;
-    else if (slot.owner == vb::kNoOne)
-      ++taken.nobodys;
-    else if (slot.kind == vb::RecordSlot::Kind::Record)
-      ++taken.records;
-    else
-      ++taken.unreadable;
-  }
+  const vb::FileStatus st =
+      vb::ReadRecordSlots(RecordsPath(), RecordsFileFormat(), [&](const vb::RecordSlot& slot) {
+        if (!TakenWithStudent(slot, student)) return;
+        if (slot.kind == vb::RecordSlot::Kind::Fragment)
+          ++taken.torn;
+        else if (slot.owner == vb::kNoOne)
+          ++taken.nobodys;
+        else if (slot.kind == vb::RecordSlot::Kind::Record)
+          ++taken.records;
+        else
+          ++taken.unreadable;
+      });
+  if (st == vb::FileStatus::Missing) return ErasedSlots{};
+  if (st != vb::FileStatus::Ok) return std::nullopt;
   return taken;
 }
 
@@ -91,11 +60,9 @@ std::string OthersErasedToo(const ErasedSlots& taken) {
                     (taken.unreadable == 1 ? "a session record" : "session records"));
   if (taken.nobodys > 0)
     parts.push_back(Plural(taken.nobodys, "entry", "entries") + " with no student number");
-  if (taken.runningIn > 0)
-    parts.push_back(Plural(taken.runningIn, "entry", "entries") + " that cannot be read as " +
-                    (taken.runningIn == 1 ? "a session record" : "session records") +
-                    " and would run into the session record before " +
-                    (taken.runningIn == 1 ? "it" : "them"));
+  if (taken.torn > 0)
+    parts.push_back(Plural(taken.torn, "piece", "pieces") + " of " +
+                    (taken.torn == 1 ? "an entry" : "entries") + " cut short");
   if (parts.empty()) return "";
   std::string others = parts.front();
   for (size_t i = 1; i < parts.size(); ++i)

@@ -1,5 +1,6 @@
 #include "records/frmStudents.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/controls.h"
@@ -51,7 +52,6 @@ QString CharacterByCode(char32_t code) {
       return QStringLiteral("the invisible character ") + hex;
     case QChar::Other_PrivateUse:
       return QStringLiteral("the private-use character ") + hex;
-    case QChar::Other_Surrogate:
     case QChar::Other_NotAssigned:
       return QStringLiteral("the unassigned character ") + hex;
     default:
@@ -59,11 +59,17 @@ QString CharacterByCode(char32_t code) {
   }
 }
 
-// A character that may show as something, or as nothing, by the font: not one nobody could see.
-bool DrawnByTheFont(char32_t code) {
+// A private-use or unassigned character: it shows where a font has a picture for it, so it is
+// not one nobody could see.
+bool ShownWhereAFontHasIt(char32_t code) {
   const auto category = QChar::category(code);
-  return category == QChar::Other_PrivateUse || category == QChar::Other_Surrogate ||
-         category == QChar::Other_NotAssigned;
+  return category == QChar::Other_PrivateUse || category == QChar::Other_NotAssigned;
+}
+
+// A name that looks blank: nothing but blanks, no-break spaces and soft hyphens (Windows-1252).
+bool LooksBlank(const std::string& name) {
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return c == ' ' || c == '\xA0' || c == '\xAD'; });
 }
 
 // The roster holds names as 21 characters of Windows-1252 without control characters, stored as
@@ -80,7 +86,7 @@ QString NameRefusal(const QString& name) {
     const bool control = QChar::category(code) == QChar::Other_Control;
     const QString byCode = CharacterByCode(code);
     QStringList* list = nullptr;
-    if (control || (!storable && !byCode.isEmpty() && !DrawnByTheFont(code)))
+    if (control || (!storable && !byCode.isEmpty() && !ShownWhereAFontHasIt(code)))
       list = &unseen;
     else if (!storable)
       list = byCode.isEmpty() ? &lackingShown : &lackingByCode;
@@ -243,7 +249,7 @@ void frmStudents::AddStudent() {
   }
   const std::string answer =
       AskName("Type the name of the student you would like to add", "Add Student");
-  if (LTrim(answer).empty()) return;
+  if (LooksBlank(answer)) return;
   std::string why;
   const RosterResult result = FileAddStudent(answer, &why);
   if (result == RosterResult::Full) MsgBox(why);
@@ -270,7 +276,7 @@ void frmStudents::EditStudent() {
       AskName("Type the new name for the following student:\n\n" + RosterEntryName(entry),
               "Edit Student");
   const int number = RosterEntryNumber(entry);
-  if (LTrim(answer).empty()) return;
+  if (LooksBlank(answer)) return;
   const RosterResult result = FileEditStudent(number, answer);
   if (result == RosterResult::Damaged) SayRosterChanged();
   if (result == RosterResult::FileError) FileTrouble();

@@ -1,5 +1,6 @@
 #include "records/lesson_titles.h"
 
+#include "engine/session_record.h"
 #include "records/roster_fields.h"
 
 namespace {
@@ -47,18 +48,19 @@ void LoadLessonTitles() {
   for (const char* title : titles) gLessonTitles[kOwnProductRow][lesson++] = title;
 }
 
+namespace {
+
+// Lessons 9, 14, 25 and 30 name topics this program has no problem type for; types 15 and 21
+// take the first of the two lessons on their topic.
+constexpr std::array<int, 28> kLessonOfType = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10,
+                                               11, 12, 13, 15, 16, 17, 19, 20, 21, 22,
+                                               23, 24, 26, 27, 28, 29, 32, 33};
+
+}  // namespace
+
 int LessonOfProblemType(int type) {
-  // Lessons 9, 14, 25 and 30 name topics this program has no problem type for; types 15 and 21
-  // take the first of the two lessons on their topic.
-  static constexpr std::array<int, 28> kLessons = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10,
-                                                   11, 12, 13, 15, 16, 17, 19, 20, 21, 22,
-                                                   23, 24, 26, 27, 28, 29, 32, 33};
-  if (type >= 1 && type < static_cast<int>(kLessons.size()))
-    return kLessons[static_cast<size_t>(type)];
-  // No problem type has a higher number: a record of such a lesson (an earlier version's, say) is
-  // titled by the lesson's own number, up to the table's last lesson.
-  return type >= static_cast<int>(kLessons.size()) && type < static_cast<int>(gLessonTitles[0].size())
-             ? type
+  return type >= 1 && type < static_cast<int>(kLessonOfType.size())
+             ? kLessonOfType[static_cast<size_t>(type)]
              : 0;
 }
 
@@ -67,7 +69,13 @@ std::string GetLessonTitle(const std::string& code, const std::string& kind,
   if (!code.empty() && code.front() == 'C') return "";
   if (FieldValue(kind) == kTestKind) return kTestRecordTitle;
   const char last = code.empty() ? ' ' : code.back();
-  const int row = last >= '0' && last <= '9' ? last - '0' : 0;
-  if (row >= static_cast<int>(gLessonTitles.size())) return "";
-  return gLessonTitles[static_cast<size_t>(row)][static_cast<size_t>(LessonOfProblemType(FieldValue(lesson)))];
+  const auto row = static_cast<size_t>(last >= '0' && last <= '9' ? last - '0' : 0);
+  if (row >= gLessonTitles.size()) return "";
+  const int number = FieldValue(lesson);
+  // This program stores the problem type; a number above the last type (an earlier version's
+  // record, say) is titled by the lesson of that number.
+  const bool problemType = code == kProductCode && number < static_cast<int>(kLessonOfType.size());
+  const int column = problemType ? LessonOfProblemType(number) : number;
+  if (column < 0 || column >= static_cast<int>(gLessonTitles[row].size())) return "";
+  return gLessonTitles[row][static_cast<size_t>(column)];
 }

@@ -14,14 +14,16 @@ inline const std::string kTestRecordTitle = "Test...various prob types";
 
 void LoadLessonTitles();
 
-// The lesson whose title names the topic of problem type `type` (the lesson numbering runs ahead
-// of the problem types from type 9 on); a number above the last problem type is its own lesson
-// (28-33 have titles, 34-46 none); 0, the untitled lesson, for any other number.
+// The lesson whose title names the topic of this program's problem type `type`, 1 to 27 (the
+// lesson numbering runs ahead of the problem types from type 9 on); 0, the untitled lesson, for
+// any other number.
 int LessonOfProblemType(int type);
 
 // The title of a record from its product code, kind and problem-type fields (two characters
 // each): empty for a product code beginning with "C", the test title for kind 98, else the title
-// of the record's lesson in the row of its product digit. A digit 8 or 9, lesson 0, or a number
-// above 46 has no title.
+// of the record's lesson in the row of its product digit. A record of this program ("K7") holds a
+// problem type, whose lesson is LessonOfProblemType; a number above the last problem type is its
+// own lesson (28-33 have titles), as is the lesson field of every other product. A digit 8 or 9,
+// lesson 0, or a number above 46 has no title.
 std::string GetLessonTitle(const std::string& code, const std::string& kind,
                            const std::string& lesson);

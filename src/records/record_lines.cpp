@@ -18,14 +18,16 @@ std::string NamePart(const std::string& named) { return vb::Left(named, kStudent
 std::string YyMmDd(const std::string& named) { return Mid(named, 22, 6); }
 std::string MmDdYy(const std::string& named) { return Mid(named, 24, 4) + Mid(named, 22, 2); }
 
-// Whole part of correct / attempted x 100, in that order; blank when nothing was attempted (the
-// division has no result) or nothing was correct. Another program's record can hold more correct
-// than ten times attempted: 999 then, so that it sorts above the others rather than by the last
-// three digits of its percent.
+// Whole part of correct / attempted x 100, in that order, right-justified in 3; blank when
+// nothing was attempted (the division has no result) or nothing was correct. Another program's
+// record can hold more correct than ten times attempted (up to 99,900 percent): ":" (the character
+// after "9") and the percent in five digits then, so that it sorts above every 3-digit key and
+// with the others of its kind by its value.
 std::string PercentKey(const RecordCounts& c) {
   if (c.correct == 0 || c.attempted == 0) return "   ";
   const double percent = static_cast<double>(c.correct) / c.attempted * 100;
-  const long long whole = std::min(static_cast<long long>(std::floor(percent)), 999LL);
+  const auto whole = static_cast<long long>(std::floor(percent));
+  if (whole > 999) return ":" + vb::Right("00000" + std::to_string(whole), 5);
   return vb::Right("   " + std::to_string(whole), 3);
 }
 

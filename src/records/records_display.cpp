@@ -20,31 +20,30 @@ bool CollectStudentRecords(int student,
   gRecordLines.clear();
   gRecordKeys.clear();
   const std::string path = RecordsPath();
-  vb::FileStatus st = vb::FileStatus::Ok;
-  const auto fileSlots = vb::ReadRecordSlots(path, RecordsFileFormat(), &st);
+  std::optional<StudentNames> names;  // the roster is read once, when the first record is kept
+  const vb::FileStatus st =
+      vb::ReadRecordSlots(path, RecordsFileFormat(), [&](const vb::RecordSlot& slot) {
+        if (slot.kind != vb::RecordSlot::Kind::Record) return;
+        const int number = slot.owner;  // whose the record is, as erasing sees it
+        if (student != -1 && (student < 1 || number != student)) return;  // 0 is nobody's
+        if (!names) names.emplace();
+        std::string named = MakeNamedRecord(std::string(slot.bytes), names->Name(number));
+        gRecordKeys.push_back(keyOf(named));
+        gRecordLines.push_back(std::move(named));
+      });
   if (st == vb::FileStatus::Missing) {
     vb::CreateIfMissing(path);
     return true;
   }
   if (st != vb::FileStatus::Ok) {
+    gRecordLines.clear();
+    gRecordKeys.clear();
     vb::MsgBox(CouldNotBe("The records file", path, "read") + ".");
     return false;
   }
-  std::optional<StudentNames> names;  // the roster is read once, when the first record is kept
-  for (const vb::RecordSlot& slot : fileSlots) {
-    if (slot.kind != vb::RecordSlot::Kind::Record) continue;
-    const int number = slot.owner;  // whose the record is, as erasing sees it
-    if (student != -1 && (student < 1 || number != student)) continue;  // 0 is nobody's number
-    if (!names) {
-      names.emplace();
-      if (!names->Readable())
-        vb::MsgBox(CouldNotBe("The student file", RosterPath(), "read") +
-                   ", so the names are left blank.");
-    }
-    std::string named = MakeNamedRecord(slot.bytes, names->Name(number));
-    gRecordKeys.push_back(keyOf(named));
-    gRecordLines.push_back(std::move(named));
-  }
+  if (names && !names->Readable())
+    vb::MsgBox(CouldNotBe("The student file", RosterPath(), "read") +
+               ", so the names are left blank.");
   return true;
 }
 

@@ -13,14 +13,14 @@ vb::RecordFormat RecordsFileFormat() {
 }
 
 std::optional<std::set<int>> NumbersWithRecords() {
-  vb::FileStatus st = vb::FileStatus::Ok;
-  const auto slots = vb::ReadRecordSlots(RecordsPath(), RecordsFileFormat(), &st);
-  if (st == vb::FileStatus::Missing) return std::set<int>{};
-  if (st != vb::FileStatus::Ok) return std::nullopt;
   std::set<int> numbers;
-  for (const auto& slot : slots)
+  const auto add = [&numbers](const vb::RecordSlot& slot) {
     if (slot.kind != vb::RecordSlot::Kind::Fragment && slot.owner >= 1 &&
         slot.owner <= kMaxStudentNumber)
       numbers.insert(slot.owner);
+  };
+  const vb::FileStatus st = vb::ReadRecordSlots(RecordsPath(), RecordsFileFormat(), add);
+  if (st == vb::FileStatus::Missing) return std::set<int>{};
+  if (st != vb::FileStatus::Ok) return std::nullopt;
   return numbers;
 }

@@ -12,8 +12,8 @@
 // The records file's path (its name matched without regard to case).
 std::string RecordsPath();
 
-// How the records file is read: by the shape of a session record, each slot's owner being the
-// student number of positions 5-6.
+// How the records file is read: by the shape of a session record (SessionRecordFormat), each
+// slot's owner being the student number of positions 5-6.
 vb::RecordFormat RecordsFileFormat();
 
 // The student numbers from 1 to 99 that records are stored under (positions 5-6 of every slot that

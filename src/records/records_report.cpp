@@ -26,7 +26,10 @@ class SystemReportPrinter : public ReportPrinter {
   void FitPage(int lines, int columns) override {
     const Printer::Line widest{std::string(static_cast<std::size_t>(columns), 'M')};
     const std::vector<Printer::Line> page(static_cast<std::size_t>(lines), widest);
-    if (!printer_.FitText(page)) printer_.FitText(page);  // on the PDF's page instead
+    if (printer_.FitText(page)) return;
+    // The printer's paper was too small for the page: the report now goes to a PDF instead, and
+    // is fitted to the PDF's page.
+    printer_.FitText(page);
   }
   bool Print(const std::string& line) override { return printer_.Print(line); }
   bool EndDoc() override { return printer_.EndDoc(); }

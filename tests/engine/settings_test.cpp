@@ -31,10 +31,10 @@ InstallSettings ReadText(const std::string& text) {
 TEST(InstallSettings, ReadsEveryValue) {
   const InstallSettings s = ReadText(
       "[Site]\nMode=3\n[Support]\nWebAddress=https://example.org/help\n"
-      "Telephone=555-0100, ext. 2\n[Network]\nScrambleOffset=7\n");
+      "Telephone=\"555-0100, ext. 2; the office\"  ; a comment\n[Network]\nScrambleOffset=7\n");
   EXPECT_EQ(s.siteMode, 3);
   EXPECT_EQ(s.supportWeb, "https://example.org/help");
-  EXPECT_EQ(s.supportPhone, "555-0100, ext. 2");
+  EXPECT_EQ(s.supportPhone, "555-0100, ext. 2; the office");
   EXPECT_EQ(s.scrambleOffset, 7);
 }
 
@@ -112,6 +112,18 @@ TEST(InstallSettings, AModeOrAKeyThatCannotBeUsedIsNamed) {
       {"[Site]\nMode=9\nColour=red\n", 1,
        {"[Site] Mode=9 is not 1, 2 or 3; the program uses 1 instead",
         "[Site] Colour=red" + settings}},
+      // Named as the file spells them.
+      {"[General]\nMode=2\n", 1, {"[General] Mode=2" + settings}},
+      {"[Site/Sub]\nMode=2\n", 1, {"[Site/Sub] Mode=2" + settings}},
+      {"[Site]\nMo%20de=2\n", 1, {"[Site] Mo%20de=2" + settings}},
+      {"[Site]\nMo%64e=2\n", 1, {"[Site] Mo%64e=2" + settings}},
+      // A key given twice: the last counts, the first is named.
+      {"[Site]\nMode=2\nMode=3\n", 3,
+       {"[Site] Mode=2 is given again further down and is left out"}},
+      {"[Site]\nMode=3\n[Network]\nScrambleOffset=7\n[Site]\nMode=2\n", 2,
+       {"[Site] Mode=3 is given again further down and is left out"}},
+      {"; a comment\r\n[Site]\r\nMode = \"2\"\r\n", 2, {}},
+      {"[Site]\nMode=3            ; 3 network classes\n", 3, {}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.text);

@@ -115,7 +115,8 @@ TEST_F(ErasingWithoutLocksTest, ThreeAppendersAndAnEraserKeepEveryRecordOnce) {
           while (::read(go[0], &c, 1) > 0) {
           }
           for (int i = 0; i < kEach; ++i)
-            if (vb::AppendRecord(path, Appended(a, i), 10s, IsSessionRecord) != vb::FileStatus::Ok)
+            if (vb::AppendRecord(path, Appended(a, i), 10s, IsSessionRecord,
+                                 IsLikelySessionRecord) != vb::FileStatus::Ok)
               ::_exit(1);
           ::_exit(0);
         }
@@ -195,7 +196,8 @@ TEST_F(ErasingWithoutLocksTest, AnAppendDuringASlowEraseIsKeptOnce) {
     WriteFile("RECORDS.DAT", s1 + s2 + s3);
     const auto eraseTwo = [] { return DeleteStudentRecords(2, 1); };
     const auto appendOne = [&] {
-      return vb::AppendRecord(path, appended, 3s, IsSessionRecord) == vb::FileStatus::Ok;
+      return vb::AppendRecord(path, appended, 3s, IsSessionRecord, IsLikelySessionRecord) ==
+             vb::FileStatus::Ok;
     };
     pid_t other = -1;
     vb::SetFileStepHookForTesting([&](vb::FileStep step) {
@@ -232,7 +234,8 @@ TEST_F(ErasingWithoutLocksTest, ARecordHalfWrittenWhileAnEraseStartsIsKeptOnce) 
       std::this_thread::sleep_for(pause);
       return vb::io::WriteAtOnce(fd, bytes.substr(10));
     });
-    const vb::FileStatus append = vb::AppendRecord(path, appended, 3s, IsSessionRecord);
+    const vb::FileStatus append =
+        vb::AppendRecord(path, appended, 3s, IsSessionRecord, IsLikelySessionRecord);
     vb::SetAppendWriteForTesting(nullptr);
     ASSERT_GT(eraser, 0);
     EXPECT_EQ(append, vb::FileStatus::Ok);

@@ -45,6 +45,11 @@ TEST_F(LessonTitlesTest, TitlesFollowTheRecordsProductKindAndProblemType) {
       {"K7", "98", "05", "Test...various prob types"},
       // Other products of the series.
       {"K3", "99", "02", ""},
+      // Another product whose code ends in 7 holds its own lesson numbers, not this program's
+      // problem types: its titles are those of the table's row 7 by the number.
+      {"M7", "99", "09", "Angular motion"},
+      {"M7", "99", "27", "Probability"},
+      {"M7", "99", "30", "Binomial theorem"},
       {"KX", "99", "02", ""},
       {"K3", "98", "00", "Test...various prob types"},
       {"K8", "99", "02", ""},
@@ -107,12 +112,21 @@ TEST_F(LessonTitlesTest, SortKeys) {
       {0, 3, 2, "   " + name + "130503"},  // nothing attempted: no percent to sort by
       // Another program's counts: more correct than attempted.
       {10, 12, 2, "120" + name + "130503"},
-      {9, 100, 2, "999" + name + "130503"},  // 1111: above every percent of three digits
-      {1, 999, 2, "999" + name + "130503"},
+      {10, 99, 2, "990" + name + "130503"},
+      // A percent of four or five digits sorts above every one of three, by its value.
+      {9, 100, 2, ":01111" + name + "130503"},
+      {1, 999, 2, ":99900" + name + "130503"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(RecordSortKey(Named("Ann Baker", c.attempted, c.correct), c.sortBy), c.key)
         << c.correct << " of " << c.attempted << " by " << c.sortBy;
+  // Keys in the order of their percents, names aside.
+  const auto key = [](const char* who, int attempted, int correct) {
+    return RecordSortKey(Named(who, attempted, correct), 2);
+  };
+  EXPECT_LT(key("Zed", 10, 99), key("Abe", 1, 10));    // 990 below 1,000
+  EXPECT_LT(key("Zed", 1, 10), key("Abe", 1, 11));     // 1,000 below 1,100
+  EXPECT_LT(key("Zed", 9, 100), key("Abe", 1, 999));   // 1,111 below 99,900
   EXPECT_EQ(RecordSortKey(Named("Ann Baker", 1, 1, "010299", 98, 0), 4),
             "Test...various prob types" + name + "990102");
 }

@@ -1,6 +1,6 @@
 // A slot of the records file is a session record by its shape alone, whatever values it holds;
 // slots of other shapes (damaged records, blank ones, a crash's zeros) are never shown. Erasing a
-// student takes exactly what the question before it counts, by the one rule of SlotsTakenWith,
+// student takes exactly what the question before it counts, by the one rule of TakenWithStudent,
 // and the question says what goes besides the records.
 #include <gtest/gtest.h>
 
@@ -53,11 +53,8 @@ std::vector<std::string> ShapesLines(const std::vector<std::pair<int, std::strin
   return lines;
 }
 
-long ShapesWholeSlots(const std::string& bytes) {
-  long n = 0;
-  for (const auto& slot : vb::RecordSlots(bytes, RecordsFileFormat()))
-    n += slot.kind != vb::RecordSlot::Kind::Fragment;
-  return n;
+long ShapesSlots(const std::string& bytes) {
+  return static_cast<long>(vb::RecordSlots(bytes, RecordsFileFormat()).size());
 }
 
 // Each middle stands between two records of Ann and Ben. A record of any values is shown under the
@@ -70,7 +67,7 @@ TEST_F(RecordShapesTest, OnlyRecordsAreShownAndTheEraseTakesWhatWasCounted) {
     const char* what;
     std::string middle;
     std::vector<std::pair<int, std::string>> shown;  // the records of `middle`, by student
-    ErasedSlots ann, ben;  // what erasing Ann, Ben takes: records, unreadable, nobody's, others
+    ErasedSlots ann, ben;  // what erasing Ann, Ben takes: records, unreadable, nobody's, torn
   };
   const std::string over = ShapesNearMiss(1, 16, "010011"), kind97 = ShapesNearMiss(2, 12, "97");
   const std::string april31 = ShapesNearMiss(2, 6, "0431"), type28 = ShapesNearMiss(1, 14, "28");
@@ -92,13 +89,13 @@ TEST_F(RecordShapesTest, OnlyRecordsAreShownAndTheEraseTakesWhatWasCounted) {
       {"nobody's: blanks in the student field", ShapesNearMiss(3, 4, "  "), {}, {2, 0, 1},
        {1, 0, 1}},
       {"a crash's zeros", std::string(25, '\0'), {}, {2, 0, 1}, {1, 0, 1}},
-      {"a torn byte and a damaged record", student90s + "1", {{90, student90s}}, {2, 0, 0},
-       {1, 0, 0}},
-      // Without Ann's record between them, the slot beginning with a digit would run into the
-      // record of two letters before it: read again, "A" and its first 24 bytes would pass for a
-      // record in that one's place.
+      {"a torn byte and a damaged record", student90s + "1", {{90, student90s}}, {2, 0, 0, 1},
+       {1, 0, 0, 1}},
+      // Without Ann's record between them, the slot beginning with a digit follows the record of
+      // two letters: that record is still read in its place, and the slot, student 3's, stays.
       {"a slot beginning with a digit after Ann's record", twoLetters + ann + digitFirst,
-       {{3, twoLetters}, {1, ann}}, {3, 0, 0, 1}, {1, 0, 0}},
+       {{3, twoLetters}, {1, ann}}, {3, 0, 0}, {1, 0, 0}},
+      {"a torn record", ann.substr(0, 11), {}, {2, 0, 0, 1}, {1, 0, 0, 1}},
   };
   for (const bool locksRefused : {false, true}) {
     vb::SetLocksRefusedForTesting(locksRefused);
@@ -123,10 +120,9 @@ TEST_F(RecordShapesTest, OnlyRecordsAreShownAndTheEraseTakesWhatWasCounted) {
         EXPECT_EQ(taken->records, expected.records) << student;
         EXPECT_EQ(taken->unreadable, expected.unreadable) << student;
         EXPECT_EQ(taken->nobodys, expected.nobodys) << student;
-        EXPECT_EQ(taken->runningIn, expected.runningIn) << student;
+        EXPECT_EQ(taken->torn, expected.torn) << student;
         ASSERT_TRUE(DeleteStudentRecords(student, 1));
-        EXPECT_EQ(ShapesWholeSlots(bytes) - ShapesWholeSlots(ReadFile("RECORDS.DAT")),
-                  taken->Total())
+        EXPECT_EQ(ShapesSlots(bytes) - ShapesSlots(ReadFile("RECORDS.DAT")), taken->Total())
             << student;
         EXPECT_EQ(ShapesShown(student), std::vector<std::string>{});
       }
@@ -219,6 +215,53 @@ TEST_F(RecordShapesTest, RecordsOfAnyValuesAreListedAndPrinted) {
   EXPECT_EQ(lines, printed);
 }
 
+// A record of two letters followed by a slot beginning with a digit: the window one byte into the
+// record has the shape of a record too (of student 20, dated 41/72/49). Every record is listed and
+// printed as it stands, and erasing any student leaves every other whole slot byte for byte.
+TEST_F(RecordShapesTest, ARecordOfTwoLettersIsReadInItsPlaceWhateverFollowsIt) {
+  LoadLessonTitles();
+  const std::string bens = "ZZ99020417249800010009005";    // Ben (2), product ZZ
+  const std::string threes = "0099031111111111111111111";  // student 3's, of another shape
+  const std::string anns = "K799010305249930010009005";    // Ann (1)
+  const std::string bytes = bens + threes + anns;
+  WriteFile("RECORDS.DAT", bytes);
+
+  EXPECT_EQ(ShapesShown(-1), ShapesLines({{2, bens}, {1, anns}}));
+  EXPECT_EQ(ShapesShown(2), ShapesLines({{2, bens}}));
+  EXPECT_EQ(ShapesShown(20), std::vector<std::string>{});
+
+  vb::SetClockForTesting(QDateTime(QDate(2024, 3, 5), QTime(9, 15, 0)));
+  const std::string pdf = "student_records_2024-03-05_09-15-00.pdf";
+  ScriptedUser user;
+  AnswerMessage(user, "Printing Student Records",
+                QString::fromStdString("The report was saved in the file " + PathOf(pdf) + "."),
+                "OK");
+  user.Start();
+  PrintStudentRecords(-1);
+  EXPECT_TRUE(user.Finished());
+  vb::SetClockForTesting(std::nullopt);
+  const auto pages = PdfPageLines(QByteArray::fromStdString(ReadFile(pdf)));
+  ASSERT_EQ(pages.size(), 1u);
+  std::vector<std::string> printed;
+  for (size_t i = 4; i < pages[0].size(); ++i) printed.push_back(pages[0][i].text);
+  std::vector<std::string> expected;
+  for (const std::string& named : ShapesLines({{1, anns}, {2, bens}}))
+    expected.push_back(PrintedRecordLine(named));
+  EXPECT_EQ(printed, expected);
+
+  const std::pair<int, std::string> erased[] = {
+      {1, bens + threes}, {2, threes + anns}, {3, bens + anns}, {20, bytes}};
+  for (const auto& [student, left] : erased) {
+    SCOPED_TRACE(student);
+    WriteFile("RECORDS.DAT", bytes);
+    const std::optional<ErasedSlots> taken = SlotsErasedWith(student);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->Total(), student == 20 ? 0 : 1);
+    ASSERT_TRUE(DeleteStudentRecords(student, 1));
+    EXPECT_EQ(ReadFile("RECORDS.DAT"), left);
+  }
+}
+
 // Before erasing, the roster editor and the records manager say what goes besides the student's
 // records; where nothing else goes, their questions stand as they were.
 TEST_F(RecordShapesTest, TheQuestionSaysWhatGoesBesidesTheRecords) {
@@ -259,13 +302,13 @@ TEST_F(RecordShapesTest, TheQuestionSaysWhatGoesBesidesTheRecords) {
        RosterRecord("Ann", "1"), true, managerQuestion + others},
       {"manager, nothing but another", nearMissOfAnn, RosterRecord("Ann", "1"), true,
        managerQuestion + one},
-      {"manager, an entry that would run into a record", twoLetters + ann + digitFirst,
+      {"manager, a slot beginning with a digit after the record", twoLetters + ann + digitFirst,
+       RosterRecord("Ann", "1"), true, managerQuestion, twoLetters + digitFirst},
+      {"manager, torn records", ann.substr(0, 7) + ann + ann.substr(0, 3) + nobodys,
        RosterRecord("Ann", "1"), true,
        managerQuestion +
-           "\n\nThe records file also holds 1 entry that cannot be read as a session record and "
-           "would run into the session record before it; it will be erased with this student's "
-           "records.",
-       twoLetters},
+           "\n\nThe records file also holds 1 entry with no student number and 2 pieces of "
+           "entries cut short; they will be erased with this student's records."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

@@ -129,9 +129,14 @@ TEST_F(RosterEditorTest, RenameDeleteAndEraseAllKeepRosterAndRecordsInStep) {
     EXPECT_EQ(ShownNames(EditorList()).front(), " Dee");
     return true;
   });
-  // Blank names and Cancel change nothing.
+  // Blank names and Cancel change nothing; a name of nothing but no-break spaces and soft
+  // hyphens looks blank too.
   ClickIn(user, kEditor, "Add a Student");
   AnswerInputBox(user, "Add Student", "   ");
+  ClickIn(user, kEditor, "Add a Student");
+  AnswerInputBox(user, "Add Student", QString::fromUtf8("\u00ad"));
+  ClickIn(user, kEditor, "Add a Student");
+  AnswerInputBox(user, "Add Student", QString::fromUtf8(" \u00a0 \u00ad"));
   ClickIn(user, kEditor, "Add a Student");
   ClickIn(user, "Add Student", "Cancel");
   ClickIn(user, kEditor, "Erase All Students");

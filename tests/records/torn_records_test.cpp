@@ -4,6 +4,8 @@
 // find the same whole records, and erasing leaves the file in step again.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/session_record.h"
 #include "platform/data_files/recordfile.h"
 #include "records/erase_records.h"
@@ -164,10 +166,17 @@ TEST_F(TornRecordsTest, TornFragmentsNeverCostABitOfTheRecordsBesideThem) {
   const Piece bens{kOther, SessionRecordFor(99, 2).replace(8, 1, " ")};  // a blank in the date
   const Piece torn{kTorn, SessionRecordFor(99, 1, 9).substr(0, 10)};
   const Piece letter{kTorn, "K"}, two{kTorn, "KA"}, zeros{kTorn, std::string(30, '\0')};
-  // Two torn records in a row (appends without a lock): read as a fragment and a slot that begins
-  // with a digit, which must not run into the record of two letters when the fragment goes.
-  const Piece tornLong{kTorn, SessionRecordFor(99, 1, 9).substr(0, 22)};
-  const Piece tornShort{kTorn, SessionRecordFor(99, 2, 8).substr(0, 8)};
+  // Two torn records in a row (appends without a lock), 30 bytes: read as a fragment and a whole
+  // slot that begins with a digit, which stays, since it is nobody's to erase.
+  const std::string tornTwice =
+      SessionRecordFor(99, 1, 9).substr(0, 22) + SessionRecordFor(99, 2, 8).substr(0, 8);
+  const Piece tornLong{kTorn, tornTwice.substr(0, 5)}, tornShort{kOther, tornTwice.substr(5)};
+  // A record of two letters, and slots beginning with a digit (student 3's, Ben's): the window
+  // one byte into the record has the shape too, and must not be read in its place.
+  const Piece zz{kRecord, "ZZ99020417249800010009005"};  // Ben's
+  const Piece threes{kOther, "0099031111111111111111111"};
+  const Piece bensDigitFirst{kOther, "7" + SessionRecordFor(99, 2).substr(1)};
+  const Piece zzTorn{kTorn, zz.bytes.substr(0, 13)};
   struct Row {
     const char* what;
     std::vector<Piece> pieces;
@@ -185,6 +194,13 @@ TEST_F(TornRecordsTest, TornFragmentsNeverCostABitOfTheRecordsBesideThem) {
       {"a torn record before another shape", {a, torn, bens, odd}},
       {"another shape before a torn record", {a, bens, torn, odd}},
       {"a crash's zeros", {odd, zeros, a}},
+      {"two letters, then a slot beginning with a digit", {zz, threes, a}},
+      {"two letters and such a slot with Ann's record between", {zz, a, threes, b}},
+      {"two letters, then Ben's slot beginning with a digit", {a, zz, bensDigitFirst, b}},
+      {"a torn letter after two letters", {zz, letter, a, threes}},
+      {"two letters after a torn letter", {a, letter, zz, threes}},
+      {"two letters after a torn record", {torn, zz, bensDigitFirst, a}},
+      {"a torn record of two letters", {a, zzTorn, zz, threes}},
   };
   const auto records = [](const std::vector<Piece>& pieces) {
     std::vector<std::string> r;
@@ -222,6 +238,88 @@ TEST_F(TornRecordsTest, TornFragmentsNeverCostABitOfTheRecordsBesideThem) {
       ASSERT_TRUE(DeleteStudentRecords(1, 1));
       EXPECT_EQ(ReadFile("RECORDS.DAT"), whole(after, 1));
     }
+  }
+}
+
+// Whether `wanted` stands in `list` in its order (other entries between them allowed).
+bool InOrderAmong(const std::vector<std::string>& wanted, const std::vector<std::string>& list) {
+  size_t at = 0;
+  for (const std::string& entry : list)
+    if (at < wanted.size() && entry == wanted[at]) ++at;
+  return at == wanted.size();
+}
+
+// The file's 25-byte slots by place (it must be in step).
+std::vector<std::string> SlotsByPlace(const std::string& bytes) {
+  EXPECT_EQ(bytes.size() % kSessionRecordLength, 0u);
+  std::vector<std::string> slots;
+  for (size_t at = 0; at + kSessionRecordLength <= bytes.size(); at += kSessionRecordLength)
+    slots.push_back(bytes.substr(at, kSessionRecordLength));
+  return slots;
+}
+
+// Random files of Ann's and Ben's records (codes of two letters among them, dates that exist,
+// kinds 98 and 99) among torn records, torn letters, a crash's zeros and slots of student 3 that
+// begin with a digit: the display lists every record, and appends and erases keep every whole
+// record byte for byte, in its order and in step. (Bytes that are no record may be read together
+// with a torn record before them; only the records are asked for.)
+TEST_F(TornRecordsTest, RandomTornWritesNeverCostAWholeRecord) {
+  std::mt19937 random(56);
+  const auto pick = [&random](int n) {
+    return static_cast<int>(random() % static_cast<unsigned>(n));
+  };
+  const char* const codes[] = {"K7", "ZZ", "KA", "M3", "Q0"};
+  const auto aRecord = [&](int student) {
+    char date[8];
+    std::snprintf(date, sizeof date, "%02d%02d24", 1 + pick(12), 1 + pick(28));
+    return SessionRecordOf(codes[pick(5)], student, date, 98 + pick(2), pick(28), pick(1000),
+                           pick(1000), pick(1000));
+  };
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE(round);
+    std::string bytes;
+    std::vector<std::string> records;
+    for (int piece = 3 + pick(8); piece > 0; --piece) {
+      switch (pick(7)) {
+        case 0: {
+          const std::string torn = aRecord(1 + pick(2));
+          bytes += torn.substr(0, static_cast<size_t>(1 + pick(24)));
+          break;
+        }
+        case 1: {
+          std::string threes = std::to_string(pick(10)) + "00903";
+          while (threes.size() < static_cast<size_t>(kSessionRecordLength))
+            threes += static_cast<char>('0' + pick(10));
+          bytes += threes;
+          break;
+        }
+        case 2:
+          bytes += std::string(static_cast<size_t>(1 + pick(30)), '\0');
+          break;
+        default:
+          records.push_back(aRecord(1 + pick(2)));
+          bytes += records.back();
+      }
+    }
+    Start(bytes, false);
+    ASSERT_TRUE(InOrderAmong(NamedLines(records, -1), Displayed(-1))) << bytes;
+
+    for (const int student : {1, 2}) {
+      records.push_back(SessionRecordFor(99, student, 5));
+      ASSERT_TRUE(AppendSessionRecord(records.back()));
+    }
+    ASSERT_TRUE(InOrderAmong(NamedLines(records, -1), Displayed(-1))) << bytes;
+    ASSERT_TRUE(DeleteStudentRecords(9, 1));
+    ASSERT_TRUE(InOrderAmong(records, SlotsByPlace(ReadFile("RECORDS.DAT")))) << bytes;
+    ASSERT_TRUE(DeleteStudentRecords(1, 1));
+    std::vector<std::string> bens;
+    for (const std::string& r : records)
+      if (FieldValue(r.substr(4, 2)) == 2) bens.push_back(r);
+    const std::vector<std::string> left = SlotsByPlace(ReadFile("RECORDS.DAT"));
+    ASSERT_TRUE(InOrderAmong(bens, left)) << bytes;
+    for (const std::string& r : records)
+      if (FieldValue(r.substr(4, 2)) == 1)
+        EXPECT_EQ(std::count(left.begin(), left.end(), r), 0) << bytes;
   }
 }
 

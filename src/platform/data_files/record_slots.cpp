@@ -22,41 +22,50 @@ int OwnerOf(std::string_view slot, const OwnerField& field) {
 
 }  // namespace
 
-std::vector<RecordSlot> RecordSlots(std::string_view bytes, const RecordFormat& format) {
-  std::vector<RecordSlot> slots;
-  if (format.length <= 0) return slots;
+void ForEachSlot(std::string_view bytes, const RecordFormat& format,
+                 const std::function<void(const RecordSlot&)>& visit) {
+  if (format.length <= 0) return;
   const auto length = static_cast<size_t>(format.length);
   const auto add = [&](RecordSlot::Kind kind, size_t at, size_t size) {
     const std::string_view b = bytes.substr(at, size);
-    slots.push_back({kind, at, std::string(b), OwnerOf(b, format.owner)});
+    visit({kind, at, b, OwnerOf(b, format.owner)});
   };
 
   if (!format.isRecord) {
     size_t at = 0;
     for (; at + length <= bytes.size(); at += length) add(RecordSlot::Kind::Record, at, length);
     if (at < bytes.size()) add(RecordSlot::Kind::Fragment, at, bytes.size() - at);
-    return slots;
+    return;
   }
 
   const auto fits = [&](size_t at) {
     return at + length <= bytes.size() && format.isRecord(bytes.substr(at, length));
   };
-  std::vector<size_t> records;
-  for (size_t at = 0; at + length <= bytes.size();) {
-    if (!fits(at)) {
-      ++at;
-      continue;
+  const auto likely = [&](size_t at) {
+    return format.isLikely && format.isLikely(bytes.substr(at, length));
+  };
+  // Whether `later` is the likelier reading than `earlier`, which it overlaps (both fit), with
+  // records in step with `anchor`: by their values first, then by the step; where neither is in
+  // step, the later one.
+  const auto beats = [&](size_t later, size_t earlier, size_t anchor) {
+    const bool l = likely(later), e = likely(earlier);
+    if (l != e) return l;
+    return (earlier - anchor) % length != 0;
+  };
+  // The next record at or after `anchor`, where the record before it ended.
+  const auto nextRecord = [&](size_t anchor) -> std::optional<size_t> {
+    for (size_t at = anchor; at + length <= bytes.size(); ++at) {
+      if (!fits(at)) continue;
+      for (size_t k = 1; k < length && at + k + length <= bytes.size(); ++k) {
+        if (fits(at + k) && beats(at + k, at, anchor)) {
+          at += k;
+          k = 0;  // and weigh the windows overlapping this one
+        }
+      }
+      return at;
     }
-    size_t later = 0;
-    for (size_t k = 1; k < length && later == 0; ++k)
-      if (fits(at + k)) later = at + k;
-    if (later != 0) {
-      at = later;
-      continue;
-    }
-    records.push_back(at);
-    at += length;
-  }
+    return std::nullopt;
+  };
 
   // A torn write is the start of a record: completed with the end of `record`, it passes.
   const auto beginsRecord = [&](size_t at, size_t size, size_t record) {
@@ -90,13 +99,18 @@ std::vector<RecordSlot> RecordSlots(std::string_view bytes, const RecordFormat& 
 
   size_t end = 0;
   std::optional<size_t> previous;
-  for (const size_t at : records) {
-    if (at > end) addRun(end, at, previous ? previous : std::optional<size_t>(at));
-    add(RecordSlot::Kind::Record, at, length);
-    end = at + length;
+  while (const std::optional<size_t> at = nextRecord(end)) {
+    if (*at > end) addRun(end, *at, previous ? previous : at);
+    add(RecordSlot::Kind::Record, *at, length);
+    end = *at + length;
     previous = at;
   }
   if (end < bytes.size()) addRun(end, bytes.size(), previous);
+}
+
+std::vector<RecordSlot> RecordSlots(std::string_view bytes, const RecordFormat& format) {
+  std::vector<RecordSlot> slots;
+  ForEachSlot(bytes, format, [&slots](const RecordSlot& slot) { slots.push_back(slot); });
   return slots;
 }
 

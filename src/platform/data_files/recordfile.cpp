@@ -285,16 +285,15 @@ FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
     if (const FileStatus st = CheckReadableSize(fd, size); st != FileStatus::Ok)
       return failed(at, st);
     if (!ReadBytes(fd, bytes, size)) return failed(at, FailedReading(FileStatus::IoError));
-    std::vector<std::string> after;
+    std::string after;
     try {
-      if (!c.change(RecordSlots(bytes, c.format), after)) return result;
+      if (!c.change(bytes, after)) return result;
     } catch (const std::bad_alloc&) {
       return failed(at, Failed(FileStatus::IoError, kNoMemory));
     }
-    for (const auto& r : after)
-      if (r.size() != static_cast<size_t>(c.format.length))
-        return failed(at, Failed(FileStatus::BadArgument, kBadArgument));
-    contents.push_back(JoinedRecords(after));
+    if (after.size() % static_cast<size_t>(c.format.length) != 0)
+      return failed(at, Failed(FileStatus::BadArgument, kBadArgument));
+    contents.push_back(std::move(after));
   }
   Step(FileStep::RewriteRead);
 
@@ -334,94 +333,78 @@ bool CreateIfMissing(const std::string& path) {
   return OpenDataFile(path, O_WRONLY | O_CREAT, st).valid();
 }
 
-std::vector<RecordSlot> ReadRecordSlots(const std::string& path, const RecordFormat& format,
-                                        FileStatus* status, std::chrono::milliseconds patience) {
+FileStatus ReadRecordSlots(const std::string& path, const RecordFormat& format,
+                           const std::function<void(const RecordSlot&)>& visit,
+                           std::chrono::milliseconds patience) {
   ClearProblem();
+  if (format.length <= 0) return Failed(FileStatus::BadArgument, kBadArgument);
   FileStatus st = FileStatus::Ok;
-  std::vector<RecordSlot> slots;
-  if (format.length <= 0) {
-    st = Failed(FileStatus::BadArgument, kBadArgument);
-  } else if (Fd fd = OpenForReading(path, patience, st); fd.valid()) {
-    off_t size = 0;
-    std::string bytes;
-    st = CheckReadableSize(fd.get(), size);
-    if (st == FileStatus::Ok && !ReadBytes(fd.get(), bytes, size))
-      st = FailedReading(FileStatus::IoError);
-    if (st == FileStatus::Ok) {
-      try {
-        slots = RecordSlots(bytes, format);
-      } catch (const std::bad_alloc&) {
-        slots = {};
-        st = Failed(FileStatus::IoError, kNoMemory);
-      }
-    }
+  Fd fd = OpenForReading(path, patience, st);
+  if (!fd.valid()) return st;
+  off_t size = 0;
+  std::string bytes;
+  st = CheckReadableSize(fd.get(), size);
+  if (st != FileStatus::Ok) return st;
+  if (!ReadBytes(fd.get(), bytes, size)) return FailedReading(FileStatus::IoError);
+  fd = Fd();  // the lock is not needed while the bytes are sorted out
+  try {
+    ForEachSlot(bytes, format, visit);
+  } catch (const std::bad_alloc&) {
+    return Failed(FileStatus::IoError, kNoMemory);
   }
-  if (status) *status = st;
-  return slots;
+  return FileStatus::Ok;
 }
 
 std::vector<std::string> ReadAllRecords(const std::string& path, const RecordFormat& format,
                                         FileStatus* status, std::chrono::milliseconds patience) {
   std::vector<std::string> records;
-  for (RecordSlot& slot : ReadRecordSlots(path, format, status, patience))
-    if (slot.kind == RecordSlot::Kind::Record) records.push_back(std::move(slot.bytes));
+  const FileStatus st = ReadRecordSlots(
+      path, format,
+      [&records](const RecordSlot& slot) {
+        if (slot.kind == RecordSlot::Kind::Record) records.emplace_back(slot.bytes);
+      },
+      patience);
+  if (st != FileStatus::Ok) records.clear();
+  if (status) *status = st;
   return records;
 }
 
 AppendResult AppendRecord(const std::string& path, const std::string& record,
                           std::chrono::milliseconds patience,
-                          const std::function<bool(std::string_view)>& isRecord) {
+                          const std::function<bool(std::string_view)>& isRecord,
+                          const std::function<bool(std::string_view)>& isLikely) {
   ClearProblem();
   if (record.empty()) return Failed(FileStatus::BadArgument, kBadArgument);
   UnlockedWriteNotice notice(path);
   return AppendTo(path, FileBehind(path), record,
-                  RecordFormat(static_cast<int>(record.size()), isRecord), patience, notice);
+                  RecordFormat(static_cast<int>(record.size()), isRecord, {}, isLikely), patience,
+                  notice);
 }
 
 FileChange RecordsChange(const std::string& path, const RecordFormat& format,
                          std::function<bool(std::vector<std::string>&)> change,
                          const std::string& scratchPath) {
   if (!change) return {path, format, nullptr, scratchPath};
-  const SlotChange slotChange = [change = std::move(change)](const std::vector<RecordSlot>& slots,
-                                                             std::vector<std::string>& records) {
-    for (const RecordSlot& slot : slots)
-      if (Whole(slot)) records.push_back(slot.bytes);
-    return change(records);
-  };
-  return {path, format, slotChange, scratchPath};
-}
-
-FileChange SlotsKept(const std::string& path, const RecordFormat& format,
-                     std::function<bool(const RecordSlot&)> keep, const std::string& scratchPath,
-                     long* keptCount) {
-  if (keptCount) *keptCount = 0;
-  if (!keep) return {path, format, nullptr, scratchPath};
-  const SlotChange slotChange = [keep = std::move(keep), keptCount](
-                                    const std::vector<RecordSlot>& slots,
-                                    std::vector<std::string>& records) {
-    for (const RecordSlot& slot : slots)
-      if (Whole(slot) && keep(slot)) records.push_back(slot.bytes);
-    if (keptCount) *keptCount = static_cast<long>(records.size());
+  const SlotChange slotChange = [change = std::move(change), format](std::string_view bytes,
+                                                                     std::string& newBytes) {
+    std::vector<std::string> records;
+    ForEachSlot(bytes, format, [&records](const RecordSlot& slot) {
+      if (Whole(slot)) records.emplace_back(slot.bytes);
+    });
+    if (!change(records)) return false;
+    const auto length = static_cast<size_t>(format.length);
+    for (const std::string& r : records) {
+      // One of another length: a single byte, no whole number of records, fails the change (of
+      // records of one byte, none is made).
+      if (r.size() != length) {
+        newBytes.assign(length > 1 ? 1 : 0, ' ');
+        return length > 1;
+      }
+      newBytes += r;
+    }
     return true;
   };
   return {path, format, slotChange, scratchPath};
-}
-
-FileStatus ModifyRecords(const std::string& path, const RecordFormat& format,
-                         const std::function<bool(std::vector<std::string>&)>& change,
-                         const std::string& scratchPath, std::chrono::milliseconds patience) {
-  return ChangeFiles({RecordsChange(path, format, change, scratchPath)}, patience).status;
-}
-
-FileStatus RewriteRecords(const std::string& path, const RecordFormat& format,
-                          const std::function<bool(const RecordSlot&)>& keep,
-                          const std::string& scratchPath, long* keptCount,
-                          std::chrono::milliseconds patience) {
-  long kept = 0;
-  const FileStatus st =
-      ChangeFiles({SlotsKept(path, format, keep, scratchPath, &kept)}, patience).status;
-  if (keptCount) *keptCount = st == FileStatus::Ok ? kept : 0;
-  return st;
 }
 
 void SetLockRefusedNotice(std::function<void(const std::string& path)> notice) {

@@ -50,11 +50,12 @@ namespace vb {
 // Creates an empty file when none exists; an existing file is left as it is.
 bool CreateIfMissing(const std::string& path);
 
-// The file's slots (RecordSlots), read under a shared lock. A missing file gives none with status
-// Missing; a failure gives none with its status (Refused for a file beyond kLargestDataFile).
-std::vector<RecordSlot> ReadRecordSlots(const std::string& path, const RecordFormat& format,
-                                        FileStatus* status = nullptr,
-                                        std::chrono::milliseconds patience = kDefaultLockPatience);
+// Reads the file under a shared lock and calls `visit` with each of its slots (ForEachSlot; their
+// bytes are views of the file's, valid during the call). A missing file gives none and Missing; a
+// failure gives none and its status (Refused for a file beyond kLargestDataFile).
+FileStatus ReadRecordSlots(const std::string& path, const RecordFormat& format,
+                           const std::function<void(const RecordSlot&)>& visit,
+                           std::chrono::milliseconds patience = kDefaultLockPatience);
 
 // Every record (the slots of kind Record), in file order, read under a shared lock.
 std::vector<std::string> ReadAllRecords(const std::string& path, const RecordFormat& format,
@@ -63,20 +64,23 @@ std::vector<std::string> ReadAllRecords(const std::string& path, const RecordFor
 
 // Appends `record` (its length is the record length) at the first place after the file's end where
 // a record belongs: opens or creates the file in append mode, takes the exclusive lock, deals with
-// a partial last record (see the top of this file; `isRecord` is the file's check, if it has one;
-// only the file's last bytes are read for it, so an append costs the same on any size of file),
-// writes the record with one write, flushes it to disk, unlocks.
+// a partial last record (see the top of this file; `isRecord` and `isLikely` are the file's
+// checks, if it has them: RecordFormat; only the file's last bytes are read for it, so an append
+// costs the same on any size of file), writes the record with one write, flushes it to disk,
+// unlocks.
 AppendResult AppendRecord(const std::string& path, const std::string& record,
                           std::chrono::milliseconds patience = kDefaultLockPatience,
-                          const std::function<bool(std::string_view)>& isRecord = nullptr);
+                          const std::function<bool(std::string_view)>& isRecord = nullptr,
+                          const std::function<bool(std::string_view)>& isLikely = nullptr);
 
-// The new file's records made from the old file's slots; false for no change.
-using SlotChange =
-    std::function<bool(const std::vector<RecordSlot>& slots, std::vector<std::string>& records)>;
+// The new file's bytes (whole records of the file's length) made from the old file's bytes; false
+// for no change.
+using SlotChange = std::function<bool(std::string_view bytes, std::string& newBytes)>;
 
-// One file of ChangeFiles: its new records come from `change`, and its new file is written under a
-// scratch name of its own made from `scratchPath` (default: path + ".new"; see scratch_file.h), so
-// it must lie in the same folder or at least on the same file system.
+// One file of ChangeFiles: its new bytes come from `change` (which finds the old file's slots with
+// ForEachSlot and `format`), and its new file is written under a scratch name of its own made from
+// `scratchPath` (default: path + ".new"; see scratch_file.h), so it must lie in the same folder or
+// at least on the same file system.
 struct FileChange {
   std::string path;
   RecordFormat format;
@@ -85,15 +89,11 @@ struct FileChange {
 };
 
 // A change of every whole slot (records and Unknown slots; fragments are dropped) as a list that
-// `change` edits (each record must keep the record length).
+// `change` edits (each record must keep the record length; one of another length fails the change
+// with BadArgument).
 FileChange RecordsChange(const std::string& path, const RecordFormat& format,
                          std::function<bool(std::vector<std::string>&)> change,
                          const std::string& scratchPath = "");
-// A change keeping, in file order, the whole slots for which `keep` returns true. `keptCount`
-// (when given) receives how many were kept; it must outlive the change.
-FileChange SlotsKept(const std::string& path, const RecordFormat& format,
-                     std::function<bool(const RecordSlot&)> keep,
-                     const std::string& scratchPath = "", long* keptCount = nullptr);
 
 // What ChangeFiles did: `placed` new files are in place (the first ones of the list); when the
 // status is not Ok, the file at `failed` is the one that failed, and LastFileProblem says why.
@@ -107,22 +107,13 @@ struct FilesChanged {
 // so that two such calls never wait for each other crosswise), reads each (a missing file is
 // created empty), lets each change make its new records, writes every new file, and only then
 // renames them over the old ones one after another, in list order. A failure before the first
-// rename changes nothing. When any change returns false nothing is written and the result is Ok.
+// rename changes nothing. When any change returns false nothing is written and the result is Ok;
+// new bytes that are no whole number of records fail with BadArgument.
 // A path that is a symbolic link is changed where it points (a link to nothing: created there),
 // the scratch file going beside that file, so that the link stays; only links that OpenDataFile
 // follows (file_io.h) are followed, and a file beyond kLargestDataFile is refused.
 FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
                          std::chrono::milliseconds patience = kDefaultLockPatience);
-
-// ChangeFiles of one file: RecordsChange and SlotsKept.
-FileStatus ModifyRecords(const std::string& path, const RecordFormat& format,
-                         const std::function<bool(std::vector<std::string>&)>& change,
-                         const std::string& scratchPath = "",
-                         std::chrono::milliseconds patience = kDefaultLockPatience);
-FileStatus RewriteRecords(const std::string& path, const RecordFormat& format,
-                          const std::function<bool(const RecordSlot&)>& keep,
-                          const std::string& scratchPath = "", long* keptCount = nullptr,
-                          std::chrono::milliseconds patience = kDefaultLockPatience);
 
 // Called, after the call has finished, with the path of every file that an append wrote without
 // a lock because the folder refused both an fcntl lock and a lock file; nullptr for none.

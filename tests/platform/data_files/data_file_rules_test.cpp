@@ -19,6 +19,7 @@
 #include "platform/data_files/recordfile.h"
 #include "support/file_bytes.h"
 #include "support/hang_guard.h"
+#include "support/slot_changes.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ std::vector<RulesCall> RulesCalls() {
            }},
           {"erase",
            [](const std::string& path) {
-             return vb::RewriteRecords(
+             return testing_support::KeepSlots(
                  path, 25, [](const vb::RecordSlot&) { return false; }, "", nullptr,
                  std::chrono::milliseconds(0));
            }},

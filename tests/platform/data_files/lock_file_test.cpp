@@ -30,6 +30,7 @@
 #include "platform/data_files/scratch_file.h"
 #include "support/file_bytes.h"
 #include "support/idle_child.h"
+#include "support/slot_changes.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ class LockFileTest : public ::testing::Test {
     return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
   }
   static FileStatus EraseA2(const std::string& path, std::chrono::milliseconds patience) {
-    return vb::RewriteRecords(
+    return testing_support::KeepSlots(
         path, kLockRecLen, [](const vb::RecordSlot& r) { return r.bytes != LockRec('A', 2); }, "",
         nullptr, patience);
   }
@@ -290,7 +291,7 @@ TEST_F(LockFileTest, ALiveStationsLockFileIsNotTakenOverThroughALongStep) {
       if (::write(atStep[1], "s", 1) != 1) ::_exit(2);
       std::this_thread::sleep_for(kTestStaleAge * 2);
     });
-    ::_exit(vb::RewriteRecords(Data(), kLockRecLen,
+    ::_exit(testing_support::KeepSlots(Data(), kLockRecLen,
                                [](const vb::RecordSlot& r) {
                                  return r.bytes != LockRec('X', 1);
                                }) == FileStatus::Ok

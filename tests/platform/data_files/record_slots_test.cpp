@@ -18,7 +18,9 @@ bool IsRecord(std::string_view b) {
   return b.size() == kSlotLen && letter(b[0]) && (letter(b[1]) || digit(b[1])) &&
          std::all_of(b.begin() + 2, b.end(), digit);
 }
-const vb::RecordFormat kFormat(kSlotLen, IsRecord, vb::OwnerField{4, 2});
+// Of two overlapping windows, the one of kind 98 or 99 (characters 13-14) is the likelier.
+bool IsLikely(std::string_view b) { return b.substr(12, 2) == "99" || b.substr(12, 2) == "98"; }
+const vb::RecordFormat kFormat(kSlotLen, IsRecord, vb::OwnerField{4, 2}, IsLikely);
 
 std::string SlotRecord(int owner, int n = 1) {
   char buf[32];
@@ -53,6 +55,9 @@ TEST(RecordSlotsTest, EverySlotLiesInStepAndSaysWhoseItIs) {
   const std::string r1 = SlotRecord(1), r2 = SlotRecord(2), torn = SlotRecord(2, 9).substr(0, 20);
   const std::string endsInBlank = With(SlotRecord(3), 24, " "), blankInside = With(SlotRecord(4), 14, " ");
   const std::string datedBlank = With(SlotRecord(2), 8, " ");
+  const std::string r2of29 = With(r2, 6, "010229");
+  const std::string twoLetters = With(SlotRecord(2), 0, "ZZ");
+  const std::string digitFirst = With(SlotRecord(3), 0, "70");
   struct Row {
     const char* what;
     std::string bytes;
@@ -78,8 +83,22 @@ TEST(RecordSlotsTest, EverySlotLiesInStepAndSaysWhoseItIs) {
       {"a torn record at the end after another shape", r1 + datedBlank + torn,
        "R0:1 U25:2 F50/20:2"},
       {"records shifted by a torn one", r1 + torn + r2 + r1, "R0:1 F25/20:2 R45:2 R70:1"},
-      // "K" followed by a record passes the check too; records never overlap: the later one is it.
+      // "K" and the first 24 bytes of a record pass the check too, in step; the record is likelier.
       {"a torn letter before a record", r1 + "K" + r2, "R0:1 F25/1:- R26:2"},
+      // A record of two letters and the first byte after it pass the check when that byte is a
+      // digit: the record in step is read in its place, whatever follows it.
+      {"two letters, then a digit", twoLetters + digitFirst, "R0:2 U25:3"},
+      {"two letters, then a digit, then a record", twoLetters + digitFirst + r1,
+       "R0:2 U25:3 R50:1"},
+      {"two letters, then a torn digit", twoLetters + "7", "R0:2 F25/1:-"},
+      {"two letters after a torn record", r1 + torn + twoLetters + digitFirst,
+       "R0:1 F25/20:2 R45:2 U70:3"},
+      // Where both are as likely, the one in step is read: "K" before a record dated in a year
+      // ending in 9 reads as a record of its own (its first 24 bytes), and its last byte is left.
+      {"a torn letter before a record of 2029", r1 + "K" + r2of29, "R0:1 R25:90 F50/1:-"},
+      // Where neither is in step (after a torn record), the later one: a torn write's start runs
+      // on into the record after it.
+      {"a torn letter after a torn record", r1 + torn + "K" + r2of29, "R0:1 F25/21:2 R46:2"},
       {"owner fields read as numbers", With(r1, 4, " 7") + With(r1, 4, "3x") + With(r1, 4, "x3"),
        "U0:7 U25:3 U50:0"},
   };

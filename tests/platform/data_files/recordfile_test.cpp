@@ -27,6 +27,7 @@
 #include "support/file_size_limit.h"
 #include "support/hang_guard.h"
 #include "support/idle_child.h"
+#include "support/slot_changes.h"
 
 namespace {
 
@@ -242,8 +243,8 @@ TEST_F(RecordFileTest, MissingFileIsDistinguishable) {
   FileStatus st = FileStatus::Ok;
   EXPECT_TRUE(vb::ReadAllRecords(path, kLen, &st).empty());
   EXPECT_EQ(st, FileStatus::Missing);
-  EXPECT_TRUE(vb::ReadRecordSlots(path, kLen, &st).empty());
-  EXPECT_EQ(st, FileStatus::Missing);
+  EXPECT_EQ(vb::ReadRecordSlots(path, kLen, [](const vb::RecordSlot&) { ADD_FAILURE(); }),
+            FileStatus::Missing);
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path))) << "reading must not create it";
 
   WriteFileBytes(path, "");
@@ -281,7 +282,7 @@ TEST_F(RecordFileTest, OtherRecordLengths) {
 
 // ---- rewriting --------------------------------------------------------------------------------
 
-TEST_F(RecordFileTest, RewriteRecordsKeepsOrderAndPermissions) {
+TEST_F(RecordFileTest, AChangeKeepingSlotsKeepsOrderAndPermissions) {
   const std::string path = PathOf("RECORDS.DAT");
   const std::string scratch = PathOf("RECORDS.TMP");
   WriteFileBytes(path, Rec('A', 1) + Rec('B', 2) + Rec('A', 3) + Rec('B', 4) + "xx");
@@ -289,7 +290,7 @@ TEST_F(RecordFileTest, RewriteRecordsKeepsOrderAndPermissions) {
 
   long kept = -1;
   ASSERT_EQ(
-      vb::RewriteRecords(
+      testing_support::KeepSlots(
           path, kLen, [](const vb::RecordSlot& r) { return r.bytes[0] != 'B'; }, scratch, &kept),
       FileStatus::Ok);
   EXPECT_EQ(kept, 2);
@@ -300,18 +301,18 @@ TEST_F(RecordFileTest, RewriteRecordsKeepsOrderAndPermissions) {
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(scratch)));  // it became the file
 
   // Default scratch name; keeping nothing leaves an empty file.
-  ASSERT_EQ(vb::RewriteRecords(path, kLen, [](const vb::RecordSlot&) { return false; }),
+  ASSERT_EQ(testing_support::KeepSlots(path, kLen, [](const vb::RecordSlot&) { return false; }),
             FileStatus::Ok);
   EXPECT_EQ(FileBytes(path), "");
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"RECORDS.DAT"});
 }
 
 // What `change` makes of the records is the new file; false leaves the file as it was.
-TEST_F(RecordFileTest, ModifyRecordsReplacesContents) {
+TEST_F(RecordFileTest, ARecordsChangeReplacesContents) {
   const std::string path = PathOf("STUDENTS.DAT");
   WriteFileBytes(path, Rec('S', 1) + Rec('S', 2) + Rec('S', 3) + "tail");
   std::vector<std::string> seen;
-  ASSERT_EQ(vb::ModifyRecords(
+  ASSERT_EQ(testing_support::ChangeRecords(
                 path, kLen,
                 [&](std::vector<std::string>& records) {
                   seen = records;
@@ -326,9 +327,9 @@ TEST_F(RecordFileTest, ModifyRecordsReplacesContents) {
     records.clear();
     return false;
   };
-  ASSERT_EQ(vb::ModifyRecords(path, kLen, unchanged), FileStatus::Ok);
+  ASSERT_EQ(testing_support::ChangeRecords(path, kLen, unchanged), FileStatus::Ok);
   EXPECT_EQ(FileBytes(path), Rec('S', 1) + Rec('S', 3));
-  EXPECT_EQ(vb::ModifyRecords(path, kLen,
+  EXPECT_EQ(testing_support::ChangeRecords(path, kLen,
                               [](std::vector<std::string>& records) {
                                 records.push_back("short");
                                 return true;
@@ -340,7 +341,8 @@ TEST_F(RecordFileTest, ModifyRecordsReplacesContents) {
     records = {Rec('N', 1)};
     return true;
   };
-  ASSERT_EQ(vb::ModifyRecords(PathOf("new.dat"), kLen, replace), FileStatus::Ok);  // created
+  // A missing file is created.
+  ASSERT_EQ(testing_support::ChangeRecords(PathOf("new.dat"), kLen, replace), FileStatus::Ok);
   EXPECT_EQ(FileBytes(PathOf("new.dat")), Rec('N', 1));
   QStringList files = QDir(dir_.path()).entryList(QDir::Files);
   files.sort();
@@ -378,14 +380,14 @@ TEST_F(RecordFileTest, FailedRewriteLeavesTheOldFileAsItWas) {
     std::string why;
     {
       const testing_support::FileSizeLimit limit(c.sizeLimit);
-      st = vb::ModifyRecords(
+      st = testing_support::ChangeRecords(
           path, kLen,
           [](std::vector<std::string>& records) {
             records = {Rec('N', 1)};
             return true;
           },
           c.scratch);
-      rewritten = vb::RewriteRecords(
+      rewritten = testing_support::KeepSlots(
           path, kLen, [](const vb::RecordSlot&) { return true; }, c.scratch);
       why = vb::LastFileProblem();
     }
@@ -502,9 +504,8 @@ TEST_F(RecordFileTest, AppendsDuringRewritesAreKept) {
   const auto giveUp = std::chrono::steady_clock::now() + testing_support::kHangGuard;
   for (int i = 0; i < 100 || FileBytes(path).size() < 350 * kLen; ++i) {
     const std::string gone = Rec('X', i % 50);
-    ASSERT_EQ(
-        vb::RewriteRecords(path, kLen, [&](const vb::RecordSlot& r) { return r.bytes != gone; }),
-        FileStatus::Ok);
+    const auto keep = [&gone](const vb::RecordSlot& r) { return r.bytes != gone; };
+    ASSERT_EQ(testing_support::KeepSlots(path, kLen, keep), FileStatus::Ok);
     ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the appender stalled";
   }
   ::close(stop[1]);
@@ -548,14 +549,13 @@ TEST_F(RecordFileTest, ExclusiveLockElsewhereMakesEveryCallGiveUp) {
        }},
       {"read slots",
        [&] {
-         FileStatus st;
-         vb::ReadRecordSlots(path, kLen, &st, kPatience);
-         return st;
+         return vb::ReadRecordSlots(path, kLen, [](const vb::RecordSlot&) {}, kPatience);
        }},
-      {"rewrite", [&] { return vb::RewriteRecords(path, kLen, keepAll, "", nullptr, kPatience); }},
+      {"rewrite",
+       [&] { return testing_support::KeepSlots(path, kLen, keepAll, "", nullptr, kPatience); }},
       {"modify",
        [&] {
-         return vb::ModifyRecords(
+         return testing_support::ChangeRecords(
              path, kLen, [](std::vector<std::string>&) { return true; }, "", kPatience);
        }},
   };
@@ -644,7 +644,7 @@ TEST_F(RecordFileTest, WhereNoLockFileCanBeMadeAppendsGoOnAndChangesAreRefused) 
     const LockSeam seam(true, [&](const std::string&) { noticed = true; });
     if (vb::AppendRecord(path, Rec('B', 1)) != FileStatus::Ok) ::_exit(1);
     if (!noticed) ::_exit(2);
-    if (vb::RewriteRecords(path, kLen, [](const vb::RecordSlot&) { return false; }) !=
+    if (testing_support::KeepSlots(path, kLen, [](const vb::RecordSlot&) { return false; }) !=
         FileStatus::CannotOpen)
       ::_exit(3);
     if (vb::LastFileProblem() !=
@@ -653,7 +653,7 @@ TEST_F(RecordFileTest, WhereNoLockFileCanBeMadeAppendsGoOnAndChangesAreRefused) 
       ::_exit(4);
     // Where fcntl locks work, the change gets as far as its new file, which cannot be made there.
     vb::SetLocksRefusedForTesting(false);
-    if (vb::RewriteRecords(path, kLen, [](const vb::RecordSlot&) { return false; }) !=
+    if (testing_support::KeepSlots(path, kLen, [](const vb::RecordSlot&) { return false; }) !=
         FileStatus::CannotOpen)
       ::_exit(5);
     ::_exit(vb::LastFileProblem() ==
@@ -731,8 +731,14 @@ TEST_F(RecordFileTest, ChangeFilesPutsNothingInPlaceUntilEveryNewFileIsWritten) 
     const LockSeam seam(row.locksRefused, nullptr);
     vb::SetFileStepHookForTesting(row.hook);
     const std::vector<vb::FileChange> changes = {
-        vb::SlotsKept(first, kLen, [](const vb::RecordSlot& r) { return r.bytes != Rec('A', 2); },
-                      PathOf("RECORDS.TMP")),
+        {first, kLen,
+         [](std::string_view bytes, std::string& newBytes) {
+           vb::ForEachSlot(bytes, kLen, [&newBytes](const vb::RecordSlot& r) {
+             if (r.bytes != Rec('A', 2)) newBytes += r.bytes;
+           });
+           return true;
+         },
+         PathOf("RECORDS.TMP")},
         vb::RecordsChange(
             second, kLen,
             [&row](std::vector<std::string>& records) {
@@ -777,7 +783,7 @@ pid_t StartKilledStation(const std::string& path, char tag) {
     vb::AppendRecord(path, Rec(tag, i), 10s);
     const std::string gone = Rec(tag, i - 2);
     if (i % 3 == 2)
-      vb::RewriteRecords(
+      testing_support::KeepSlots(
           path, kLen, [&gone](const vb::RecordSlot& r) { return r.bytes != gone; }, "", nullptr,
           10s);
   }
@@ -805,7 +811,7 @@ TEST_F(RecordFileTest, AStationKilledAnywhereLeavesNothingPartialBehind) {
       ASSERT_EQ(::waitpid(station, &status, 0), station);
 
       ASSERT_EQ(vb::AppendRecord(path, Rec('Z', 0)), FileStatus::Ok) << vb::LastFileProblem();
-      ASSERT_EQ(vb::RewriteRecords(path, kLen, [](const vb::RecordSlot&) { return true; }),
+      ASSERT_EQ(testing_support::KeepSlots(path, kLen, [](const vb::RecordSlot&) { return true; }),
                 FileStatus::Ok)
           << vb::LastFileProblem();
       const std::string bytes = FileBytes(path);

@@ -21,6 +21,7 @@
 
 #include "platform/data_files/recordfile.h"
 #include "support/file_bytes.h"
+#include "support/slot_changes.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ const std::string kKeptAfterErase = KeptRec('A', 1) + KeptRec('A', 3);
 
 // Erases the B records, as an erase of one student does.
 FileStatus KeptErase(const std::string& path, const std::string& scratch) {
-  return vb::RewriteRecords(
+  return testing_support::KeepSlots(
       path, kKeptLen, [](const vb::RecordSlot& s) { return s.bytes[0] != 'B'; }, scratch);
 }
 
@@ -107,13 +108,13 @@ std::vector<LinkedChange> LinkedChanges() {
       {"an erase of one student", KeptErase, kKeptAfterErase},
       {"an erase of all",
        [](const std::string& path, const std::string& scratch) {
-         return vb::RewriteRecords(
+         return testing_support::KeepSlots(
              path, kKeptLen, [](const vb::RecordSlot&) { return false; }, scratch);
        },
        ""},
       {"a roster change",
        [](const std::string& path, const std::string& scratch) {
-         return vb::ModifyRecords(
+         return testing_support::ChangeRecords(
              path, kKeptLen,
              [](std::vector<std::string>& records) {
                records[1] = KeptRec('N', 2);

@@ -18,6 +18,7 @@
 
 #include "platform/data_files/recordfile.h"
 #include "support/idle_child.h"
+#include "support/slot_changes.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST_F(ScratchFileTest, ALeftoverIsNeverWaitedForAndGoesOnceStale) {
         }
 
         const auto start = std::chrono::steady_clock::now();
-        const FileStatus st = vb::RewriteRecords(
+        const FileStatus st = testing_support::KeepSlots(
             path, kScratchLen, [](const vb::RecordSlot& r) { return r.bytes[0] != 'B'; },
             PathOf(change.base), nullptr, kPatience);
         const auto took = std::chrono::steady_clock::now() - start;
