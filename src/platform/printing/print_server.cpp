@@ -730,6 +730,10 @@ Submission SubmitPdf(const std::string& printer, const std::string& title, const
     job = ippGetInteger(id, 0);
   }
   RunStepHook(Step::JobCreated);
+  if (!handover->Going()) {  // given up meanwhile: the job is not to wait for a document
+    CancelJob(printer, job, handover);
+    return noAnswer(Outcome::NoAnswer, Ending::Silent);
+  }
 
   ipp_t* request = PrinterRequest(IPP_OP_SEND_DOCUMENT, printer);
   ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);

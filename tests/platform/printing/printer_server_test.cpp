@@ -399,6 +399,34 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
   }
 }
 
+// The printer is looked up and the server gives no answer it can be read by: the notice says what
+// happened instead, never a success code.
+TEST_F(PrinterServerTest, ALookUpWithoutAnAnswerSaysWhatHappened) {
+  using Act = PrintRelay::Act;
+  const struct {
+    PrintRelay::Fault fault;
+    std::string happened;
+  } cases[] = {
+      {{1, PrintRelay::Moment::AfterRequest, Act::Close, {}}, "the print server closed the connection"},
+      {{1, PrintRelay::Moment::InsteadOfGoAhead, Act::Reset, {}},
+       "the print server closed the connection"},
+      {{1, PrintRelay::Moment::InsteadOfGoAhead, Act::Say, "NOT HTTP AT ALL\r\n\r\n"},
+       "the print server's answer could not be read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.happened);
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    PrintRelay relay(server.Socket());
+    ASSERT_EQ(relay.Problem(), "");
+    relay.Strike(c.fault);
+    vb::Printer printer(Folder(), "report");
+    EXPECT_TRUE(printer.PrintsToPdf());
+    EXPECT_EQ(printer.Notice(),
+              "The printer " + server.Queue() + " could not be reached: " + c.happened + ".");
+  }
+}
+
 // On paper that holds a page only in a font too small to read, the document is not printed: it is
 // the PDF a computer without a printer makes, and the notice names the printer and its paper. A
 // line outside the printable area names them too.
