@@ -227,7 +227,8 @@ void PrintRelay::Run() {
       if (released_) {
         for (auto& pair : pairs) {
           pair->holding = false;
-          if (pair->program >= 0 && !pair->held.empty()) SendAll(pair->program, pair->held.data(), pair->held.size());
+          if (pair->program >= 0 && !pair->held.empty())
+            SendAll(pair->program, pair->held.data(), pair->held.size());
           pair->held.clear();
         }
       }

@@ -163,7 +163,9 @@ struct Answer {
   http_status_t http = HTTP_STATUS_ERROR;  // Answered: the HTTP status
   Ipp ipp;                                 // Answered with HTTP OK: the server's IPP answer
 
-  ipp_status_t Status() const { return ipp ? ippGetStatusCode(ipp.get()) : IPP_STATUS_ERROR_INTERNAL; }
+  ipp_status_t Status() const {
+    return ipp ? ippGetStatusCode(ipp.get()) : IPP_STATUS_ERROR_INTERNAL;
+  }
   bool Took() const { return ending == Ending::Answered && ipp && Succeeded(Status()); }
   bool NotFound() const {
     return ending == Ending::Answered &&
@@ -476,7 +478,8 @@ std::optional<int> JobOfUuid(const std::string& printer, const std::string& uuid
   if (!answer.Took()) return 0;
   int id = 0;
   bool match = false;
-  for (ipp_attribute_t* attr = ippFirstAttribute(answer.ipp.get());; attr = ippNextAttribute(answer.ipp.get())) {
+  ipp_t* jobs = answer.ipp.get();
+  for (ipp_attribute_t* attr = ippFirstAttribute(jobs);; attr = ippNextAttribute(jobs)) {
     const char* name = attr ? ippGetName(attr) : nullptr;
     if (!attr || !name) {  // the end of a job's attributes
       if (match && id > 0) return id;
@@ -503,8 +506,8 @@ void CancelUnansweredJob(std::shared_ptr<Connection> first, const std::string& p
       }
       const Answer late = ReadAnswer(*first);
       if (late.ending == Ending::Answered) {
-        ipp_attribute_t* id = late.Took() ? ippFindAttribute(late.ipp.get(), "job-id", IPP_TAG_INTEGER)
-                                          : nullptr;
+        ipp_attribute_t* id =
+            late.Took() ? ippFindAttribute(late.ipp.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
         if (id) CancelJob(printer, ippGetInteger(id, 0), handover);
         if (id || !late.Took()) return;
       }
@@ -555,7 +558,8 @@ DefaultPrinter FindDefaultPrinter() {
   const auto failed = [&](const Answer& answer) {
     if (answer.ending == Ending::Silent) return fail(Outcome::NoAnswer, who() + " did not answer.");
     if (answer.ending != Ending::Answered)
-      return fail(Outcome::Unreachable, who() + " could not be reached: " + InPlaceOfAnswer(answer.ending) + ".");
+      return fail(Outcome::Unreachable,
+                  who() + " could not be reached: " + InPlaceOfAnswer(answer.ending) + ".");
     if (answer.Took()) {
       return fail(Outcome::Unreachable,
                   who() + " could not be reached: " + InPlaceOfAnswer(Ending::Unreadable) + ".");
@@ -587,7 +591,8 @@ DefaultPrinter FindDefaultPrinter() {
   ipp_t* request = PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, found.name);
   static const char* const wanted[] = {"printer-name", "printer-type", "member-names",
                                        "media-col-default"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr,
+                wanted);
   const Answer answer = Exchange(server, request, "/");
   if (answer.NotFound()) {
     return fail(Outcome::Unreachable, who() + " could not be reached: the print server at " +
@@ -707,7 +712,8 @@ Submission SubmitPdf(const std::string& printer, const std::string& title, const
   ipp_t* create = PrinterRequest(IPP_OP_CREATE_JOB, printer);
   ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
   ippAddString(create, IPP_TAG_JOB, IPP_TAG_URI, "job-uuid", nullptr, uuid);
-  GoAhead creating = SendOnGoAhead(*server, create, resource, 0, [&] { return handover->BeginJob(); });
+  GoAhead creating =
+      SendOnGoAhead(*server, create, resource, 0, [&] { return handover->BeginJob(); });
   ippDelete(create);
   if (creating.state == GoAheadState::Withheld ||
       (creating.state == GoAheadState::Refused && creating.answer.ending == Ending::Silent))

@@ -141,7 +141,8 @@ Printer::Printer(const std::string& pdfFolder, const std::string& pdfName, Targe
   bool paperUnknown = false;
   if (target == Target::DefaultPrinterOrPdf) {
     auto found = std::make_shared<print_server::DefaultPrinter>();
-    if (!RunWhileBusy([found] { *found = print_server::FindDefaultPrinter(); }, print_server::WaitWindow())) {
+    if (!RunWhileBusy([found] { *found = print_server::FindDefaultPrinter(); },
+                      print_server::WaitWindow())) {
       notice_ = "The print server did not answer.";
     } else if (found->outcome == print_server::Outcome::Ok) {
       printerName_ = found->name;
