@@ -350,8 +350,9 @@ struct GoAhead {
 // request, but only once the server has said to go ahead (HTTP's 100 Continue): a stopped server
 // keeps what it was sent and acts on it when it runs again, long after the user was told it did
 // not answer, and a head alone it cannot act on. Withheld: `mayGo` said no once the go-ahead came,
-// and nothing followed the head. A server that asks who is printing is told, as the client library
-// tells it, and asked again; an answer in place of the go-ahead is read, for its words.
+// and nothing followed the head. A server that asks who is printing, or for encryption, gets it,
+// as the client library gives it, and is asked again; an answer in place of the go-ahead is read,
+// for its words.
 GoAhead SendOnGoAhead(Connection& server, ipp_t* request, const std::string& resource,
                       std::size_t extra, const std::function<bool()>& mayGo) {
   http_t* http = server.get();
@@ -370,6 +371,10 @@ GoAhead SendOnGoAhead(Connection& server, ipp_t* request, const std::string& res
     if (!httpWait(http, patienceMs)) return result;  // silent
     const http_status_t status = httpUpdate(http);
     if (status == HTTP_STATUS_CONTINUE) break;
+    if (status == HTTP_STATUS_UPGRADE_REQUIRED && attempt == 0) {  // a server that wants TLS
+      httpFlush(http);
+      if (httpEncryption(http, HTTP_ENCRYPTION_REQUIRED) == 0) continue;
+    }
     if (status != HTTP_STATUS_UNAUTHORIZED) {
       result.answer = ReadBody(server, status);
       // A server that says yes before it has the request has not read it.
