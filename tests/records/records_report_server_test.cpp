@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/printing/print_server.h"
 #include "records/lesson_titles.h"
 #include "records/records_report.h"
 #include "support/pdf_text.h"
+#include "support/print_relay.h"
 #include "support/print_server.h"
 #include "support/records_fixture.h"
 
@@ -259,8 +262,8 @@ TEST_F(RecordsReportServerTest, PaperTooSmallForALegiblePageSavesTheReportAndSay
        1, nullptr},
       {"A5, an inch and a half all round", PrinterDescription("A5", 420, 595, 108, 108), 0, 0, 0,
        "A5 with margins of 1.5 in"},
-      {"a 2 x 1 in label", PrinterDescription("Label", 144, 72, 18, 18), 0, 0, 0,
-       "2 x 1 in with margins of 0.25 in"},
+      {"a 2 x 1 in label", PrinterDescription("Label", 144, 72, 4, 4), 0, 0, 0,
+       "2 x 1 in with margins of 0.06 in"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -298,6 +301,136 @@ TEST_F(RecordsReportServerTest, PaperTooSmallForALegiblePageSavesTheReportAndSay
         ASSERT_FALSE(pages[p].empty());
         EXPECT_EQ(pages[p][0].text.substr(0, 26), "STUDENT RECORDS: Ann Baker");
         for (const PdfTextLine& line : pages[p]) {
+          EXPECT_TRUE(PdfLineInside(line, area)) << line.text;
+          EXPECT_GE(line.points, 6) << line.text;
+        }
+      }
+    }
+    EXPECT_EQ(FileNames(), kDataFiles);
+  }
+}
+
+// The network drops the connection, or the server's answer cannot be read, once the whole report
+// has gone to the server: the server has it and prints it, once. The user is not asked to turn the
+// printer on (OK would send it again); the message says what happened, that it may still print
+// and where the report was saved.
+TEST_F(RecordsReportServerTest, AReportTheServerHadWholeIsNotSentAgain) {
+  using Act = PrintRelay::Act;
+  const std::string closed = "the print server closed the connection";
+  for (const auto& [act, happened] :
+       {std::pair{Act::Close, closed}, std::pair{Act::Reset, closed},
+        std::pair{Act::Say, std::string("the print server's answer could not be read")}}) {
+    SCOPED_TRACE(happened);
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    PrintRelay relay(server.Socket());
+    ASSERT_EQ(relay.Problem(), "");
+    // The requests: 1 looks the printer up, 2 makes the job, 3 sends the report.
+    relay.Strike({3, PrintRelay::Moment::AfterRequest, act, "NOT HTTP AT ALL\r\n\r\n"});
+    ScriptedUser user;
+    AnswerMessage(user, kPrintTitle, kAlign, "OK");
+    AnswerMessage(user, kPrintTitle,
+                  QString::fromStdString("The printer " + server.Queue() + " did not answer (" +
+                                         happened +
+                                         "); it may still print the report when it does. The "
+                                         "report was also saved in the file " +
+                                         PathOf(kFile) + "."),
+                  "OK");
+    Print(user);
+    const std::vector<QByteArray> printed = server.Documents(1);
+    ASSERT_EQ(printed.size(), 1u) << server.Log();
+    EXPECT_EQ(PdfPages(printed[0]), 2);
+    EXPECT_EQ(PdfPages(QByteArray::fromStdString(ReadFile(kFile))), 2);
+    EXPECT_EQ(server.JobCount(), 1);
+    const std::vector<int> operations = relay.Operations();
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), 0x0005), 1) << "one job made";
+    QFile::remove(QString::fromStdString(PathOf(kFile)));
+  }
+}
+
+// A server that answers in place of its go-ahead for the job (nothing of the job has reached it):
+// the user is told what it said, or what happened instead, and asked to turn the printer on; OK
+// sends the report, once.
+TEST_F(RecordsReportServerTest, WhatTheServerSaidInPlaceOfItsGoAheadIsShown) {
+  using Act = PrintRelay::Act;
+  const struct {
+    Act act;
+    QByteArray words;
+    std::string shown;
+  } cases[] = {
+      {Act::Say, testing_support::IppAnswer(0x0506, "fake server says no"), "fake server says no."},
+      {Act::Say, "NOT HTTP AT ALL\r\n\r\n", "the print server's answer could not be read."},
+      {Act::Close, {}, "the print server closed the connection."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    PrintRelay relay(server.Socket());
+    ASSERT_EQ(relay.Problem(), "");
+    relay.Strike({2, PrintRelay::Moment::InsteadOfGoAhead, c.act, c.words});
+    ScriptedUser user;
+    AnswerMessage(user, kPrintTitle, kAlign, "OK");
+    AnswerMessage(user, "Lumareth",
+                  QString::fromStdString("The printer " + server.Queue() +
+                                         " did not take the document: " + c.shown) +
+                      "\n" + kNotReady,
+                  "OK");
+    Print(user);
+    const std::vector<QByteArray> printed = server.Documents(1);
+    ASSERT_EQ(printed.size(), 1u) << server.Log();
+    EXPECT_EQ(server.JobCount(), 1);
+    EXPECT_EQ(FileNames(), kDataFiles);
+  }
+}
+
+// A class of printers prints on whichever of them is free: the report is laid out for their
+// paper, and refused, as on such a printer itself, where that paper is too small; where their
+// paper cannot be read the report is saved, and the message says why.
+TEST_F(RecordsReportServerTest, AClassIsLaidOutForItsPrintersPaper) {
+  const std::string kClass = "Lumareth_Class";
+  const struct {
+    const char* what;
+    QByteArray description;  // empty: a printer that does not say
+    const char* message;     // nullptr: printed; $F stands for the file
+  } cases[] = {
+      {"A5, half an inch all round", PrinterDescription("A5", 420, 595, 36, 36), nullptr},
+      {"A5, an inch and a half all round", PrinterDescription("A5", 420, 595, 108, 108),
+       "The paper of the printer Lumareth_Class (A5 with margins of 1.5 in) is too small for the "
+       "report. The report was saved in the file $F."},
+      {"a printer that does not say", {},
+       "The paper of the printers in the class Lumareth_Class could not be read. The report was "
+       "saved in the file $F."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    ASSERT_TRUE(server.RemoveQueue() && server.AddQueue(c.description) &&
+                server.AddToClass(kClass))
+        << server.Problem();
+    setenv("LPDEST", kClass.c_str(), 1);  // the server puts its own back as it ends
+    ScriptedUser user;
+    if (c.message) {
+      std::string message = c.message;
+      message.replace(message.find("$F"), 2, PathOf(kFile));
+      AnswerMessage(user, kPrintTitle, QString::fromStdString(message), "OK");
+    } else {
+      AnswerMessage(user, kPrintTitle, kAlign, "OK");
+    }
+    Print(user);
+    if (c.message) {
+      EXPECT_EQ(server.JobCount(), 0);
+      EXPECT_EQ(PdfPages(QByteArray::fromStdString(ReadFile(kFile))), 2);
+      QFile::remove(QString::fromStdString(PathOf(kFile)));
+    } else {
+      const std::vector<QByteArray> printed = server.Documents(1);
+      ASSERT_EQ(printed.size(), 1u) << server.Log();
+      const auto pages = PdfPageLines(printed[0]);
+      ASSERT_EQ(pages.size(), 2u);
+      const QRectF area(0.5, 0.5, 420 / 72.0 - 1, 595 / 72.0 - 1);
+      for (const auto& page : pages) {
+        for (const PdfTextLine& line : page) {
           EXPECT_TRUE(PdfLineInside(line, area)) << line.text;
           EXPECT_GE(line.points, 6) << line.text;
         }

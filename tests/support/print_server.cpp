@@ -95,7 +95,7 @@ void RestoreEnv(const char* name, const std::string& saved, bool had) {
 }  // namespace
 
 bool PrintServer::Installed() {
-  for (const char* tool : {"cupsd", "lpadmin", "cupsreject", "cupsaccept", "lpstat"})
+  for (const char* tool : {"cupsd", "lpadmin", "cupsreject", "cupsaccept", "cupsenable", "lpstat"})
     if (Tool(tool).isEmpty()) return false;
   return !CupsExec().isEmpty();
 }
@@ -196,8 +196,20 @@ void PrintServer::Stop() {
   server_.waitForFinished(10000);
 }
 
+namespace {
+
+// The administration tools talk to the server's socket, never through a relay in front of it.
+void ToTheSocket(QProcess& p, const std::string& socket) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("CUPS_SERVER", QString::fromStdString(socket));
+  p.setProcessEnvironment(environment);
+}
+
+}  // namespace
+
 bool PrintServer::Admin(const std::string& tool, const QStringList& arguments) {
   QProcess p;
+  ToTheSocket(p, Socket());
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(Tool(QString::fromStdString(tool)), arguments);
   if (p.waitForFinished(kHangGuardMs) && p.exitStatus() == QProcess::NormalExit &&
@@ -215,6 +227,11 @@ bool PrintServer::AddQueue(const QByteArray& description) {
     arguments << "-P" << ppd;
   }
   return Admin("lpadmin", arguments);
+}
+bool PrintServer::AddToClass(const std::string& name) {
+  const QString named = QString::fromStdString(name);
+  return Admin("lpadmin", {"-p", QString::fromStdString(queue_), "-c", named}) &&
+         Admin("cupsenable", {named}) && Admin("cupsaccept", {named});
 }
 bool PrintServer::RemoveQueue() { return Admin("lpadmin", {"-x", QString::fromStdString(queue_)}); }
 bool PrintServer::RejectJobs() { return Admin("cupsreject", {QString::fromStdString(queue_)}); }
@@ -237,8 +254,9 @@ std::vector<QByteArray> PrintServer::Documents(std::size_t count, std::chrono::m
 
 namespace {
 
-int JobsListed(const char* which) {
+int JobsListed(const std::string& socket, const char* which) {
   QProcess p;
+  ToTheSocket(p, socket);
   p.start(Tool("lpstat"), {"-W", which, "-o"});
   if (!p.waitForFinished(kHangGuardMs)) return -1;
   return static_cast<int>(p.readAllStandardOutput().count('\n'));
@@ -246,9 +264,9 @@ int JobsListed(const char* which) {
 
 }  // namespace
 
-int PrintServer::JobCount() { return JobsListed("all"); }
+int PrintServer::JobCount() { return JobsListed(Socket(), "all"); }
 
-int PrintServer::JobsNotDone() { return JobsListed("not-completed"); }
+int PrintServer::JobsNotDone() { return JobsListed(Socket(), "not-completed"); }
 
 std::vector<std::string> PrintServer::JobNames() const {
   const QDir out(dir_.filePath("out"));

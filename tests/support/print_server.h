@@ -42,6 +42,8 @@ class PrintServer {
   // queue's printer has its paper and margins.
   bool AddQueue(const QByteArray& description = {});
   bool RemoveQueue();
+  // Puts the queue into the class `name` (made when there is none), which takes jobs.
+  bool AddToClass(const std::string& name);
   bool RejectJobs();               // the queue stops accepting jobs
   bool AcceptJobs();
   // The server process: suspended (it keeps its socket but answers nothing), resumed, ended as a

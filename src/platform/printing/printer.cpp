@@ -51,16 +51,6 @@ QPageLayout PaperLayout(const std::optional<print_server::Paper>& paper) {
   return layout;
 }
 
-// How long the window waits on the print server at most. Each wait on the server ends after the
-// patience (a request of the client library waits a second more for the server's go-ahead), and
-// handing a document over waits up to six times (connecting, the job's go-ahead and answer, the
-// document's go-ahead and answer, a cancellation's connection); this bounds what they cannot, such
-// as a server name the network takes long to resolve. Past it the submission begins no further
-// step.
-std::chrono::milliseconds WaitLimit() {
-  return 6 * print_server::Patience() + std::chrono::seconds(3);
-}
-
 // Inches as a person writes them: "2", "1.5", "0.25".
 std::string Inches(double inches) {
   QString text = QString::number(inches, 'f', 2);
@@ -148,18 +138,26 @@ Printer::Printer(const std::string& pdfFolder, const std::string& pdfName, Targe
       title_(title.empty() ? pdfName : title),
       documentName_(documentName) {
   std::optional<print_server::Paper> paper;
+  bool paperUnknown = false;
   if (target == Target::DefaultPrinterOrPdf) {
     auto found = std::make_shared<print_server::DefaultPrinter>();
-    if (!RunWhileBusy([found] { *found = print_server::FindDefaultPrinter(); }, WaitLimit())) {
+    if (!RunWhileBusy([found] { *found = print_server::FindDefaultPrinter(); },
+                      print_server::WaitWindow())) {
       notice_ = "The print server did not answer.";
     } else if (found->outcome == print_server::Outcome::Ok) {
       printerName_ = found->name;
       paper = found->paper;
+      printerPaper_ = found->paper;
+      paperUnknown = found->paperUnknown;
+      // Where the document would land is not known, so neither is whether it would fit.
+      if (paperUnknown)
+        notice_ = "The paper of the printers in the class " + printerName_ + " could not be read.";
     } else {
       notice_ = found->problem;
     }
   }
-  toPdf_ = printerName_.empty();
+  toPdf_ = printerName_.empty() || paperUnknown;
+  if (toPdf_) paper.reset();
   pdfFile_ = std::make_unique<PdfFile>();
   spool_ = std::make_unique<QBuffer>();
   layout_ = PaperLayout(paper);
@@ -288,8 +286,8 @@ bool Printer::FitText(const std::vector<Line>& block) {
   return false;
 }
 
-// The paper and the margins the printable area keeps: "A5 with margins of 1.5 in",
-// "2 x 1 in with margins of 0.25 in".
+// The paper and the printer's margins: "A5 with margins of 1.5 in",
+// "2 x 1 in with margins of 0.06 in".
 std::string Printer::PaperDescription() const {
   const QPageSize size = layout_.pageSize();
   std::string paper;
@@ -299,7 +297,11 @@ std::string Printer::PaperDescription() const {
   } else {
     paper = QPageSize::name(size.id()).section(QStringLiteral(" /"), 0, 0).toStdString();
   }
-  const QMarginsF m = layout_.margins(QPageLayout::Inch);
+  // The printer's own margins; the printable area keeps at least the PDF's.
+  const QMarginsF m = printerPaper_
+                          ? QMarginsF(printerPaper_->left, printerPaper_->top, printerPaper_->right,
+                                      printerPaper_->bottom) / 2540.0
+                          : layout_.margins(QPageLayout::Inch);
   const std::string left = Inches(m.left()), right = Inches(m.right()), top = Inches(m.top()),
                     bottom = Inches(m.bottom());
   if (left == right && top == bottom && left == top)
@@ -497,10 +499,13 @@ bool Printer::Submit() {
   auto handover = std::make_shared<print_server::Handover>();
   const bool answered = RunWhileBusy(
       [sent, handover, document = unsent_, printer = printerName_, title = title_] {
-        *sent = print_server::SubmitPdf(printer, title, *document, *handover);
+        *sent = print_server::SubmitPdf(printer, title, *document, handover);
       },
-      WaitLimit());
-  const std::string silence = "The printer " + printerName_ + " did not answer";
+      print_server::WaitWindow());
+  // Silence, or what came in place of an answer.
+  const std::string silence =
+      "The printer " + printerName_ + " did not answer" +
+      (answered && !sent->problem.empty() ? " (" + sent->problem + ")" : std::string());
   if ((!answered && handover->GiveUp()) ||
       (answered && sent->outcome == print_server::Outcome::NoAnswerWithDocument)) {
     mayStillPrint_ = true;

@@ -34,8 +34,11 @@
 #include <QRectF>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/printing/print_server.h"
 
 class QBuffer;
 class QPdfWriter;
@@ -165,6 +168,7 @@ class Printer {
   std::string title_;
   std::string documentName_;
   std::string printerName_;
+  std::optional<print_server::Paper> printerPaper_;  // the printer's paper, as it says
   // A finished document the print server has not taken yet.
   std::shared_ptr<const std::string> unsent_;
   std::string notice_;

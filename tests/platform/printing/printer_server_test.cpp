@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -19,12 +20,14 @@
 #include "platform/printing/print_server.h"
 #include "platform/printing/printer.h"
 #include "support/pdf_text.h"
+#include "support/print_relay.h"
 #include "support/print_server.h"
 
 using testing_support::PdfPageLines;
 using testing_support::PdfPages;
 using testing_support::PdfStreams;
 using testing_support::PrinterDescription;
+using testing_support::PrintRelay;
 using testing_support::PrintServer;
 using testing_support::ReadWholeFile;
 
@@ -327,15 +330,113 @@ TEST_F(PrinterServerTest, ASilentServerPrintsOnlyADocumentItHadWhole) {
   }
 }
 
+// The connection to the server goes at a chosen moment while the document is handed over (the
+// server itself runs on). Once the whole document has gone through, the job is the server's: it
+// prints once, the document is saved as well and the notice says it may still print. Before
+// that nothing prints, and a job the server made is cancelled, also one it made without
+// answering: found by the answer that comes late, or among the server's jobs.
+TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnlyOnce) {
+  using Act = PrintRelay::Act;
+  using Moment = PrintRelay::Moment;
+  constexpr int kCreateJob = 0x0005;
+  const QByteArray junk = "NOT HTTP AT ALL\r\n\r\n";
+  const std::string closed = "the print server closed the connection";
+  const std::string unreadable = "the print server's answer could not be read";
+  // The requests: 1 looks the printer up, 2 makes the job, 3 sends the document.
+  const struct {
+    const char* what;
+    PrintRelay::Fault fault;
+    bool mayPrint;
+    std::string happened;  // "" for silence
+  } cases[] = {
+      {"closed after the whole document", {3, Moment::AfterRequest, Act::Close, {}}, true, closed},
+      {"reset after the whole document", {3, Moment::AfterRequest, Act::Reset, {}}, true, closed},
+      {"junk after the whole document", {3, Moment::AfterRequest, Act::Say, junk}, true, unreadable},
+      {"closed before the go-ahead for the document", {3, Moment::InsteadOfGoAhead, Act::Close, {}},
+       false, closed},
+      {"closed once the job was asked for", {2, Moment::AfterRequest, Act::Close, {}}, false, closed},
+      {"the job's answer held back", {2, Moment::AfterRequest, Act::Stall, {}}, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    PrintRelay relay(server.Socket());
+    ASSERT_EQ(relay.Problem(), "");
+    vb::Printer printer(Folder(), "report");
+    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
+    PrintTwoPages(printer);
+    relay.Strike(c.fault);
+    // Silence is told from a shorter wait, once the server has had the request.
+    if (c.fault.act == Act::Stall)
+      vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
+    ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage();
+    EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::Ok);
+    relay.Release();
+    EXPECT_TRUE(printer.PrintsToPdf());
+    EXPECT_EQ(printer.MayStillPrint(), c.mayPrint);
+    EXPECT_EQ(printer.Notice(),
+              "The printer " + server.Queue() + " did not answer" +
+                  (c.happened.empty() ? "" : " (" + c.happened + ")") +
+                  (c.mayPrint ? "; it may still print the document when it does." : "."));
+    const QByteArray saved = ReadWholeFile(QString::fromStdString(PdfPath()));
+    EXPECT_EQ(PdfPages(saved), 2);
+    EXPECT_TRUE(Eventually([] { return vb::print_server::SubmissionsUnderwayForTesting() == 0; }));
+    vb::print_server::SetPatienceForTesting(std::nullopt);
+    if (c.mayPrint) {
+      const std::vector<QByteArray> printed = server.Documents(1);
+      ASSERT_EQ(printed.size(), 1u) << server.Log();
+      EXPECT_TRUE(PdfStreams(printed[0]) == PdfStreams(saved));
+    } else {
+      // A printout would arrive within this time; the job made is cancelled, none is left waiting.
+      EXPECT_TRUE(server.Documents(1, std::chrono::seconds(3)).empty()) << server.Log();
+      EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == 0; })) << server.Log();
+    }
+    EXPECT_EQ(server.JobCount(), 1);
+    const std::vector<int> operations = relay.Operations();
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), kCreateJob), 1);
+    QFile::remove(QString::fromStdString(PdfPath()));
+  }
+}
+
+// The printer is looked up and the server gives no answer it can be read by: the notice says what
+// happened instead, never a success code.
+TEST_F(PrinterServerTest, ALookUpWithoutAnAnswerSaysWhatHappened) {
+  using Act = PrintRelay::Act;
+  const struct {
+    PrintRelay::Fault fault;
+    std::string happened;
+  } cases[] = {
+      {{1, PrintRelay::Moment::AfterRequest, Act::Close, {}}, "the print server closed the connection"},
+      {{1, PrintRelay::Moment::InsteadOfGoAhead, Act::Reset, {}},
+       "the print server closed the connection"},
+      {{1, PrintRelay::Moment::InsteadOfGoAhead, Act::Say, "NOT HTTP AT ALL\r\n\r\n"},
+       "the print server's answer could not be read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.happened);
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    PrintRelay relay(server.Socket());
+    ASSERT_EQ(relay.Problem(), "");
+    relay.Strike(c.fault);
+    vb::Printer printer(Folder(), "report");
+    EXPECT_TRUE(printer.PrintsToPdf());
+    EXPECT_EQ(printer.Notice(),
+              "The printer " + server.Queue() + " could not be reached: " + c.happened + ".");
+  }
+}
+
 // On paper that holds a page only in a font too small to read, the document is not printed: it is
 // the PDF a computer without a printer makes, and the notice names the printer and its paper. A
 // line outside the printable area names them too.
 TEST_F(PrinterServerTest, PaperTooSmallForALegiblePageLeavesTheDocumentToAPdf) {
   PrintServer server;
   ASSERT_EQ(server.Problem(), "");
-  ASSERT_TRUE(server.RemoveQueue() && server.AddQueue(PrinterDescription("Label", 144, 72, 18, 18)))
+  ASSERT_TRUE(server.RemoveQueue() && server.AddQueue(PrinterDescription("Label", 144, 72, 4, 4)))
       << server.Problem();
-  const std::string paper = server.Queue() + " (2 x 1 in with margins of 0.25 in)";
+  // The printer's own margins, though the page keeps the PDF's quarter inch.
+  const std::string paper = server.Queue() + " (2 x 1 in with margins of 0.06 in)";
   {
     vb::Printer printer(Folder(), "report");
     printer.SetFont("Courier New", 12);
