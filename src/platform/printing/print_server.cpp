@@ -501,11 +501,15 @@ std::optional<int> JobOfUuid(const std::string& printer, const std::string& uuid
 // The server was sent the request that makes a job and did not answer it: it may have made the
 // job, which gets no document. While the submission may go on, the answer is awaited on its
 // connection, and once that has gone the job is looked for by its uuid; one found is cancelled.
+// The program's end stops the wait, not the search: the job is looked for once more, so that a
+// server still answering other requests keeps no job of a program that has gone.
 void CancelUnansweredJob(std::shared_ptr<Connection> first, const std::string& printer,
                          const std::string& uuid, const std::shared_ptr<Handover>& handover) {
+  // The late answer is awaited in short turns, so the program's end is noticed soon.
+  const int turnMs = static_cast<int>(std::min(Patience(), std::chrono::milliseconds(250)).count());
   while (handover->Going()) {
     if (first) {
-      if (!httpWait(first->get(), static_cast<int>(Patience().count()))) {
+      if (!httpWait(first->get(), turnMs)) {
         if (httpError(first->get()) != 0) first.reset();
         continue;
       }
@@ -526,6 +530,10 @@ void CancelUnansweredJob(std::shared_ptr<Connection> first, const std::string& p
     }
     PauseBeforeTryingAgain();
   }
+  if (!ProgramEnding()) return;  // the window has passed: the server keeps what it made
+  first.reset();
+  const std::optional<int> job = JobOfUuid(printer, uuid);
+  if (job && *job > 0) CancelJob(printer, *job, handover);
 }
 
 }  // namespace
@@ -543,7 +551,8 @@ void SetPatienceForTesting(std::optional<std::chrono::milliseconds> patience) {
 // that trickles its answer.
 std::chrono::milliseconds WaitWindow() { return 6 * Patience() + std::chrono::seconds(3); }
 
-// Long enough for a job made to be cancelled: a connection and the request written.
+// Long enough for a job made to be cancelled (a connection and the request written), and for a
+// job made without an answer to be looked for and cancelled on a server that answers.
 std::chrono::milliseconds EndWait() { return 2 * Patience() + std::chrono::seconds(1); }
 
 DefaultPrinter FindDefaultPrinter() {

@@ -90,7 +90,8 @@ Submission SubmitPdf(const std::string& printer, const std::string& title, const
                      const std::shared_ptr<Handover>& handover);
 
 // At the program's end: no submission begins a further step, and the end waits up to EndWait()
-// for those under way to cancel a job they made. False when some were still under way.
+// for those under way to cancel a job they made, or one made without an answer that they look for
+// once more. False when some were still under way.
 bool EndSubmissions();
 std::chrono::milliseconds EndWait();
 
