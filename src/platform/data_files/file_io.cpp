@@ -1,12 +1,14 @@
 #include "platform/data_files/file_io.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace vb {
 
@@ -22,6 +24,15 @@ bool FolderRefuses(int err) { return err == EACCES || err == EPERM || err == ERO
 std::string FolderRefusal(const std::string& folder, const std::string& what, int err) {
   return "the folder " + folder + " does not let the program create " + what + " there (" +
          SystemReason(err) + ")";
+}
+
+std::string AccountWords(uid_t uid) {
+  std::vector<char> buffer(16384);
+  struct passwd pw {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) == 0 && found)
+    return std::string("the account ") + found->pw_name;
+  return "user number " + std::to_string(uid);
 }
 
 std::string CouldNotBe(const std::string& what, const std::string& path, const std::string& done,
