@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     bool done = false;
   };
   std::map<FileStep, StepAction> actions;
-  bool waitForGo = false, loop = false, report = false;
+  bool waitForGo = false, loop = false, report = false, refuseThreads = false;
   auto patience = vb::kDefaultLockPatience;
   FileStatus expected = FileStatus::Ok;
   std::string expectedProblem;
@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
       patience = std::chrono::milliseconds(std::stol(next()));
     } else if (option == "--refuse-threads") {
       if (!RefuseNewThreads()) std::_Exit(90);
+      refuseThreads = true;
     } else if (option == "--expect") {
       const auto it = kStatuses.find(next());
       if (it == kStatuses.end()) Usage("no such status");
@@ -302,5 +303,7 @@ int main(int argc, char** argv) {
       if (report && ::write(1, asExpected ? "1" : "0", 1) != 1) std::_Exit(3);
     }
   } while (loop && !InputEnded());
+  // A leak check at exit needs a thread of its own, which this process may no longer make.
+  if (refuseThreads) std::_Exit(ok ? 0 : 1);
   return ok ? 0 : 1;
 }
