@@ -457,6 +457,8 @@ bool Turn::MayTry(bool holdsFcntl) {
   return waitedLong || verdict != Verdict::Held;
 }
 
+bool Turn::Held() const { return state_->held != nullptr; }
+
 std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_point deadline,
                                        FileStatus& status, bool& refused, Turn* turn,
                                        bool holdsFcntl) {
@@ -522,6 +524,7 @@ std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_
       status = Failed(FileStatus::Locked, InUseWords(path, verdict, watch, stuck));
       return nullptr;
     }
+    if (turn && turn->Held()) backoff = std::chrono::milliseconds(1);
     PauseBeforeRetry(deadline, backoff);
   }
 }

@@ -119,6 +119,9 @@ class Turn {
   // this one has waited less than kTurnAfter, unless `holdsFcntl`. Claims the turn once this writer
   // has waited that long.
   bool MayTry(bool holdsFcntl);
+  // Whether this writer holds the turn: it then tries again every millisecond rather than backing
+  // off, as the others are leaving the locks to it.
+  bool Held() const;
 
  private:
   struct State;

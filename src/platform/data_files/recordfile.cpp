@@ -90,6 +90,7 @@ FcntlLock LockWholeFile(int fd, short type, Clock::time_point deadline, Turn* tu
     if (errno == EINTR) continue;
     if (errno != EACCES && errno != EAGAIN) return FcntlLock::Refused;
     if (Clock::now() >= deadline) return FcntlLock::Busy;
+    if (turn && turn->Held()) backoff = std::chrono::milliseconds(1);
     PauseBeforeRetry(deadline, backoff);
   }
 }
