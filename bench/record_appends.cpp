@@ -7,6 +7,10 @@
 //   BM_AppendAfterTornEnd/<KB>: one append to a file of that size (sparse, records at its end)
 //     that ends in a torn record, which the append cuts: 1 KB and 300 MB cost the same, since
 //     only the file's end is read (the counter: bytes read by each append)
+//   BM_EightStationsBesideErasers: the same eight stations, half of them with fcntl locks and half
+//     without (as mounts of one share can differ), beside two stations that erase (rewrite the
+//     file) again and again, one with fcntl locks and one without; counted: the appends that gave
+//     up (patience 8 s; expected 0) and the longest wait of a single append
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +18,8 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -122,6 +128,77 @@ void BM_AppendAfterTornEnd(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(read), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AppendAfterTornEnd)->Arg(1)->Arg(300 * 1024);
+// An erase that keeps every whole record: a complete new file renamed over the old one.
+const vb::SlotChange kRewriteAsItIs = [](std::string_view bytes, std::string& newBytes) {
+  newBytes.assign(bytes.substr(0, bytes.size() / kLength * kLength));
+  return true;
+};
+
+void BM_EightStationsBesideErasers(benchmark::State& state) {
+  constexpr int kStations = 8, kEach = 1000, kErasers = 2;
+  long gaveUp = 0;
+  double longestMs = 0;
+  for (auto _ : state) {
+    QTemporaryDir folder;
+    const std::string path = folder.path().toStdString() + "/RECORDS.DAT";
+    int report[2], stop[2];
+    if (::pipe(report) != 0 || ::pipe(stop) != 0) state.SkipWithError("no pipe");
+    std::vector<pid_t> erasers, stations;
+    for (int e = 0; e < kErasers; ++e) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::close(stop[1]);
+        ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+        vb::SetLocksRefusedForTesting(e == 1);
+        char c;
+        while (::read(stop[0], &c, 1) != 0)
+          vb::ChangeFiles({{path, kLength, kRewriteAsItIs, ""}});
+        ::_exit(0);
+      }
+      erasers.push_back(pid);
+    }
+    for (int s = 0; s < kStations; ++s) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        vb::SetLocksRefusedForTesting(s % 2 == 1);
+        struct {
+          int failed = 0;
+          double longestMs = 0;
+        } result;
+        for (int i = 0; i < kEach; ++i) {
+          const auto start = std::chrono::steady_clock::now();
+          if (vb::AppendRecord(path, Record(s, i)) != vb::FileStatus::Ok) ++result.failed;
+          const std::chrono::duration<double, std::milli> took =
+              std::chrono::steady_clock::now() - start;
+          result.longestMs = std::max(result.longestMs, took.count());
+        }
+        ::_exit(::write(report[1], &result, sizeof result) == sizeof result ? 0 : 1);
+      }
+      stations.push_back(pid);
+    }
+    ::close(report[1]);
+    for (const pid_t pid : stations) ::waitpid(pid, nullptr, 0);
+    ::close(stop[1]);
+    for (const pid_t pid : erasers) ::waitpid(pid, nullptr, 0);
+    ::close(stop[0]);
+    struct {
+      int failed = 0;
+      double longestMs = 0;
+    } result;
+    long stored = 0;
+    while (::read(report[0], &result, sizeof result) == sizeof result) {
+      gaveUp += result.failed;
+      stored += kEach - result.failed;
+      longestMs = std::max(longestMs, result.longestMs);
+    }
+    ::close(report[0]);
+    if (static_cast<long>(vb::ReadAllRecords(path, kLength).size()) != stored)
+      state.SkipWithError("a record was lost");
+  }
+  state.counters["gave_up"] = static_cast<double>(gaveUp);
+  state.counters["longest_wait_ms"] = longestMs;
+}
+BENCHMARK(BM_EightStationsBesideErasers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
 

@@ -100,6 +100,7 @@ class ForeignLock {
     if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
   }
   bool locked() const { return locked_; }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -286,8 +287,15 @@ TEST_F(SessionRecords, ARecordsFileThatCannotBeWrittenIsReportedAndTheRunGoesOn)
         row.trouble == Trouble::Locked || row.trouble == Trouble::DiskFull
             ? vb::ResolvePath(dir_.path().toStdString() + "/", "records.dat")
             : gDataPath + "RECORDS.DAT";
+    // A lock held by a process of this computer is named with that process and its account.
+    const std::string why =
+        lock ? row.why + ": process " + std::to_string(lock->pid()) + " of " +
+                   vb::AccountWords(::geteuid()) +
+                   " on this computer has it locked; try again in a moment, and if it stays, ask " +
+                   vb::AccountWords(::geteuid()) + " or the administrator to end that program"
+             : row.why;
     EXPECT_EQ(message, "Your session record in the records file\n" + file + "\ncould not be saved (" +
-                           row.why + ").\n\nIt is kept in the list of this session's records.");
+                           why + ").\n\nIt is kept in the list of this session's records.");
     EXPECT_EQ(gSessionRecords, std::vector<std::string>{record});
     if (row.trouble != Trouble::FolderGone) {
       EXPECT_EQ(RecordsFile(), row.trouble == Trouble::DiskFull ? earlier : "");

@@ -2,8 +2,6 @@
 // reads and rewrites the file under one exclusive lock, so no student is lost or overwritten and
 // no two students get one number.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +19,7 @@
 #include "records/roster_fields.h"
 #include "records/roster_file.h"
 #include "support/records_fixture.h"
+#include "support/station.h"
 
 using namespace testing_support;
 
@@ -28,56 +27,49 @@ namespace {
 
 std::string Name(char tag, int i) { return tag + std::to_string(100 + i).substr(1); }
 
-// One copy of the program: a list of roster operations run in a child process.
-using Writer = std::function<bool()>;
+// One copy of the program: a list of roster operations, as commands of another station (a
+// program started afresh, support/station/) on the folder of gDataPath.
+using Writer = std::vector<std::string>;
+
+// Adds `command` to the writer's list.
+void Then(Writer& writer, std::initializer_list<std::string> command) {
+  if (!writer.empty()) writer.push_back(";");
+  writer.insert(writer.end(), command);
+}
 
 Writer Adding(char tag, int count) {
-  return [tag, count] {
-    for (int i = 0; i < count; ++i)
-      if (frmStudents::FileAddStudent(Name(tag, i)) != RosterResult::Ok) return false;
-    return true;
-  };
+  Writer w;
+  for (int i = 0; i < count; ++i) Then(w, {"add-roster-student", gDataPath, Name(tag, i)});
+  return w;
 }
 
 // Deletes the students numbered first..last, one by one.
 Writer Deleting(int first, int last) {
-  return [first, last] {
-    for (int n = first; n <= last; ++n)
-      if (frmStudents::FileDeleteStudent(n, 1) != RosterResult::Ok) return false;
-    return true;
-  };
+  Writer w;
+  for (int n = first; n <= last; ++n)
+    Then(w, {"delete-roster-student", gDataPath, std::to_string(n), "1"});
+  return w;
 }
 
 // Renames the students numbered first..last to tag + their number.
 Writer Renaming(char tag, int first, int last) {
-  return [tag, first, last] {
-    for (int n = first; n <= last; ++n)
-      if (frmStudents::FileEditStudent(n, Name(tag, n)) != RosterResult::Ok) return false;
-    return true;
-  };
+  Writer w;
+  for (int n = first; n <= last; ++n)
+    Then(w, {"edit-roster-student", gDataPath, std::to_string(n), Name(tag, n)});
+  return w;
 }
 
-Writer Both(Writer a, Writer b) {
-  return [a, b] { return a() && b(); };
+Writer Both(Writer a, const Writer& b) {
+  a.push_back(";");
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
-// Starts the writer in a child process that waits until `go` is closed, so both begin together.
-pid_t Start(const Writer& writer, const int go[2]) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(go[1]);
-    char c;
-    while (::read(go[0], &c, 1) > 0) {
-    }
-    ::_exit(writer() ? 0 : 1);
-  }
-  return pid;
-}
-
-int ExitCode(pid_t pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+// Starts the writer as a station that waits for Go, so that both begin together.
+std::unique_ptr<Station> Start(const Writer& writer) {
+  Writer args = {"--wait-for-go"};
+  args.insert(args.end(), writer.begin(), writer.end());
+  return std::make_unique<Station>(args);
 }
 
 // Memory-backed when the system has one, so the many flushes cost little.
@@ -134,16 +126,12 @@ TEST_F(ConcurrentRosterTest, TwoWritersNeverLoseAStudentNorShareANumber) {
       std::ofstream out(gDataPath + "STUDENTS.DAT", std::ios::binary | std::ios::trunc);
       out << start;
     }
-    int go[2];
-    ASSERT_EQ(::pipe(go), 0);
-    const pid_t a = Start(row.first, go);
-    const pid_t b = Start(row.second, go);
-    ::close(go[0]);
-    ::close(go[1]);
-    ASSERT_GT(a, 0);
-    ASSERT_GT(b, 0);
-    EXPECT_EQ(ExitCode(a), 0);
-    EXPECT_EQ(ExitCode(b), 0);
+    const auto a = Start(row.first), b = Start(row.second);
+    ASSERT_TRUE(a->started() && b->started());
+    a->Go();
+    b->Go();
+    EXPECT_EQ(a->ExitCode(), 0);
+    EXPECT_EQ(b->ExitCode(), 0);
 
     std::map<std::string, int> found;
     std::set<int> numbers;
@@ -179,18 +167,18 @@ TEST_F(ConcurrentRosterTest, WithoutLocksTwoWritersTakeTurnsAndLoseNothing) {
 
   using Roster = std::map<int, std::string>;  // number -> name
   struct Change {
-    std::function<RosterResult()> run;
+    std::vector<std::string> command;  // the station's
     std::function<bool(const Roster&)> isIn;
   };
   const auto deleting = [](int n) {
-    return Change{[n] { return frmStudents::FileDeleteStudent(n, 1); }, [n](const Roster& r) {
+    return Change{{"delete-roster-student", gDataPath, std::to_string(n), "1"}, [n](const Roster& r) {
                     for (const auto& [number, name] : r)
                       if (name == Name('D', n - 1)) return false;
                     return true;
                   }};
   };
   const auto adding = [](char tag, int i) {
-    return Change{[tag, i] { return frmStudents::FileAddStudent(Name(tag, i)); },
+    return Change{{"add-roster-student", gDataPath, Name(tag, i)},
                   [tag, i](const Roster& r) {
                     for (const auto& [number, name] : r)
                       if (name == Name(tag, i)) return true;
@@ -198,7 +186,7 @@ TEST_F(ConcurrentRosterTest, WithoutLocksTwoWritersTakeTurnsAndLoseNothing) {
                   }};
   };
   const auto renaming = [](char tag, int n) {
-    return Change{[tag, n] { return frmStudents::FileEditStudent(n, Name(tag, n)); },
+    return Change{{"edit-roster-student", gDataPath, std::to_string(n), Name(tag, n)},
                   [tag, n](const Roster& r) { return r.count(n) && r.at(n) == Name(tag, n); }};
   };
   struct Row {
@@ -218,33 +206,22 @@ TEST_F(ConcurrentRosterTest, WithoutLocksTwoWritersTakeTurnsAndLoseNothing) {
     rows[2].second.push_back(renaming('S', n + 15));
   }
 
-  // Runs the changes in a child process without locks; it reports each one's result in a byte.
-  const auto start_copy = [](const std::vector<Change>& changes, const int go[2], int report[2]) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(go[1]);
-      ::close(report[0]);
-      vb::SetLocksRefusedForTesting(true);
-      char c;
-      while (::read(go[0], &c, 1) > 0) {
-      }
-      std::string results;
-      for (const Change& change : changes) results += change.run() == RosterResult::Ok ? '1' : '0';
-      ::_exit(::write(report[1], results.data(), results.size()) ==
-                      static_cast<ssize_t>(results.size())
-                  ? 0
-                  : 1);
+  // Runs the changes as a station without locks that reports each one's result in a byte.
+  const auto startCopy = [](const std::vector<Change>& changes) {
+    std::vector<std::string> args = {"--no-fcntl", "--wait-for-go", "--report"};
+    for (const Change& change : changes) {
+      if (args.size() > 3) args.push_back(";");
+      args.insert(args.end(), change.command.begin(), change.command.end());
     }
-    ::close(report[1]);
-    return pid;
+    return std::make_unique<Station>(args);
   };
-  const auto results_of = [](int report) {
+  const auto resultsOf = [](Station& copy, size_t count) {
     std::string results;
-    char buffer[64];
-    ssize_t n;
-    while ((n = ::read(report, buffer, sizeof buffer)) > 0)
-      results.append(buffer, static_cast<size_t>(n));
-    ::close(report);
+    while (results.size() < count) {
+      const std::string got = copy.Line();  // the bytes it wrote so far, without a line end
+      if (got.empty()) break;
+      results += got;
+    }
     return results;
   };
 
@@ -258,17 +235,14 @@ TEST_F(ConcurrentRosterTest, WithoutLocksTwoWritersTakeTurnsAndLoseNothing) {
         std::ofstream out(gDataPath + "STUDENTS.DAT", std::ios::binary | std::ios::trunc);
         out << start;
       }
-      int go[2], first[2], second[2];
-      ASSERT_EQ(::pipe(go), 0);
-      ASSERT_EQ(::pipe(first), 0);
-      ASSERT_EQ(::pipe(second), 0);
-      const pid_t a = start_copy(row.first, go, first);
-      const pid_t b = start_copy(row.second, go, second);
-      ::close(go[0]);
-      ::close(go[1]);
-      const std::string resultsA = results_of(first[0]), resultsB = results_of(second[0]);
-      EXPECT_EQ(ExitCode(a), 0);
-      EXPECT_EQ(ExitCode(b), 0);
+      const auto a = startCopy(row.first), b = startCopy(row.second);
+      ASSERT_TRUE(a->started() && b->started());
+      a->Go();
+      b->Go();
+      const std::string resultsA = resultsOf(*a, row.first.size()),
+                        resultsB = resultsOf(*b, row.second.size());
+      EXPECT_EQ(a->ExitCode(), 0);
+      EXPECT_EQ(b->ExitCode(), 0);
       ASSERT_EQ(resultsA.size(), row.first.size());
       ASSERT_EQ(resultsB.size(), row.second.size());
 

@@ -2,10 +2,6 @@
 // file: session records appended while another copy of the program erases records are all kept,
 // each once, however slow a step of the erase is, and two changes at the same moment wait for each
 // other instead of undoing each other.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -26,6 +22,7 @@
 #include "records/frmStudents.h"
 #include "records/roster_fields.h"
 #include "support/records_fixture.h"
+#include "support/station.h"
 
 using namespace testing_support;
 
@@ -45,12 +42,6 @@ QString ErasingTempBase() {
   return QDir::tempPath();
 }
 
-int ChildExitCode(pid_t pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 class ErasingWithoutLocksTest : public RecordsTest {
  protected:
   void TearDown() override {
@@ -61,13 +52,11 @@ class ErasingWithoutLocksTest : public RecordsTest {
   }
 };
 
-// Runs `call` in a child process, which reports whether it succeeded in its exit code. Forked
-// inside a step of this process's call, it is another station meeting that step: the step hook
-// does not run in it (it runs inside the hook).
-pid_t ErasingStation(const std::function<bool()>& call) {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(call() ? 0 : 1);
-  return pid;
+// Another station on the folder of gDataPath, where fcntl locks are refused: a program started
+// afresh, as another computer would run the program.
+std::unique_ptr<Station> ErasingStation(std::vector<std::string> args) {
+  args.insert(args.begin(), "--no-fcntl");
+  return std::make_unique<Station>(args);
 }
 
 // Three copies append 300 records each while a fourth erases a student without records again and
@@ -101,50 +90,24 @@ TEST_F(ErasingWithoutLocksTest, ThreeAppendersAndAnEraserKeepEveryRecordOnce) {
         std::ofstream out(path, std::ios::binary);
         out << start;
       }
-      int go[2], stop[2];
-      ASSERT_EQ(::pipe(go), 0);
-      ASSERT_EQ(::pipe(stop), 0);
-      std::vector<pid_t> appenders;
+      std::vector<std::unique_ptr<Station>> appenders;
       for (int a = 1; a <= kAppenders; ++a) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-          ::close(go[1]);
-          vb::SetLocksRefusedForTesting(!row.appenderLocks[static_cast<size_t>(a - 1)]);
-          char c;
-          while (::read(go[0], &c, 1) > 0) {
-          }
-          for (int i = 0; i < kEach; ++i)
-            if (vb::AppendRecord(path, Appended(a, i), 10s, IsSessionRecord,
-                                 IsLikelySessionRecord) != vb::FileStatus::Ok)
-              ::_exit(1);
-          ::_exit(0);
-        }
-        appenders.push_back(pid);
+        std::vector<std::string> args = {"--wait-for-go", "--patience-ms", "10000"};
+        if (!row.appenderLocks[static_cast<size_t>(a - 1)]) args.push_back("--no-fcntl");
+        args.insert(args.end(), {"append", path});
+        for (int i = 0; i < kEach; ++i) args.push_back(Appended(a, i));
+        appenders.push_back(std::make_unique<Station>(args));
       }
       // The eraser erases until the appenders are done.
-      const pid_t eraser = ::fork();
-      ASSERT_GE(eraser, 0);
-      if (eraser == 0) {
-        ::close(go[1]);
-        ::close(stop[1]);
-        vb::SetLocksRefusedForTesting(!row.eraserLocks);
-        ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
-        char c;
-        while (::read(go[0], &c, 1) > 0) {
-        }
-        bool erased = true;
-        do {
-          erased = DeleteStudentRecords(50, 1) && erased;
-        } while (::read(stop[0], &c, 1) != 0);
-        ::_exit(erased ? 0 : 1);
-      }
-      ::close(go[0]);
-      ::close(go[1]);
-      ::close(stop[0]);
-      for (const pid_t pid : appenders) EXPECT_EQ(ChildExitCode(pid), 0) << "an append failed";
-      ::close(stop[1]);
-      EXPECT_EQ(ChildExitCode(eraser), 0) << "an erase failed";
+      std::vector<std::string> eraserArgs = {"--wait-for-go", "--loop"};
+      if (!row.eraserLocks) eraserArgs.push_back("--no-fcntl");
+      eraserArgs.insert(eraserArgs.end(), {"delete-student", gDataPath, "50", "1"});
+      Station eraser(eraserArgs);
+      eraser.Go();
+      for (const auto& appender : appenders) appender->Go();
+      for (const auto& appender : appenders) EXPECT_EQ(appender->ExitCode(), 0) << "an append failed";
+      eraser.EndInput();
+      EXPECT_EQ(eraser.ExitCode(), 0) << "an erase failed";
 
       std::map<std::string, int> count;
       for (const auto& r : vb::ReadAllRecords(path, SessionRecordFormat())) ++count[r];
@@ -199,17 +162,20 @@ TEST_F(ErasingWithoutLocksTest, AnAppendDuringASlowEraseIsKeptOnce) {
       return vb::AppendRecord(path, appended, 3s, IsSessionRecord, IsLikelySessionRecord) ==
              vb::FileStatus::Ok;
     };
-    pid_t other = -1;
+    std::unique_ptr<Station> other;
     vb::SetFileStepHookForTesting([&](vb::FileStep step) {
-      if (step != row.step || other != -1) return;
-      other = ErasingStation(row.slow == Slow::Erase ? std::function<bool()>(appendOne) : eraseTwo);
+      if (step != row.step || other) return;
+      other = ErasingStation(row.slow == Slow::Erase
+                                 ? std::vector<std::string>{"--patience-ms", "3000", "append",
+                                                            path, appended}
+                                 : std::vector<std::string>{"delete-student", Folder(), "2", "1"});
       std::this_thread::sleep_for(row.pause);
     });
     const bool slowOne = row.slow == Slow::Erase ? eraseTwo() : appendOne();
     vb::SetFileStepHookForTesting(nullptr);
-    ASSERT_GT(other, 0) << "the step was reached";
+    ASSERT_TRUE(other && other->started()) << "the step was reached";
     EXPECT_TRUE(slowOne);
-    EXPECT_EQ(ChildExitCode(other), 0) << "the other station's call failed";
+    EXPECT_EQ(other->ExitCode(), 0) << "the other station's call failed";
     EXPECT_EQ(ReadFile("RECORDS.DAT"), s1 + s3 + appended);
     EXPECT_EQ(QDir(QString::fromStdString(Folder())).entryList(QDir::Files),
               QStringList{"RECORDS.DAT"})
@@ -227,19 +193,19 @@ TEST_F(ErasingWithoutLocksTest, ARecordHalfWrittenWhileAnEraseStartsIsKeptOnce) 
   for (const auto pause : {20ms, 500ms}) {
     SCOPED_TRACE(std::to_string(pause.count()) + " ms between the halves");
     WriteFile("RECORDS.DAT", s1 + s2);
-    pid_t eraser = -1;
+    std::unique_ptr<Station> eraser;
     vb::SetAppendWriteForTesting([&](int fd, std::string_view bytes) {
       if (!vb::io::WriteAtOnce(fd, bytes.substr(0, 10))) return false;
-      eraser = ErasingStation([] { return DeleteStudentRecords(1, 1); });
+      eraser = ErasingStation({"delete-student", Folder(), "1", "1"});
       std::this_thread::sleep_for(pause);
       return vb::io::WriteAtOnce(fd, bytes.substr(10));
     });
     const vb::FileStatus append =
         vb::AppendRecord(path, appended, 3s, IsSessionRecord, IsLikelySessionRecord);
     vb::SetAppendWriteForTesting(nullptr);
-    ASSERT_GT(eraser, 0);
+    ASSERT_TRUE(eraser && eraser->started());
     EXPECT_EQ(append, vb::FileStatus::Ok);
-    EXPECT_EQ(ChildExitCode(eraser), 0) << "the erase failed";
+    EXPECT_EQ(eraser->ExitCode(), 0) << "the erase failed";
     EXPECT_EQ(ReadFile("RECORDS.DAT"), s2 + appended);
   }
 }
@@ -251,30 +217,31 @@ TEST_F(ErasingWithoutLocksTest, TwoChangesAtTheSameMomentWaitForEachOther) {
   struct Case {
     const char* name;
     std::string file, contents;
-    std::function<bool()> change, eraseAll;
+    std::function<bool()> change;
+    std::string eraseAll;  // the other station's command
   };
   const Case cases[] = {
       {"session records", "RECORDS.DAT", SessionRecordFor(99, 1) + SessionRecordFor(99, 2),
-       [] { return DeleteStudentRecords(2, 1); }, [] { return DeleteStudentRecords(0, 2); }},
+       [] { return DeleteStudentRecords(2, 1); }, "delete-student"},
       {"roster", "STUDENTS.DAT", FormatStudentRecord("Ann", 1) + FormatStudentRecord("Bob", 2),
        [] { return frmStudents::FileDeleteStudent(2, 1) == RosterResult::Ok; },
-       [] { return frmStudents::FileDeleteStudent(0, 2) == RosterResult::Ok; }},
+       "delete-roster-student"},
   };
   vb::SetLocksRefusedForTesting(true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(c.file, c.contents);
-    pid_t other = -1;
+    std::unique_ptr<Station> other;
     vb::SetFileStepHookForTesting([&](vb::FileStep step) {
-      if (step != vb::FileStep::RewriteWritten || other != -1) return;
-      other = ErasingStation(c.eraseAll);
+      if (step != vb::FileStep::RewriteWritten || other) return;
+      other = ErasingStation({c.eraseAll, Folder(), "0", "2"});
       std::this_thread::sleep_for(300ms);
     });
     const bool one = c.change();
     vb::SetFileStepHookForTesting(nullptr);
-    ASSERT_GT(other, 0);
+    ASSERT_TRUE(other && other->started());
     EXPECT_TRUE(one);
-    EXPECT_EQ(ChildExitCode(other), 0) << "the erasing of all failed";
+    EXPECT_EQ(other->ExitCode(), 0) << "the erasing of all failed";
     EXPECT_EQ(ReadFile(c.file), "");
   }
 }

@@ -317,9 +317,11 @@ TEST_F(TornRecordsTest, RandomTornWritesNeverCostAWholeRecord) {
       if (FieldValue(r.substr(4, 2)) == 2) bens.push_back(r);
     const std::vector<std::string> left = SlotsByPlace(ReadFile("RECORDS.DAT"));
     ASSERT_TRUE(InOrderAmong(bens, left)) << bytes;
-    for (const std::string& r : records)
-      if (FieldValue(r.substr(4, 2)) == 1)
+    for (const std::string& r : records) {
+      if (FieldValue(r.substr(4, 2)) == 1) {
         EXPECT_EQ(std::count(left.begin(), left.end(), r), 0) << bytes;
+      }
+    }
   }
 }
 

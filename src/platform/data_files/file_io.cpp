@@ -29,6 +29,15 @@ std::string FolderRefusal(const std::string& folder, const std::string& what, in
          SystemReason(err) + ")";
 }
 
+std::string AccountWords(uid_t uid) {
+  std::vector<char> buffer(16384);
+  struct passwd pw {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) == 0 && found)
+    return std::string("the account ") + found->pw_name;
+  return "user number " + std::to_string(uid);
+}
+
 std::string CouldNotBe(const std::string& what, const std::string& path, const std::string& done,
                        const std::string& why) {
   return what + "\r" + path + "\rcould not be " + done + (why.empty() ? "" : " (" + why + ")");

@@ -47,6 +47,10 @@ bool FolderRefuses(int err);
 // "the folder <folder> does not let the program create <what> there (<the system's reason>)".
 std::string FolderRefusal(const std::string& folder, const std::string& what, int err);
 
+// The account `uid` as a message names it: "the account <name>", or "user number N" where this
+// computer has no name for it (an account of another computer sharing the folder, say).
+std::string AccountWords(uid_t uid);
+
 // "<what>\r<path>\rcould not be <done> (<why>)", `what` as "The records file": the words of every
 // message about a file that could not be opened, read, changed or written, so that each names the
 // file and the cause. No "(...)" when `why` is empty, and no full stop, so that the caller can go
@@ -64,6 +68,8 @@ enum class FileStep {
   RewriteRenamed,  // one more new file is in place (once for each file)
   LockFileInUse,   // a writer found another's lock file in its way (once for each lock it takes)
   LockFileStale,   // a writer judged a lock file stale and is about to take it over
+  LockFileMoving,  // a remover found the file it means at a lock file's name; not yet moved aside
+  LockFileMoved,   // a remover moved a lock file aside; not yet looked at there
 };
 void SetFileStepHookForTesting(std::function<void(FileStep)> hook);
 

@@ -33,6 +33,13 @@ constexpr std::string_view kBreakSuffix = ".~break~";
 constexpr std::chrono::milliseconds kLocalLook{50};
 // A lock file is a line or two; anything longer is somebody else's.
 constexpr off_t kLongest = 256;
+// A lock file moved aside by a taker that finds it is not the one it judged is back within a few
+// calls; its holder waits this long for it before counting its lock as lost.
+constexpr std::chrono::milliseconds kAsideWait{1000};
+// A holder whose heartbeat missed this many beats in a row was held up.
+constexpr int kHeldUpBeats = 4;
+// The turn file's name after the data file's (see the top of lock_file.h).
+constexpr std::string_view kTurnTag = "~turn~";
 // A moved-aside file lives for a moment; one of another computer this much older than a lock file
 // just made was left by a station that died.
 constexpr auto kLeftoverAge = std::chrono::minutes(1);
@@ -203,10 +210,12 @@ Removal RemoveIfItIs(const std::string& path,
   // Looked at first, so that a lock file made since the judging (the usual case when two stations
   // meet) is not even moved: its holder would find its lock gone for that moment.
   if (!isItAt(path)) return Removal::Kept;
+  Step(FileStep::LockFileMoving);
   const std::string aside =
       path + std::string(kAsideMark) + MarkText(OwnMark()) + "~" + RandomSuffix();
   if (::rename(path.c_str(), aside.c_str()) != 0)
     return FolderRefuses(errno) ? Removal::Refused : Removal::Kept;
+  Step(FileStep::LockFileMoved);
   // Only what was moved tells: the name may have changed hands between the look and the rename.
   const bool it = isItAt(aside);
   // Not the one meant: back under its name, unless a new lock file has taken the name meanwhile
@@ -259,20 +268,41 @@ void RemoveLeftovers(const std::string& path, const struct stat& now) {
   ::closedir(dir);
 }
 
-// Why a writer could not get past the lock file at `path`, as the problem to show.
-std::string InUseWords(const std::string& path, Verdict verdict, const Watch& watch) {
+// The account that owns the file at `path` (not followed), "" when it cannot be looked at.
+std::string OwnerOf(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? AccountWords(st.st_uid) : std::string();
+}
+
+// Why a writer could not get past the lock file at `path`, as the problem to show: the file, the
+// account that owns it (which nobody can forge, unlike what the file says of its holder) and what
+// to do. `stuck`: a stale lock file that the folder does not let this account remove.
+std::string InUseWords(const std::string& path, Verdict verdict, const Watch& watch, bool stuck) {
   const std::string name = BaseName(path);
+  const std::string owner = OwnerOf(path);
+  const std::string ofOwner = owner.empty() ? "" : " (of " + owner + ")";
+  const std::string ask = (owner.empty() ? "" : owner + " or ") + "the administrator";
   if (verdict == Verdict::NotOurs) {
-    return "the file " + name +
+    return "the file " + name + ofOwner +
            " beside it has the name of its lock file but is not one; until "
            "that file is moved away, the file cannot be changed";
   }
   std::string words = kInUse;
+  if (stuck) {
+    return words + ": its lock file " + name + ofOwner +
+           " is left over, but the folder lets only its owner remove it; ask " + ask +
+           " to remove that file";
+  }
   if (verdict != Verdict::Held || !watch.seen) return words;
-  if (watch.form == Form::Unfinished) return words + ": its lock file " + name + " is being made";
-  return words + ": its lock file " + name + " is held by process " +
-         std::to_string(watch.mark.pid) +
-         (IsThisSystem(watch.mark) ? " on this computer" : " on the computer " + watch.mark.host);
+  words += ": its lock file " + name + ofOwner;
+  if (watch.form == Form::Unfinished) {
+    words += " is being made";
+  } else {
+    words += " says it is held by process " + std::to_string(watch.mark.pid) +
+             (IsThisSystem(watch.mark) ? " on this computer" : " on the computer " + watch.mark.host);
+  }
+  return words + "; try again in a moment, and if it stays, ask " + ask +
+         " to end that program or remove that file";
 }
 
 }  // namespace
@@ -284,7 +314,10 @@ std::string LockFilePath(const std::string& dataPath) {
 }
 
 LockFile::LockFile(std::string path, Fd fd, std::string text)
-    : path_(std::move(path)), fd_(std::move(fd)), text_(std::move(text)) {}
+    : path_(std::move(path)),
+      fd_(std::move(fd)),
+      text_(std::move(text)),
+      lastBeat_(Clock::now().time_since_epoch().count()) {}
 
 std::unique_ptr<LockFile> LockFile::Hold(std::string path, Fd fd, std::string text) {
   std::unique_ptr<LockFile> held(new LockFile(std::move(path), std::move(fd), std::move(text)));
@@ -309,6 +342,10 @@ void LockFile::Beat() {
   unsigned long beats = 0;
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stop_.wait_for(lock, kLockHeartbeat, [this] { return stopping_; })) {
+    // How long since the last beat: a process held up (stopped, a machine paused) beats late.
+    const Clock::rep now = Clock::now().time_since_epoch().count();
+    const Clock::rep gap = now - lastBeat_.exchange(now);
+    if (gap > longestGap_.load()) longestGap_ = gap;
     char line[kBeatDigits + 2];
     std::snprintf(line, sizeof line, "%0*lu\n", static_cast<int>(kBeatDigits),
                   ++beats % 10000000000UL);
@@ -316,11 +353,26 @@ void LockFile::Beat() {
   }
 }
 
+bool LockFile::WasHeldUp() const {
+  const Clock::rep now = Clock::now().time_since_epoch().count();
+  const Clock::rep gap = std::max(longestGap_.load(), now - lastBeat_.load());
+  return Clock::duration(gap) > kLockHeartbeat * kHeldUpBeats;
+}
+
 bool LockFile::StillOurs() const {
-  const Look look = LookAt(path_);
-  struct stat held {};
-  return look.what == Look::Read && ::fstat(fd_.get(), &held) == 0 && SameFile(held, look.st) &&
-         look.text.compare(0, text_.size(), text_) == 0;
+  const auto until = Clock::now() + kAsideWait;
+  auto backoff = std::chrono::milliseconds(1);
+  for (;;) {
+    const Look look = LookAt(path_);
+    struct stat held {};
+    if (::fstat(fd_.get(), &held) != 0) return false;
+    if (look.what == Look::Read && SameFile(held, look.st))
+      return look.text.compare(0, text_.size(), text_) == 0;
+    // Not at its name. Removed (by a taker that judged it stale): lost. Still linked: moved aside
+    // by a taker that will put it back once it sees it is not the file it judged.
+    if (held.st_nlink == 0 || Clock::now() >= until) return false;
+    PauseBeforeRetry(until, backoff);
+  }
 }
 
 LockFile::~LockFile() {
@@ -342,11 +394,77 @@ LockFile::~LockFile() {
   errno = err;
 }
 
+namespace {
+
+// Makes the lock file (or turn file) `path` holding `text` and starts holding it: nullptr with
+// errno set when it cannot be made, nullptr with `heldNot` set when its heartbeat cannot start.
+std::unique_ptr<LockFile> MakeAndHold(const std::string& path, const std::string& text,
+                                      bool& heldNot) {
+  heldNot = false;
+  Fd fd = CreateMarked(path, text);
+  if (!fd.valid()) return nullptr;
+  struct stat made {};
+  const bool stated = ::fstat(fd.get(), &made) == 0;
+  std::unique_ptr<LockFile> held = LockFile::Hold(path, std::move(fd), text);
+  if (!held) {
+    heldNot = true;
+    return nullptr;
+  }
+  if (stated) RemoveLeftovers(path, made);
+  return held;
+}
+
+std::string OwnText() { return std::string(kLockTag) + MarkText(OwnMark()) + "\n"; }
+
+}  // namespace
+
+struct Turn::State {
+  std::string path;
+  Clock::time_point start;
+  std::unique_ptr<LockFile> held;
+  Watch watch;
+};
+
+Turn::Turn(const std::string& dataPath)
+    : state_(new State{dataPath + "." + std::string(kTurnTag), Clock::now(), nullptr, {}}) {}
+
+Turn::~Turn() = default;
+
+bool Turn::MayTry(bool holdsFcntl) {
+  State& s = *state_;
+  if (s.held) return true;
+  const bool waitedLong = Clock::now() - s.start >= kTurnAfter;
+  if (waitedLong) {
+    const int err = errno;
+    bool heldNot = false;
+    s.held = MakeAndHold(s.path, OwnText(), heldNot);
+    errno = err;
+    if (s.held) return true;
+  }
+  if (holdsFcntl) return true;
+  const Verdict verdict = Judge(s.path, s.watch);
+  if (verdict == Verdict::Stale) {
+    // Left by a writer that died waiting: it goes, as a lock file would.
+    const int err = errno;
+    RemoveIfItIs(s.path, [&s](const struct stat& st, const std::string& t) {
+      return IsJudged(s.watch, st, t);
+    });
+    errno = err;
+    s.watch.seen = false;
+    return true;
+  }
+  // A file of that name that is not a turn file orders nobody.
+  return waitedLong || verdict != Verdict::Held;
+}
+
+bool Turn::Held() const { return state_->held != nullptr; }
+
 std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_point deadline,
-                                       FileStatus& status, bool& refused) {
+                                       FileStatus& status, bool& refused, Turn* turn,
+                                       bool holdsFcntl) {
   refused = false;
   const std::string path = LockFilePath(dataPath);
-  const std::string text = std::string(kLockTag) + MarkText(OwnMark()) + "\n";
+  const std::string text = OwnText();
   const auto refuse = [&](int err) {
     refused = FolderRefuses(err);
     status =
@@ -356,40 +474,57 @@ std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_
   };
   Watch watch;
   bool waited = false;
+  // A stale lock file of another account that a sticky folder does not let us move aside.
+  bool stuck = false;
   auto backoff = std::chrono::milliseconds(1);
   for (;;) {
-    if (Fd fd = CreateMarked(path, text); fd.valid()) {
-      struct stat made {};
-      const bool stated = ::fstat(fd.get(), &made) == 0;
-      std::unique_ptr<LockFile> held = LockFile::Hold(path, std::move(fd), text);
-      if (!held) {
+    Verdict verdict = Verdict::Held;
+    if (turn && !turn->MayTry(holdsFcntl)) {
+      // Another writer's turn: its wait counts as the lock's.
+      if (!waited) {
+        waited = true;
+        Step(FileStep::LockFileInUse);
+      }
+    } else {
+      bool heldNot = false;
+      if (std::unique_ptr<LockFile> held = MakeAndHold(path, text, heldNot)) {
+        status = FileStatus::Ok;
+        return held;
+      }
+      if (heldNot) {
         status = FileStatus::IoError;
         return nullptr;
       }
-      if (stated) RemoveLeftovers(path, made);
-      status = FileStatus::Ok;
-      return held;
-    }
-    if (errno != EEXIST) return refuse(errno);
-    const Verdict verdict = Judge(path, watch);
-    if (verdict == Verdict::Stale) {
-      Step(FileStep::LockFileStale);
-      const Removal removal = RemoveIfItIs(
-          path,
-          [&watch](const struct stat& st, const std::string& t) { return IsJudged(watch, st, t); });
-      if (removal == Removal::Refused) return refuse(errno);
-      watch.seen = false;
-      if (removal == Removal::Removed) continue;
-    } else if (verdict == Verdict::Gone) {
-      if (Clock::now() < deadline) continue;
-    } else if (!waited) {
-      waited = true;
-      Step(FileStep::LockFileInUse);
+      if (errno != EEXIST) return refuse(errno);
+      verdict = Judge(path, watch);
+      if (verdict == Verdict::Stale) {
+        Step(FileStep::LockFileStale);
+        const Removal removal = RemoveIfItIs(path, [&watch](const struct stat& st,
+                                                           const std::string& t) {
+          return IsJudged(watch, st, t);
+        });
+        // In a folder with the sticky bit only a file's owner may rename it: the data file stays
+        // in use until that account, or the administrator, removes it.
+        if (removal == Removal::Refused && errno == EPERM) {
+          stuck = true;
+        } else {
+          if (removal == Removal::Refused) return refuse(errno);
+          watch.seen = false;
+          if (removal == Removal::Removed) continue;
+        }
+      } else if (verdict == Verdict::Gone) {
+        if (Clock::now() < deadline) continue;
+      } else if (!waited) {
+        waited = true;
+        Step(FileStep::LockFileInUse);
+      }
+      if (verdict != Verdict::Stale) stuck = false;
     }
     if (Clock::now() >= deadline) {
-      status = Failed(FileStatus::Locked, InUseWords(path, verdict, watch));
+      status = Failed(FileStatus::Locked, InUseWords(path, verdict, watch, stuck));
       return nullptr;
     }
+    if (turn && turn->Held()) backoff = std::chrono::milliseconds(1);
     PauseBeforeRetry(deadline, backoff);
   }
 }

@@ -25,15 +25,26 @@
 // before each irreversible step (StillOurs): a holder held up past the stale age (a laptop lid, a
 // paused machine) finds its lock gone and acts on nothing.
 //
+// Waiting in turn: a writer that has waited kTurnAfter for a data file's locks claims the turn,
+// `<data file>.~turn~`, a file made and kept fresh as a lock file is. While another writer's turn
+// file is there, a writer that has waited less than that tries for neither lock, so that writers
+// arriving later, with fcntl locks or without, leave the locks to the one that has waited long; it
+// gives the turn back as soon as it holds the locks. The turn only orders writers: the locks alone
+// decide who writes, so a turn file left behind, or taken over wrongly, costs a moment's waiting
+// and never a record. A writer that already holds the fcntl lock does not wait for a turn (the
+// turn's holder may be waiting for that very lock).
+//
 // Taking over, and giving back, remove only what was judged: the file is first renamed to a name
 // of the remover's own (`<lock file>.~aside~<mark>~<random>`), which moves one file only, and is
 // looked at there; it is removed when it is the file judged, and otherwise put back under the lock
 // file's name (unless a new lock file took the name meanwhile: its holder then finds its lock
-// gone). Such a moved-aside file, or a breaking lock of an earlier version, left by a station that
+// gone). A holder that finds its lock file moved aside waits a moment for it to be put back
+// before it counts its lock as lost. Such a moved-aside file, or a breaking lock of an earlier version, left by a station that
 // died at that moment, is removed by the next holder once plainly stale.
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -53,6 +64,8 @@ inline constexpr std::chrono::milliseconds kLockHeartbeat{250};
 // station that died holding it never costs a record.
 inline constexpr std::chrono::milliseconds kStaleLockAge{5000};
 static_assert(kStaleLockAge < kDefaultLockPatience);
+// A writer that has waited this long for the locks claims the turn (see above).
+inline constexpr std::chrono::milliseconds kTurnAfter{1000};
 
 // The stale age in force (kStaleLockAge unless a test set another).
 std::chrono::milliseconds StaleLockAge();
@@ -71,8 +84,13 @@ class LockFile {
   ~LockFile();
 
   // Whether the lock file is still this holder's: its name names the file made and it holds our
-  // mark. False once another station has taken it over.
+  // mark. False once another station has taken it over. A lock file that another station's taker
+  // moved aside to look at it is waited for a moment, as that taker puts it back.
   bool StillOurs() const;
+
+  // Whether this holder was held up (its heartbeat kept from beating for several beats) since it
+  // took the lock: the only way another station may rightly have taken it over.
+  bool WasHeldUp() const;
 
  private:
   LockFile(std::string path, Fd fd, std::string text);
@@ -84,16 +102,44 @@ class LockFile {
   std::mutex mutex_;
   std::condition_variable stop_;
   bool stopping_ = false;
+  std::atomic<Clock::rep> lastBeat_;
+  std::atomic<Clock::rep> longestGap_{0};
   std::thread heartbeat_;
 };
 
+// A writer's wait for the locks of one data file, in turn with the other writers (see the top of
+// this file). Gives the turn back, if it claimed it, when it goes.
+class Turn {
+ public:
+  explicit Turn(const std::string& dataPath);
+  Turn(const Turn&) = delete;
+  Turn& operator=(const Turn&) = delete;
+  ~Turn();
+  // Whether this writer may try for a lock now: false while another writer holds the turn and
+  // this one has waited less than kTurnAfter, unless `holdsFcntl`. Claims the turn once this writer
+  // has waited that long.
+  bool MayTry(bool holdsFcntl);
+  // Whether this writer holds the turn: it then tries again every millisecond rather than backing
+  // off, as the others are leaving the locks to it.
+  bool Held() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 // Takes the lock file of `dataPath`, trying again until `deadline`. Without it: Locked (in use,
-// the problem naming the lock file and its holder, or a file of somebody else's under its name);
+// the problem naming the lock file, the account that owns it and the holder it names, or a file of
+// somebody else's under its name, or a stale lock file of another account that the folder does not
+// let this one remove, with what to do);
 // CannotOpen, with `refused` set when the folder does not let this program create a file there
 // (permission, a read-only file system), the problem naming the folder; IoError when its
 // heartbeat could not be started.
+// `turn`, when given, is this writer's wait in turn; `holdsFcntl` says it already holds the fcntl
+// lock.
 std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_point deadline,
-                                       FileStatus& status, bool& refused);
+                                       FileStatus& status, bool& refused, Turn* turn = nullptr,
+                                       bool holdsFcntl = false);
 
 }  // namespace vb::io
 

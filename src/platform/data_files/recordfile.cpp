@@ -51,9 +51,34 @@ const char* const kLockLost =
 
 enum class FcntlLock { Held, Busy, Refused };
 
-// Takes a whole-file fcntl lock of `type` on `fd`, trying until `deadline`: Busy when another
-// held it throughout, Refused on a file system without such locks.
-FcntlLock LockWholeFile(int fd, short type, Clock::time_point deadline) {
+// Said when a writer's lock file was moved aside at the very moment it took it and another took
+// the name meanwhile, though nobody was held up, and there was no time left to try again.
+const char* const kLockRaced =
+    "another computer or program took its lock at the same moment; nothing was changed";
+
+// "In use" for a whole-file fcntl lock of `type` on `fd` that another holds: what the system
+// tells of the holder (its process where it runs on this computer, and that process's account).
+std::string FcntlInUse(int fd, short type) {
+  struct flock probe {};
+  probe.l_type = type;
+  probe.l_whence = SEEK_SET;
+  if (gLocksRefused || ::fcntl(fd, F_GETLK, &probe) != 0 || probe.l_type == F_UNLCK ||
+      probe.l_pid <= 0)
+    return kInUse;
+  // A holder on another computer has no process here (a share gives 0, or a number of its own).
+  struct stat process {};
+  const std::string proc = "/proc/" + std::to_string(probe.l_pid);
+  if (::stat(proc.c_str(), &process) != 0) return kInUse;
+  const std::string owner = AccountWords(process.st_uid);
+  return std::string(kInUse) + ": process " + std::to_string(probe.l_pid) + " of " + owner +
+         " on this computer has it locked; try again in a moment, and if it stays, ask " + owner +
+         " or the administrator to end that program";
+}
+
+// Takes a whole-file fcntl lock of `type` on `fd`, trying until `deadline` (a writer in turn with
+// the others, when `turn` is given): Busy when another held it throughout, Refused on a file system
+// without such locks.
+FcntlLock LockWholeFile(int fd, short type, Clock::time_point deadline, Turn* turn = nullptr) {
   auto backoff = std::chrono::milliseconds(1);
   for (;;) {
     struct flock lock {};
@@ -61,12 +86,15 @@ FcntlLock LockWholeFile(int fd, short type, Clock::time_point deadline) {
     lock.l_whence = SEEK_SET;
     if (gLocksRefused) {
       errno = ENOLCK;
+    } else if (turn && !turn->MayTry(false)) {
+      errno = EAGAIN;
     } else if (::fcntl(fd, F_SETLK, &lock) == 0) {
       return FcntlLock::Held;
     }
     if (errno == EINTR) continue;
     if (errno != EACCES && errno != EAGAIN) return FcntlLock::Refused;
     if (Clock::now() >= deadline) return FcntlLock::Busy;
+    if (turn && turn->Held()) backoff = std::chrono::milliseconds(1);
     PauseBeforeRetry(deadline, backoff);
   }
 }
@@ -82,7 +110,7 @@ Fd OpenForReading(const std::string& path, std::chrono::milliseconds patience, F
     if (!fd.valid()) return Fd();
     const FcntlLock lock = LockWholeFile(fd.get(), F_RDLCK, deadline);
     if (lock == FcntlLock::Busy) {
-      status = Failed(FileStatus::Locked, kInUse);
+      status = Failed(FileStatus::Locked, FcntlInUse(fd.get(), F_RDLCK));
       return Fd();
     }
     if (lock == FcntlLock::Refused || PathNames(path, fd.get())) {
@@ -117,6 +145,9 @@ struct Hold {
 // never wait for each other crosswise. `asked` is the path the caller gave (for messages).
 FileStatus HoldForWriting(const std::string& asked, const std::string& path, int flags,
                           Clock::time_point deadline, Hold& hold) {
+  // Writers wait in turn (lock_file.h), so that none waits out its patience while others keep
+  // getting in; the turn is given back once both locks are had, or given up.
+  Turn turn(path);
   for (;;) {
     hold = Hold();
     FileStatus opened = FileStatus::Ok;
@@ -128,8 +159,9 @@ FileStatus HoldForWriting(const std::string& asked, const std::string& path, int
       if (Clock::now() >= deadline) return Failed(FileStatus::Locked, kInUse);
       continue;
     }
-    const FcntlLock fcntl = LockWholeFile(hold.fd.get(), F_WRLCK, deadline);
-    if (fcntl == FcntlLock::Busy) return Failed(FileStatus::Locked, kInUse);
+    const FcntlLock fcntl = LockWholeFile(hold.fd.get(), F_WRLCK, deadline, &turn);
+    if (fcntl == FcntlLock::Busy)
+      return Failed(FileStatus::Locked, FcntlInUse(hold.fd.get(), F_WRLCK));
     // Replaced while we waited for the fcntl lock (a change renamed its new file in): at once on
     // whatever the path names now, without taking the lock file for the old one.
     if (fcntl == FcntlLock::Held && !PathNames(path, hold.fd.get())) {
@@ -138,7 +170,7 @@ FileStatus HoldForWriting(const std::string& asked, const std::string& path, int
     }
     FileStatus st = FileStatus::Ok;
     bool refused = false;
-    hold.lockFile = TakeLockFile(path, deadline, st, refused);
+    hold.lockFile = TakeLockFile(path, deadline, st, refused, &turn, fcntl == FcntlLock::Held);
     if (!hold.lockFile && !refused) return st;
     if (!hold.lockFile) {
       hold.refusal = Problem();
@@ -235,8 +267,14 @@ void RemoveScratches(const std::vector<Scratch>& scratches, size_t from) {
 
 }  // namespace
 
-FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
-                         std::chrono::milliseconds patience) {
+namespace {
+
+// ChangeFiles, once, with the locks waited for until `deadline`. `raced` is set when nothing was
+// put in place because a lock file was lost though its holder was never held up: a taker of another
+// station moved it aside at the very moment it was made and another took the name meanwhile. The
+// change can then simply be made again.
+FilesChanged ChangeFilesOnce(const std::vector<FileChange>& changes, Clock::time_point deadline,
+                             bool& raced) {
   ClearProblem();
   FilesChanged result;
   const auto failed = [&result](size_t at, FileStatus status) {
@@ -257,7 +295,6 @@ FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
   }
 
   std::vector<Hold> holds(changes.size());
-  const auto deadline = Clock::now() + patience;
   for (size_t at : order) {
     const FileStatus st =
         HoldForWriting(changes[at].path, paths[at], O_RDWR | O_CREAT, deadline, holds[at]);
@@ -313,7 +350,10 @@ FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
   for (size_t at = 0; at < changes.size(); ++at) {
     if (!stillHeld(at)) {
       RemoveScratches(scratches, at);
-      return failed(at, Failed(FileStatus::Locked, kLockLost));
+      raced = at == 0 && std::none_of(holds.begin(), holds.end(), [](const Hold& h) {
+                return h.lockFile && h.lockFile->WasHeldUp();
+              });
+      return failed(at, Failed(FileStatus::Locked, raced ? kLockRaced : kLockLost));
     }
     const FileStatus st = RenameOver(scratches[at], paths[at]);
     if (st != FileStatus::Ok) {
@@ -325,6 +365,18 @@ FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
     Step(FileStep::RewriteRenamed);
   }
   return result;
+}
+
+}  // namespace
+
+FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
+                         std::chrono::milliseconds patience) {
+  const auto deadline = Clock::now() + patience;
+  for (;;) {
+    bool raced = false;
+    const FilesChanged result = ChangeFilesOnce(changes, deadline, raced);
+    if (!raced || Clock::now() >= deadline) return result;
+  }
 }
 
 bool CreateIfMissing(const std::string& path) {

@@ -16,7 +16,11 @@
 // a lock there: a rewrite never changes a file in place, and a partial last record is not read.
 // A lock file can be taken over from a station held up for long (lock_file.h), so its holder checks
 // that it still holds it right before each irreversible step: an append that lost it starts again,
-// a change that lost it is not made. Where the folder does not let the program create a lock file
+// a change that lost it is not made (unless it was never held up: then another station's taker
+// took it at the very moment it was made, and the change starts again within its patience).
+// Writers wait for the locks in turn (lock_file.h), and one that gives up names the holder as far
+// as it can be known: the lock file's owner and what the file says, or the process that holds the
+// fcntl lock on this computer and its account. Where the folder does not let the program create a lock file
 // and fcntl refuses too, appends go ahead without a lock (each record with one write in append
 // mode) and are reported to the notice set with SetLockRefusedNotice; changes fail, since they
 // could undo another writer's change unnoticed (and their scratch file could not be created there

@@ -13,8 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "platform/data_files/file_names.h"
@@ -45,25 +43,59 @@ std::string HostName() {
   return host.empty() ? "computer" : host;
 }
 
+// The first bytes of a small system file (at most `most`), read with plain calls: a file of
+// /proc vanishes with its process, mid-read too, and that must read as nothing rather than throw.
+// `missing` (when given) is set when the file, or its process, is gone.
+std::string ReadSmallFile(const char* path, size_t most, bool* missing = nullptr) {
+  if (missing) *missing = false;
+  std::string bytes;
+  Fd fd(OpenRetrying(path, O_RDONLY));
+  if (!fd.valid()) {
+    if (missing) *missing = errno == ENOENT || errno == ESRCH;
+    return bytes;
+  }
+  char buffer[512];
+  while (bytes.size() < most) {
+    const ssize_t n = ::read(fd.get(), buffer, std::min(sizeof buffer, most - bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (missing) *missing = errno == ESRCH;
+      return {};
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  return bytes;
+}
+
 // What the system says of process `pid` (its stat): when it started, in clock ticks since the
-// system started (0 when the system does not say), and whether it has ended but is not yet
-// reaped.
+// system started (0 when the system does not say), whether it has ended but is not yet reaped,
+// and whether it is gone (its stat vanished before or while it was read).
 struct ProcessStat {
   unsigned long long start = 0;
   bool ended = false;
+  bool gone = false;
 };
 
 ProcessStat StatOf(long pid) {
   ProcessStat result;
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A process's stat is a few hundred bytes: its name (at most 64 bytes, in parentheses) and
+  // fields of numbers.
+  constexpr size_t kLongestStat = 4096;
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const std::string stat = ReadSmallFile(path.c_str(), kLongestStat, &result.gone);
   const auto name = stat.rfind(')');
   if (name == std::string::npos) return result;
-  std::istringstream fields(stat.substr(name + 1));
-  std::string field;
-  for (int i = 3; i <= 22 && (fields >> field); ++i) {
+  // The fields after the name, separated by single spaces: 3 the state, 22 the start.
+  size_t at = name + 1;
+  for (int i = 3; i <= 22; ++i) {
+    at = stat.find_first_not_of(' ', at);
+    if (at == std::string::npos) break;
+    const size_t end = std::min(stat.find(' ', at), stat.size());
+    const std::string_view field(stat.data() + at, end - at);
     if (i == 3) result.ended = field == "Z" || field == "X";
-    if (i == 22) result.start = std::strtoull(field.c_str(), nullptr, 10);
+    if (i == 22) result.start = std::strtoull(std::string(field).c_str(), nullptr, 10);
+    at = end;
   }
   return result;
 }
@@ -81,10 +113,8 @@ constexpr size_t kSystemLength = 16;
 bool IsSystemText(std::string_view s) { return s.size() == kSystemLength && AllOf(s, IsHexDigit); }
 
 std::string ReadFirstLine(const char* path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  return line;
+  const std::string bytes = ReadSmallFile(path, 256);
+  return bytes.substr(0, bytes.find('\n'));
 }
 
 // The process-number space this process lives in, as the system names it ("pid:[4026531836]").
@@ -269,6 +299,8 @@ bool ProcessLives(const ScratchMark& mark) {
   if (mark.pid <= 0) return false;
   if (::kill(static_cast<pid_t>(mark.pid), 0) != 0 && errno == ESRCH) return false;
   const ProcessStat now = StatOf(mark.pid);
+  // Its stat gone while the process is still there for kill: hidden from us (hidepid), not ended.
+  if (now.gone) return !(::kill(static_cast<pid_t>(mark.pid), 0) != 0 && errno == ESRCH);
   return !now.ended && (mark.start == 0 || now.start == 0 || now.start == mark.start);
 }
 

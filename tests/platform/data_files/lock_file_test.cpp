@@ -5,16 +5,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
+#include <pwd.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cerrno>
@@ -29,8 +26,10 @@
 #include "platform/data_files/recordfile.h"
 #include "platform/data_files/scratch_file.h"
 #include "support/file_bytes.h"
+#include "support/hang_guard.h"
 #include "support/idle_child.h"
 #include "support/slot_changes.h"
+#include "support/station.h"
 
 namespace {
 
@@ -53,56 +52,29 @@ std::string LockText(const vb::io::ScratchMark& mark) {
   return "~lock~" + vb::io::MarkText(mark) + "\n";
 }
 
-int ExitCodeOf(pid_t pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+using testing_support::Station;
+
+// A station standing for another computer, on a folder that refuses fcntl locks, with the test's
+// stale age until it is held up: it stops itself at `stopAt` (the first time that step comes) until
+// the test lets it go on, and its exit code says whether its call gave `expected` (and `problem`,
+// when one is given). `command` is the station program's command (support/station/).
+std::unique_ptr<Station> HeldUpStation(const std::string& stopAt,
+                                       const std::vector<std::string>& command,
+                                       const std::string& expected = "ok",
+                                       const std::string& problem = "") {
+  std::vector<std::string> args = {"--no-fcntl",  "--host",  "another-computer.example",
+                                   "--stale-ms",  "1500",    "--stop-at",
+                                   stopAt,        "--expect", expected};
+  if (!problem.empty()) args.insert(args.end(), {"--expect-problem", problem});
+  args.insert(args.end(), command.begin(), command.end());
+  return std::make_unique<Station>(args);
 }
 
-// Waits until `pid` has stopped itself (SIGSTOP from its step hook); false when it ended instead.
-bool WaitUntilStopped(pid_t pid) {
-  int status = 0;
-  return ::waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
-}
-
-// Whether `pid` ends within `wait` (reaped then, its exit code in `code`).
-bool EndsWithin(pid_t pid, std::chrono::milliseconds wait, int& code) {
-  const auto until = std::chrono::steady_clock::now() + wait;
-  do {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) {
-      code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      return true;
-    }
-    std::this_thread::sleep_for(10ms);
-  } while (std::chrono::steady_clock::now() < until);
-  return false;
-}
-
-// A station in a child process standing for another computer: `call` runs there, stopping the
-// child at `stopAt` (the first time that step comes) until the test lets it go on, and the exit code says whether it returned
-// `expected` (0) or not (1), with `problem` as the reason when one is given.
-pid_t HeldUpStation(vb::FileStep stopAt, const std::function<FileStatus()>& call,
-                    FileStatus expected, const std::string& problem = "") {
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  vb::io::SetHostNameForTesting("another-computer.example");
-  bool stopped = false;
-  vb::SetFileStepHookForTesting([&](vb::FileStep step) {
-    if (step != stopAt || stopped) return;
-    stopped = true;
-    ::raise(SIGSTOP);
-    // Gone on: from here it judges others' lock files by the program's own stale age, so that a
-    // heartbeat of the station now holding the lock, late on a loaded machine, is not taken for
-    // that station's death.
-    vb::SetStaleLockAgeForTesting(std::nullopt);
-  });
-  const FileStatus st = call();
-  const bool ok = st == expected && (problem.empty() || vb::LastFileProblem() == problem);
-  if (!ok)
-    std::fprintf(stderr, "held-up station: status %d, %s\n", static_cast<int>(st),
-                 vb::LastFileProblem().c_str());
-  ::_exit(ok ? 0 : 1);
+// This process's account as messages name it.
+std::string OwnAccount() {
+  const passwd* pw = ::getpwuid(::geteuid());
+  return pw ? std::string("the account ") + pw->pw_name
+            : "user number " + std::to_string(::geteuid());
 }
 
 class LockFileTest : public ::testing::Test {
@@ -159,9 +131,13 @@ TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
   const long gone = ended.pid();
   ended.End();
   const vb::io::ScratchMark elsewhere{"another-computer.example", 4242, 7, "0123456789abcdef"};
-  const std::string inUse =
-      "another computer or program is using it: its lock file "
-      "RECORDS.DAT.~lock~ is held by process ";
+  // The file's owner is named beside what it says, which anybody could have written.
+  const std::string owner = OwnAccount();
+  const std::string inUse = "another computer or program is using it: its lock file "
+                            "RECORDS.DAT.~lock~ (of " +
+                            owner + ") says it is held by process ";
+  const std::string whatToDo = "; try again in a moment, and if it stays, ask " + owner +
+                               " or the administrator to end that program or remove that file";
   // Nobody beats here: the stale age can be short.
   constexpr auto kAge = 300ms, kAtOnce = kAge / 3, kLong = kAge * 3, kShort = kAge / 2;
   vb::SetStaleLockAgeForTesting(kAge);
@@ -179,12 +155,12 @@ TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
        false, kAtOnce, true, nullptr},
       {"a process of this computer that holds it",
        [&] { return LockText(vb::io::MarkOf(holder->pid())); }, true, kLong, false,
-       [&] { return inUse + std::to_string(holder->pid()) + " on this computer"; }},
+       [&] { return inUse + std::to_string(holder->pid()) + " on this computer" + whatToDo; }},
       {"a process of this computer that gave it back",
        [&] { return LockText(vb::io::MarkOf(running.pid())); }, false, kAtOnce, true, nullptr},
       {"another computer's, before it has stayed unchanged long enough",
        [&] { return LockText(elsewhere); }, false, kShort, false,
-       [&] { return inUse + "4242 on the computer another-computer.example"; }},
+       [&] { return inUse + "4242 on the computer another-computer.example" + whatToDo; }},
       {"another computer's, left unchanged", [&] { return LockText(elsewhere); }, false, kLong,
        true, nullptr},
       // Cloned computers share a name: a process number gone here says nothing of theirs.
@@ -206,11 +182,10 @@ TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
        false, kLong, true, nullptr},
       {"a person's file of that name", [] { return std::string("my notes\n"); }, false, kLong,
        false,
-       [] {
-         return std::string(
-             "the file RECORDS.DAT.~lock~ beside it has the name of its lock file "
-             "but is not one; until that file is moved away, the file cannot be "
-             "changed");
+       [&] {
+         return "the file RECORDS.DAT.~lock~ (of " + owner +
+                ") beside it has the name of its lock file but is not one; until that file is "
+                "moved away, the file cannot be changed";
        }},
       {"a mark with more after it", [&] { return LockText(vb::io::MarkOf(gone)) + "x"; }, false,
        kShort, false, nullptr},
@@ -279,31 +254,12 @@ TEST_F(LockFileTest, ALockFileThatBeatsIsNotTakenOver) {
 // on a share) keeps it fresh meanwhile: the append waits for it, and the record is kept once.
 TEST_F(LockFileTest, ALiveStationsLockFileIsNotTakenOverThroughALongStep) {
   WriteFileBytes(Data(), LockRec('A', 1) + LockRec('X', 1) + LockRec('A', 2));
-  int atStep[2];
-  ASSERT_EQ(::pipe(atStep), 0);
-  const pid_t other = ::fork();
-  ASSERT_GE(other, 0);
-  if (other == 0) {
-    ::close(atStep[0]);
-    vb::io::SetHostNameForTesting("another-computer.example");
-    vb::SetFileStepHookForTesting([&](vb::FileStep step) {
-      if (step != vb::FileStep::RewriteWritten) return;
-      if (::write(atStep[1], "s", 1) != 1) ::_exit(2);
-      std::this_thread::sleep_for(kTestStaleAge * 2);
-    });
-    ::_exit(testing_support::KeepSlots(Data(), kLockRecLen,
-                               [](const vb::RecordSlot& r) {
-                                 return r.bytes != LockRec('X', 1);
-                               }) == FileStatus::Ok
-                ? 0
-                : 1);
-  }
-  ::close(atStep[1]);
-  char c = 0;
-  ASSERT_EQ(::read(atStep[0], &c, 1), 1);
-  ::close(atStep[0]);
+  Station other({"--no-fcntl", "--host", "another-computer.example", "--stale-ms", "1500",
+                 "--tell-at", "RewriteWritten", "--pause-at", "RewriteWritten", "3000", "erase",
+                 Data(), std::to_string(kLockRecLen), LockRec('X', 1)});
+  ASSERT_EQ(other.Line(), "RewriteWritten");
   EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1)), FileStatus::Ok);
-  EXPECT_EQ(ExitCodeOf(other), 0);
+  EXPECT_EQ(other.ExitCode(), 0);
   EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('A', 2) + LockRec('B', 1));
 }
 
@@ -313,17 +269,17 @@ TEST_F(LockFileTest, ALiveStationsLockFileIsNotTakenOverThroughALongStep) {
 // place, and says why; the stored records stay.
 TEST_F(LockFileTest, AChangeHeldUpPastItsLockPutsNothingInPlace) {
   WriteFileBytes(Data(), LockRec('A', 1) + LockRec('A', 2));
-  const pid_t eraser = HeldUpStation(
-      vb::FileStep::RewriteWritten, [this] { return EraseA2(Data(), vb::kDefaultLockPatience); },
-      FileStatus::Locked, kLockLost);
-  ASSERT_TRUE(WaitUntilStopped(eraser));
+  const auto eraser =
+      HeldUpStation("RewriteWritten", {"erase", Data(), std::to_string(kLockRecLen), LockRec('A', 2)},
+                    "locked", kLockLost);
+  ASSERT_TRUE(eraser->WaitUntilStopped());
   std::string stored;
   for (int i = 0; i < 5; ++i) {
     ASSERT_EQ(vb::AppendRecord(Data(), LockRec('B', i)), FileStatus::Ok) << vb::LastFileProblem();
     stored += LockRec('B', i);
   }
-  ::kill(eraser, SIGCONT);
-  EXPECT_EQ(ExitCodeOf(eraser), 0) << "the held-up change was refused as it should be";
+  eraser->Continue();
+  EXPECT_EQ(eraser->ExitCode(), 0) << "the held-up change was refused as it should be";
   EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('A', 2) + stored);
   EXPECT_EQ(Files(), QStringList{"RECORDS.DAT"}) << "its new file went too";
 }
@@ -333,13 +289,12 @@ TEST_F(LockFileTest, AChangeHeldUpPastItsLockPutsNothingInPlace) {
 // once, beside the other station's change.
 TEST_F(LockFileTest, AnAppendHeldUpPastItsLockStartsAgainOnTheNewFile) {
   WriteFileBytes(Data(), LockRec('A', 1) + LockRec('A', 2));
-  const pid_t appender = HeldUpStation(
-      vb::FileStep::AppendOpened, [this] { return vb::AppendRecord(Data(), LockRec('C', 1), 20s); },
-      FileStatus::Ok);
-  ASSERT_TRUE(WaitUntilStopped(appender));
+  const auto appender =
+      HeldUpStation("AppendOpened", {"--patience-ms", "20000", "append", Data(), LockRec('C', 1)});
+  ASSERT_TRUE(appender->WaitUntilStopped());
   ASSERT_EQ(EraseA2(Data(), vb::kDefaultLockPatience), FileStatus::Ok) << vb::LastFileProblem();
-  ::kill(appender, SIGCONT);
-  EXPECT_EQ(ExitCodeOf(appender), 0);
+  appender->Continue();
+  EXPECT_EQ(appender->ExitCode(), 0);
   EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('C', 1));
 }
 
@@ -350,21 +305,20 @@ TEST_F(LockFileTest, AnAppendHeldUpPastItsLockStartsAgainOnTheNewFile) {
 TEST_F(LockFileTest, ATakerHeldUpBetweenJudgingAndRemovingRemovesNothingElse) {
   WriteFileBytes(Data(), LockRec('A', 1) + LockRec('A', 2));
   WriteFileBytes(Lock(), LockText({"another-computer.example", 4242, 7, "0123456789abcdef"}));
-  const pid_t first = HeldUpStation(
-      vb::FileStep::LockFileStale,
-      [this] { return vb::AppendRecord(Data(), LockRec('F', 1), 20s); }, FileStatus::Ok);
-  ASSERT_TRUE(WaitUntilStopped(first));
+  const auto first =
+      HeldUpStation("LockFileStale", {"--patience-ms", "20000", "append", Data(), LockRec('F', 1)});
+  ASSERT_TRUE(first->WaitUntilStopped());
   bool firstGotIn = false;
   int code = -1;
   vb::SetFileStepHookForTesting([&](vb::FileStep step) {
     if (step != vb::FileStep::RewriteWritten) return;
-    ::kill(first, SIGCONT);
-    firstGotIn = EndsWithin(first, kTestStaleAge * 2, code);
+    first->Continue();
+    firstGotIn = first->EndsWithin(static_cast<int>((kTestStaleAge * 2).count()), code);
   });
   EXPECT_EQ(EraseA2(Data(), vb::kDefaultLockPatience), FileStatus::Ok) << vb::LastFileProblem();
   vb::SetFileStepHookForTesting(nullptr);
   EXPECT_FALSE(firstGotIn) << "two stations held the lock at once";
-  if (!firstGotIn) code = ExitCodeOf(first);
+  if (!firstGotIn) code = first->ExitCode();
   EXPECT_EQ(code, 0);
   EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('F', 1));
   EXPECT_EQ(Files(), QStringList{"RECORDS.DAT"});
@@ -375,72 +329,29 @@ TEST_F(LockFileTest, ATakerHeldUpBetweenJudgingAndRemovingRemovesNothingElse) {
 // names by then, not into the one that station's change replaced.
 TEST_F(LockFileTest, AnAppendWithoutAnyLockWritesIntoTheFileThatIsThereAfterItsWait) {
   WriteFileBytes(Data(), LockRec('A', 1) + LockRec('A', 2));
-  int go[2], waiting[2];
-  ASSERT_EQ(::pipe(go), 0);
-  ASSERT_EQ(::pipe(waiting), 0);
-  const pid_t appender = ::fork();
-  ASSERT_GE(appender, 0);
-  if (appender == 0) {
-    ::close(go[1]);
-    ::close(waiting[0]);
-    vb::SetLockFilesRefusedForTesting(true);
-    vb::SetFileStepHookForTesting([&](vb::FileStep step) {
-      if (step == vb::FileStep::LockFileInUse && ::write(waiting[1], "w", 1) != 1) ::_exit(2);
-    });
-    char c;
-    if (::read(go[0], &c, 1) != 1) ::_exit(3);
-    ::_exit(vb::AppendRecord(Data(), LockRec('C', 1), 20s) == FileStatus::Ok ? 0 : 1);
-  }
-  ::close(go[0]);
-  ::close(waiting[1]);
+  Station appender({"--no-fcntl", "--no-lock-files", "--tell-at", "LockFileInUse",
+                    "--wait-for-go", "--patience-ms", "20000", "append", Data(), LockRec('C', 1)});
   vb::SetFileStepHookForTesting([&](vb::FileStep step) {
     if (step != vb::FileStep::RewriteWritten) return;
-    char c = 0;
-    ASSERT_EQ(::write(go[1], "g", 1), 1);
-    ASSERT_EQ(::read(waiting[0], &c, 1), 1) << "the appender met the lock file";
+    appender.Go();
+    ASSERT_EQ(appender.Line(), "LockFileInUse") << "the appender met the lock file";
   });
   EXPECT_EQ(EraseA2(Data(), vb::kDefaultLockPatience), FileStatus::Ok);
   vb::SetFileStepHookForTesting(nullptr);
-  ::close(go[1]);
-  ::close(waiting[0]);
-  EXPECT_EQ(ExitCodeOf(appender), 0);
+  EXPECT_EQ(appender.ExitCode(), 0);
   EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('C', 1));
-}
-
-// Makes the system refuse every new thread of this process from now on (EAGAIN, as when a
-// process may have no more): a filter on the calls that make one.
-bool RefuseNewThreads() {
-  struct sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 2, 0),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone3, 1, 0),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EAGAIN & SECCOMP_RET_DATA)),
-  };
-  struct sock_fprog program {
-    static_cast<unsigned short>(std::size(filter)), filter
-  };
-  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 // A holder whose heartbeat cannot be started (the system refuses the thread) gives the lock file
 // back at once and says so; nothing is written.
 TEST_F(LockFileTest, AHeartbeatThatCannotStartIsAReportedFailure) {
   WriteFileBytes(Data(), LockRec('A', 1));
-  const pid_t station = ::fork();
-  ASSERT_GE(station, 0);
-  if (station == 0) {
-    if (!RefuseNewThreads()) ::_exit(90);
-    const FileStatus st = vb::AppendRecord(Data(), LockRec('B', 1), 1s);
-    const std::string why = vb::LastFileProblem();
-    ::_exit(st == FileStatus::IoError &&
-                    why.rfind("the program could not keep its lock file RECORDS.DAT.~lock~ (", 0) ==
-                        0
-                ? 0
-                : 1);
-  }
-  const int code = ExitCodeOf(station);
+  Station station({"--refuse-threads", "--no-fcntl", "--patience-ms", "1000", "--expect",
+                   "io-error", "--expect-problem",
+                   "the program could not keep its lock file RECORDS.DAT.~lock~ (" +
+                       vb::SystemReason(EAGAIN) + ")",
+                   "append", Data(), LockRec('B', 1)});
+  const int code = station.ExitCode();
   if (code == 90) GTEST_SKIP() << "this system cannot refuse a process its threads";
   EXPECT_EQ(code, 0);
   EXPECT_EQ(FileBytes(Data()), LockRec('A', 1));
@@ -477,6 +388,130 @@ TEST_F(LockFileTest, LeftoversOfTakersThatDiedGoWithTheNextLock) {
                    "RECORDS.DAT", "RECORDS.DAT.~lock~.notes"};
   left.sort();
   EXPECT_EQ(Files(), left);
+}
+
+}  // namespace
+
+namespace {
+
+// Several stations take over one dead station's lock file at once. One of them, having found the
+// dead station's file at the name, moves aside the lock file that another has just made there in
+// its place, and puts it back once it sees that is not the file it judged. The holder of that lock
+// file, never held up, waits for it: its change is made, not refused, and the other station's
+// record is stored after it.
+TEST_F(LockFileTest, ALockFileMovedAsideForAMomentByAnotherTakerIsStillHeld) {
+  testing_support::IdleChild ended;
+  const long gone = ended.pid();
+  ended.End();
+  WriteFileBytes(Data(), LockRec('A', 1) + LockRec('A', 2));
+  WriteFileBytes(Lock(), LockText(vb::io::MarkOf(gone)));
+  // The other taker stops once it has looked at the dead station's file, and again once it has
+  // moved aside what is there by then.
+  Station taker({"--no-fcntl", "--stop-at", "LockFileMoving", "--stop-at", "LockFileMoved",
+                 "--patience-ms", "20000", "append", Data(), LockRec('T', 1)});
+  ASSERT_TRUE(taker.WaitUntilStopped());
+  std::thread goingOn;
+  bool movedAside = false;
+  vb::SetFileStepHookForTesting([&](vb::FileStep step) {
+    if (step != vb::FileStep::RewriteRead || goingOn.joinable()) return;
+    taker.Continue();
+    movedAside = taker.WaitUntilStopped() && !QFileInfo::exists(QString::fromStdString(Lock()));
+    goingOn = std::thread([&taker] {
+      std::this_thread::sleep_for(200ms);
+      taker.Continue();
+    });
+  });
+  EXPECT_EQ(EraseA2(Data(), vb::kDefaultLockPatience), FileStatus::Ok) << vb::LastFileProblem();
+  vb::SetFileStepHookForTesting(nullptr);
+  if (goingOn.joinable()) goingOn.join();
+  EXPECT_TRUE(movedAside) << "the other taker moved the new lock file aside";
+  EXPECT_EQ(taker.ExitCode(), 0);
+  EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('T', 1));
+  EXPECT_EQ(Files(), QStringList{"RECORDS.DAT"});
+}
+
+// In a folder with the sticky bit (a class folder that every student may write) only a file's
+// owner may rename it. A lock file left over by another account stays in the way: the data file
+// stays in use, with or without fcntl locks, and the message names the lock file, its owner and
+// what to do. Nothing is stored behind it with fcntl locks alone.
+TEST_F(LockFileTest, ALeftoverLockFileOfAnotherAccountInAStickyFolderKeepsTheFileInUse) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give files to other accounts";
+  // Accounts nobody has; the writer is not the superuser, who may rename anything.
+  constexpr uid_t kOwner = 12345, kWriter = 12346;
+  const std::string folder = PathOf("class");
+  ASSERT_EQ(::chmod(dir_.path().toUtf8().constData(), 0755), 0);
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+  const std::string data = folder + "/RECORDS.DAT", lock = data + ".~lock~";
+  WriteFileBytes(data, LockRec('A', 1));
+  ASSERT_EQ(::chmod(data.c_str(), 0666), 0);
+  WriteFileBytes(lock, "");  // a station of that account died while making it
+  ASSERT_EQ(::chown(lock.c_str(), kOwner, kOwner), 0);
+  const std::string problem =
+      "another computer or program is using it: its lock file RECORDS.DAT.~lock~ (of user number "
+      "12345) is left over, but the folder lets only its owner remove it; ask user number 12345 "
+      "or the administrator to remove that file";
+  for (const bool fcntlWorks : {true, false}) {
+    SCOPED_TRACE(fcntlWorks ? "fcntl locks working" : "fcntl locks refused");
+    std::vector<std::string> args = {"--as-user",   std::to_string(kWriter), "--stale-ms", "300",
+                                     "--patience-ms", "1500",  "--expect",   "locked",
+                                     "--expect-problem", problem};
+    if (!fcntlWorks) args.push_back("--no-fcntl");
+    args.insert(args.end(), {"append", data, LockRec('B', 1)});
+    Station writer(args);
+    EXPECT_EQ(writer.ExitCode(), 0);
+    EXPECT_EQ(FileBytes(data), LockRec('A', 1));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(lock))) << "the lock file stays";
+  }
+  // Once that account or the administrator has removed it, the record is stored.
+  ASSERT_EQ(::unlink(lock.c_str()), 0);
+  Station writer({"--as-user", std::to_string(kWriter), "append", data, LockRec('B', 1)});
+  EXPECT_EQ(writer.ExitCode(), 0);
+  EXPECT_EQ(FileBytes(data), LockRec('A', 1) + LockRec('B', 1));
+}
+
+// Writers wait in turn. A writer kept waiting long claims the turn and gives it back once it is in;
+// while another's turn file is there, a writer that comes later leaves the lock to that one until
+// it has itself waited that long; a turn file whose writer has gone orders nobody.
+TEST_F(LockFileTest, WritersThatComeLaterLeaveTheLockToOneThatHasWaitedLong) {
+  WriteFileBytes(Data(), LockRec('A', 1));
+  const std::string turn = PathOf("RECORDS.DAT.~turn~");
+  const QString turnName = QString::fromStdString(turn);
+
+  // Kept waiting by a live holder's lock file.
+  WriteFileBytes(Lock(), "");
+  auto lockHolder = std::make_unique<OpenHolder>(Lock());
+  WriteFileBytes(Lock(), LockText(vb::io::MarkOf(lockHolder->pid())));
+  std::string claimed;
+  std::thread release([&] {
+    const auto giveUp = std::chrono::steady_clock::now() + testing_support::kHangGuard;
+    while (!QFileInfo::exists(turnName) && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(10ms);
+    claimed = FileBytes(turn);
+    lockHolder.reset();
+    QFile::remove(QString::fromStdString(Lock()));
+  });
+  EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), testing_support::kHangGuard), FileStatus::Ok);
+  release.join();
+  EXPECT_EQ(claimed.substr(0, LockText(vb::io::MarkOf(::getpid())).size()),
+            LockText(vb::io::MarkOf(::getpid())))
+      << "the writer kept waiting claimed the turn";
+  EXPECT_EQ(Files(), QStringList{"RECORDS.DAT"}) << "and gave it back";
+
+  // Another writer of this computer holds the turn.
+  WriteFileBytes(turn, "");
+  auto turnHolder = std::make_unique<OpenHolder>(turn);
+  WriteFileBytes(turn, LockText(vb::io::MarkOf(turnHolder->pid())));
+  EXPECT_EQ(vb::AppendRecord(Data(), LockRec('C', 1), vb::io::kTurnAfter / 2), FileStatus::Locked)
+      << "a writer that comes later leaves the lock to it";
+  EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('B', 1));
+  EXPECT_EQ(vb::AppendRecord(Data(), LockRec('C', 1), testing_support::kHangGuard), FileStatus::Ok)
+      << "but only until it has waited that long itself";
+  turnHolder.reset();
+  EXPECT_EQ(vb::AppendRecord(Data(), LockRec('D', 1), vb::io::kTurnAfter / 2), FileStatus::Ok)
+      << "a turn file whose writer has gone orders nobody";
+  EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('B', 1) + LockRec('C', 1) + LockRec('D', 1));
+  EXPECT_EQ(Files(), QStringList{"RECORDS.DAT"});
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ class LockHolder {
     if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
   }
   bool locked() const { return locked_; }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -559,10 +560,17 @@ TEST_F(RecordFileTest, ExclusiveLockElsewhereMakesEveryCallGiveUp) {
              path, kLen, [](std::vector<std::string>&) { return true; }, "", kPatience);
        }},
   };
+  // The holder as the system tells it: its process, and that process's account.
+  const std::string me = vb::AccountWords(::geteuid());
+  const std::string inUse = "another computer or program is using it: process " +
+                            std::to_string(holder.pid()) + " of " + me +
+                            " on this computer has it locked; try again in a moment, and if it "
+                            "stays, ask " + me + " or the administrator to end that program";
   for (const Op& op : ops) {
     SCOPED_TRACE(op.name);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(op.run(), FileStatus::Locked);
+    EXPECT_EQ(vb::LastFileProblem(), inUse);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, kPatience);
     // It gave up at the patience given, not the default one; no tighter bound, which load breaks.

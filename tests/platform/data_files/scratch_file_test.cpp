@@ -1,5 +1,6 @@
 #include "platform/data_files/scratch_file.h"
 
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,14 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/data_files/recordfile.h"
 #include "support/idle_child.h"
 #include "support/slot_changes.h"
+
+extern char** environ;
 
 namespace {
 
@@ -189,6 +194,39 @@ TEST_F(ScratchFileTest, OnlyTheWholeMarkMakesAScratchName) {
   ASSERT_TRUE(vb::io::IsScratchOf(own + "a1B2c3", "RECORDS.TMP", &mark)) << own;
   EXPECT_EQ(mark.pid, ::getpid());
   EXPECT_NE(mark.start, 0u) << "the system says when a process started";
+}
+
+// A process judged while it ends and is reaped: the system's files of it vanish, before or while
+// they are read. Whether it lives then reads as "gone" (or, before it is reaped, as it is), never
+// as an error, and once it is reaped it is gone.
+TEST_F(ScratchFileTest, AProcessThatGoesAwayWhileJudgedIsGone) {
+  constexpr int kRounds = 200;
+  int livedOn = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    char program[] = "/bin/true";
+    char* argv[] = {program, nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, program, nullptr, nullptr, argv, environ), 0);
+    const ScratchMark mark = vb::io::MarkOf(pid);  // before it can be reaped
+    std::atomic<bool> reaped{false};
+    std::thread reaper([&] {
+      ::waitpid(pid, nullptr, 0);
+      reaped = true;
+    });
+    bool lives = true;
+    try {
+      while (!reaped) {
+        (void)vb::io::ProcessLives(mark);
+        (void)vb::io::MarkOf(pid);
+      }
+      lives = vb::io::ProcessLives(mark);
+    } catch (...) {
+      ADD_FAILURE() << "judging a process that goes away threw";
+    }
+    reaper.join();
+    if (lives) ++livedOn;
+  }
+  EXPECT_EQ(livedOn, 0) << "of " << kRounds << " reaped processes read as living";
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+#include "support/station.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/hang_guard.h"
+#include "support/started_program.h"
+
+extern char** environ;
+
+namespace testing_support {
+
+Station::Station(const std::vector<std::string>& args) {
+  int in[2], out[2];
+  if (::pipe2(in, O_CLOEXEC) != 0) return;
+  if (::pipe2(out, O_CLOEXEC) != 0) {
+    ::close(in[0]);
+    ::close(in[1]);
+    return;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  std::vector<std::string> all{LUMARETH_STATION_TOOL};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) pid_ = pid;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(in[0]);
+  ::close(out[1]);
+  input_ = in[1];
+  output_ = out[0];
+}
+
+Station::~Station() {
+  if (pid_ > 0 && !reaped_) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  EndInput();
+  if (output_ >= 0) ::close(output_);
+}
+
+void Station::Go() {
+  if (input_ >= 0 && ::write(input_, "g", 1) != 1) EndInput();
+}
+
+void Station::EndInput() {
+  if (input_ >= 0) ::close(input_);
+  input_ = -1;
+}
+
+std::string Station::Line() { return output_ >= 0 ? LineFromStartedProgram(output_) : ""; }
+
+bool Station::WaitUntilStopped() {
+  if (pid_ <= 0 || reaped_) return false;
+  const auto until = std::chrono::steady_clock::now() + kHangGuard;
+  do {
+    int status = 0;
+    const pid_t got = ::waitpid(pid_, &status, WUNTRACED | WNOHANG);
+    if (got == pid_ && WIFSTOPPED(status)) return true;
+    if (got == pid_) {
+      reaped_ = true;
+      code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
+void Station::Continue() {
+  if (pid_ > 0 && !reaped_) ::kill(pid_, SIGCONT);
+}
+
+bool Station::EndsWithin(int ms, int& code) {
+  if (reaped_) {
+    code = code_;
+    return true;
+  }
+  if (pid_ <= 0) return false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  do {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      reaped_ = true;
+      code_ = code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
+int Station::ExitCode() {
+  int code = -1;
+  if (!EndsWithin(kHangGuardMs, code)) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    reaped_ = true;
+    code_ = -1;
+  }
+  return code_;
+}
+
+}  // namespace testing_support
