@@ -63,20 +63,40 @@ bool Answers(const std::string& socketPath) {
   return connected;
 }
 
-// A port of the loopback address that nothing listens on now.
-int FreePort() {
+// Takes a free port of the loopback address and keeps it bound, so that no other program's
+// socket gets it before the server listens there: a port only looked up and let go could be
+// handed to another test's listener in the meantime, and the program would then talk to that.
+// The server binds it too (it asks to reuse the address, as the holder does); the holder never
+// listens, so connections go to the server. Returns the socket, or -1.
+int ReservePort(int& port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return 0;
+  if (fd < 0) return -1;
+  const int yes = 1;
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
+  if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0 ||
+      ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  port = ntohs(address.sin_port);
+  return fd;
+}
+
+// Whether something listens on `port` of the loopback address.
+bool AnswersAt(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   ::close(fd);
-  return port;
+  return connected;
 }
 
 void SaveEnv(const char* name, std::string& saved, bool& had) {
@@ -123,7 +143,11 @@ PrintServer::PrintServer(const std::string& queue, Reach reach) : queue_(queue) 
           .toUtf8();
   // Anyone who can reach the socket may print and administer: it lies in the test's own folder.
   // The port, where a test asks for one, is on the loopback address.
-  const int port = reach == Reach::Network ? FreePort() : 0;
+  if (reach == Reach::Network && (portHolder_ = ReservePort(port_)) < 0) {
+    problem_ = std::string("no free port: ") + std::strerror(errno);
+    return;
+  }
+  const int port = port_;
   const std::string network = "127.0.0.1:" + std::to_string(port);
   const QByteArray conf = "Listen " + QByteArray::fromStdString(Socket()) +
                           (port ? "\nListen " + QByteArray::fromStdString(network) : QByteArray()) +
@@ -150,6 +174,7 @@ PrintServer::~PrintServer() {
     server_.kill();
     server_.waitForFinished(10000);
   }
+  if (portHolder_ >= 0) ::close(portHolder_);
   RestoreEnv("CUPS_SERVER", savedServer_, hadServer_);
   RestoreEnv("LPDEST", savedDest_, hadDest_);
 }
@@ -175,7 +200,8 @@ bool PrintServer::Start() {
 
 bool PrintServer::WaitUntilAnswering() {
   const QDeadlineTimer deadline(kHangGuardMs);
-  while (!Answers(Socket())) {
+  // The port, held for the server, answers only once the server listens there.
+  while (!Answers(Socket()) || (port_ && !AnswersAt(port_))) {
     if (server_.state() == QProcess::NotRunning || deadline.hasExpired()) {
       problem_ = "cupsd did not come up:\n" + Log();
       return false;

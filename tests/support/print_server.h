@@ -76,6 +76,8 @@ class PrintServer {
   std::string problem_;
   std::string savedServer_, savedDest_;
   bool hadServer_ = false, hadDest_ = false;
+  int port_ = 0;          // Reach::Network: the loopback port the server listens on
+  int portHolder_ = -1;   // the socket that keeps that port for the server while it lives
 };
 
 // A file's bytes; empty when it cannot be read.
