@@ -306,7 +306,7 @@ std::vector<std::string> PrintServer::JobNames() const {
 
 std::string PrintServer::Log() const {
   std::string log;
-  for (const char* name : {"log/output", "log/error_log"}) {
+  for (const char* name : {"log/output", "log/error_log", "log/access_log"}) {
     QFile f(dir_.filePath(name));
     if (f.open(QIODevice::ReadOnly)) log += f.readAll().toStdString();
   }

@@ -304,7 +304,7 @@ TEST_F(PrinterServerTest, ASilentServerPrintsOnlyADocumentItHadWhole) {
     } else {
       stop(server);
     }
-    ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage();
+    ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage() << "\n" << server.Log();
     vb::print_server::SetStepHookForTesting({});
     vb::print_server::SetPatienceForTesting(std::nullopt);
     EXPECT_TRUE(printer.PrintsToPdf());
