@@ -188,8 +188,16 @@ bool PrintServer::Start() {
   server_.setArguments({"-f", "-c", root + "/cupsd.conf", "-s", root + "/cups-files.conf"});
   server_.setStandardOutputFile(root + "/log/output", QIODevice::Append);
   server_.setStandardErrorFile(root + "/log/output", QIODevice::Append);
-  // The server ends with the test program, also one that ends without cleaning up.
-  server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+  // The server ends with the test program, also one that ends without cleaning up. It runs in a
+  // session of its own: a test stops it (SIGSTOP), and a stopped process in the test's own process
+  // group would be sent a hang-up and continued by the kernel whenever a member of that group ends
+  // while the group is orphaned (a test run started in the background by a shell that has ended).
+  // cupsd takes a hang-up as an order to reload: it closes its listening sockets and the
+  // connections waiting there, so the test would meet a closing server where it meant a silent one.
+  server_.setChildProcessModifier([] {
+    ::setsid();
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  });
   server_.start();
   if (!server_.waitForStarted(kHangGuardMs)) {
     problem_ = "cupsd did not start: " + server_.errorString().toStdString();

@@ -34,8 +34,16 @@ Station::Station(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // A session of its own: a station that stops itself must stay stopped until the test lets it
+  // go on, and a stopped process in the test's own process group would be sent a hang-up (which
+  // ends it) and continued by the kernel whenever a member of that group ends while the group is
+  // orphaned (a test run started in the background by a shell that has ended).
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   pid_t pid = -1;
-  if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) pid_ = pid;
+  if (::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ) == 0) pid_ = pid;
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(in[0]);
   ::close(out[1]);
