@@ -16,45 +16,12 @@
 #include "records/erase_records.h"
 #include "records/network_lists.h"
 #include "support/hang_guard.h"
+#include "support/pipe_watch.h"
 #include "support/records_fixture.h"
 
 using namespace testing_support;
 
 namespace {
-
-// Opens the named pipe at `path` for both ends, again and again, once the hang guard has passed,
-// so that a call blocked on it goes on and the test fails instead of hanging.
-class PlantedPipeWatch {
- public:
-  explicit PlantedPipeWatch(std::string path)
-      : thread_([this, path = std::move(path)] {
-          std::unique_lock<std::mutex> lock(mutex_);
-          if (done_.wait_for(lock, kHangGuard, [this] { return finished_; })) return;
-          hung_ = true;
-          do {
-            const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
-            if (fd >= 0) ::close(fd);
-          } while (
-              !done_.wait_for(lock, std::chrono::milliseconds(50), [this] { return finished_; }));
-        }) {}
-  ~PlantedPipeWatch() { Finish(); }
-  bool Finish() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      finished_ = true;
-    }
-    done_.notify_all();
-    if (thread_.joinable()) thread_.join();
-    return hung_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable done_;
-  bool finished_ = false;
-  std::atomic<bool> hung_{false};
-  std::thread thread_;
-};
 
 class PlantedNamesTest : public RecordsTest {};
 
@@ -98,7 +65,7 @@ TEST_F(PlantedNamesTest, ANamedPipeUnderADataFileIsToldAtOnce) {
   MessageLog messages;
   ASSERT_EQ(::mkfifo(PathOf("RECORDS.DAT").c_str(), 0666), 0);
   {
-    PlantedPipeWatch watch(PathOf("RECORDS.DAT"));
+    testing_support::PipeWatch watch(PathOf("RECORDS.DAT"));
     EXPECT_FALSE(AppendSessionRecord(SessionRecordFor(99, 1)));
     EXPECT_FALSE(watch.Finish()) << "the store waited on the pipe";
   }
@@ -110,7 +77,7 @@ TEST_F(PlantedNamesTest, ANamedPipeUnderADataFileIsToldAtOnce) {
   gSiteMode = 3;
   ASSERT_EQ(::mkfifo(PathOf("classes.dat").c_str(), 0666), 0);
   {
-    PlantedPipeWatch watch(PathOf("classes.dat"));
+    testing_support::PipeWatch watch(PathOf("classes.dat"));
     EXPECT_TRUE(ReadClassList().empty());
     EXPECT_FALSE(watch.Finish()) << "the class list waited on the pipe";
   }

@@ -19,6 +19,7 @@
 #include "platform/data_files/recordfile.h"
 #include "support/file_bytes.h"
 #include "support/hang_guard.h"
+#include "support/pipe_watch.h"
 #include "support/slot_changes.h"
 
 namespace {
@@ -73,43 +74,6 @@ class DataFileRulesTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
   std::string At(const std::string& name) const { return dir_.path().toStdString() + "/" + name; }
   QTemporaryDir dir_;
-};
-
-// Unblocks whatever a named pipe might hold up once the hang guard has passed (opening it for
-// both reading and writing never blocks), so that a call that blocks fails the test rather than
-// hanging it.
-class PipeWatch {
- public:
-  explicit PipeWatch(std::string path)
-      : thread_([this, path = std::move(path)] {
-          std::unique_lock<std::mutex> lock(mutex_);
-          if (done_.wait_for(lock, testing_support::kHangGuard, [this] { return finished_; }))
-            return;
-          hung_ = true;
-          for (;;) {  // keep giving the blocked call a partner until the test goes on
-            const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
-            if (fd >= 0) ::close(fd);
-            if (done_.wait_for(lock, std::chrono::milliseconds(50), [this] { return finished_; }))
-              return;
-          }
-        }) {}
-  ~PipeWatch() { Finish(); }
-  bool Finish() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      finished_ = true;
-    }
-    done_.notify_all();
-    if (thread_.joinable()) thread_.join();
-    return hung_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable done_;
-  bool finished_ = false;
-  std::atomic<bool> hung_{false};
-  std::thread thread_;
 };
 
 TEST_F(DataFileRulesTest, LinksOfAnotherAccountAreNotFollowed) {
@@ -244,7 +208,7 @@ TEST_F(DataFileRulesTest, OnlyRegularFilesAreUsed) {
       ::unlink(path.c_str());
       ::rmdir(path.c_str());
       ASSERT_TRUE(c.make(path));
-      PipeWatch watch(path);
+      testing_support::PipeWatch watch(path);
       const FileStatus st = call.run(path);
       EXPECT_FALSE(watch.Finish()) << "the call blocked";
       EXPECT_EQ(st, FileStatus::Refused);
