@@ -319,7 +319,7 @@ Fd OpenDataFile(const std::string& path, int flags, FileStatus& status, std::str
         break;
       case PathWalk::Fault::LinkOfAnotherUser:
         status = Failed(FileStatus::Refused,
-                        walk.at + " is a link owned by " + AccountName(walk.owner) +
+                        walk.at + " is a link owned by " + AccountWords(walk.owner) +
                             ", not by root, the folder's owner or the user running the program, "
                             "so the program does not follow it");
         return Fd();
@@ -394,23 +394,11 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 }
 
 bool PathNames(const std::string& path, int fd) {
-  struct stat held {
-  }, named{};
+  struct stat held {}, named {};
   return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && SameFile(held, named);
 }
 
 }  // namespace io
-
-std::string io::AccountName(uid_t uid) {
-  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-      found->pw_name && *found->pw_name)
-    return "the account " + std::string(found->pw_name);
-  return "user number " + std::to_string(uid);
-}
 
 std::string LastFileProblem() { return io::Problem(); }
 

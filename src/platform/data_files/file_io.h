@@ -166,8 +166,6 @@ struct PathWalk {
 // "/." has no last name: CannotOpen with EISDIR.
 PathWalk WalkPath(const std::string& path, uid_t user, LinkOwners trusted);
 
-// The account `uid` for a message: its name, or "user number N" where it has none here.
-std::string AccountName(uid_t uid);
 
 // The largest data file the program reads whole: far above any school's files (2.6 million session
 // records), and small enough that reading one never takes more memory than a station has.

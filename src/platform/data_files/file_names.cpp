@@ -87,7 +87,7 @@ std::string ResolvePath(const std::string& folder, const std::string& name) {
   std::vector<std::string> holding, strangers;
   for (const Match& m : matches) {
     if (m.maker == kStranger && matches.front().maker != kStranger)
-      strangers.push_back(prefix + m.name + ", made by " + io::AccountName(m.owner));
+      strangers.push_back(prefix + m.name + ", made by " + AccountWords(m.owner));
     else if (m.rank == 0)
       holding.push_back(prefix + m.name);
   }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <numeric>
+#include <optional>
 
 #include "platform/data_files/lock_file.h"
 #include "platform/data_files/scratch_file.h"
@@ -142,24 +143,27 @@ struct Hold {
 
 // Opens `path` with `flags` for writing and takes its locks (see the top of recordfile.h) until
 // `deadline`: the fcntl lock first, then the lock file, always in this order, so that two writers
-// never wait for each other crosswise. `asked` is the path the caller gave (for messages).
-FileStatus HoldForWriting(const std::string& asked, const std::string& path, int flags,
+// never wait for each other crosswise. `asked` is the path the caller gave (for messages); `path`
+// is the file behind its links, worked out anew when they were changed meanwhile.
+FileStatus HoldForWriting(const std::string& asked, std::string& path, int flags,
                           Clock::time_point deadline, Hold& hold) {
   // Writers wait in turn (lock_file.h), so that none waits out its patience while others keep
   // getting in; the turn is given back once both locks are had, or given up.
-  Turn turn(path);
+  std::optional<Turn> turn(std::in_place, path);
   for (;;) {
     hold = Hold();
     FileStatus opened = FileStatus::Ok;
     std::string behind;
     hold.fd = OpenDataFile(asked, flags, opened, &behind);
     if (!hold.fd.valid()) return opened;
-    // Its links were changed since `path` was worked out from them: at once on what they lead to.
+    // Its links were changed since `path` was worked out from them: on what they lead to now.
     if (behind != path) {
       if (Clock::now() >= deadline) return Failed(FileStatus::Locked, kInUse);
+      path = std::move(behind);
+      turn.emplace(path);
       continue;
     }
-    const FcntlLock fcntl = LockWholeFile(hold.fd.get(), F_WRLCK, deadline, &turn);
+    const FcntlLock fcntl = LockWholeFile(hold.fd.get(), F_WRLCK, deadline, &*turn);
     if (fcntl == FcntlLock::Busy)
       return Failed(FileStatus::Locked, FcntlInUse(hold.fd.get(), F_WRLCK));
     // Replaced while we waited for the fcntl lock (a change renamed its new file in): at once on
@@ -170,7 +174,7 @@ FileStatus HoldForWriting(const std::string& asked, const std::string& path, int
     }
     FileStatus st = FileStatus::Ok;
     bool refused = false;
-    hold.lockFile = TakeLockFile(path, deadline, st, refused, &turn, fcntl == FcntlLock::Held);
+    hold.lockFile = TakeLockFile(path, deadline, st, refused, &*turn, fcntl == FcntlLock::Held);
     if (!hold.lockFile && !refused) return st;
     if (!hold.lockFile) {
       hold.refusal = Problem();
@@ -210,7 +214,7 @@ bool TornEndFromTail(int fd, off_t size, const RecordFormat& format, off_t& left
 }
 
 // Appends `record` (of the format's length) to `path`; see AppendRecord.
-FileStatus AppendTo(const std::string& asked, const std::string& path, const std::string& record,
+FileStatus AppendTo(const std::string& asked, std::string path, const std::string& record,
                     const RecordFormat& format, std::chrono::milliseconds patience,
                     UnlockedWriteNotice& notice) {
   const auto deadline = Clock::now() + patience;

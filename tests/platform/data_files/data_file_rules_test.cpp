@@ -318,8 +318,8 @@ namespace {
 
 // An owner is named by the account's name, or by number where this computer has none for it.
 TEST(DataFileOwnerNames, AnAccountByNameElseByNumber) {
-  EXPECT_EQ(vb::io::AccountName(0), "the account root");
-  EXPECT_EQ(vb::io::AccountName(kStranger), "user number 12345");
+  EXPECT_EQ(vb::AccountWords(0), "the account root");
+  EXPECT_EQ(vb::AccountWords(kStranger), "user number 12345");
 }
 
 }  // namespace
