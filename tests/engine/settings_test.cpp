@@ -124,6 +124,20 @@ TEST(InstallSettings, AModeOrAKeyThatCannotBeUsedIsNamed) {
        {"[Site] Mode=3 is given again further down and is left out"}},
       {"; a comment\r\n[Site]\r\nMode = \"2\"\r\n", 2, {}},
       {"[Site]\nMode=3            ; 3 network classes\n", 3, {}},
+      // As schools write the file: a comment after a section, the mark some editors begin with.
+      {"[Site] ; set by the school\nMode=3\n", 3, {}},
+      {"\xEF\xBB\xBF[Site]\t# set by the school\r\nMode=2\r\n", 2, {}},
+      {"[Support] ; see [Site]\nTelephone=555-0100\n[Site]\nMode=2\n", 2, {}},
+      // A line that is not key=value is named, with what its setting is in the end.
+      {"[Site]\nMode 3\n", 1,
+       {"the line \"Mode 3\" in [Site] is not a section, a comment or key=value and is left out; "
+        "the program uses [Site] Mode=1 instead"}},
+      {"[Site]\nMode: 3\nMode=2\n", 2,
+       {"the line \"Mode: 3\" in [Site] is not a section, a comment or key=value and is left "
+        "out; the program uses [Site] Mode=2 instead"}},
+      {"[Site\nMode=3\n", 1,
+       {"the line \"[Site\" is not a section, a comment or key=value and is left out",
+        "Mode=3" + settings}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.text);
