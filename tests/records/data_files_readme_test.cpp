@@ -1,10 +1,12 @@
-// The README's "Data files" section is what a school writes its own lists by: every example record
-// there must be what the program writes, or read by the program as the README says, and every
-// field table must cover the record length the program uses.
+// The data files' reference (docs/data-files.md) is what a school writes its own lists by: every
+// example record there must be what the program writes, or read by the program as it says, and every
+// field table must cover the record length the program uses. The README's commands that write the
+// network lists must write those example records.
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QProcess>
 
 #include <cstdio>
 #include <fstream>
@@ -25,8 +27,8 @@
 #include "records/roster_file.h"
 #include "support/records_fixture.h"
 
-#ifndef LUMARETH_README
-#error "LUMARETH_README must name the README file of the source tree"
+#if !defined(LUMARETH_README) || !defined(LUMARETH_DATA_FILES_DOC)
+#error "LUMARETH_README and LUMARETH_DATA_FILES_DOC must name the README and docs/data-files.md"
 #endif
 
 using namespace testing_support;
@@ -37,34 +39,27 @@ struct FieldRow {
   int first, last, width;
 };
 
-// One "### " subsection of the Data files section: its field table and its example records (the
+// One "## " section of the data files' reference: its field table and its example records (the
 // text between the bars of each "record |...|" line).
 struct Subsection {
   std::vector<FieldRow> fields;
   std::vector<std::string> examples;
 };
 
-std::vector<std::string> ReadmeLines() {
-  std::ifstream in(LUMARETH_README);
+std::vector<std::string> LinesOf(const char* path) {
+  std::ifstream in(path);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
 
-// The subsections of "## Data files", by the heading's text up to its colon.
+// The sections of the reference, by the heading's text up to its colon.
 std::map<std::string, Subsection> DataFileSections() {
   std::map<std::string, Subsection> sections;
-  bool inSection = false;
   Subsection* current = nullptr;
-  for (const std::string& line : ReadmeLines()) {
+  for (const std::string& line : LinesOf(LUMARETH_DATA_FILES_DOC)) {
     if (line.rfind("## ", 0) == 0) {
-      inSection = line == "## Data files";
-      current = nullptr;
-      continue;
-    }
-    if (!inSection) continue;
-    if (line.rfind("### ", 0) == 0) {
-      current = &sections[line.substr(4, line.find(':') - 4)];
+      current = &sections[line.substr(3, line.find(':') - 3)];
       continue;
     }
     if (!current) continue;
@@ -86,8 +81,8 @@ const Subsection& Section(const std::string& heading) {
   static const std::map<std::string, Subsection> sections = DataFileSections();
   static const Subsection none;
   const auto it = sections.find(heading);
-  EXPECT_NE(it, sections.end()) << "no subsection \"### " << heading << ":\" under Data files in "
-                                << LUMARETH_README;
+  EXPECT_NE(it, sections.end()) << "no section \"## " << heading << ":\" in "
+                                << LUMARETH_DATA_FILES_DOC;
   return it == sections.end() ? none : it->second;
 }
 
@@ -179,20 +174,11 @@ TEST_F(DataFilesReadmeTest, RosterExampleIsWhatTheRosterEditorWrites) {
   EXPECT_TRUE(CheckRoster(roster).Usable(6));
 }
 
-// The class list and the network student list are written by the school's tool: the README's
-// records, put in the shared folder, are read by the login as class 12 "Algebra 2 - Period 3" with
-// Maria Lopez (student 5, password CAT7 under the default offset) and Tom Ngata (student 6, no
-// password).
-TEST_F(DataFilesReadmeTest, NetworkListExamplesReadAsTheReadmeSays) {
-  const auto& classExamples = Section("Class list").examples;
-  const auto& studentExamples = Section("Network student list").examples;
-  ASSERT_EQ(classExamples.size(), 1u);
-  ASSERT_EQ(studentExamples.size(), 2u);
-
+// The class list and the network student list in the folder, as the login reads them: class 12
+// "Algebra 2 - Period 3" with Maria Lopez (student 5, password CAT7 under the default offset) and
+// Tom Ngata (student 6, no password).
+void ExpectTheExampleClassAndStudents() {
   gScrambleOffset = InstallSettings{}.scrambleOffset;
-  WriteFile("classes.dat", classExamples.front());
-  WriteFile("students.dat", studentExamples[0] + studentExamples[1]);
-
   const auto classes = ReadClassList();
   ASSERT_EQ(classes.size(), 1u);
   EXPECT_EQ(ClassEntryName(classes[0]), PadToWidth("Algebra 2 - Period 3", kClassNameWidth));
@@ -215,6 +201,44 @@ TEST_F(DataFilesReadmeTest, NetworkListExamplesReadAsTheReadmeSays) {
     EXPECT_TRUE(check.Usable(i));
   }
   EXPECT_TRUE(ReadClassStudents(4).empty());
+}
+
+// The class list and the network student list are written by the school's tool: the reference's
+// records, put in the shared folder, are read by the login as it says.
+TEST_F(DataFilesReadmeTest, NetworkListExamplesReadAsTheReadmeSays) {
+  const auto& classExamples = Section("Class list").examples;
+  const auto& studentExamples = Section("Network student list").examples;
+  ASSERT_EQ(classExamples.size(), 1u);
+  ASSERT_EQ(studentExamples.size(), 2u);
+
+  WriteFile("classes.dat", classExamples.front());
+  WriteFile("students.dat", studentExamples[0] + studentExamples[1]);
+  ExpectTheExampleClassAndStudents();
+}
+
+// A school without a tool of its own writes the lists with the README's printf commands: run as
+// they stand in the shared folder, they write the reference's example records byte for byte.
+TEST_F(DataFilesReadmeTest, ReadmePrintfCommandsWriteTheExampleLists) {
+  std::vector<std::string> commands;
+  for (const std::string& line : LinesOf(LUMARETH_README)) {
+    const auto start = line.find_first_not_of(' ');
+    if (start != std::string::npos && line.compare(start, 8, "printf '") == 0)
+      commands.push_back(line.substr(start));
+  }
+  ASSERT_EQ(commands.size(), 2u) << "the README's printf commands for the two lists";
+  for (const std::string& command : commands) {
+    QProcess sh;
+    sh.setWorkingDirectory(QString::fromStdString(Folder()));
+    sh.start("/bin/sh", {"-c", QString::fromStdString(command)});
+    ASSERT_TRUE(sh.waitForFinished(10000)) << command;
+    EXPECT_EQ(sh.exitCode(), 0) << command << "\n" << sh.readAllStandardError().toStdString();
+  }
+
+  const auto& studentExamples = Section("Network student list").examples;
+  ASSERT_EQ(studentExamples.size(), 2u);
+  EXPECT_EQ(ReadFile("classes.dat"), Section("Class list").examples.at(0));
+  EXPECT_EQ(ReadFile("students.dat"), studentExamples[0] + studentExamples[1]);
+  ExpectTheExampleClassAndStudents();
 }
 
 }  // namespace
