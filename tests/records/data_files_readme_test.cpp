@@ -1,7 +1,7 @@
 // The data files' reference (docs/data-files.md) is what a school writes its own lists by: every
-// example record there must be what the program writes, or read by the program as it says, and every
-// field table must cover the record length the program uses. The README's commands that write the
-// network lists must write those example records.
+// example record there must be what the program writes, or read by the program as it says, and
+// every field table must cover the record length the program uses. The README's commands that
+// write the network lists must write those example records.
 
 #include <gtest/gtest.h>
 
