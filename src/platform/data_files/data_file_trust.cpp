@@ -214,9 +214,11 @@ std::string SecondNameOf(const PathWalk& walk, const struct stat& st) {
   return "";
 }
 
-void ShareWithFolderGroup(int fd, int folder) {
-  struct stat st {};
-  if (::fstat(folder, &st) == 0 && (st.st_mode & S_ISGID) != 0) ::fchmod(fd, 0660);
+void ShareWithFolderGroup(int fd, const PathWalk& walk) {
+  struct stat folder {};
+  if (IsEveryStudentsFile(walk.dataName) && ::fstat(walk.folder.get(), &folder) == 0 &&
+      (folder.st_mode & S_ISGID) != 0)
+    ::fchmod(fd, 0660);
 }
 
 std::string PermissionRefusal(const std::string& subject, const struct stat& st, bool writing) {

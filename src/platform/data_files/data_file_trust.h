@@ -21,8 +21,9 @@
 //   account's.
 // - A file under a data file's name that is one of the files every student writes (the records
 //   file) under another name is not used: a student could have given it that name.
-// - The records file the program makes in a folder with the set-group-id bit is the folder's
-//   group's to read and write, so that the next student's session can store in it.
+// - A file every student writes (the records file) that the program makes in a folder with the
+//   set-group-id bit is the folder's group's to read and write, so that the next student's session
+//   can store in it.
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -87,17 +88,18 @@ enum class NameMaker { School, ThisUser, Unknown, Stranger };
 NameMaker MakerOf(const struct stat& entry, const TrustedAccounts& trusted);
 
 // The names (matched without regard to case) of the data files that every student's session
-// writes: a data file of another name that is one of them is refused. None until set.
+// writes: a data file of another name that is one of them is refused, and one the program makes in
+// a set-group-id folder is the group's. None until set.
 void SetFilesEveryStudentWrites(std::vector<std::string> names);
 
 // Where the file `st`, reached by `walk`, is also one of the files every student writes under
 // another name in the data folder: that name's path. "" when not (a file with one name never is).
 std::string SecondNameOf(const PathWalk& walk, const struct stat& st);
 
-// Gives the file `fd`, just made in the folder `folder` for appending (every session adds to it),
-// to the folder's group to read and write when the folder has the set-group-id bit (0660, whatever
-// the umask).
-void ShareWithFolderGroup(int fd, int folder);
+// Gives the file `fd`, just made where `walk` leads, to its folder's group to read and write (0660,
+// whatever the umask) when it is one of the files every student writes and the folder has the
+// set-group-id bit.
+void ShareWithFolderGroup(int fd, const PathWalk& walk);
 
 // "permission denied: <subject> belongs to <account> and its mode, 0644, does not let this account
 // write it; ask ...": why the existing file `st` could not be opened, and what to do.

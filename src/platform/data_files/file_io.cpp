@@ -276,7 +276,7 @@ Fd OpenDataFile(const std::string& path, int flags, FileStatus& status, std::str
                                                "use it");
       return Fd();
     }
-    if (making && (flags & O_APPEND) != 0) ShareWithFolderGroup(fd.get(), walk.folder.get());
+    if (making) ShareWithFolderGroup(fd.get(), walk);
     const int fl = ::fcntl(fd.get(), F_GETFL);
     if (fl < 0 || ::fcntl(fd.get(), F_SETFL, fl & ~O_NONBLOCK) != 0) {
       status = FailedWithErrno(FileStatus::CannotOpen);

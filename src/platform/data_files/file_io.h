@@ -142,9 +142,9 @@ inline constexpr off_t kLargestDataFile = 64 * 1024 * 1024;
 // Opens the data file `path` with `flags` (O_CREAT makes a missing one). Its symbolic links and
 // folders are followed only as data_file_trust.h says, and only a regular file is opened: a named
 // pipe, device, socket or folder under the name is refused before it is opened, so that nothing
-// blocks and nothing is written where no file keeps it; so is one of the files every student writes
-// under a second name. A file made for appending (O_APPEND) in a folder with the set-group-id bit
-// is the folder's group's to write too. An invalid descriptor on failure, with `status` Missing
+// blocks and nothing is written where no file keeps it; so is a file every student writes found
+// under another data file's name. A file every student writes that it makes in a folder with the
+// set-group-id bit is the folder's group's to write too. An invalid descriptor on failure, with `status` Missing
 // (nothing has that name, no O_CREAT), Refused or CannotOpen and the problem saying why, naming the
 // link, folder or file at fault. `behind` receives the path of the file opened, as its links lead
 // (the path itself where it is no link): where a new file must be renamed in for links to stay;

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/data_files/data_file_trust.h"
 #include "platform/data_files/recordfile.h"
 #include "support/file_bytes.h"
 #include "support/hang_guard.h"
@@ -207,43 +208,51 @@ TEST_F(DataFileRulesTest, AnotherAccountsSpellingIsNotChosen) {
   EXPECT_EQ(chosen, At("RECORDS.DAT"));
 }
 
-// The first student's session makes the records file in the class folder. With the set-group-id
-// bit on the folder the file is the folder group's to write, whatever the umask, so the next
-// student's record goes in too; without it, the next student is told whose the file is, its mode
-// and what to do.
+// The records file the program makes in the class folder, by whichever call: with the
+// set-group-id bit on the folder it is the folder group's to write, whatever the umask, so the next
+// student's record goes in too. Without it the file is its maker's, and the next student is told
+// whose it is, its mode and what to do.
 TEST_F(DataFileRulesTest, ARecordsFileMadeInAGroupFolderIsTheGroupsToWrite) {
   if (::geteuid() != 0) GTEST_SKIP() << "acting as other accounts needs root";
   constexpr uid_t kFirst = kStranger, kNext = kStranger + 1;  // the group is the next student's
   const mode_t umask = ::umask(022);
+  vb::io::SetFilesEveryStudentWrites({"RECORDS.DAT"});  // as the program does
   ASSERT_EQ(::chmod(At("").c_str(), 0755), 0);
-  const auto store = [this](uid_t student, const std::string& folder, int n,
+  const auto store = [this](uid_t student, const std::string& path, int n,
                             const std::string& problem = "") {
     std::vector<std::string> args = {"--as-user", std::to_string(student)};
-    if (!problem.empty()) args.insert(args.end(), {"--expect", "cannot-open", "--expect-problem",
-                                                   problem});
-    args.insert(args.end(), {"append", At(folder + "/RECORDS.DAT"), RulesRec(n)});
+    if (!problem.empty())
+      args.insert(args.end(), {"--expect", "cannot-open", "--expect-problem", problem});
+    args.insert(args.end(), {"append", path, RulesRec(n)});
     return testing_support::Station(args).ExitCode();
   };
-  ASSERT_EQ(::mkdir(At("class").c_str(), 0777), 0);
+  const std::string path = At("class/RECORDS.DAT");
+  ASSERT_EQ(::mkdir(At("class").c_str(), 0), 0);
   ASSERT_EQ(::chown(At("class").c_str(), 0, kNext), 0);
-  ASSERT_EQ(::chmod(At("class").c_str(), 02777), 0);
-  EXPECT_EQ(store(kFirst, "class", 1), 0);
-  struct stat made {};
-  ASSERT_EQ(::stat(At("class/RECORDS.DAT").c_str(), &made), 0);
-  EXPECT_EQ(made.st_mode & 07777, 0660u);
-  EXPECT_EQ(made.st_gid, kNext);
-  EXPECT_EQ(store(kNext, "class", 2), 0);
-  EXPECT_EQ(FileBytes(At("class/RECORDS.DAT")), RulesRec(1) + RulesRec(2));
+  ASSERT_EQ(::chmod(At("class").c_str(), 02770), 0);
+  for (const RulesCall& call : RulesCalls()) {
+    if (call.what == std::string("read")) continue;
+    SCOPED_TRACE(call.what);
+    ::unlink(path.c_str());
+    ASSERT_EQ(call.run(path), FileStatus::Ok) << vb::LastFileProblem();
+    struct stat made {};
+    ASSERT_EQ(::stat(path.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0660u);
+    EXPECT_EQ(made.st_gid, kNext);
+  }
+  EXPECT_EQ(store(kNext, path, 2), 0);
+  EXPECT_EQ(FileBytes(path), RulesRec(2));
 
-  ASSERT_EQ(::mkdir(At("plain").c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir(At("plain").c_str(), 0), 0);
   ASSERT_EQ(::chmod(At("plain").c_str(), 0777), 0);
-  EXPECT_EQ(store(kFirst, "plain", 1), 0);
-  EXPECT_EQ(store(kNext, "plain", 2,
+  EXPECT_EQ(store(kFirst, At("plain/RECORDS.DAT"), 1), 0);
+  EXPECT_EQ(store(kNext, At("plain/RECORDS.DAT"), 2,
                   "permission denied: it belongs to user number 12345 and its mode, 0644, does not "
                   "let this account write it; ask the administrator to give the students' group "
                   "read and write access to it"),
             0);
   EXPECT_EQ(FileBytes(At("plain/RECORDS.DAT")), RulesRec(1));
+  vb::io::SetFilesEveryStudentWrites({});
   ::umask(umask);
 }
 
