@@ -1,8 +1,8 @@
 #pragma once
 
 // Fixed-length record files (no header, no separators, record n at byte (n - 1) * length): the
-// locked reads and writes. Names are resolved by file_names.h, records found by record_slots.h,
-// rewrites go through the scratch files of scratch_file.h.
+// locked reads and writes. Names are resolved by file_names.h, followed as data_file_trust.h
+// allows, records found by record_slots.h, rewrites go through the scratch files of scratch_file.h.
 //
 // Locking: whole-file fcntl locks, which other processes and other stations on a network share
 // see. Writers take F_WRLCK, readers F_RDLCK; a lock is tried again and again until the caller's
