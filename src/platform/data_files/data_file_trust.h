@@ -4,8 +4,9 @@
 // data files are in, so any name there may be a trap one of them set. The rules, all kept here:
 //
 // - Trusted are three accounts: root, the user running the program, and the owner of the data
-//   folder (the folder that holds the data file's name: the school's, whoever made it). Trust
-//   starts there: the owner of a folder the way reaches later counts for nothing.
+//   folder (the folder that holds the data file's name as the path gives it: whoever made it made
+//   the place for the data). Trust starts there: the owner of a folder reached later counts for
+//   nothing.
 // - A symbolic link anywhere on the way to a data file is followed only when a trusted account
 //   owns it. A folder entered after the data folder (a link's target, or a folder on its way, ".."
 //   too) is entered only when a trusted account owns it. The folders that lead to the data folder
@@ -18,7 +19,8 @@
 // - Of several spellings of a name (file_names.h), whose it is decides first: the school's (root's
 //   or the data folder owner's), then this user's, then one whose maker cannot be known (a file
 //   with more than one name: anyone who may write a file may give it another name), then another
-//   account's.
+//   account's. A file the program makes itself (the records file) is never taken under another
+//   account's spelling other than its own name in capitals, not even when it is the only one.
 // - A file under a data file's name that is one of the files every student writes (the records
 //   file) under another name is not used: a student could have given it that name.
 // - A file every student writes (the records file) that the program makes in a folder with the
