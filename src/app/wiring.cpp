@@ -10,6 +10,7 @@
 #include "engine/site.h"
 #include "engine/student_screens.h"
 #include "platform/msgbox.h"
+#include "platform/data_files/data_file_trust.h"
 #include "platform/data_files/recordfile.h"
 #include "records/frmLogin.h"
 #include "records/frmNetworkLogin.h"
@@ -51,14 +52,17 @@ void WireProgram() {
                vb::vbExclamation);
   });
 
-  // Told at every look-up of the name; said once in the run for each set of files.
+  // Students' sessions write the records file: under any other data file's name it is refused.
+  vb::io::SetFilesEveryStudentWrites({"RECORDS.DAT"});
+
+  // Told at every look-up of the name; each text said once in the run (the file made beside
+  // another account's spelling changes nothing in what is said).
   vb::SetSpellingsNotice([told = std::make_shared<std::set<std::string>>()](
                              const std::vector<std::string>& paths, const std::string& used,
                              const std::vector<std::string>& strangers) {
     std::string list, others;
     for (const auto& p : paths) list += p + "\r";
     for (const auto& s : strangers) others += s + "\r";
-    if (!told->insert(list + "\r" + others).second) return;
     std::string text;
     if (paths.size() > 1)
       text =
@@ -68,9 +72,9 @@ void WireProgram() {
     if (!strangers.empty())
       text +=
           "The data folder holds a file of the same name, spelt with other capitals, that "
-          "another account made (not root, the folder's owner or you):\r" +
+          "another account made (not root, the folder's owner or you), or may have made:\r" +
           others + "\r";
-    vb::MsgBox(text + "The program uses only\r" + used + "\rand leaves the others as they are.",
-               vb::vbExclamation);
+    text += "The program uses only\r" + used + "\rand leaves the others as they are.";
+    if (told->insert(text).second) vb::MsgBox(text, vb::vbExclamation);
   });
 }

@@ -84,7 +84,7 @@ void StoreSessionRecord(const std::string& record) {
 bool AppendSessionRecord(const std::string& record) {
   std::string fixed = record.substr(0, kSessionRecordLength);
   fixed.resize(kSessionRecordLength, ' ');
-  const std::string path = vb::ResolvePath(gDataPath, "records.dat");
+  const std::string path = vb::ResolvePath(gDataPath, "records.dat", vb::MadeBy::Program);
 
   // A lock is waited for inside AppendRecord; a file that cannot be opened (a share that is
   // reconnecting, say) is tried again until the same patience has run out.

@@ -10,7 +10,7 @@
 
 #include <QFileInfo>
 
-#include "platform/data_files/file_io.h"
+#include "platform/data_files/data_file_trust.h"
 
 namespace vb {
 
@@ -101,6 +101,7 @@ ProgramFile ProgramFile::Open(const std::string& path, uid_t user) {
     case io::PathWalk::Fault::LinkUnreadable:
       return unsafe(MakeFault(K::LinkUnreadable, walk.at));
     case io::PathWalk::Fault::LinkOfAnotherUser:
+    case io::PathWalk::Fault::FolderOfAnotherUser:  // only data files' walks judge folders
       return unsafe(MakeFault(K::LinkOfAnotherUser, walk.at, 0, walk.owner));
   }
   if (!walk.file.valid()) return unsafe(MakeFault(K::CannotOpen, walk.walked, ENOENT));

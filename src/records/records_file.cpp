@@ -4,7 +4,9 @@
 #include "engine/site.h"
 #include "records/roster_fields.h"
 
-std::string RecordsPath() { return vb::ResolvePath(gDataPath, "RECORDS.DAT"); }
+std::string RecordsPath() {
+  return vb::ResolvePath(gDataPath, "RECORDS.DAT", vb::MadeBy::Program);
+}
 
 vb::RecordFormat RecordsFileFormat() {
   vb::RecordFormat format = SessionRecordFormat();

@@ -200,7 +200,8 @@ TEST_F(Wiring, AnotherAccountsSpellingIsPassedOverAndNamed) {
   EXPECT_EQ(ReadAll(gDataPath + "Records.dat"), SessionRecordFor(99, 1));
   ASSERT_EQ(messages.Texts().size(), 1u) << ::testing::PrintToString(messages.Texts());
   const std::string& text = messages.Texts()[0];
-  EXPECT_NE(text.find("another account made (not root, the folder's owner or you):\n" +
+  EXPECT_NE(text.find("another account made (not root, the folder's owner or you), or may have "
+                      "made:\n" +
                       gDataPath + "Records.dat, made by user number 12345\n"),
             std::string::npos)
       << text;

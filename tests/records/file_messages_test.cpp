@@ -140,6 +140,13 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
   const std::string pdf = "student_records_2024-03-05_14-30-07.pdf";
   vb::SetClockForTesting(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 7)));
   const auto cause = [](int error) { return "(" + Lowered(std::strerror(error)) + ")"; };
+  // Refused by a file's mode: whose it is, its mode and what to do.
+  const auto denied = [](const std::string& mode, bool writing) {
+    return "(" + Lowered(std::strerror(EACCES)) + ": it belongs to the account root and its mode, " +
+           mode + ", does not let this account " + (writing ? "write" : "read") +
+           " it; ask the administrator to give the students' group " +
+           (writing ? "read and write" : "read") + " access to it)";
+  };
   const std::string ann = FormatStudentRecord("Ann", 1);
   struct Row {
     const char* what;
@@ -222,7 +229,7 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
          refused([] { ReadClassList(); });
        },
        {"Lumareth: The class list\n" + PathOf("classes.dat") + "\ncould not be opened " +
-        cause(EACCES) + "."}},
+        denied("0000", false) + "."}},
       {"a network student list this user may not read",
        "",
        "",
@@ -233,7 +240,7 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
          refused([] { ReadClassStudents(4); });
        },
        {"Lumareth: The student list\n" + PathOf("students.dat") + "\ncould not be opened " +
-        cause(EACCES) + "."}},
+        denied("0000", false) + "."}},
       {"the roster login's student file, missing in a read-only folder",
        "",
        "",
@@ -262,7 +269,7 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
          refused(login);
        },
        {"Lumareth: The student file\n" + PathOf("STUDENTS.DAT") + "\ncould not be opened " +
-        cause(EACCES) + "."}},
+        denied("0000", false) + "."}},
       {"a damaged entry whose records cannot be erased (a full disk)",
        RosterRecord("Dee", "5x"),
        SessionRecordFor(99, 5) + SessionRecordFor(99, 1),
@@ -288,7 +295,7 @@ TEST_F(FileMessagesTest, EachMessageNamesTheFileTheCauseAndTheStudent) {
        },
        {": Are you sure you want to delete ALL students?",
         "Lumareth: The student records in the records file\n" + PathOf("RECORDS.DAT") +
-            "\ncould not be erased " + cause(EACCES) +
+            "\ncould not be erased " + denied("0644", true) +
             ", so the students were not deleted."}},
       {"a report into a PDF in a folder that is gone",
        ann,

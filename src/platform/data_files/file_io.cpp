@@ -8,10 +8,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <deque>
 #include <new>
 #include <thread>
 #include <vector>
+
+#include "platform/data_files/data_file_trust.h"
 
 namespace vb {
 
@@ -52,32 +53,6 @@ std::function<void(FileStep)> gStepHook;
 thread_local bool gInStep = false;
 thread_local bool gEndedEarly = false;  // the last failed read met the file's end
 std::atomic<std::uint64_t> gBytesRead{0};
-
-constexpr int kMostLinks = 40;  // as many as the system follows in one path
-
-// Puts the names of `path` in front of `names`, in order ("." and empty names left out).
-void PushNamesFront(const std::string& path, std::deque<std::string>& names) {
-  std::deque<std::string> front;
-  for (size_t from = 0; from <= path.size();) {
-    size_t to = path.find('/', from);
-    if (to == std::string::npos) to = path.size();
-    std::string name = path.substr(from, to - from);
-    if (!name.empty() && name != ".") front.push_back(std::move(name));
-    from = to + 1;
-  }
-  names.insert(names.begin(), front.begin(), front.end());
-}
-
-// The target of the link held by the O_PATH descriptor `fd`; empty when it cannot be read.
-std::string ReadLinkOf(int fd) {
-  std::string target(256, '\0');
-  for (;;) {
-    const ssize_t n = ::readlinkat(fd, "", target.data(), target.size());
-    if (n < 0) return {};
-    if (static_cast<size_t>(n) < target.size()) return target.substr(0, static_cast<size_t>(n));
-    target.resize(target.size() * 2);
-  }
-}
 
 // "a named pipe", "a folder", ...: what lies under a data file's name instead of a file.
 std::string KindOf(mode_t mode) {
@@ -220,96 +195,19 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void SyncFolderOf(const std::string& path) {
-  Fd dir(OpenRetrying(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY));
+void SyncFolder(int folder) {
+  Fd dir(OpenRetrying(".", O_RDONLY | O_DIRECTORY, 0, folder));
   if (dir.valid()) ::fsync(dir.get());
 }
 
-std::string FileBehind(const std::string& path) {
-  const PathWalk walk = WalkPath(path, ::geteuid(), LinkOwners::RootUserOrFolderOwner);
-  return walk.fault == PathWalk::Fault::None && walk.links > 0 ? walk.walked : path;
-}
-
-PathWalk WalkPath(const std::string& path, uid_t user, LinkOwners trusted) {
-  PathWalk walk;
-  std::deque<std::string> names;
-  const auto fail = [&walk, &names](PathWalk::Fault fault, const std::string& at, int error,
-                                    uid_t owner = 0) {
-    walk.fault = fault;
-    walk.at = at;
-    walk.error = error;
-    walk.owner = owner;
-    walk.walked = at;
-    for (const std::string& name : names) walk.walked += "/" + name;
-    walk.folder.Reset();
-    walk.file.Reset();
-    return std::move(walk);
-  };
-  if (path.empty()) return fail(PathWalk::Fault::CannotOpen, path, ENOENT);
-  const bool absolute = path.front() == '/';
-  Fd dir(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  std::string walked = absolute ? "" : ".";
-  if (!dir.valid()) return fail(PathWalk::Fault::CannotOpen, absolute ? "/" : ".", errno);
-  PushNamesFront(path, names);
-  if (names.empty()) return fail(PathWalk::Fault::CannotOpen, path, EISDIR);
-  while (!names.empty()) {
-    const std::string name = std::move(names.front());
-    names.pop_front();
-    const std::string here = walked + "/" + name;
-    Fd fd(::openat(dir.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st {};
-    if (!fd.valid()) {
-      const int err = errno;
-      if (err == ENOENT && names.empty()) {  // a missing last name: a file may be made there
-        walk.folder = std::move(dir);
-        walk.name = name;
-        walk.walked = here;
-        return walk;
-      }
-      return fail(PathWalk::Fault::CannotOpen, here, err);
-    }
-    if (::fstat(fd.get(), &st) != 0) return fail(PathWalk::Fault::CannotOpen, here, errno);
-
-    if (S_ISLNK(st.st_mode)) {
-      bool trust = st.st_uid == 0 || st.st_uid == user;
-      struct stat folder {};
-      if (!trust && trusted == LinkOwners::RootUserOrFolderOwner)
-        trust = ::fstat(dir.get(), &folder) == 0 && folder.st_uid == st.st_uid;
-      if (!trust) return fail(PathWalk::Fault::LinkOfAnotherUser, here, 0, st.st_uid);
-      if (++walk.links > kMostLinks) return fail(PathWalk::Fault::CannotOpen, here, ELOOP);
-      const std::string target = ReadLinkOf(fd.get());
-      if (target.empty()) return fail(PathWalk::Fault::LinkUnreadable, here, 0);
-      PushNamesFront(target, names);
-      if (target.front() == '/') {
-        dir = Fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        walked.clear();
-      }
-      if (names.empty()) return fail(PathWalk::Fault::CannotOpen, here, EISDIR);
-      continue;
-    }
-    if (!names.empty()) {
-      if (!S_ISDIR(st.st_mode)) return fail(PathWalk::Fault::CannotOpen, here, ENOTDIR);
-      dir = std::move(fd);
-      walked = here;
-      continue;
-    }
-    walk.folder = std::move(dir);
-    walk.name = name;
-    walk.walked = here;
-    walk.file = std::move(fd);
-    walk.st = st;
-    return walk;
-  }
-  return walk;  // not reached: the loop returns at the last name
-}
-
 Fd OpenDataFile(const std::string& path, int flags, FileStatus& status, std::string* behind,
-                mode_t mode) {
+                Fd* folder) {
   const bool create = (flags & O_CREAT) != 0;
+  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
   // A name replaced between the look and the opening (another station making the file at the same
   // moment, say) is looked at again; more than a few times is not a race but a fault.
   for (int tries = 0;; ++tries) {
-    PathWalk walk = WalkPath(path, ::geteuid(), LinkOwners::RootUserOrFolderOwner);
+    PathWalk walk = WalkPath(path, ::geteuid(), LinkOwners::DataFile);
     if (behind)
       *behind = walk.fault == PathWalk::Fault::None && walk.links > 0 ? walk.walked : path;
     const std::string subject = walk.links > 0 ? walk.walked : "it";
@@ -318,10 +216,8 @@ Fd OpenDataFile(const std::string& path, int flags, FileStatus& status, std::str
       case PathWalk::Fault::None:
         break;
       case PathWalk::Fault::LinkOfAnotherUser:
-        status = Failed(FileStatus::Refused,
-                        walk.at + " is a link owned by " + AccountWords(walk.owner) +
-                            ", not by root, the folder's owner or the user running the program, "
-                            "so the program does not follow it");
+      case PathWalk::Fault::FolderOfAnotherUser:
+        status = Failed(FileStatus::Refused, UntrustedRefusal(walk));
         return Fd();
       case PathWalk::Fault::LinkUnreadable:
         status = Failed(FileStatus::CannotOpen, walk.at + " is a link that cannot be read");
@@ -342,20 +238,25 @@ Fd OpenDataFile(const std::string& path, int flags, FileStatus& status, std::str
                       subject + " is " + KindOf(walk.st.st_mode) + ", not a file of data");
       return Fd();
     }
-    // Without blocking: a named pipe put in its place since the look opens at once (or not at all)
-    // and is refused below.
-    Fd fd(
-        OpenRetrying(walk.name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK, mode, walk.folder.get()));
+    // A file there is opened, never made; a missing one is made, never opened: so the program
+    // knows which file it made. Without blocking: a named pipe put in its place since the look
+    // opens at once (or not at all) and is refused below.
+    const bool making = !walk.file.valid();
+    const int how = making ? flags | O_EXCL : flags & ~O_CREAT;
+    Fd fd(OpenRetrying(walk.name.c_str(), how | O_NOFOLLOW | O_NONBLOCK, 0666, walk.folder.get()));
     if (!fd.valid()) {
       const int err = errno;
-      const bool raced = err == ELOOP || err == ENXIO || (err == ENOENT && walk.file.valid());
+      const bool raced = err == ELOOP || err == ENXIO || (err == ENOENT && !making) ||
+                         (err == EEXIST && making);
       if (raced && tries < 3) continue;
       // A missing file that cannot be made: the folder is the cause, not the file.
-      const std::string cause = !walk.file.valid() && FolderRefuses(err)
-                                    ? ": the folder " + FolderOf(walk.walked) +
-                                          " does not let the program create files in it"
-                                    : linked;
-      status = Failed(FileStatus::CannotOpen, SystemReason(err) + cause);
+      std::string why = SystemReason(err) + linked;
+      if (making && FolderRefuses(err))
+        why = SystemReason(err) + ": the folder " + FolderOf(walk.walked) +
+              " does not let the program create files in it";
+      else if (err == EACCES)
+        why = PermissionRefusal(subject, walk.st, writing);
+      status = Failed(FileStatus::CannotOpen, why);
       return Fd();
     }
     struct stat st {};
@@ -363,17 +264,25 @@ Fd OpenDataFile(const std::string& path, int flags, FileStatus& status, std::str
       status = FailedWithErrno(FileStatus::CannotOpen);
       return Fd();
     }
-    if (!S_ISREG(st.st_mode) || (walk.file.valid() && !SameFile(st, walk.st))) {
+    if (!S_ISREG(st.st_mode) || (!making && !SameFile(st, walk.st))) {
       if (tries < 3) continue;
       status = Failed(FileStatus::Refused,
                       subject + " is " + KindOf(st.st_mode) + ", not a file of data");
       return Fd();
     }
+    if (const std::string other = SecondNameOf(walk, st); !other.empty()) {
+      status = Failed(FileStatus::Refused, subject + " is another name of " + other +
+                                               " (the same file), so the program does not "
+                                               "use it");
+      return Fd();
+    }
+    if (making) ShareWithFolderGroup(fd.get(), walk);
     const int fl = ::fcntl(fd.get(), F_GETFL);
     if (fl < 0 || ::fcntl(fd.get(), F_SETFL, fl & ~O_NONBLOCK) != 0) {
       status = FailedWithErrno(FileStatus::CannotOpen);
       return Fd();
     }
+    if (folder) *folder = std::move(walk.folder);
     status = FileStatus::Ok;
     return fd;
   }

@@ -22,8 +22,9 @@ enum class FileStatus {
   CannotOpen,   // the file (or its folder) cannot be opened or created
   IoError,      // reading, writing, flushing or renaming failed
   BadArgument,  // record of the wrong length, a format without a length, ...
-  Refused,      // the name leads to what the program must not use: through another account's link,
-                // to something other than a regular file, to a file too large to read
+  Refused,      // the name leads to what the program must not use: through a link or folder not
+                // trusted (data_file_trust.h), to something other than a regular file, to a file
+                // too large to read, to another data file under a second name
 };
 
 using AppendResult = FileStatus;
@@ -130,58 +131,26 @@ bool SyncFd(int fd);
 std::string FolderOf(const std::string& path);
 std::string BaseName(const std::string& path);
 // Makes a rename durable; a folder that cannot be synced is not an error worth failing for.
-void SyncFolderOf(const std::string& path);
-
-// The file that `path` names once its symbolic links are followed (a chain, each relative one
-// taken from its link's folder): where a new file must be renamed in for the link to stay. A link
-// to nothing gives where opening with O_CREAT would create the file. A path that is no link, or
-// whose links cannot be followed (another account's link, a loop, a missing folder), is returned
-// as it is, so that opening it (OpenDataFile) fails with the reason.
-std::string FileBehind(const std::string& path);
+void SyncFolder(int folder);  // the folder a descriptor holds (O_PATH too)
 
 bool SameFile(const struct stat& a, const struct stat& b);
-
-// Whose a symbolic link may be for it to be followed: the series launcher trusts root and the user
-// running the program; data files also the owner of the folder the link lies in (the school's
-// administrator, who made the folder and its links).
-enum class LinkOwners { RootOrUser, RootUserOrFolderOwner };
-
-// A path followed one name at a time, each looked up without following a link, so that every link
-// is seen, its owner checked and its target read by this code rather than by the system.
-struct PathWalk {
-  enum class Fault { None, CannotOpen, LinkUnreadable, LinkOfAnotherUser };
-  Fault fault = Fault::None;
-  std::string at;      // the name at fault, as the path was followed
-  int error = 0;       // the system's error number, for CannotOpen
-  uid_t owner = 0;     // for LinkOfAnotherUser
-  Fd folder;           // (O_PATH) the folder that holds the last name
-  std::string name;    // the last name
-  std::string walked;  // the last name's path as followed: no link left on it (on a CannotOpen
-                       // fault: as far as followed, with the names still to go)
-  Fd file;             // (O_PATH) the last name itself; invalid when nothing has that name
-  struct stat st {};   // of `file`
-  int links = 0;       // how many links were followed
-};
-// `user` is the account running the program. A path that names "/" or a folder by a trailing
-// "/." has no last name: CannotOpen with EISDIR.
-PathWalk WalkPath(const std::string& path, uid_t user, LinkOwners trusted);
-
 
 // The largest data file the program reads whole: far above any school's files (2.6 million session
 // records), and small enough that reading one never takes more memory than a station has.
 inline constexpr off_t kLargestDataFile = 64 * 1024 * 1024;
 
-// Opens the data file `path` with `flags` (O_CREAT makes a missing one, under the mode `mode`).
-// Its symbolic links are followed only where each belongs to root, to the user running the
-// program or to the owner of the folder it lies in, and only a regular file is opened: a named
+// Opens the data file `path` with `flags` (O_CREAT makes a missing one). Its symbolic links and
+// folders are followed only as data_file_trust.h says, and only a regular file is opened: a named
 // pipe, device, socket or folder under the name is refused before it is opened, so that nothing
-// blocks and nothing is written where no file keeps it. An invalid descriptor on failure, with
-// `status` Missing (nothing has that name, no O_CREAT), Refused or CannotOpen and the problem
-// saying why, naming the link or file at fault. `behind` receives the path of the file opened, as
-// its links lead (the path itself where it is no link): where a new file must be renamed in for
-// links to stay.
+// blocks and nothing is written where no file keeps it; so is a file every student writes found
+// under another data file's name. A file every student writes that it makes in a folder with the
+// set-group-id bit is the folder's group's to write too. An invalid descriptor on failure, with `status` Missing
+// (nothing has that name, no O_CREAT), Refused or CannotOpen and the problem saying why, naming the
+// link, folder or file at fault. `behind` receives the path of the file opened, as its links lead
+// (the path itself where it is no link): where a new file must be renamed in for links to stay;
+// `folder` the folder that holds it (O_PATH), through which that is done.
 Fd OpenDataFile(const std::string& path, int flags, FileStatus& status,
-                std::string* behind = nullptr, mode_t mode = 0666);
+                std::string* behind = nullptr, Fd* folder = nullptr);
 
 // Where `fd`, open on `path`, is larger than kLargestDataFile: Refused with the problem naming
 // its size. Ok otherwise (IoError when it cannot be looked at).

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/data_files/file_io.h"
+#include "platform/data_files/data_file_trust.h"
 
 namespace vb {
 
@@ -33,7 +33,7 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
                                             [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
-std::string ResolvePath(const std::string& folder, const std::string& name) {
+std::string ResolvePath(const std::string& folder, const std::string& name, MadeBy madeBy) {
   std::string prefix = folder;
   if (!prefix.empty() && prefix.back() != '/') prefix += '/';
   if (name.empty() || name.find('/') != std::string::npos) return prefix + name;
@@ -47,15 +47,15 @@ std::string ResolvePath(const std::string& folder, const std::string& name) {
     std::free(resolved);
   }
 
-  // Whose the name is comes first: the school's (root's or the folder owner's), then this user's,
-  // then another account's. A student's own spelling then never hides the school's file, not even
-  // from that student (a student list of their own would let them log in as anyone in it).
-  enum Maker { kSchool, kThisUser, kStranger };
+  // Whose the name is comes first (data_file_trust.h): the school's, then this user's, then one
+  // whose maker cannot be known, then another account's. A student's own spelling then never hides
+  // the school's file, not even from that student (a student list of their own would let them log
+  // in as anyone in it).
   struct Match {
-    Maker maker;
+    io::NameMaker maker;
     int rank;  // 0 a file holding data, 1 an empty file, 2 anything else
     std::string name;
-    uid_t owner;
+    struct stat entry;
     bool operator<(const Match& other) const {
       if (maker != other.maker) return maker < other.maker;
       return rank != other.rank ? rank < other.rank : name < other.name;
@@ -64,8 +64,8 @@ std::string ResolvePath(const std::string& folder, const std::string& name) {
   std::vector<Match> matches;
   const std::string in = folder.empty() ? "./" : prefix;
   struct stat here {};
-  const bool folderKnown = ::stat(in.c_str(), &here) == 0;
-  const uid_t user = ::geteuid();
+  const io::TrustedAccounts trusted{::geteuid(),
+                                    ::stat(in.c_str(), &here) == 0 ? here.st_uid : ::geteuid()};
   for (std::string& spelling : Spellings(folder, name)) {
     struct stat st {};
     int rank = 2;
@@ -73,21 +73,32 @@ std::string ResolvePath(const std::string& folder, const std::string& name) {
       rank = st.st_size > 0 ? 0 : 1;
     // Whose the name is: the link's owner for a link, since whoever made the link chose the file.
     struct stat entry {};
-    Maker maker = kSchool;
-    if (::lstat((in + spelling).c_str(), &entry) == 0 && entry.st_uid != 0 &&
-        !(folderKnown && entry.st_uid == here.st_uid))
-      maker = entry.st_uid == user ? kThisUser : kStranger;
-    matches.push_back({maker, rank, std::move(spelling), entry.st_uid});
+    const io::NameMaker maker =
+        ::lstat((in + spelling).c_str(), &entry) == 0 ? io::MakerOf(entry, trusted)
+                                                      : io::NameMaker::School;
+    matches.push_back({maker, rank, std::move(spelling), entry});
   }
   // One spelling for every file made here, whoever makes it: copies of the program that create a
   // missing file at the same moment then meet in one file.
-  if (matches.empty()) return prefix + Capitals(name);
+  const std::string own = Capitals(name);
+  // A file the program makes is never taken under another account's spelling of its own.
+  const auto usable = [&](const Match& m) {
+    return madeBy == MadeBy::School || m.maker != io::NameMaker::Stranger || m.name == own;
+  };
   std::sort(matches.begin(), matches.end());
-  const std::string used = prefix + matches.front().name;
+  const auto chosen = std::find_if(matches.begin(), matches.end(), usable);
+  const std::string used = prefix + (chosen == matches.end() ? own : chosen->name);
+  const io::NameMaker usedMaker =
+      chosen == matches.end() ? io::NameMaker::School : chosen->maker;
   std::vector<std::string> holding, strangers;
   for (const Match& m : matches) {
-    if (m.maker == kStranger && matches.front().maker != kStranger)
-      strangers.push_back(prefix + m.name + ", made by " + AccountWords(m.owner));
+    const bool passedOver =
+        !usable(m) || (m.maker > usedMaker && m.maker >= io::NameMaker::Unknown);
+    if (passedOver && m.maker == io::NameMaker::Stranger)
+      strangers.push_back(prefix + m.name + ", made by " + AccountWords(m.entry.st_uid));
+    else if (passedOver)
+      strangers.push_back(prefix + m.name + ", a second name of a file, which anyone who may "
+                                            "write the file could have made");
     else if (m.rank == 0)
       holding.push_back(prefix + m.name);
   }

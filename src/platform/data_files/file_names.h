@@ -10,18 +10,29 @@
 
 namespace vb {
 
+// Who puts a data file in its folder: the school (its tool writes the lists, under a spelling of
+// its own), or the program itself (the records file, made under the name in capitals by the first
+// session that stores in it).
+enum class MadeBy { School, Program };
+
 // The path of the file called `name` in `folder`, matching the name without regard to case:
 // - none exists: folder + the name in capitals, so that whoever creates the file creates it under
 //   that one spelling ("records.dat" and "RECORDS.DAT" both give RECORDS.DAT);
-// - several exist: one made by root, the folder's owner or the user running the program before one
-//   another account made (in a folder students may write, a student could otherwise plant a name
-//   that wins); then a regular file that holds data before an empty one (a first start leaves
-//   empty files that must not hide full ones copied in later), and among equals the first in byte
-//   order (so "RECORDS.DAT" before "Records.dat" before "records.dat"). When more than one holds
-//   data, or another account's spelling is passed over, the notice set with SetSpellingsNotice is
-//   told.
+// - several exist: whose each is decides first (data_file_trust.h): one of root's or the folder
+//   owner's, then one of the user running the program, then one whose file has more than one name
+//   (who gave it this one cannot be known), then another account's (in a folder students may
+//   write, a student could otherwise plant a name that wins); then a regular file that holds data
+//   before an empty one (a first start leaves empty files that must not hide full ones copied in
+//   later), and among equals the first in byte order (so "RECORDS.DAT" before "Records.dat" before
+//   "records.dat");
+// - a file the program makes (`madeBy` Program) is never taken under another account's spelling
+//   other than the name in capitals, not even when it is the only one: the name in capitals is
+//   given, and the program makes its own file under it.
+// When more than one holds data, or a spelling is passed over for whose it is, the notice set with
+// SetSpellingsNotice is told.
 // `folder` ends in "/" and may hold ".." segments; they are resolved by the system.
-std::string ResolvePath(const std::string& folder, const std::string& name);
+std::string ResolvePath(const std::string& folder, const std::string& name,
+                        MadeBy madeBy = MadeBy::School);
 
 // True when `folder` holds a regular file whose name matches `name` without regard to case.
 bool FileExists(const std::string& folder, const std::string& name);
@@ -31,10 +42,11 @@ bool FileExists(const std::string& folder, const std::string& name);
 // several spellings (see SetSpellingsNotice).
 std::vector<std::string> Spellings(const std::string& folder, const std::string& name);
 
-// Called by ResolvePath whenever more than one spelling of a name holds data, or a spelling that
-// another account made is passed over: every file holding data that is not passed over for its
-// owner (in the order they were ranked), the one used, and each spelling passed over for its
-// owner as "<path>, made by <account>"; nullptr for none.
+// Called by ResolvePath whenever more than one spelling of a name holds data, or a spelling is
+// passed over for whose it is: every file holding data that is not passed over so (in the order
+// they were ranked), the one used, and each spelling passed over as "<path>, made by <account>"
+// or, for a second name of a file, "<path>, a second name of a file, which anyone who may write the
+// file could have made"; nullptr for none.
 void SetSpellingsNotice(
     std::function<void(const std::vector<std::string>& paths, const std::string& used,
                        const std::vector<std::string>& strangers)>

@@ -11,6 +11,7 @@
 #include <numeric>
 #include <optional>
 
+#include "platform/data_files/data_file_trust.h"
 #include "platform/data_files/lock_file.h"
 #include "platform/data_files/scratch_file.h"
 
@@ -131,6 +132,7 @@ Fd OpenForReading(const std::string& path, std::chrono::milliseconds patience, F
 struct Hold {
   std::unique_ptr<LockFile> lockFile;
   Fd fd;
+  Fd folder;  // (O_PATH) the one that holds the file: where its new file is made and renamed in
   bool unlocked = false;  // neither lock could be had
   std::string refusal;    // why there is no lock file, where the folder refused it
 
@@ -154,7 +156,7 @@ FileStatus HoldForWriting(const std::string& asked, std::string& path, int flags
     hold = Hold();
     FileStatus opened = FileStatus::Ok;
     std::string behind;
-    hold.fd = OpenDataFile(asked, flags, opened, &behind);
+    hold.fd = OpenDataFile(asked, flags, opened, &behind, &hold.folder);
     if (!hold.fd.valid()) return opened;
     // Its links were changed since `path` was worked out from them: on what they lead to now.
     if (behind != path) {
@@ -266,7 +268,7 @@ FileStatus AppendTo(const std::string& asked, std::string path, const std::strin
 
 // Removes the scratch files from `from` on.
 void RemoveScratches(const std::vector<Scratch>& scratches, size_t from) {
-  for (size_t i = from; i < scratches.size(); ++i) ::unlink(scratches[i].path.c_str());
+  for (size_t i = from; i < scratches.size(); ++i) RemoveScratch(scratches[i]);
 }
 
 }  // namespace
@@ -340,8 +342,9 @@ FilesChanged ChangeFilesOnce(const std::vector<FileChange>& changes, Clock::time
 
   std::vector<Scratch> scratches;
   for (size_t at = 0; at < changes.size(); ++at) {
-    const std::string base = ScratchBase(changes[at].path, changes[at].scratchPath, paths[at]);
-    scratches.push_back(WriteScratch(base, holds[at].fd.get(), contents[at]));
+    const std::string base = ScratchBase(changes[at].path, changes[at].scratchPath);
+    scratches.push_back(WriteScratch(holds[at].folder.get(), FolderOf(paths[at]), base,
+                                     holds[at].fd.get(), contents[at]));
     if (const FileStatus st = scratches.back().status; st != FileStatus::Ok) {
       scratches.pop_back();
       RemoveScratches(scratches, 0);
@@ -359,12 +362,12 @@ FilesChanged ChangeFilesOnce(const std::vector<FileChange>& changes, Clock::time
               });
       return failed(at, Failed(FileStatus::Locked, raced ? kLockRaced : kLockLost));
     }
-    const FileStatus st = RenameOver(scratches[at], paths[at]);
+    const FileStatus st = RenameOver(scratches[at], BaseName(paths[at]));
     if (st != FileStatus::Ok) {
       RemoveScratches(scratches, at + 1);
       return failed(at, st);
     }
-    SyncFolderOf(paths[at]);
+    SyncFolder(holds[at].folder.get());
     ++result.placed;
     Step(FileStep::RewriteRenamed);
   }

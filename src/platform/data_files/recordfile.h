@@ -1,8 +1,8 @@
 #pragma once
 
 // Fixed-length record files (no header, no separators, record n at byte (n - 1) * length): the
-// locked reads and writes. Names are resolved by file_names.h, records found by record_slots.h,
-// rewrites go through the scratch files of scratch_file.h.
+// locked reads and writes. Names are resolved by file_names.h, followed as data_file_trust.h
+// allows, records found by record_slots.h, rewrites go through the scratch files of scratch_file.h.
 //
 // Locking: whole-file fcntl locks, which other processes and other stations on a network share
 // see. Writers take F_WRLCK, readers F_RDLCK; a lock is tried again and again until the caller's
@@ -82,9 +82,8 @@ AppendResult AppendRecord(const std::string& path, const std::string& record,
 using SlotChange = std::function<bool(std::string_view bytes, std::string& newBytes)>;
 
 // One file of ChangeFiles: its new bytes come from `change` (which finds the old file's slots with
-// ForEachSlot and `format`), and its new file is written under a scratch name of its own made from
-// `scratchPath` (default: path + ".new"; see scratch_file.h), so it must lie in the same folder or
-// at least on the same file system.
+// ForEachSlot and `format`), and its new file is written beside the file under a scratch name of
+// its own made from the last name of `scratchPath` (default: path + ".new"; see scratch_file.h).
 struct FileChange {
   std::string path;
   RecordFormat format;
@@ -114,8 +113,9 @@ struct FilesChanged {
 // rename changes nothing. When any change returns false nothing is written and the result is Ok;
 // new bytes that are no whole number of records fail with BadArgument.
 // A path that is a symbolic link is changed where it points (a link to nothing: created there),
-// the scratch file going beside that file, so that the link stays; only links that OpenDataFile
-// follows (file_io.h) are followed, and a file beyond kLargestDataFile is refused.
+// the scratch file going beside that file, so that the link stays; only links and folders that
+// OpenDataFile follows (data_file_trust.h) are followed, the scratch file is made and renamed
+// through the folder the walk found, and a file beyond kLargestDataFile is refused.
 FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
                          std::chrono::milliseconds patience = kDefaultLockPatience);
 

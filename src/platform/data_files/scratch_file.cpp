@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "platform/data_files/file_names.h"
@@ -22,7 +23,7 @@ namespace vb::io {
 namespace {
 
 constexpr std::string_view kMark = ".~scratch~";
-constexpr size_t kRandomLength = 6;  // what mkostemp puts in place of XXXXXX
+constexpr size_t kRandomLength = 6;
 
 // Another computer's scratch file this old is no longer being written: a rewrite renames its file
 // within moments of writing it.
@@ -145,11 +146,12 @@ struct Found {
   struct stat st;
 };
 
-std::vector<Found> ScratchFiles(const std::string& basePath) {
+std::vector<Found> ScratchFiles(int folder, const std::string& base) {
   std::vector<Found> found;
-  const std::string base = BaseName(basePath);
-  DIR* dir = ::opendir(FolderOf(basePath).c_str());
+  Fd listing(OpenRetrying(".", O_RDONLY | O_DIRECTORY, 0, folder));
+  DIR* dir = listing.valid() ? ::fdopendir(listing.get()) : nullptr;
   if (dir == nullptr) return found;
+  listing.Release();
   while (const dirent* entry = ::readdir(dir)) {
     Found f{entry->d_name, {}, {}};
     if (!IsScratchOf(f.name, base, &f.mark)) continue;
@@ -162,9 +164,19 @@ std::vector<Found> ScratchFiles(const std::string& basePath) {
   return found;
 }
 
-// Removes a stale scratch file; one gone already was taken by another rewrite's cleaning.
-void Remove(const std::string& basePath, const std::string& name) {
-  ::unlink((FolderOf(basePath) + "/" + name).c_str());
+// Makes a new file named `prefix` and six random letters or digits in `folder`, readable and
+// writable by this user alone until its owner and mode are given.
+Fd MakeScratchFile(int folder, const std::string& prefix, std::string& name) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  for (int tries = 0;; ++tries) {
+    name = prefix;
+    for (size_t i = 0; i < kRandomLength; ++i) name += kLetters[pick(random)];
+    Fd fd(OpenRetrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600, folder));
+    if (fd.valid() || errno != EEXIST || tries >= 100) return fd;
+  }
 }
 
 // The read and write bits of a file's owner, group or others (shift 6, 3 or 0).
@@ -329,34 +341,33 @@ bool IsScratchOf(std::string_view entry, std::string_view base, ScratchMark* mar
          ParseMark(rest.substr(0, tilde), mark);
 }
 
-std::string ScratchBase(const std::string& path, const std::string& scratchPath,
-                        const std::string& target) {
-  const std::string base = scratchPath.empty() ? path + ".new" : scratchPath;
-  return target == path ? base : FolderOf(target) + "/" + BaseName(base);
+std::string ScratchBase(const std::string& path, const std::string& scratchPath) {
+  return BaseName(scratchPath.empty() ? path + ".new" : scratchPath);
 }
 
-Scratch WriteScratch(const std::string& basePath, int oldFd, const std::string& contents) {
+Scratch WriteScratch(int folder, const std::string& folderPath, const std::string& base, int oldFd,
+                     const std::string& contents) {
   Scratch scratch;
   struct stat old {};
   if (::fstat(oldFd, &old) != 0) {
     scratch.status = FailedWithErrno(FileStatus::IoError);
     return scratch;
   }
-  std::string name = ScratchPrefix(basePath, MarkOf(::getpid())) + "XXXXXX";
-  int fd;
-  do {
-    fd = ::mkostemp(name.data(), O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
+  scratch.folder = Fd(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+  if (!scratch.folder.valid()) {
+    scratch.status = FailedWithErrno(FileStatus::CannotOpen);
+    return scratch;
+  }
+  Fd out = MakeScratchFile(folder, ScratchPrefix(base, MarkOf(::getpid())), scratch.name);
+  if (!out.valid()) {
     const int err = errno;
     scratch.status =
         FolderRefuses(err)
-            ? Failed(FileStatus::CannotOpen, FolderRefusal(FolderOf(basePath), "its new file", err))
+            ? Failed(FileStatus::CannotOpen, FolderRefusal(folderPath, "its new file", err))
             : FailedWithErrno(FileStatus::CannotOpen);
     return scratch;
   }
-  Fd out(fd);
-  scratch.path = name;
+  scratch.path = folderPath + "/" + scratch.name;
   // The bytes before the owner and mode: a write by anyone but the superuser clears the
   // set-group-id bit.
   bool written = WriteFully(out.get(), contents.data(), contents.size(), 0);
@@ -370,33 +381,39 @@ Scratch WriteScratch(const std::string& basePath, int oldFd, const std::string& 
     err = errno;
   }
   if (!written) {
-    ::unlink(name.c_str());
+    RemoveScratch(scratch);
     errno = err;
     scratch.status = refused.empty() ? FailedWithErrno(FileStatus::IoError)
                                      : Failed(FileStatus::CannotOpen, refused);
     return scratch;
   }
 
-  const std::string own = BaseName(name);
   const auto staleSeconds = std::chrono::seconds(kForeignStaleAge).count();
-  for (const Found& f : ScratchFiles(basePath)) {
-    if (f.name == own) continue;
+  for (const Found& f : ScratchFiles(folder, base)) {
+    if (f.name == scratch.name) continue;
     const bool stale = IsThisSystem(f.mark)
                            ? !ProcessLives(f.mark)
                            : scratch.made.tv_sec - f.st.st_mtim.tv_sec >= staleSeconds;
-    if (stale) Remove(basePath, f.name);
+    // One gone already was taken by another rewrite's cleaning.
+    if (stale) ::unlinkat(folder, f.name.c_str(), 0);
   }
   return scratch;
 }
 
-FileStatus RenameOver(const Scratch& scratch, const std::string& path) {
-  if (::rename(scratch.path.c_str(), path.c_str()) != 0) {
+FileStatus RenameOver(const Scratch& scratch, const std::string& name) {
+  const int folder = scratch.folder.get();
+  if (::renameat(folder, scratch.name.c_str(), folder, name.c_str()) != 0) {
     const int err = errno;
-    ::unlink(scratch.path.c_str());
+    RemoveScratch(scratch);
     errno = err;
     return FailedWithErrno(FileStatus::IoError);
   }
   return FileStatus::Ok;
+}
+
+void RemoveScratch(const Scratch& scratch) {
+  if (scratch.folder.valid() && !scratch.name.empty())
+    ::unlinkat(scratch.folder.get(), scratch.name.c_str(), 0);
 }
 
 }  // namespace vb::io

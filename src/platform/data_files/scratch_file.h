@@ -62,27 +62,33 @@ std::string ScratchPrefix(const std::string& basePath, const ScratchMark& mark);
 // case), and whose.
 bool IsScratchOf(std::string_view entry, std::string_view base, ScratchMark* mark = nullptr);
 
-// The base of a rewrite of `path`: `scratchPath`, or path + ".new" when none is given. When the
-// path is a symbolic link leading to `target`, the same name beside the target: a new file is
-// renamed over the target, which only works within its file system.
-std::string ScratchBase(const std::string& path, const std::string& scratchPath,
-                        const std::string& target);
+// The name of the scratch base of a rewrite of `path`: the last name of `scratchPath`, or of path +
+// ".new" when none is given. Its scratch files go beside the file the path leads to, in the same
+// folder: a new file is renamed over the old one, which only works within its file system.
+std::string ScratchBase(const std::string& path, const std::string& scratchPath);
 
 // A complete new file beside the old one, under a scratch name of its own, flushed to disk.
 struct Scratch {
   FileStatus status = FileStatus::Ok;
-  std::string path;
-  timespec made{};  // its time by the folder's clock
+  Fd folder;         // (O_PATH) the folder it is in
+  std::string name;  // its name there
+  std::string path;  // for people to read
+  timespec made{};   // its time by the folder's clock
 };
 
-// Writes `contents` to a new scratch file of `basePath` with the group, mode and (where the system
-// lets this process give it) owner of the file `oldFd` holds, then removes the scratch files of the
-// base that are plainly stale (processes of this computer that are gone; another computer's ten
-// minutes old). On failure nothing is left behind. Fails (CannotOpen) when the new file could not
-// keep the old one's group or owner and they would then be refused what they could do before.
-Scratch WriteScratch(const std::string& basePath, int oldFd, const std::string& contents);
+// Writes `contents` to a new scratch file of the base `base` in `folder` (a descriptor; its path,
+// for messages, `folderPath`) with the group, mode and (where the system lets this process give it)
+// owner of the file `oldFd` holds, then removes the scratch files of the base that are plainly
+// stale (processes of this computer that are gone; another computer's ten minutes old). On failure
+// nothing is left behind. Fails (CannotOpen) when the new file could not keep the old one's group
+// or owner and they would then be refused what they could do before.
+Scratch WriteScratch(int folder, const std::string& folderPath, const std::string& base, int oldFd,
+                     const std::string& contents);
 
-// Renames the scratch file over `path`. When it fails the scratch file is removed.
-FileStatus RenameOver(const Scratch& scratch, const std::string& path);
+// Renames the scratch file over `name` in its folder. When it fails the scratch file is removed.
+FileStatus RenameOver(const Scratch& scratch, const std::string& name);
+
+// Removes the scratch file of a change that does not go ahead.
+void RemoveScratch(const Scratch& scratch);
 
 }  // namespace vb::io

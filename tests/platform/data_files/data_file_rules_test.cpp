@@ -1,6 +1,7 @@
-// What the data-file calls use and what they refuse in a folder other accounts may write: links
-// only of root, this user or the folder's owner; only regular files, never blocking on a named
-// pipe; no whole read of a file beyond the size bound, and an append that reads only the end.
+// What the data-file calls use and what they refuse in a folder other accounts may write: links,
+// and folders after the data folder, only of root, this user or the data folder's owner; only
+// regular files, never blocking on a named pipe; no whole read of a file beyond the size bound, and
+// an append that reads only the end; a records file made in a group's folder is the group's.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,10 +17,12 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/data_files/data_file_trust.h"
 #include "platform/data_files/recordfile.h"
 #include "support/file_bytes.h"
 #include "support/hang_guard.h"
 #include "support/pipe_watch.h"
+#include "support/station.h"
 #include "support/slot_changes.h"
 
 namespace {
@@ -79,52 +82,85 @@ class DataFileRulesTest : public ::testing::Test {
 TEST_F(DataFileRulesTest, LinksOfAnotherAccountAreNotFollowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "making another account's link needs root";
   const std::string victim = At("home/.bashrc");
-  ASSERT_EQ(::mkdir(At("home").c_str(), 0755), 0);
-  ASSERT_EQ(::mkdir(At("data").c_str(), 0755), 0);
-  ASSERT_EQ(::mkdir(At("hop").c_str(), 0755), 0);
+  for (const char* folder : {"home", "data", "hop", "gone"})
+    ASSERT_EQ(::mkdir(At(folder).c_str(), 0755), 0);
   const std::string bashrc = "alias ll='ls -l'\n" + RulesRec(1) + "x";
 
   struct Case {
     const char* what;
     std::function<void()> make;  // makes data/RECORDS.DAT
-    std::string at;              // the link named as another account's; "" when followed
+    std::string why;             // why it is refused; "" when followed
+    std::string path = "data/RECORDS.DAT";
   };
   const auto link = [this](const std::string& target, const std::string& name, uid_t owner) {
     ASSERT_EQ(::symlink(target.c_str(), At(name).c_str()), 0);
     ASSERT_EQ(::lchown(At(name).c_str(), owner, 0), 0);
   };
+  const auto folder = [this](const std::string& name, uid_t owner) {
+    ASSERT_EQ(::mkdir(At(name).c_str(), 0755), 0);
+    ASSERT_EQ(::chown(At(name).c_str(), owner, 0), 0);
+  };
+  const std::string notTrusted =
+      " owned by user number 12345, not by root, the data folder's owner or the user running the "
+      "program, so the program does not ";
   const Case cases[] = {
       {"a link of another account", [&] { link(victim, "data/RECORDS.DAT", kStranger); },
-       At("data/RECORDS.DAT")},
+       At("data/RECORDS.DAT") + " is a link" + notTrusted + "follow it"},
       {"root's link to another account's link",
        [&] {
          link("../hop/records", "data/RECORDS.DAT", 0);
          link(victim, "hop/records", kStranger);
        },
-       At("data/../hop/records")},
+       At("data/../hop/records") + " is a link" + notTrusted + "follow it"},
       {"another account's link in the folder it owns",
        [&] {
          ASSERT_EQ(::chown(At("data").c_str(), kStranger, 0), 0);
          link("../home/.bashrc", "data/RECORDS.DAT", kStranger);
        },
        ""},
+      // The school's link into a folder it has not made yet, or one a student moved aside: the
+      // folder another account made in its place is not its owner's to lead on from.
+      {"root's link into a folder another account made",
+       [&] {
+         link("records/RECORDS.DAT", "data/RECORDS.DAT", 0);
+         folder("data/records", kStranger);
+         link(victim, "data/records/RECORDS.DAT", kStranger);
+       },
+       At("data/records") + " is a folder" + notTrusted + "go into it"},
+      {"root's link through another account's folder",
+       [&] {
+         link("../gone/records/RECORDS.DAT", "data/RECORDS.DAT", 0);
+         folder("gone/records", kStranger);
+         link("../../home/.bashrc", "gone/records/RECORDS.DAT", 0);
+       },
+       At("data/../gone/records") + " is a folder" + notTrusted + "go into it"},
+      {"the school's links and folders",
+       [&] {
+         link("records/RECORDS.DAT", "data/RECORDS.DAT", 0);
+         folder("data/records", 0);
+         link("../../home/.bashrc", "data/records/RECORDS.DAT", 0);
+       },
+       ""},
+      // On the way to the data folder a link's owner is judged by the data folder it leads to.
+      {"another account's link to the data folder",
+       [&] { link(At("data"), "hop/data", kStranger); },
+       At("hop/data") + " is a link" + notTrusted + "follow it", "hop/data/RECORDS.DAT"},
   };
   for (const Case& c : cases) {
     for (const RulesCall& call : RulesCalls()) {
       SCOPED_TRACE(std::string(c.what) + ", " + call.what);
-      ::unlink(At("data/RECORDS.DAT").c_str());
-      ::unlink(At("hop/records").c_str());
+      for (const char* name : {"data/RECORDS.DAT", "hop/records", "hop/data",
+                               "data/records/RECORDS.DAT", "gone/records/RECORDS.DAT"})
+        ::unlink(At(name).c_str());
+      for (const char* name : {"data/records", "gone/records"}) ::rmdir(At(name).c_str());
       ASSERT_EQ(::chown(At("data").c_str(), 0, 0), 0);
       c.make();
       WriteFileBytes(victim, bashrc);
 
-      const FileStatus st = call.run(At("data/RECORDS.DAT"));
-      if (!c.at.empty()) {
+      const FileStatus st = call.run(At(c.path));
+      if (!c.why.empty()) {
         EXPECT_EQ(st, FileStatus::Refused);
-        EXPECT_EQ(vb::LastFileProblem(),
-                  c.at +
-                      " is a link owned by user number 12345, not by root, the folder's owner "
-                      "or the user running the program, so the program does not follow it");
+        EXPECT_EQ(vb::LastFileProblem(), c.why);
         EXPECT_EQ(FileBytes(victim), bashrc) << "the linked file is left alone";
       } else {
         EXPECT_NE(st, FileStatus::Refused) << vb::LastFileProblem();
@@ -170,6 +206,54 @@ TEST_F(DataFileRulesTest, AnotherAccountsSpellingIsNotChosen) {
   const std::string chosen = vb::ResolvePath(At(""), "records.dat");
   ASSERT_EQ(::seteuid(0), 0);
   EXPECT_EQ(chosen, At("RECORDS.DAT"));
+}
+
+// The records file the program makes in the class folder, by whichever call: with the
+// set-group-id bit on the folder it is the folder group's to write, whatever the umask, so the next
+// student's record goes in too. Without it the file is its maker's, and the next student is told
+// whose it is, its mode and what to do.
+TEST_F(DataFileRulesTest, ARecordsFileMadeInAGroupFolderIsTheGroupsToWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as other accounts needs root";
+  constexpr uid_t kFirst = kStranger, kNext = kStranger + 1;  // the group is the next student's
+  const mode_t umask = ::umask(022);
+  vb::io::SetFilesEveryStudentWrites({"RECORDS.DAT"});  // as the program does
+  ASSERT_EQ(::chmod(At("").c_str(), 0755), 0);
+  const auto store = [this](uid_t student, const std::string& path, int n,
+                            const std::string& problem = "") {
+    std::vector<std::string> args = {"--as-user", std::to_string(student)};
+    if (!problem.empty())
+      args.insert(args.end(), {"--expect", "cannot-open", "--expect-problem", problem});
+    args.insert(args.end(), {"append", path, RulesRec(n)});
+    return testing_support::Station(args).ExitCode();
+  };
+  const std::string path = At("class/RECORDS.DAT");
+  ASSERT_EQ(::mkdir(At("class").c_str(), 0), 0);
+  ASSERT_EQ(::chown(At("class").c_str(), 0, kNext), 0);
+  ASSERT_EQ(::chmod(At("class").c_str(), 02770), 0);
+  for (const RulesCall& call : RulesCalls()) {
+    if (call.what == std::string("read")) continue;
+    SCOPED_TRACE(call.what);
+    ::unlink(path.c_str());
+    ASSERT_EQ(call.run(path), FileStatus::Ok) << vb::LastFileProblem();
+    struct stat made {};
+    ASSERT_EQ(::stat(path.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0660u);
+    EXPECT_EQ(made.st_gid, kNext);
+  }
+  EXPECT_EQ(store(kNext, path, 2), 0);
+  EXPECT_EQ(FileBytes(path), RulesRec(2));
+
+  ASSERT_EQ(::mkdir(At("plain").c_str(), 0), 0);
+  ASSERT_EQ(::chmod(At("plain").c_str(), 0777), 0);
+  EXPECT_EQ(store(kFirst, At("plain/RECORDS.DAT"), 1), 0);
+  EXPECT_EQ(store(kNext, At("plain/RECORDS.DAT"), 2,
+                  "permission denied: it belongs to user number 12345 and its mode, 0644, does not "
+                  "let this account write it; ask the administrator to give the students' group "
+                  "read and write access to it"),
+            0);
+  EXPECT_EQ(FileBytes(At("plain/RECORDS.DAT")), RulesRec(1));
+  vb::io::SetFilesEveryStudentWrites({});
+  ::umask(umask);
 }
 
 // A named pipe, a device, a socket or a folder under a data file's name is refused at once,

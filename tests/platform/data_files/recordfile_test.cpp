@@ -360,20 +360,12 @@ TEST_F(RecordFileTest, FailedRewriteLeavesTheOldFileAsItWas) {
     rlim_t sizeLimit;  // the largest file the disk takes, or RLIM_INFINITY
     const char* why;   // the system's reason, as LastFileProblem gives it
   };
-  std::vector<Case> cases = {
-      {"scratch folder missing", Folder() + "missing/RECORDS.TMP", RLIM_INFINITY,
-       "no such file or directory"},
+  // The scratch file goes beside the file, whatever folder its name is given in.
+  const std::vector<Case> cases = {
       {"the disk fills up", PathOf("RECORDS.TMP"), 10, "file too large"},
+      {"the disk fills up, the scratch name given in another folder",
+       Folder() + "missing/RECORDS.TMP", 10, "file too large"},
   };
-  // A scratch file on another file system is written completely and then cannot be renamed.
-  const QString other = TempBase() == QDir::tempPath() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-  QTemporaryDir otherDir(other + QStringLiteral("/recordfile-other-XXXXXX"));
-  struct stat here {}, there {};
-  if (otherDir.isValid() && ::stat(Folder().c_str(), &here) == 0 &&
-      ::stat(otherDir.path().toUtf8().constData(), &there) == 0 && here.st_dev != there.st_dev)
-    cases.push_back({"scratch on another file system", otherDir.path().toStdString() + "/RECORDS.TMP",
-                     RLIM_INFINITY, "invalid cross-device link"});
-
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFileBytes(path, oldBytes);
@@ -396,8 +388,7 @@ TEST_F(RecordFileTest, FailedRewriteLeavesTheOldFileAsItWas) {
     EXPECT_EQ(rewritten, st);
     EXPECT_EQ(why, c.why);
     EXPECT_EQ(FileBytes(path), oldBytes);
-    const QString scratchFolder = QFileInfo(QString::fromStdString(c.scratch)).absolutePath();
-    EXPECT_EQ(QDir(scratchFolder).entryList({"RECORDS.TMP*"}, QDir::Files), QStringList())
+    EXPECT_EQ(QDir(dir_.path()).entryList({"RECORDS.TMP*"}, QDir::Files), QStringList())
         << "a half-made scratch file was left";
   }
 }

@@ -1,0 +1,233 @@
+#include "platform/data_files/data_file_trust.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <utility>
+
+#include "platform/data_files/file_names.h"
+
+namespace vb::io {
+
+namespace {
+
+constexpr int kMostLinks = 40;  // as many as the system follows in one path
+
+std::vector<std::string> gFilesEveryStudentWrites;
+
+// Puts the names of `path` in front of `names`, in order ("." and empty names left out).
+void PushNamesFront(const std::string& path, std::deque<std::string>& names) {
+  std::deque<std::string> front;
+  for (size_t from = 0; from <= path.size();) {
+    size_t to = path.find('/', from);
+    if (to == std::string::npos) to = path.size();
+    std::string name = path.substr(from, to - from);
+    if (!name.empty() && name != ".") front.push_back(std::move(name));
+    from = to + 1;
+  }
+  names.insert(names.begin(), front.begin(), front.end());
+}
+
+// The target of the link held by the O_PATH descriptor `fd`; empty when it cannot be read.
+std::string ReadLinkOf(int fd) {
+  std::string target(256, '\0');
+  for (;;) {
+    const ssize_t n = ::readlinkat(fd, "", target.data(), target.size());
+    if (n < 0) return {};
+    if (static_cast<size_t>(n) < target.size()) return target.substr(0, static_cast<size_t>(n));
+    target.resize(target.size() * 2);
+  }
+}
+
+// Where the data folder is reached among the names still to follow (no real name is empty).
+const std::string kDataFolderHere;
+
+PathWalk Fail(PathWalk& walk, PathWalk::Fault fault, const std::string& at, int error,
+              const std::deque<std::string>& rest, uid_t owner = 0) {
+  walk.fault = fault;
+  walk.at = at;
+  walk.error = error;
+  walk.owner = owner;
+  walk.walked = at;
+  for (const std::string& name : rest)
+    if (!name.empty()) walk.walked += "/" + name;
+  walk.folder.Reset();
+  walk.file.Reset();
+  return std::move(walk);
+}
+
+Fd Duplicate(int fd) { return Fd(::fcntl(fd, F_DUPFD_CLOEXEC, 0)); }
+
+// Follows `names` from the folder `dir` (as `walked` names it). `anchored`: the data folder has
+// been reached, and `walk.trusted` names its owner.
+PathWalk Follow(PathWalk walk, Fd dir, std::string walked, std::deque<std::string> names,
+                LinkOwners owners, bool anchored) {
+  // Links on the way to the data folder that root or this user do not own: judged once the data
+  // folder's owner is known.
+  std::vector<std::pair<std::string, uid_t>> linksBefore;
+  while (!names.empty()) {
+    const std::string name = std::move(names.front());
+    names.pop_front();
+    if (name == kDataFolderHere) {
+      struct stat folder {};
+      if (::fstat(dir.get(), &folder) != 0)
+        return Fail(walk, PathWalk::Fault::CannotOpen, walked, errno, names);
+      if (owners == LinkOwners::DataFile) walk.trusted.dataFolderOwner = folder.st_uid;
+      for (const auto& [at, owner] : linksBefore)
+        if (!walk.trusted.Trusts(owner))
+          return Fail(walk, PathWalk::Fault::LinkOfAnotherUser, at, 0, names, owner);
+      walk.dataFolder = Duplicate(dir.get());
+      walk.dataFolderPath = walked;
+      walk.dataName = names.empty() ? "" : names.front();
+      anchored = true;
+      continue;
+    }
+    const std::string here = walked + "/" + name;
+    Fd fd(::openat(dir.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.valid()) {
+      const int err = errno;
+      if (err == ENOENT && names.empty()) {  // a missing last name: a file may be made there
+        walk.folder = std::move(dir);
+        walk.name = name;
+        walk.walked = here;
+        return walk;
+      }
+      return Fail(walk, PathWalk::Fault::CannotOpen, here, err, names);
+    }
+    if (::fstat(fd.get(), &st) != 0)
+      return Fail(walk, PathWalk::Fault::CannotOpen, here, errno, names);
+
+    if (S_ISLNK(st.st_mode)) {
+      if (!walk.trusted.Trusts(st.st_uid)) {
+        if (anchored || owners != LinkOwners::DataFile)
+          return Fail(walk, PathWalk::Fault::LinkOfAnotherUser, here, 0, names, st.st_uid);
+        linksBefore.emplace_back(here, st.st_uid);
+      }
+      if (++walk.links > kMostLinks)
+        return Fail(walk, PathWalk::Fault::CannotOpen, here, ELOOP, names);
+      const std::string target = ReadLinkOf(fd.get());
+      if (target.empty()) return Fail(walk, PathWalk::Fault::LinkUnreadable, here, 0, names);
+      PushNamesFront(target, names);
+      if (target.front() == '/') {
+        dir = Fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        walked.clear();
+      }
+      if (names.empty()) return Fail(walk, PathWalk::Fault::CannotOpen, here, EISDIR, names);
+      continue;
+    }
+    if (!names.empty()) {
+      if (!S_ISDIR(st.st_mode))
+        return Fail(walk, PathWalk::Fault::CannotOpen, here, ENOTDIR, names);
+      if (anchored && owners == LinkOwners::DataFile && !walk.trusted.Trusts(st.st_uid))
+        return Fail(walk, PathWalk::Fault::FolderOfAnotherUser, here, 0, names, st.st_uid);
+      dir = std::move(fd);
+      walked = here;
+      continue;
+    }
+    walk.folder = std::move(dir);
+    walk.name = name;
+    walk.walked = here;
+    walk.file = std::move(fd);
+    walk.st = st;
+    return walk;
+  }
+  return walk;  // not reached: the loop returns at the last name
+}
+
+bool IsEveryStudentsFile(const std::string& name) {
+  return std::any_of(gFilesEveryStudentWrites.begin(), gFilesEveryStudentWrites.end(),
+                     [&name](const std::string& n) { return SameNameIgnoringCase(n, name); });
+}
+
+}  // namespace
+
+PathWalk WalkPath(const std::string& path, uid_t user, LinkOwners owners) {
+  PathWalk walk;
+  walk.trusted = {user, user};
+  std::deque<std::string> names;
+  if (path.empty()) return Fail(walk, PathWalk::Fault::CannotOpen, path, ENOENT, names);
+  const bool absolute = path.front() == '/';
+  Fd dir(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid())
+    return Fail(walk, PathWalk::Fault::CannotOpen, absolute ? "/" : ".", errno, names);
+  PushNamesFront(path, names);
+  if (names.empty()) return Fail(walk, PathWalk::Fault::CannotOpen, path, EISDIR, names);
+  names.insert(names.end() - 1, kDataFolderHere);
+  return Follow(std::move(walk), std::move(dir), absolute ? "" : ".", std::move(names), owners,
+                false);
+}
+
+std::string FileBehind(const std::string& path) {
+  const PathWalk walk = WalkPath(path, ::geteuid(), LinkOwners::DataFile);
+  return walk.fault == PathWalk::Fault::None && walk.links > 0 ? walk.walked : path;
+}
+
+std::string UntrustedRefusal(const PathWalk& walk) {
+  const bool folder = walk.fault == PathWalk::Fault::FolderOfAnotherUser;
+  return walk.at + (folder ? " is a folder owned by " : " is a link owned by ") +
+         AccountWords(walk.owner) +
+         ", not by root, the data folder's owner or the user running the program, so the program "
+         "does not " +
+         (folder ? "go into it" : "follow it");
+}
+
+NameMaker MakerOf(const struct stat& entry, const TrustedAccounts& trusted) {
+  const uid_t owner = entry.st_uid;
+  const NameMaker maker = owner == 0 || owner == trusted.dataFolderOwner ? NameMaker::School
+                          : owner == trusted.user                        ? NameMaker::ThisUser
+                                                                         : NameMaker::Stranger;
+  // Whoever may write a file may give it another name, the school's file too.
+  if (maker != NameMaker::Stranger && S_ISREG(entry.st_mode) && entry.st_nlink > 1)
+    return NameMaker::Unknown;
+  return maker;
+}
+
+void SetFilesEveryStudentWrites(std::vector<std::string> names) {
+  gFilesEveryStudentWrites = std::move(names);
+}
+
+std::string SecondNameOf(const PathWalk& walk, const struct stat& st) {
+  if (st.st_nlink <= 1 || !walk.dataFolder.valid() || gFilesEveryStudentWrites.empty() ||
+      IsEveryStudentsFile(walk.dataName))
+    return "";
+  Fd listing(::openat(walk.dataFolder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  DIR* dir = listing.valid() ? ::fdopendir(listing.get()) : nullptr;
+  if (dir == nullptr) return "";
+  listing.Release();
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir))
+    if (IsEveryStudentsFile(entry->d_name)) names.emplace_back(entry->d_name);
+  ::closedir(dir);
+  for (const std::string& name : names) {
+    PathWalk other;
+    other.trusted = walk.trusted;
+    other = Follow(std::move(other), Duplicate(walk.dataFolder.get()), walk.dataFolderPath, {name},
+                   LinkOwners::DataFile, true);
+    if (other.fault == PathWalk::Fault::None && other.file.valid() && SameFile(other.st, st))
+      return walk.dataFolderPath + "/" + name;
+  }
+  return "";
+}
+
+void ShareWithFolderGroup(int fd, const PathWalk& walk) {
+  struct stat folder {};
+  if (IsEveryStudentsFile(walk.dataName) && ::fstat(walk.folder.get(), &folder) == 0 &&
+      (folder.st_mode & S_ISGID) != 0)
+    ::fchmod(fd, 0660);
+}
+
+std::string PermissionRefusal(const std::string& subject, const struct stat& st, bool writing) {
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+  return SystemReason(EACCES) + ": " + subject + " belongs to " + AccountWords(st.st_uid) +
+         " and its mode, " + mode + ", does not let this account " + (writing ? "write" : "read") +
+         " it; ask the administrator to give the students' group " +
+         (writing ? "read and write" : "read") + " access to it";
+}
+
+}  // namespace vb::io

@@ -1,0 +1,110 @@
+#pragma once
+
+// Whose names the program follows to its data files. Students' accounts may write the folder the
+// data files are in, so any name there may be a trap one of them set. The rules, all kept here:
+//
+// - Trusted are three accounts: root, the user running the program, and the owner of the data
+//   folder (the folder that holds the data file's name as the path gives it: whoever made it made
+//   the place for the data). Trust starts there: the owner of a folder reached later counts for
+//   nothing.
+// - A symbolic link anywhere on the way to a data file is followed only when a trusted account
+//   owns it. A folder entered after the data folder (a link's target, or a folder on its way, ".."
+//   too) is entered only when a trusted account owns it. The folders that lead to the data folder
+//   are the installer's choice and are not judged.
+// - Every name is looked up through the folder found before it (a descriptor), never through a
+//   path again, so nothing swapped in after the look is used; a rewrite makes and renames its new
+//   file through the same folder.
+// - A data file is a regular file, whoever owns it (the session that made the records file may
+//   have been any student's).
+// - Of several spellings of a name (file_names.h), whose it is decides first: the school's (root's
+//   or the data folder owner's), then this user's, then one whose maker cannot be known (a file
+//   with more than one name: anyone who may write a file may give it another name), then another
+//   account's. A file the program makes itself (the records file) is never taken under another
+//   account's spelling other than its own name in capitals, not even when it is the only one.
+// - A file under a data file's name that is one of the files every student writes (the records
+//   file) under another name is not used: a student could have given it that name.
+// - A file every student writes (the records file) that the program makes in a folder with the
+//   set-group-id bit is the folder's group's to read and write, so that the next student's session
+//   can store in it.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/data_files/file_io.h"
+
+namespace vb::io {
+
+// The accounts a data file's links and folders may belong to.
+struct TrustedAccounts {
+  uid_t user = 0;             // running the program
+  uid_t dataFolderOwner = 0;  // the user again where no data folder counts (see LinkOwners)
+  bool Trusts(uid_t owner) const { return owner == 0 || owner == user || owner == dataFolderOwner; }
+};
+
+// Whose links a walk follows: the series launcher trusts root and the user running the program;
+// data files also the data folder's owner, and their folders after the data folder are judged too.
+enum class LinkOwners { RootOrUser, DataFile };
+
+// A path followed one name at a time, each looked up without following a link, so that every link
+// is seen, its owner checked and its target read by this code rather than by the system.
+struct PathWalk {
+  enum class Fault { None, CannotOpen, LinkUnreadable, LinkOfAnotherUser, FolderOfAnotherUser };
+  Fault fault = Fault::None;
+  std::string at;      // the name at fault, as the path was followed
+  int error = 0;       // the system's error number, for CannotOpen
+  uid_t owner = 0;     // of the link or folder at fault
+  Fd folder;           // (O_PATH) the folder that holds the last name
+  std::string name;    // the last name
+  std::string walked;  // the last name's path as followed: no link left on it (on a CannotOpen
+                       // fault: as far as followed, with the names still to go)
+  Fd file;             // (O_PATH) the last name itself; invalid when nothing has that name
+  struct stat st {};   // of `file`
+  int links = 0;       // how many links were followed
+  // The data folder (O_PATH), as the path names it, and the data file's name in it.
+  Fd dataFolder;
+  std::string dataFolderPath;
+  std::string dataName;
+  TrustedAccounts trusted;
+};
+// `user` is the account running the program. A path that names "/" or a folder by a trailing
+// "/." has no last name: CannotOpen with EISDIR.
+PathWalk WalkPath(const std::string& path, uid_t user, LinkOwners owners);
+
+// The file that the data file `path` names once its symbolic links are followed (a chain, each
+// relative one taken from its link's folder): where a new file must be renamed in for the link to
+// stay. A link to nothing gives where opening with O_CREAT would create the file. A path that is
+// no link, or whose links cannot be followed (not trusted, a loop, a missing folder), is returned
+// as it is, so that opening it (OpenDataFile) fails with the reason.
+std::string FileBehind(const std::string& path);
+
+// Why the program does not follow the walk's untrusted link or enter its folder, naming it and its
+// owner.
+std::string UntrustedRefusal(const PathWalk& walk);
+
+// Whose a name in the data folder is, from what lstat says of it, for the choice between its
+// spellings (best first).
+enum class NameMaker { School, ThisUser, Unknown, Stranger };
+NameMaker MakerOf(const struct stat& entry, const TrustedAccounts& trusted);
+
+// The names (matched without regard to case) of the data files that every student's session
+// writes: a data file of another name that is one of them is refused, and one the program makes in
+// a set-group-id folder is the group's. None until set.
+void SetFilesEveryStudentWrites(std::vector<std::string> names);
+
+// Where the file `st`, reached by `walk`, is also one of the files every student writes under
+// another name in the data folder: that name's path. "" when not (a file with one name never is).
+std::string SecondNameOf(const PathWalk& walk, const struct stat& st);
+
+// Gives the file `fd`, just made where `walk` leads, to its folder's group to read and write (0660,
+// whatever the umask) when it is one of the files every student writes and the folder has the
+// set-group-id bit.
+void ShareWithFolderGroup(int fd, const PathWalk& walk);
+
+// "permission denied: <subject> belongs to <account> and its mode, 0644, does not let this account
+// write it; ask ...": why the existing file `st` could not be opened, and what to do.
+std::string PermissionRefusal(const std::string& subject, const struct stat& st, bool writing);
+
+}  // namespace vb::io
