@@ -18,10 +18,12 @@ class LineList::Lines : public QAbstractListModel {
   }
   int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : count_; }
   QVariant data(const QModelIndex& index, int role) const override {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count_) return {};
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
     return Text(index.row());
   }
-  QString Text(int row) const { return Cp1252ToQString(lineAt_(row)); }
+  QString Text(int row) const {
+    return row >= 0 && row < count_ ? Cp1252ToQString(lineAt_(row)) : QString();
+  }
 
  private:
   int count_ = 0;
