@@ -1,15 +1,19 @@
-// Displaying a large shared records file: 20,000 session records of 99 students.
-//   BM_DisplayAllStudents/<sort field>: the whole display (read, name look-up, keys, sort, list)
-//   BM_Sort*: the sort of the 20,000 keys by name, against the exchange loop the lists were
-//     always ordered by (same order, checked once before timing)
+// Displaying a large shared records file: 20,000, 100,000 and 1,000,000 session records of 99
+// students.
+//   BM_DisplayAllStudents/<records>/<sort field>: the whole display (read, name look-up, keys,
+//     sort, list)
+//   BM_Sort*: the sort of 20,000 keys by name, against the exchange loop the lists were always
+//     ordered by (same order, checked once before timing)
 //   BM_Names*: the record names, from one roster read against a roster read per record
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,16 +32,17 @@ namespace {
 
 constexpr int kRecords = 20000;
 
-std::vector<std::string> gFileRecords;
+std::vector<std::string> gFileRecords;  // of the folder of kRecords records
+std::map<int, std::string> gFolders;    // by the number of records
 
-void WriteDataFolder(const std::string& folder) {
+void WriteDataFolder(const std::string& folder, int count) {
   std::mt19937 random(2013);
   auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
   std::ofstream roster(folder + "STUDENTS.DAT", std::ios::binary);
   for (int n = 1; n <= kMaxStudentNumber; ++n)
     roster << FormatStudentRecord("Student " + std::to_string(pick(1, 60)), n);
   std::ofstream records(folder + "RECORDS.DAT", std::ios::binary);
-  for (int i = 0; i < kRecords; ++i) {
+  for (int i = 0; i < count; ++i) {
     const int attempted = pick(0, 40);
     const bool test = pick(0, 9) == 0;
     char record[32];
@@ -45,7 +50,7 @@ void WriteDataFolder(const std::string& folder) {
                   pick(1, 12), pick(1, 28), pick(10, 14), test ? 98 : 99, test ? 0 : pick(1, 27),
                   attempted, pick(0, attempted), pick(1, 60));
     records << record;
-    gFileRecords.emplace_back(record);
+    if (count == kRecords) gFileRecords.emplace_back(record);
   }
 }
 
@@ -63,20 +68,26 @@ void ExchangeSort(std::vector<std::string>& keys, std::vector<std::string>& othe
 
 // The name-sort keys and lines of every record, in file order.
 void NameKeys(std::vector<std::string>& keys, std::vector<std::string>& lines) {
-  CollectStudentRecords(-1, [](const std::string& named) { return RecordSortKey(named, 1); });
-  keys = gRecordKeys;
-  lines = gRecordLines;
+  gDataPath = gFolders[kRecords];
+  CollectStudentRecords(-1);
+  lines = gRecordLines.NamedRecords();
+  keys.clear();
+  for (const std::string& named : lines) keys.push_back(RecordSortKey(named, 1));
 }
 
 void BM_DisplayAllStudents(benchmark::State& state) {
-  gSortBy = static_cast<int>(state.range(0));
+  const auto records = static_cast<int>(state.range(0));
+  gDataPath = gFolders[records];
+  gSortBy = static_cast<int>(state.range(1));
   gSortDirection = 1;
   for (auto _ : state) DisplayStudentRecords(-1);
-  if (gRecordCount != kRecords || frmDisplay::Get().lstRecords->count() != kRecords)
+  if (gRecordCount != records || frmDisplay::Get().lstRecords->count() != records)
     state.SkipWithError("not every record was listed");
   frmDisplay::Get().Unload();
 }
-BENCHMARK(BM_DisplayAllStudents)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayAllStudents)
+    ->ArgsProduct({{kRecords, 100000, 1000000}, {1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SortParallelStrings(benchmark::State& state) {
   std::vector<std::string> keys0, lines0;
@@ -109,6 +120,7 @@ void BM_SortByExchangeLoop(benchmark::State& state) {
 BENCHMARK(BM_SortByExchangeLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_NamesFromOneRosterRead(benchmark::State& state) {
+  gDataPath = gFolders[kRecords];
   for (auto _ : state) {
     const StudentNames names;
     for (const std::string& r : gFileRecords)
@@ -118,6 +130,7 @@ void BM_NamesFromOneRosterRead(benchmark::State& state) {
 BENCHMARK(BM_NamesFromOneRosterRead)->Unit(benchmark::kMillisecond);
 
 void BM_NamesFromARosterReadPerRecord(benchmark::State& state) {
+  gDataPath = gFolders[kRecords];
   for (auto _ : state) {
     for (const std::string& r : gFileRecords)
       benchmark::DoNotOptimize(GetStudentName(FieldValue(vb::Mid(r, 5, 2))));
@@ -132,8 +145,13 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QTemporaryDir dir;
   if (!dir.isValid()) return 1;
-  gDataPath = dir.path().toStdString() + "/";
-  WriteDataFolder(gDataPath);
+  for (const int records : {kRecords, 100000, 1000000}) {
+    const std::string folder = dir.path().toStdString() + "/" + std::to_string(records) + "/";
+    if (!QDir().mkpath(QString::fromStdString(folder))) return 1;
+    WriteDataFolder(folder, records);
+    gFolders[records] = folder;
+  }
+  gDataPath = gFolders[kRecords];
   LoadLessonTitles();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

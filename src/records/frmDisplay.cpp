@@ -11,10 +11,10 @@ using namespace vb;
 namespace {
 
 // Control codes from a damaged file would break a row into lines; show them as blanks.
-QString Shown(std::string line) {
+std::string Shown(std::string line) {
   for (char& ch : line)
     if (static_cast<unsigned char>(ch) < 32) ch = ' ';
-  return Cp1252ToQString(line);
+  return line;
 }
 
 QLabel* Heading(QWidget* parent, const char* caption, double left, double top, double width,
@@ -42,10 +42,9 @@ frmDisplay::frmDisplay() {
   lblGrade = Heading(c, "Grd", 7550, 300, 375, 250);
   lblMinutes = Heading(c, "Mins.", 8050, 300, 450, 250);
 
-  lstRecords = new QListWidget(c);
+  lstRecords = new LineList(c);
   Move(lstRecords, 120, 600, 8775, 3660);
   SetControlFont(lstRecords, "Courier New", 9.75, true);
-  lstRecords->setUniformItemSizes(true);
   lstRecords->setTextElideMode(Qt::ElideNone);
   // Only trailing blanks of a line pass the right edge.
   lstRecords->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -87,18 +86,16 @@ void frmDisplay::Form_Load() {
   optSortDir[gSortDirection == 2 ? 2 : 1]->SetValue(true);
 }
 
-void frmDisplay::ShowRecordLines(const std::vector<std::string>& namedRecords) {
-  QStringList lines;
-  lines.reserve(static_cast<qsizetype>(namedRecords.size()));
-  for (const std::string& named : namedRecords) lines.append(Shown(FormatRecordLine(named)));
-  lstRecords->clear();
-  lstRecords->addItems(lines);
+void frmDisplay::ShowRecordLines(const KeptRecords& records) {
+  // The list formats the lines it shows, from its own copy of the records.
+  lstRecords->SetLines(static_cast<int>(records.size()), [records](int row) {
+    return Shown(FormatRecordLine(records.Named(static_cast<size_t>(row))));
+  });
 }
 
 std::vector<std::string> frmDisplay::RecordLines() const {
   std::vector<std::string> lines;
-  for (int i = 0; i < lstRecords->count(); ++i)
-    lines.push_back(QStringToCp1252(lstRecords->item(i)->text()));
+  for (int i = 0; i < lstRecords->count(); ++i) lines.push_back(QStringToCp1252(lstRecords->Text(i)));
   return lines;
 }
 

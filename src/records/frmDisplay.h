@@ -2,7 +2,6 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <array>
 #include <string>
@@ -10,6 +9,8 @@
 
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "platform/line_list.h"
+#include "records/kept_records.h"
 
 // "Student Records": the table of session records that DisplayStudentRecords fills, re-sorted by
 // its options. The records manager shows it modally; "Done" unloads it.
@@ -26,15 +27,15 @@ class frmDisplay : public vb::FormOf<frmDisplay> {
   QLabel* lblPercent;
   QLabel* lblGrade;
   QLabel* lblMinutes;
-  QListWidget* lstRecords;
+  vb::LineList* lstRecords;
   QGroupBox* Frame2;
   std::array<vb::OptionButton*, 5> optSort{};  // 1 Name, 2 Percent, 3 Date, 4 Lesson
   QGroupBox* Frame3;
   std::array<vb::OptionButton*, 3> optSortDir{};  // 1 Increasing, 2 Decreasing
   QPushButton* cmdOK;
 
-  // Replaces the list by the screen lines of these NamedRecords, in this order.
-  void ShowRecordLines(const std::vector<std::string>& namedRecords);
+  // Replaces the list by the screen lines of these records, in their order.
+  void ShowRecordLines(const KeptRecords& records);
   // The list's lines as program bytes.
   std::vector<std::string> RecordLines() const;
 

@@ -27,7 +27,8 @@ int PercentCorrect(int attempted, int correct);
 // "A" from 90, "B" from 80, "C" from 70, else "D"; a blank below 5 problems attempted.
 std::string GradeLetter(int attempted, int percent);
 
-// The sort key of a NamedRecord for sort field 1 Name, 2 Percent, 3 Date, 4 Lesson.
+// The sort key of a NamedRecord for sort field 1 Name, 2 Percent, 3 Date, 4 Lesson, as text: the
+// order that KeptRecords::Sort gives from keys of the fields themselves.
 std::string RecordSortKey(const std::string& named, int sortBy);
 
 // The 71-character line of the records display.

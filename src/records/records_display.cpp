@@ -3,33 +3,35 @@
 #include <optional>
 
 #include "engine/site.h"
-#include "platform/msgbox.h"
 #include "platform/data_files/recordfile.h"
-#include "platform/vb.h"
+#include "platform/long_work.h"
+#include "platform/msgbox.h"
 #include "records/file_trouble.h"
 #include "records/frmDisplay.h"
-#include "records/record_lines.h"
 #include "records/records_file.h"
-#include "records/roster_fields.h"
 #include "records/roster_file.h"
-#include "records/sort_strings.h"
 #include "records/student_names.h"
 
-bool CollectStudentRecords(int student,
-                           const std::function<std::string(const std::string&)>& keyOf) {
-  gRecordLines.clear();
-  gRecordKeys.clear();
+bool CollectStudentRecords(int student, vb::LongWork* work) {
+  // A new table: the list on the screen keeps the one it shows.
+  gRecordLines = KeptRecords();
   const std::string path = RecordsPath();
   std::optional<StudentNames> names;  // the roster is read once, when the first record is kept
+  long long read = 0;
   const vb::FileStatus st =
       vb::ReadRecordSlots(path, RecordsFileFormat(), [&](const vb::RecordSlot& slot) {
+        if (work) {
+          if (++read == kLongWorkRecords + 1) work->Show("Reading the records...");
+          if (read % 4096 == 0) work->Step(read);
+        }
         if (slot.kind != vb::RecordSlot::Kind::Record) return;
         const int number = slot.owner;  // whose the record is, as erasing sees it
         if (student != -1 && (student < 1 || number != student)) return;  // 0 is nobody's
-        if (!names) names.emplace();
-        std::string named = MakeNamedRecord(std::string(slot.bytes), names->Name(number));
-        gRecordKeys.push_back(keyOf(named));
-        gRecordLines.push_back(std::move(named));
+        if (!names) {
+          names.emplace();
+          gRecordLines.SetNames(*names);
+        }
+        gRecordLines.Add(slot.bytes, number);
       });
   if (st == vb::FileStatus::Missing) {
     vb::CreateIfMissing(path);
@@ -37,7 +39,6 @@ bool CollectStudentRecords(int student,
   }
   if (st != vb::FileStatus::Ok) {
     gRecordLines.clear();
-    gRecordKeys.clear();
     vb::MsgBox(CouldNotBe("The records file", path, "read") + ".");
     return false;
   }
@@ -51,24 +52,26 @@ bool DisplayStudentRecords(int student) {
   if (student == -99) student = gDisplayedStudent;
   gDisplayedStudent = student;
 
-  const int sortBy = gSortBy;
-  const bool read = CollectStudentRecords(
-      student, [sortBy](const std::string& named) { return RecordSortKey(named, sortBy); });
+  vb::LongWork work;
+  const bool read = CollectStudentRecords(student, &work);
   gRecordCount = static_cast<int>(gRecordLines.size());
   if (!read) return false;
   if (gRecordCount == 0) {
+    work.Close();
     vb::MsgBox("No records found.");
     return true;
   }
-  SortParallelStrings(gRecordKeys, gRecordLines, gSortDirection, gRecordCount);
 
   frmDisplay& display = frmDisplay::Get();
-  if (student != -1) {
-    // Selecting "Date" re-sorts at once (its click handler displays again); names do not sort
-    // one student's records.
-    if (display.optSort[1]->Value()) display.optSort[3]->SetValue(true);
-    display.optSort[1]->setEnabled(false);
+  if (student != -1 && display.optSort[1]->Value()) {
+    // Selecting "Date" displays the records again at once, sorted by date (its click handler);
+    // names do not sort one student's records.
+    work.Close();
+    display.optSort[3]->SetValue(true);
+  } else {
+    gRecordLines.Sort(static_cast<RecordOrder>(gSortBy), gSortDirection, &work);
   }
+  if (student != -1) display.optSort[1]->setEnabled(false);
   display.ShowRecordLines(gRecordLines);
   return true;
 }

@@ -3,9 +3,11 @@
 // The stored session records of one student or of all students, as the records manager displays
 // and prints them (modRecords).
 
-#include <functional>
-#include <string>
-#include <vector>
+#include "records/kept_records.h"
+
+namespace vb {
+class LongWork;
+}
 
 // Records kept by the last DisplayStudentRecords (0 when none).
 inline int gRecordCount = 0;
@@ -13,10 +15,9 @@ inline int gRecordCount = 0;
 // both to 1 when it loads; they then hold from display to display.
 inline int gSortBy = 1;
 inline int gSortDirection = 1;
-// The kept records as NamedRecords (record_lines.h), sorted after a display, and the sort key of
-// each, same index. No fixed limit.
-inline std::vector<std::string> gRecordLines;
-inline std::vector<std::string> gRecordKeys;
+// The kept records, sorted after a display or a report. No fixed limit; the sort keys are made
+// while they are sorted.
+inline KeptRecords gRecordLines;
 // The student of the previous display (what -99 stands for); 0 before the first.
 inline int gDisplayedStudent = 0;
 
@@ -26,8 +27,8 @@ inline int gDisplayedStudent = 0;
 // False, after a message, when the records file cannot be read.
 bool DisplayStudentRecords(int student);
 
-// Reads RECORDS.DAT (creating it empty when missing): every slot that is a session record
-// (vb::RecordSlot::Kind::Record) whose owner is `student` (all for -1), in file order, whatever its
-// product code and class, as a NamedRecord in gRecordLines with
-// keyOf(that line) in gRecordKeys. False, after a message, when the file cannot be read.
-bool CollectStudentRecords(int student, const std::function<std::string(const std::string&)>& keyOf);
+// Reads RECORDS.DAT (creating it empty when missing) into gRecordLines: every slot that is a
+// session record (vb::RecordSlot::Kind::Record) whose owner is `student` (all for -1), in file
+// order, whatever its product code and class. False, after a message, when the file cannot be
+// read. A file of more than kLongWorkRecords records shows its reading in `work`, if given.
+bool CollectStudentRecords(int student, vb::LongWork* work = nullptr);

@@ -1,12 +1,12 @@
 #include "records/records_report.h"
 
 #include "engine/site.h"
+#include "platform/long_work.h"
 #include "platform/msgbox.h"
 #include "platform/printing/print_messages.h"
 #include "platform/vb.h"
 #include "records/record_lines.h"
 #include "records/records_display.h"
-#include "records/sort_strings.h"
 #include "records/student_names.h"
 
 using namespace vb;
@@ -110,14 +110,19 @@ bool PrintRecordLine(ReportPrinter& printer, const std::string& line) {
 
 void PrintStudentRecords(int student) {
   const std::string headingName = student == -1 ? "All Students" : GetStudentName(student);
-  // The whole line is the key: name, date, then product, kind and problem type.
-  if (!CollectStudentRecords(student, [](const std::string& named) { return named; })) return;
-  const int kept = static_cast<int>(gRecordLines.size());
-  if (kept == 0) {
-    MsgBox("No records found.");
-    return;
+  {
+    LongWork work;
+    if (!CollectStudentRecords(student, &work)) return;
+    if (gRecordLines.empty()) {
+      work.Close();
+      MsgBox("No records found.");
+      return;
+    }
+    // The whole line is the key: name, date, then product, kind and problem type.
+    gRecordLines.Sort(RecordOrder::Whole, gSortDirection, &work);
   }
-  SortParallelStrings(gRecordKeys, gRecordLines, gSortDirection, kept);
+  // Its own copy: events are let through while it prints.
+  const KeptRecords records = gRecordLines;
 
   const std::unique_ptr<ReportPrinter> printer =
       gMakeReportPrinter ? gMakeReportPrinter() : MakeSystemReportPrinter();
@@ -129,25 +134,31 @@ void PrintStudentRecords(int student) {
   if (!printer->PrintsToFile())
     MsgBox("Turn printer on and align to top of page.", vbOKOnly, kPrintTitle);
 
+  LongWork printing;
+  const auto kept = static_cast<long long>(records.size());
+  if (kept > kLongWorkRecords) printing.Show("Printing the records...", kept);
   int page = 0;
   int lineCount = kReportLinesPerPage;  // the first record begins the first page
-  for (const std::string& named : gRecordLines) {
+  for (size_t k = 0; k < records.size(); ++k) {
     if (lineCount >= kReportLinesPerPage) {
       for (const std::string& line : ReportPageHeader(headingName, ++page))
         if (!PrintLine(*printer, line)) return;
       lineCount = 0;
+      printing.Step(static_cast<long long>(k));
     }
-    if (!PrintRecordLine(*printer, named)) return;
+    if (!PrintRecordLine(*printer, records.Named(k))) return;
     ++lineCount;
   }
   // The report goes to the printer as it ends: a refusal is the printer's fault like any other.
   while (!printer->EndDoc()) {
     if (printer->PrintsToFile()) {
+      printing.Close();
       SayNotPrinted(*printer);
       return;
     }
     if (!UserFixedPrinter(*printer)) return;
   }
+  printing.Close();
   if (const std::string file = printer->OutputFile(); !file.empty())
     MsgBox(SavedMessage("The report was", file, printer->Notice(), printer->MayStillPrint()),
            vbInformation, kPrintTitle);

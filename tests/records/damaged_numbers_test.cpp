@@ -55,7 +55,7 @@ TEST_F(DamagedNumbersTest, RecordsAreNamedAfterUsableEntriesOnly) {
 
   DisplayStudentRecords(-1);
   std::map<int, std::string> namesShown;  // by student number
-  for (const std::string& named : gRecordLines)
+  for (const std::string& named : gRecordLines.NamedRecords())
     namesShown[FieldValue(named.substr(31, 2)) - 10] = named.substr(0, kStudentNameWidth);
 
   const struct {
@@ -71,7 +71,7 @@ TEST_F(DamagedNumbersTest, RecordsAreNamedAfterUsableEntriesOnly) {
 
     DisplayStudentRecords(row.number);
     ASSERT_EQ(gRecordLines.size(), 1u);
-    EXPECT_EQ(gRecordLines[0].substr(0, kStudentNameWidth), field);
+    EXPECT_EQ(gRecordLines.Named(0).substr(0, kStudentNameWidth), field);
 
     printed.clear();
     PrintStudentRecords(row.number);

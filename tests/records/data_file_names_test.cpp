@@ -51,7 +51,7 @@ std::vector<std::string> ManagerNames() {
 }
 
 int DisplayedRecordCount() {
-  CollectStudentRecords(-1, [](const std::string& line) { return line; });
+  CollectStudentRecords(-1);
   return static_cast<int>(gRecordLines.size());
 }
 

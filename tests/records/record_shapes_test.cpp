@@ -40,8 +40,8 @@ std::string ShapesNearMiss(int student, size_t at, const std::string& field) {
 
 // The display's lines for `student` (-1 all), in file order.
 std::vector<std::string> ShapesShown(int student) {
-  EXPECT_TRUE(CollectStudentRecords(student, [](const std::string& line) { return line; }));
-  return gRecordLines;
+  EXPECT_TRUE(CollectStudentRecords(student));
+  return gRecordLines.NamedRecords();
 }
 
 // The lines a display shows for these records of Ann (1), Ben (2) and students not on the roster.

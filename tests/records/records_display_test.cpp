@@ -57,6 +57,24 @@ class RecordsDisplayTest : public RecordsScreensTest {
     for (std::string& line : lines) line = FormatRecordLine(line);
     return lines;
   }
+
+  // Every sort and direction of all students' records shows the lines the rules give, from the
+  // name sort in force to the same again.
+  void ExpectEveryOrder(int records) {
+    DisplayStudentRecords(-1);
+    EXPECT_EQ(gRecordCount, records);
+    EXPECT_EQ(SortOptions(), (std::vector<int>{11, 1, 1, 1}));
+    EXPECT_EQ(ShownLines(), ExpectedLines(-1, 1, 1));
+    for (int direction : {2, 1}) {
+      frmDisplay::Get().optSortDir[direction]->click();
+      for (int sortBy : {2, 3, 4, 1}) {
+        frmDisplay::Get().optSort[sortBy]->click();
+        ASSERT_EQ(gSortBy, sortBy);
+        EXPECT_EQ(ShownLines(), ExpectedLines(-1, sortBy, direction))
+            << "sort " << sortBy << " direction " << direction;
+      }
+    }
+  }
 };
 
 TEST_F(RecordsDisplayTest, OneStudentOpensSortedByDateWithoutTheNameSort) {
@@ -98,21 +116,37 @@ TEST_F(RecordsDisplayTest, AllStudentsInEverySortAndDirection) {
   }
   WriteFile("RECORDS.DAT", Join(records));
 
-  DisplayStudentRecords(-1);
-  EXPECT_EQ(gRecordCount, 120);
-  EXPECT_EQ(SortOptions(), (std::vector<int>{11, 1, 1, 1}));
-  EXPECT_EQ(ShownLines(), ExpectedLines(-1, 1, 1));
-  for (int direction : {2, 1}) {
-    frmDisplay::Get().optSortDir[direction]->click();
-    for (int sortBy : {2, 3, 4, 1}) {
-      frmDisplay::Get().optSort[sortBy]->click();
-      ASSERT_EQ(gSortBy, sortBy);
-      EXPECT_EQ(ShownLines(), ExpectedLines(-1, sortBy, direction))
-          << "sort " << sortBy << " direction " << direction;
-    }
-  }
+  ExpectEveryOrder(120);
   // Student 4 is not on the roster: a blank name, first by name.
   EXPECT_EQ(ShownLines().front().substr(0, 18), std::string(18, ' '));
+}
+
+// The keys are made of ranks of names and titles and of the fields' bytes: where texts meet across
+// the parts of a key they still sort as the text keys do. Two students share a name; "I" ends one
+// lesson title and begins "Ivan", so "Elementary identities I" & "Ivan" begins "...II" & "van"
+// and the date meets van's last blank; a Latin-1 letter sorts after every ASCII one; percents of
+// 0, of a thousand and more, and of nothing attempted.
+TEST_F(RecordsDisplayTest, KeysWhosePartsMeetSortAsTheirTexts) {
+  WriteFile("STUDENTS.DAT", Join({RosterRecord("Ivan", "1"), RosterRecord("van", "2"),
+                                  RosterRecord("Zed", "3"), RosterRecord("Zed", "4"),
+                                  RosterRecord("\xc9mile", "5"), RosterRecord("I", "6")}));
+  std::mt19937 random(11);
+  auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  const char* const codes[] = {"K7", "K7", "K7", "K3", "C1"};
+  const char* const dates[] = {"050313", "121412", "050399"};
+  const int types[] = {3, 7, 10, 1, 0, 33};
+  const int attempts[] = {0, 1, 3, 200, 999};
+  const int corrects[] = {0, 1, 2, 999};
+  std::vector<std::string> records = {SessionRecordOf("K7", 1, "050313", 99, 3, 10, 9),
+                                      SessionRecordOf("K7", 2, "050313", 99, 7, 10, 9),
+                                      SessionRecordOf("K7", 6, "050313", 99, 3, 10, 9),
+                                      SessionRecordOf("K7", 7, "050313", 99, 7, 10, 9)};
+  for (int i = 0; i < 200; ++i)
+    records.push_back(SessionRecordOf(codes[pick(5)], 1 + pick(7), dates[pick(3)],
+                                      pick(4) == 0 ? 98 : 99, types[pick(6)], attempts[pick(5)],
+                                      corrects[pick(4)], pick(2)));
+  WriteFile("RECORDS.DAT", Join(records));
+  ExpectEveryOrder(204);
 }
 
 TEST_F(RecordsDisplayTest, NamesSortByCharacterCodeAndLessonsByTheUnpaddedTitle) {
@@ -180,6 +214,20 @@ TEST_F(RecordsDisplayTest, AReSortReadsTheFileAgainButTheSortInForceDoesNothing)
   EXPECT_TRUE(user.Finished());
   EXPECT_EQ(gRecordCount, 0);
   EXPECT_EQ(ShownLines().size(), 2u);
+}
+
+TEST_F(RecordsDisplayTest, ALongDisplayShowsHowFarItHasComeAndKeepsTheWindowsDrawn) {
+  std::string records;
+  for (int i = 0; i <= kLongWorkRecords; ++i)
+    records += SessionRecordOf("K7", 1 + i % 3, i % 2 ? "050313" : "121412", 99, 1, 5, 5);
+  WriteFile("RECORDS.DAT", records);
+  ProgressSeen progress;
+  DisplayStudentRecords(-1);
+  EXPECT_EQ(progress.Texts(),
+            (std::vector<std::string>{"Reading the records...", "Sorting the records..."}));
+  EXPECT_EQ(ActiveModal(), nullptr);
+  EXPECT_EQ(frmDisplay::Get().lstRecords->count(), kLongWorkRecords + 1);
+  EXPECT_EQ(frmDisplay::Get().lstRecords->Text(0).left(24), "Bob               121412");
 }
 
 TEST_F(RecordsDisplayTest, ANewWindowShowsTheSortInForce) {

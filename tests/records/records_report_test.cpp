@@ -185,6 +185,20 @@ TEST_F(RecordsReportTest, ATornByteBeforeADamagedRecordIsPrintedAsTheRecordItsSh
   EXPECT_EQ(gRecordCount, 3);
 }
 
+TEST_F(RecordsReportTest, ALongReportShowsHowFarItHasCome) {
+  std::string records;
+  for (int i = 0; i <= kLongWorkRecords; ++i) records += SessionRecordOf("K7", 1, "050313", 99, 2, 10, 9);
+  WriteFile("RECORDS.DAT", records);
+  ProgressSeen progress;
+  Print(1);
+  EXPECT_EQ(progress.Texts(), (std::vector<std::string>{"Reading the records...",
+                                                        "Sorting the records...",
+                                                        "Printing the records..."}));
+  const size_t pages = kLongWorkRecords / kReportLinesPerPage + 1;
+  EXPECT_EQ(log.lines.size(), kLongWorkRecords + 1 + 5 * pages + (pages - 1));
+  EXPECT_TRUE(log.ended);
+}
+
 TEST_F(RecordsReportTest, NoRecordsPrintsNothing) {
   WriteFile("RECORDS.DAT", SessionRecordOf("K7", 2, "050313", 99, 1, 5, 5));
   ScriptedUser user;

@@ -34,8 +34,8 @@ class TornRecordsTest : public RecordsTest {
 
 // The records display's lines for `student` (-1 all), in file order.
 std::vector<std::string> Displayed(int student) {
-  EXPECT_TRUE(CollectStudentRecords(student, [](const std::string& line) { return line; }));
-  return gRecordLines;
+  EXPECT_TRUE(CollectStudentRecords(student));
+  return gRecordLines.NamedRecords();
 }
 
 std::vector<std::string> NamedLines(const std::vector<std::string>& records, int student) {

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -319,6 +320,18 @@ MessageLog::MessageLog() : timer_(new QTimer) {
 
 MessageLog::~MessageLog() { delete timer_; }
 
+ProgressSeen::ProgressSeen() : timer_(new QTimer) {
+  QObject::connect(timer_, &QTimer::timeout, [this] {
+    const auto* progress = qobject_cast<QProgressDialog*>(ActiveModal());
+    if (!progress || !progress->isVisible()) return;
+    const std::string text = progress->labelText().toStdString();
+    if (texts_.empty() || texts_.back() != text) texts_.push_back(text);
+  });
+  timer_->start(0);  // at every pass of the event loop
+}
+
+ProgressSeen::~ProgressSeen() { delete timer_; }
+
 int MessageLog::Count(const std::string& part) const {
   int n = 0;
   for (const auto& t : texts_)
@@ -333,7 +346,6 @@ void RecordsScreensTest::SetUp() {
   gDisplayedStudent = 0;
   gRecordCount = 0;
   gRecordLines.clear();
-  gRecordKeys.clear();
   for (auto& row : gLessonTitles)
     for (auto& title : row) title.clear();
   // Never a real printer from a test.

@@ -121,6 +121,22 @@ class MessageLog {
   std::vector<std::string> texts_;
 };
 
+// The texts of the progress windows in front, in order (each once while it stays), as seen every
+// time the program lets events through.
+class ProgressSeen {
+ public:
+  ProgressSeen();
+  ~ProgressSeen();
+  ProgressSeen(const ProgressSeen&) = delete;
+  ProgressSeen& operator=(const ProgressSeen&) = delete;
+
+  const std::vector<std::string>& Texts() const { return texts_; }
+
+ private:
+  QTimer* timer_;
+  std::vector<std::string> texts_;
+};
+
 // For the records screens: sort settings back to Name and Increasing, no student remembered,
 // an empty title table, reports printed to a PDF in the data folder; unloads the records manager
 // and display afterwards.
