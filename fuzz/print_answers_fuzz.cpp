@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ipp_t* ipp = answer.get();
   // The uuid the dictionary holds, so that a job can match.
   volatile int job = JobOfUuidIn(ipp, "urn:uuid:6c756d61-7265-7468-2d74-657374000001");
-  volatile bool took = Succeeded(ippGetStatusCode(ipp));
+  volatile bool took = Succeeded(StatusOf(ipp));
   volatile std::size_t words = StatusWords(ipp).size();
   volatile bool id = JobIdIn(ipp).has_value();
   volatile JobState state = JobStateIn(ipp);

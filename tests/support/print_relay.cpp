@@ -203,8 +203,10 @@ void PrintRelay::FromProgram(Pair& pair, const char* data, std::size_t size) {
     if (cutHere) {  // the server has half the request, and never gets the rest
       const Fault fault = *pair.partWay;
       pair.partWay.reset();
-      if (fault.act == Act::Say)
-        SendAll(pair.program, fault.words.constData(), static_cast<std::size_t>(fault.words.size()));
+      if (fault.act == Act::Say) {
+        SendAll(pair.program, fault.words.constData(),
+                static_cast<std::size_t>(fault.words.size()));
+      }
       if (fault.act == Act::Stall)
         pair.stalled = true;
       else

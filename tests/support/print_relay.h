@@ -3,10 +3,10 @@
 // A relay between the program and the test's print server (support/print_server.h), standing in
 // for the network between them: it passes the exchange on as it is, except at the one request a
 // test names, where it closes the connection, resets it, goes silent, passes the server's answer
-// on a byte at a time (one every quarter second) or says something of its own: in place of the server's go-ahead (the request then never reaches the server), once half
-// of the request's body has gone through (the server has part of it), or once the whole request
-// has gone through to the server (in place of the server's answer). While it lives, CUPS_SERVER
-// points at it.
+// on a byte at a time (one every quarter second) or says something of its own: in place of the
+// server's go-ahead (the request then never reaches the server), once half of the request's body
+// has gone through (the server has part of it), or once the whole request has gone through to
+// the server (in place of the server's answer). While it lives, CUPS_SERVER points at it.
 
 #include <QByteArray>
 

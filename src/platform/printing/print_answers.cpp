@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -49,7 +50,8 @@ std::optional<int> NumberIn(ipp_t* ipp, const char* name, ipp_tag_t tag) {
 }
 
 // Value `i` of the attribute as text, when the attribute is of one of `tags`.
-std::optional<std::string> TextOf(ipp_attribute_t* attr, int i, std::initializer_list<ipp_tag_t> tags) {
+std::optional<std::string> TextOf(ipp_attribute_t* attr, int i,
+                                  std::initializer_list<ipp_tag_t> tags) {
   if (!attr || std::find(tags.begin(), tags.end(), ippGetValueTag(attr)) == tags.end())
     return std::nullopt;
   const char* text = ippGetString(attr, i, nullptr);
@@ -72,8 +74,9 @@ bool HasKeyword(ipp_attribute_t* attr, std::initializer_list<const char*> keywor
 
 std::optional<Paper> DefaultPaper(ipp_t* printer) {
   ipp_attribute_t* media = ippFindAttribute(printer, "media-col-default", IPP_TAG_ZERO);
-  ipp_t* col = media && ippGetValueTag(media) == IPP_TAG_BEGIN_COLLECTION ? ippGetCollection(media, 0)
-                                                                          : nullptr;
+  ipp_t* col = media && ippGetValueTag(media) == IPP_TAG_BEGIN_COLLECTION
+                   ? ippGetCollection(media, 0)
+                   : nullptr;
   ipp_attribute_t* sizeAttr = col ? ippFindAttribute(col, "media-size", IPP_TAG_ZERO) : nullptr;
   ipp_t* size = sizeAttr && ippGetValueTag(sizeAttr) == IPP_TAG_BEGIN_COLLECTION
                     ? ippGetCollection(sizeAttr, 0)
@@ -111,14 +114,27 @@ Ipp ParseAnswer(const std::uint8_t* data, std::size_t size) {
   return ReadMessage(ReadBytes, &bytes);
 }
 
-bool Succeeded(ipp_status_t status) {
+int StatusOf(ipp_t* answer) { return ippGetStatusCode(answer); }
+
+bool Succeeded(int status) {
   return status >= IPP_STATUS_OK && status < IPP_STATUS_REDIRECTION_OTHER_SITE;
 }
 
 std::string StatusWords(ipp_t* answer) {
   ipp_attribute_t* message = ippFindAttribute(answer, "status-message", IPP_TAG_ZERO);
   const char* text = message ? ippGetString(message, 0, nullptr) : nullptr;
-  std::string words = text && *text ? text : ippErrorString(ippGetStatusCode(answer));
+  std::string words;
+  if (text && *text) {
+    words = text;
+  } else {
+    // The library names the statuses it knows; the others are told by their number.
+    const int status = StatusOf(answer);
+    constexpr int kNamed = 0x1fff;
+    char number[16];
+    std::snprintf(number, sizeof number, "0x%04x", status & 0xffff);
+    words = status >= 0 && status <= kNamed ? ippErrorString(static_cast<ipp_status_t>(status))
+                                            : number;
+  }
   if (!words.empty() && words.back() != '.') words += '.';
   return words;
 }
@@ -153,7 +169,8 @@ int JobOfUuidIn(ipp_t* answer, const std::string& uuid) {
 
 JobState JobStateIn(ipp_t* answer) {
   const std::optional<int> state = NumberIn(answer, "job-state", IPP_TAG_ENUM);
-  if (!state || *state < IPP_JSTATE_PENDING || *state > IPP_JSTATE_COMPLETED) return JobState::Unknown;
+  if (!state || *state < IPP_JSTATE_PENDING || *state > IPP_JSTATE_COMPLETED)
+    return JobState::Unknown;
   const bool waiting = *state == IPP_JSTATE_PENDING || *state == IPP_JSTATE_HELD;
   const bool ended = *state >= IPP_JSTATE_CANCELED;
   const std::optional<int> documents = NumberIn(answer, "number-of-documents", IPP_TAG_INTEGER);

@@ -33,7 +33,9 @@ Ipp ReadMessage(ipp_iocb_t read, void* source);
 // An answer from bytes already read.
 Ipp ParseAnswer(const std::uint8_t* data, std::size_t size);
 
-bool Succeeded(ipp_status_t status);
+// An answer's status, as a number: a server may send any, not only those the library names.
+int StatusOf(ipp_t* answer);
+bool Succeeded(int status);
 
 // What an answer that turned a request away says: its status message, else the name of its status;
 // ends with a full stop.

@@ -191,12 +191,12 @@ class Connection {
   // what the server was told of who is printing.
   bool Renew() {
     if (!http_ || Silent()) return false;
-    if (http_ && httpGetFd(http_) >= 0 && httpGetStatus(http_) != HTTP_STATUS_ERROR &&
-        httpGetStatus(http_) < HTTP_STATUS_BAD_REQUEST)
+    const int status = httpGetStatus(http_);
+    if (httpGetFd(http_) >= 0 && status != HTTP_STATUS_ERROR && status < HTTP_STATUS_BAD_REQUEST)
       return true;
-    const char* auth = http_ ? httpGetAuthString(http_) : nullptr;
+    const char* auth = httpGetAuthString(http_);
     const std::string authorization = auth ? auth : "";
-    if (http_) httpClose(http_);
+    httpClose(http_);
     http_ = nullptr;
     Connect();
     if (http_ && !authorization.empty()) httpSetAuthString(http_, authorization.c_str(), nullptr);
@@ -308,12 +308,12 @@ Ending FailureOf(const Connection& server) {
 
 struct Answer {
   Ending ending = Ending::Silent;
-  http_status_t http = HTTP_STATUS_ERROR;  // Answered: the HTTP status
-  Ipp ipp;                                 // Answered with HTTP OK: the server's IPP answer
+  // Answered: the HTTP status, as a number (a server may send any, not only those the library
+  // names)
+  int http = HTTP_STATUS_ERROR;
+  Ipp ipp;  // Answered with HTTP OK: the server's IPP answer
 
-  ipp_status_t Status() const {
-    return ipp ? ippGetStatusCode(ipp.get()) : IPP_STATUS_ERROR_INTERNAL;
-  }
+  int Status() const { return ipp ? StatusOf(ipp.get()) : IPP_STATUS_ERROR_INTERNAL; }
   bool Took() const { return ending == Ending::Answered && ipp && Succeeded(Status()); }
   bool NotFound() const {
     return ending == Ending::Answered &&
@@ -325,7 +325,10 @@ struct Answer {
 // status, or the words of the HTTP status it came with.
 std::string Words(const Answer& answer) {
   if (answer.ipp) return StatusWords(answer.ipp.get());
-  std::string words = httpStatus(answer.http);
+  constexpr int kNamed = 0x7ff;
+  std::string words = answer.http >= 0 && answer.http <= kNamed
+                          ? httpStatus(static_cast<http_status_t>(answer.http))
+                          : "HTTP status " + std::to_string(answer.http);
   if (!words.empty() && words.back() != '.') words += '.';
   return words;
 }
@@ -343,7 +346,7 @@ ssize_t ReadFromServer(void* http, ipp_uchar_t* buffer, size_t bytes) {
 }
 
 // The rest of an answer whose HTTP status has been read.
-Answer ReadBody(Connection& server, http_status_t status) {
+Answer ReadBody(Connection& server, int status) {
   Answer answer;
   http_t* http = server.get();
   if (status == HTTP_STATUS_ERROR) {
@@ -379,7 +382,7 @@ Answer ReadAnswer(Connection& server) {
     return answer;
   }
   if (!httpWait(http, static_cast<int>(Patience().count()))) return answer;
-  http_status_t status = HTTP_STATUS_CONTINUE;
+  int status = HTTP_STATUS_CONTINUE;
   while (status == HTTP_STATUS_CONTINUE) {
     status = httpUpdate(http);
     // An interim answer is followed by the answer, unless the connection has come to rest.
@@ -501,7 +504,7 @@ GoAhead SendOnGoAhead(Connection& server, ipp_t* request, const std::string& res
       return result;
     }
     if (!httpWait(http, patienceMs)) return result;  // silent
-    const http_status_t status = httpUpdate(http);
+    const int status = httpUpdate(http);
     if (status == HTTP_STATUS_CONTINUE) {
       if (mayGo && !mayGo()) {
         result.state = GoAheadState::Withheld;
@@ -783,7 +786,8 @@ DefaultPrinter FindDefaultPrinter(const std::shared_ptr<Handover>& handover) {
   const PrinterAnswer printer = PrinterIn(answer.ipp.get());
   if (printer.isClass) {
     // A class prints on whichever of its printers is free: the document is laid out for all.
-    const std::string unknown = "The paper of the printers in the class " + found.name + " could not be read";
+    const std::string unknown =
+        "The paper of the printers in the class " + found.name + " could not be read";
     std::vector<Paper> papers;
     for (const std::string& name : printer.members) {
       ipp_t* asked = PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, name);
@@ -995,7 +999,8 @@ Submission SubmitPdf(const std::string& printer, const std::string& title, const
     const Ending ending = sending.answer.ending;
     if (ending == Ending::Closed || ending == Ending::Unreadable) return afterCut(ending, false);
     KeepTrying(Cancel(printer, job), handover);
-    return ending == Ending::Answered ? refused(sending.answer) : noAnswer(Outcome::NoAnswer, ending);
+    return ending == Ending::Answered ? refused(sending.answer)
+                                      : noAnswer(Outcome::NoAnswer, ending);
   }
   RunStepHook(Step::SendingDocument);
   // Written as it is, without looking for an answer between the pieces: what the server says
@@ -1019,7 +1024,8 @@ Submission SubmitPdf(const std::string& printer, const std::string& title, const
       KeepTrying(Cancel(printer, job), handover);
       return refused(answer);
     }
-    if (answer.ending == Ending::Silent) return noAnswer(Outcome::NoAnswerWithDocument, Ending::Silent);
+    if (answer.ending == Ending::Silent)
+      return noAnswer(Outcome::NoAnswerWithDocument, Ending::Silent);
     return afterCut(answer.ending, true);
   }
   // Part of a document is no document to the server. A server that cut it short may have said why.

@@ -419,7 +419,8 @@ TEST_F(PrinterServerTest, AJobCutOffFromItsDocumentIsCancelledAndTheDocumentMayG
   } cases[] = {
       {"closed part way through the document", {3, Moment::PartWay, Act::Close, {}}},
       {"reset part way through the document", {3, Moment::PartWay, Act::Reset, {}}},
-      {"closed before the go-ahead for the document", {3, Moment::InsteadOfGoAhead, Act::Close, {}}},
+      {"closed before the go-ahead for the document",
+       {3, Moment::InsteadOfGoAhead, Act::Close, {}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -521,7 +522,8 @@ TEST_F(PrinterServerTest, ALostCancellationIsSentAgain) {
     relay.Strike({3, Moment::InsteadOfGoAhead, Act::Say, testing_support::IppAnswer(0x0506, "no")});
     relay.Strike({4, Moment::InsteadOfGoAhead, lost, {}});
     EXPECT_FALSE(printer.EndDoc());
-    EXPECT_EQ(printer.ErrorMessage(), "The printer " + server.Queue() + " did not take the document: no.");
+    EXPECT_EQ(printer.ErrorMessage(),
+              "The printer " + server.Queue() + " did not take the document: no.");
     EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == 0; })) << server.Log();
     const std::vector<int> operations = relay.Operations();
     EXPECT_EQ(std::count(operations.begin(), operations.end(), kCancelJob), 1);
@@ -537,8 +539,10 @@ TEST_F(PrinterServerTest, AClassMemberThatCouldNotBeAskedIsNamedWithTheReason) {
     PrintRelay::Fault fault;
     std::string why;
   } cases[] = {
-      {{2, PrintRelay::Moment::AfterRequest, Act::Close, {}}, "the print server closed the connection."},
-      {{2, PrintRelay::Moment::AfterRequest, Act::Say, testing_support::IppAnswer(0x0507, "Printer busy")},
+      {{2, PrintRelay::Moment::AfterRequest, Act::Close, {}},
+       "the print server closed the connection."},
+      {{2, PrintRelay::Moment::AfterRequest, Act::Say,
+        testing_support::IppAnswer(0x0507, "Printer busy")},
        "Printer busy."},
   };
   for (const auto& c : cases) {
