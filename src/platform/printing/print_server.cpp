@@ -692,8 +692,15 @@ void LeaveForTheEnd(const Try& step) {
 }
 
 // Settles a job on a thread of its own: tried at once, again after a pause while the window lasts,
-// and what is still unsettled then once more at the program's end.
-void KeepTrying(Try step, const std::shared_ptr<Handover>& handover) {
+// and what is still unsettled then once more at the program's end. Always with the server the job
+// was made on, whatever the settings say by then (the client library reads them for each thread).
+void KeepTrying(Try job, const std::shared_ptr<Handover>& handover) {
+  Try step = [job = std::move(job), server = std::string(cupsServer()), port = ippPort()](
+                 const Going& going, bool atTheEnd) {
+    cupsSetServer(server.c_str());
+    ippSetPort(port);
+    return job(going, atTheEnd);
+  };
   InBackground([step = std::move(step), handover] {
     if (!ProgramEnding()) {
       const Going notEnding = [] { return !ProgramEnding(); };
