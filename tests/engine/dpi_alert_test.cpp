@@ -179,7 +179,7 @@ TEST_F(DpiAlertServerTest, WithoutAnAnswerTheSheetIsSavedAndTheMessageSaysWhy) {
     ScriptedUser user;
     if (withTheSheet) {
       vb::print_server::SetStepHookForTesting([&server](vb::print_server::Step step) {
-        if (step == vb::print_server::Step::DocumentSent) server.Suspend();
+        if (step == vb::print_server::Step::SendingDocument) server.Suspend();
       });
     }
     AnswerDpiMessage(user, seen, "OK", [&] {

@@ -216,7 +216,7 @@ TEST_F(RecordsReportServerTest, WithoutAnAnswerTheReportIsSavedAndTheMessageSays
     }
     if (fault == Fault::SilentWithTheReport) {
       vb::print_server::SetStepHookForTesting([&server](vb::print_server::Step step) {
-        if (step == vb::print_server::Step::DocumentSent) server.Suspend();
+        if (step == vb::print_server::Step::SendingDocument) server.Suspend();
       });
     }
     if (fault == Fault::SilentWhenSent || fault == Fault::SilentWithTheReport)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -59,11 +60,15 @@ struct PrintRelay::Pair {
   int program = -1, server = -1;
   std::string pending;        // what the program sent that has not been passed on yet
   std::size_t bodyLeft = 0;   // bytes of its body still to come
+  std::size_t bodyLength = 0;
+  std::optional<Fault> partWay;  // a fault once half the body has gone through
   bool inBody = false;
   int request = 0;
   std::string bodyStart;      // its first bytes, which name the operation
   bool stalled = false;       // nothing more passes, either way
   bool holding = false;       // the server's answers wait for Release
+  bool trickling = false;     // they go on a byte at a time
+  std::chrono::steady_clock::time_point lastTrickle;
   std::string held;
   bool programGone = false;   // what the server says is dropped
 };
@@ -177,16 +182,37 @@ void PrintRelay::FromProgram(Pair& pair, const char* data, std::size_t size) {
         return;
       }
       SendAll(pair.server, head.data(), head.size());
-      pair.bodyLeft = ContentLength(head);
+      pair.bodyLeft = pair.bodyLength = ContentLength(head);
       pair.bodyStart.clear();
       pair.inBody = true;
+      {
+        const std::lock_guard<std::mutex> hold(lock_);
+        pair.partWay = FaultAt(pair.request, Moment::PartWay);
+      }
     }
-    const std::size_t n = std::min(pair.pending.size(), pair.bodyLeft);
+    std::size_t n = std::min(pair.pending.size(), pair.bodyLeft);
+    const std::size_t half = pair.bodyLength / 2;
+    const std::size_t passed = pair.bodyLength - pair.bodyLeft;
+    const bool cutHere = pair.partWay && passed + n >= half;
+    if (cutHere) n = half - passed;
     SendAll(pair.server, pair.pending.data(), n);
     if (pair.bodyStart.size() < 4)
       pair.bodyStart.append(pair.pending, 0, std::min<std::size_t>(n, 4 - pair.bodyStart.size()));
     pair.pending.erase(0, n);
     pair.bodyLeft -= n;
+    if (cutHere) {  // the server has half the request, and never gets the rest
+      const Fault fault = *pair.partWay;
+      pair.partWay.reset();
+      if (fault.act == Act::Say) {
+        SendAll(pair.program, fault.words.constData(),
+                static_cast<std::size_t>(fault.words.size()));
+      }
+      if (fault.act == Act::Stall)
+        pair.stalled = true;
+      else
+        Drop(pair, fault.act == Act::Reset);
+      return;
+    }
     if (pair.bodyLeft > 0) return;
     pair.inBody = false;
     std::optional<Fault> fault;
@@ -197,8 +223,9 @@ void PrintRelay::FromProgram(Pair& pair, const char* data, std::size_t size) {
       fault = FaultAt(pair.request, Moment::AfterRequest);
     }
     if (!fault) continue;
-    if (fault->act == Act::Stall) {
+    if (fault->act == Act::Stall || fault->act == Act::Trickle) {
       pair.holding = true;
+      pair.trickling = fault->act == Act::Trickle;
     } else {
       if (fault->act == Act::Say)
         SendAll(pair.program, fault->words.constData(), static_cast<std::size_t>(fault->words.size()));
@@ -216,7 +243,11 @@ void PrintRelay::Run() {
       fds.push_back({pair->program, static_cast<short>(pair->program >= 0 ? POLLIN : 0), 0});
       fds.push_back({pair->server, static_cast<short>(pair->server >= 0 ? POLLIN : 0), 0});
     }
-    if (::poll(fds.data(), fds.size(), -1) < 0) {
+    constexpr std::chrono::milliseconds kTrickle{250};
+    const bool trickling = std::any_of(pairs.begin(), pairs.end(), [](const auto& pair) {
+      return pair->trickling && pair->program >= 0 && !pair->held.empty();
+    });
+    if (::poll(fds.data(), fds.size(), trickling ? static_cast<int>(kTrickle.count()) : -1) < 0) {
       if (errno == EINTR) continue;
       return;
     }
@@ -226,7 +257,7 @@ void PrintRelay::Run() {
       const std::lock_guard<std::mutex> hold(lock_);
       if (released_) {
         for (auto& pair : pairs) {
-          pair->holding = false;
+          pair->holding = pair->trickling = false;
           if (pair->program >= 0 && !pair->held.empty())
             SendAll(pair->program, pair->held.data(), pair->held.size());
           pair->held.clear();
@@ -258,6 +289,15 @@ void PrintRelay::Run() {
         }
       }
     }
+    const auto now = std::chrono::steady_clock::now();
+    for (auto& pair : pairs) {
+      if (!pair->trickling || pair->program < 0 || pair->held.empty() ||
+          now - pair->lastTrickle < kTrickle)
+        continue;
+      SendAll(pair->program, pair->held.data(), 1);
+      pair->held.erase(0, 1);
+      pair->lastTrickle = now;
+    }
     std::erase_if(pairs, [](const auto& pair) { return pair->program < 0 && pair->server < 0; });
     if (fds[0].revents) {
       const int program = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -279,22 +319,30 @@ void PrintRelay::Run() {
   }
 }
 
-QByteArray IppAnswer(int status, const std::string& message) {
-  QByteArray ipp;
-  const auto add = [&ipp](int tag, const std::string& name, const std::string& value) {
-    ipp.append(static_cast<char>(tag));
-    ipp.append(static_cast<char>(name.size() >> 8)).append(static_cast<char>(name.size() & 0xff));
-    ipp.append(name.data(), static_cast<qsizetype>(name.size()));
-    ipp.append(static_cast<char>(value.size() >> 8)).append(static_cast<char>(value.size() & 0xff));
-    ipp.append(value.data(), static_cast<qsizetype>(value.size()));
+QByteArray IppGroup(int tag, const std::vector<IppValue>& attributes) {
+  QByteArray group(1, static_cast<char>(tag));
+  const auto length = [&group](std::size_t n) {
+    group.append(static_cast<char>(n >> 8)).append(static_cast<char>(n & 0xff));
   };
+  for (const IppValue& attribute : attributes) {
+    group.append(static_cast<char>(attribute.tag));
+    length(attribute.name.size());
+    group.append(attribute.name.data(), static_cast<qsizetype>(attribute.name.size()));
+    length(static_cast<std::size_t>(attribute.value.size()));
+    group.append(attribute.value);
+  }
+  return group;
+}
+
+QByteArray IppAnswer(int status, const std::string& message, const QByteArray& groups) {
+  QByteArray ipp;
   ipp.append('\x02').append('\x00');
   ipp.append(static_cast<char>(status >> 8)).append(static_cast<char>(status & 0xff));
   ipp.append(QByteArray("\x00\x00\x00\x01", 4));  // the request's number
-  ipp.append('\x01');                              // the operation's attributes
-  add(0x47, "attributes-charset", "utf-8");
-  add(0x48, "attributes-natural-language", "en");
-  add(0x41, "status-message", message);
+  ipp.append(IppGroup(0x01, {{0x47, "attributes-charset", "utf-8"},
+                             {0x48, "attributes-natural-language", "en"},
+                             {0x41, "status-message", QByteArray::fromStdString(message)}}));
+  ipp.append(groups);
   ipp.append('\x03');
   return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
          QByteArray::number(ipp.size()) + "\r\n\r\n" + ipp;

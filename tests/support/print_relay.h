@@ -2,10 +2,11 @@
 
 // A relay between the program and the test's print server (support/print_server.h), standing in
 // for the network between them: it passes the exchange on as it is, except at the one request a
-// test names, where it closes the connection, resets it, goes silent or says something of its
-// own, either in place of the server's go-ahead (the request then never reaches the server) or
-// once the whole request has gone through to the server (in place of the server's answer). While
-// it lives, CUPS_SERVER points at it.
+// test names, where it closes the connection, resets it, goes silent, passes the server's answer
+// on a byte at a time (one every quarter second) or says something of its own: in place of the
+// server's go-ahead (the request then never reaches the server), once half of the request's body
+// has gone through (the server has part of it), or once the whole request has gone through to
+// the server (in place of the server's answer). While it lives, CUPS_SERVER points at it.
 
 #include <QByteArray>
 
@@ -19,8 +20,8 @@ namespace testing_support {
 
 class PrintRelay {
  public:
-  enum class Moment { InsteadOfGoAhead, AfterRequest };
-  enum class Act { Close, Reset, Stall, Say };
+  enum class Moment { InsteadOfGoAhead, PartWay, AfterRequest };
+  enum class Act { Close, Reset, Stall, Trickle, Say };
   struct Fault {
     int request = 0;  // counted from 1 over all the relay's connections
     Moment moment = Moment::AfterRequest;
@@ -65,7 +66,16 @@ class PrintRelay {
   bool hadServer_ = false;
 };
 
-// An HTTP answer carrying an IPP answer of `status` with `message` as its status message.
-QByteArray IppAnswer(int status, const std::string& message);
+// An HTTP answer carrying an IPP answer of `status` with `message` as its status message, and
+// `groups` (as IppGroup makes them) after its operation attributes.
+QByteArray IppAnswer(int status, const std::string& message, const QByteArray& groups = {});
+// One attribute of an IPP message: its value tag, name and value bytes.
+struct IppValue {
+  int tag;
+  std::string name;
+  QByteArray value;
+};
+// A group of attributes (0x02: a job's) as IppAnswer takes it.
+QByteArray IppGroup(int tag, const std::vector<IppValue>& attributes);
 
 }  // namespace testing_support

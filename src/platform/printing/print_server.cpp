@@ -1,8 +1,11 @@
 #include "platform/printing/print_server.h"
 
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,15 +15,20 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
-#include <random>
 #include <sstream>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/printing/print_answers.h"
+
 namespace vb::print_server {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+// Whether a call may go on waiting on the server.
+using Going = std::function<bool()>;
 
 // Long enough for a busy server on the network, short enough that a silent one never holds the
 // program long (a request waits once more for the server's go-ahead, up to a second).
@@ -70,20 +78,102 @@ std::string NamedDefault() {
   return DefaultInOptionsFile(std::string(root ? root : "/etc/cups") + "/lpoptions");
 }
 
-// One connection to the server, every wait on it bounded by the patience.
-class Connection {
+// The calls under way that may still make or settle a job, and whether the program is ending.
+// Never destroyed: a call left to finish on its own may outlive main().
+struct Underway {
+  std::mutex lock;
+  std::condition_variable changed;
+  int count = 0;
+  bool ending = false;
+  Clock::time_point endDeadline;
+  // What was left unsettled when its window passed, tried again at the program's end.
+  std::vector<std::function<void()>> left;
+};
+Underway& Submissions() {
+  static auto* underway = new Underway;
+  return *underway;
+}
+
+bool ProgramEnding() {
+  Underway& underway = Submissions();
+  const std::lock_guard<std::mutex> hold(underway.lock);
+  return underway.ending;
+}
+
+bool BeforeTheEnd() {
+  Underway& underway = Submissions();
+  const std::lock_guard<std::mutex> hold(underway.lock);
+  return Clock::now() < underway.endDeadline;
+}
+
+// A duplicate of a connection's socket, shut down by the watchdog once its wait has run out or its
+// caller has stopped going: every call of the client library on the connection then returns at
+// once, also one reading an answer that trickles in, which the library's own timeout, measured
+// between bytes, never ends. The duplicate is the watch's own, so its number is never another
+// file's while it is watched.
+struct Watch {
+  int fd = -1;
+  Clock::time_point until;
+  Going going;
+  std::atomic<bool> cut{false};
+};
+
+class Watchdog {
  public:
-  Connection() : patienceMs_(static_cast<int>(Patience().count())) {
-    const auto start = std::chrono::steady_clock::now();
-    int cancel = 0;
-    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                         patienceMs_, &cancel);
-    if (http_) {
-      httpSetTimeout(http_, patienceMs_ / 1000.0, &Connection::OnSilence, this);
-    } else {
-      silent_ = std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(patienceMs_);
+  static Watchdog& Get() {
+    static auto* dog = new Watchdog;  // never destroyed, as Underway
+    return *dog;
+  }
+  void Add(const std::shared_ptr<Watch>& watch) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    watches_.push_back(watch);
+    if (!running_) {
+      running_ = true;
+      std::thread([this] { Run(); }).detach();
+    }
+    changed_.notify_one();
+  }
+  void Remove(const std::shared_ptr<Watch>& watch) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    std::erase(watches_, watch);
+  }
+
+ private:
+  void Run() {
+    // Often enough that a user who gives up, or a program that ends, does not wait on the server.
+    constexpr std::chrono::milliseconds kTurn{20};
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+      if (watches_.empty()) {
+        changed_.wait(hold);
+        continue;
+      }
+      const Clock::time_point now = Clock::now();
+      for (const auto& watch : watches_) {
+        if (!watch->cut && (now >= watch->until || !watch->going())) {
+          ::shutdown(watch->fd, SHUT_RDWR);
+          watch->cut = true;
+        }
+      }
+      changed_.wait_for(hold, kTurn);
     }
   }
+
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<std::shared_ptr<Watch>> watches_;
+  bool running_ = false;
+};
+
+// The program asks no one for a password: a server that wants one for printing is refused it,
+// never left waiting for an answer from a terminal nobody looks at.
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
+// One connection to the server. Its caller's `going` ends every wait on it; a Bound ends one
+// after the patience too.
+class Connection {
+ public:
+  explicit Connection(Going going) : going_(std::move(going)) { Connect(); }
   ~Connection() {
     if (http_) httpClose(http_);
   }
@@ -91,23 +181,90 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   http_t* get() const { return http_; }
-  // The server kept silent past the patience (the connection, or a wait for its answer).
-  bool Silent() const { return silent_ || (http_ && httpError(http_) == ETIMEDOUT); }
+  // The server kept silent past the patience (the connection, or a wait for its answer), or the
+  // connection was cut because the wait ran out or its caller stopped going.
+  bool Silent() const {
+    return silent_ || cut_ || (watch_ && watch_->cut) || (http_ && httpError(http_) == ETIMEDOUT);
+  }
+  // The client library connects again by itself for the request after an error or a refusal, and
+  // waits for that without bounds of ours: the connection is made anew here instead, keeping
+  // what the server was told of who is printing.
+  bool Renew() {
+    if (!http_ || Silent()) return false;
+    const int status = httpGetStatus(http_);
+    if (httpGetFd(http_) >= 0 && status != HTTP_STATUS_ERROR && status < HTTP_STATUS_BAD_REQUEST)
+      return true;
+    const char* auth = httpGetAuthString(http_);
+    const std::string authorization = auth ? auth : "";
+    httpClose(http_);
+    http_ = nullptr;
+    Connect();
+    if (http_ && !authorization.empty()) httpSetAuthString(http_, authorization.c_str(), nullptr);
+    return http_ != nullptr;
+  }
 
  private:
+  friend class Bound;
+
+  void Connect() {
+    cupsSetPasswordCB2(NoPassword, nullptr);  // for this thread
+    if (!going_()) {
+      silent_ = true;
+      return;
+    }
+    const int patienceMs = static_cast<int>(Patience().count());
+    const auto start = Clock::now();
+    int cancel = 0;
+    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                         patienceMs, &cancel);
+    if (http_) {
+      httpSetTimeout(http_, patienceMs / 1000.0, &Connection::OnSilence, this);
+    } else {
+      silent_ = Clock::now() - start >= std::chrono::milliseconds(patienceMs);
+    }
+  }
   static int OnSilence(http_t*, void* self) {
     static_cast<Connection*>(self)->silent_ = true;
     return 0;  // give up the request
   }
 
-  int patienceMs_;
+  Going going_;
   http_t* http_ = nullptr;
   bool silent_ = false;
+  bool cut_ = false;
+  std::shared_ptr<Watch> watch_;
 };
 
-bool Succeeded(ipp_status_t status) {
-  return status >= IPP_STATUS_OK && status < IPP_STATUS_REDIRECTION_OTHER_SITE;
-}
+// While it lives, the connection is cut once `patience` has passed (without one, only once its
+// caller stops going). Once cut, a connection stays silent.
+class Bound {
+ public:
+  Bound(Connection& server, std::optional<std::chrono::milliseconds> patience)
+      : server_(server), previous_(server.watch_) {
+    const int fd = server.http_ ? httpGetFd(server.http_) : -1;
+    if (fd < 0) return;
+    auto watch = std::make_shared<Watch>();
+    watch->fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (watch->fd < 0) return;
+    watch->until = patience ? Clock::now() + *patience : Clock::time_point::max();
+    watch->going = server.going_;
+    server.watch_ = watch;
+    Watchdog::Get().Add(watch);
+  }
+  ~Bound() {
+    const std::shared_ptr<Watch> watch = std::exchange(server_.watch_, previous_);
+    if (!watch || watch == previous_) return;
+    Watchdog::Get().Remove(watch);
+    ::close(watch->fd);
+    if (watch->cut) server_.cut_ = true;
+  }
+  Bound(const Bound&) = delete;
+  Bound& operator=(const Bound&) = delete;
+
+ private:
+  Connection& server_;
+  std::shared_ptr<Watch> previous_;
+};
 
 // The printer as the server we talk to names it.
 std::string PrinterUri(const std::string& name) {
@@ -117,16 +274,6 @@ std::string PrinterUri(const std::string& name) {
                    server[0] == '/' ? "localhost" : server, ippPort(), "/printers/%s", name.c_str());
   return uri;
 }
-
-int IntegerIn(ipp_t* collection, const char* name) {
-  ipp_attribute_t* attr = ippFindAttribute(collection, name, IPP_TAG_INTEGER);
-  return attr ? ippGetInteger(attr, 0) : 0;
-}
-
-struct IppDeleter {
-  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
-};
-using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
 
 // How an exchange with the server ended.
 enum class Ending { Answered, Silent, Closed, Unreadable };
@@ -146,6 +293,7 @@ std::string InPlaceOfAnswer(Ending ending) {
 // Why a request or its answer failed on `server`, going by what the client library saw.
 Ending FailureOf(const Connection& server) {
   if (server.Silent()) return Ending::Silent;
+  if (!server.get()) return Ending::Closed;
   switch (httpError(server.get())) {
     case EPIPE:
     case ECONNRESET:
@@ -160,12 +308,12 @@ Ending FailureOf(const Connection& server) {
 
 struct Answer {
   Ending ending = Ending::Silent;
-  http_status_t http = HTTP_STATUS_ERROR;  // Answered: the HTTP status
-  Ipp ipp;                                 // Answered with HTTP OK: the server's IPP answer
+  // Answered: the HTTP status, as a number (a server may send any, not only those the library
+  // names)
+  int http = HTTP_STATUS_ERROR;
+  Ipp ipp;  // Answered with HTTP OK: the server's IPP answer
 
-  ipp_status_t Status() const {
-    return ipp ? ippGetStatusCode(ipp.get()) : IPP_STATUS_ERROR_INTERNAL;
-  }
+  int Status() const { return ipp ? StatusOf(ipp.get()) : IPP_STATUS_ERROR_INTERNAL; }
   bool Took() const { return ending == Ending::Answered && ipp && Succeeded(Status()); }
   bool NotFound() const {
     return ending == Ending::Answered &&
@@ -176,20 +324,29 @@ struct Answer {
 // What an answer that turned a request away says: its status message, else the name of its
 // status, or the words of the HTTP status it came with.
 std::string Words(const Answer& answer) {
-  std::string words;
-  if (answer.ipp) {
-    ipp_attribute_t* message = ippFindAttribute(answer.ipp.get(), "status-message", IPP_TAG_ZERO);
-    const char* text = message ? ippGetString(message, 0, nullptr) : nullptr;
-    words = text && *text ? text : ippErrorString(answer.Status());
-  } else {
-    words = httpStatus(answer.http);
-  }
+  if (answer.ipp) return StatusWords(answer.ipp.get());
+  constexpr int kNamed = 0x7ff;
+  std::string words = answer.http >= 0 && answer.http <= kNamed
+                          ? httpStatus(static_cast<http_status_t>(answer.http))
+                          : "HTTP status " + std::to_string(answer.http);
   if (!words.empty() && words.back() != '.') words += '.';
   return words;
 }
 
+// The body of an answer, read whole or not at all.
+ssize_t ReadFromServer(void* http, ipp_uchar_t* buffer, size_t bytes) {
+  size_t done = 0;
+  while (done < bytes) {
+    const ssize_t n =
+        httpRead2(static_cast<http_t*>(http), reinterpret_cast<char*>(buffer) + done, bytes - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
 // The rest of an answer whose HTTP status has been read.
-Answer ReadBody(Connection& server, http_status_t status) {
+Answer ReadBody(Connection& server, int status) {
   Answer answer;
   http_t* http = server.get();
   if (status == HTTP_STATUS_ERROR) {
@@ -202,14 +359,12 @@ Answer ReadBody(Connection& server, http_status_t status) {
     answer.ending = Ending::Answered;
     return answer;
   }
-  Ipp ipp(ippNew());
-  for (ipp_state_t state = IPP_STATE_IDLE; state != IPP_STATE_DATA;) {
-    state = ippRead(http, ipp.get());
-    if (state == IPP_STATE_ERROR) {
-      answer.ending = FailureOf(server);
-      return answer;
-    }
+  Ipp ipp = ReadMessage(ReadFromServer, http);
+  if (!ipp) {
+    answer.ending = FailureOf(server);
+    return answer;
   }
+  if (httpGetState(http) != HTTP_STATE_WAITING) httpFlush(http);  // what follows is no answer
   answer.ending = Ending::Answered;
   answer.ipp = std::move(ipp);
   return answer;
@@ -217,41 +372,25 @@ Answer ReadBody(Connection& server, http_status_t status) {
 
 // The server's answer to the request it has been sent whole, waited for within the patience.
 Answer ReadAnswer(Connection& server) {
-  if (!httpWait(server.get(), static_cast<int>(Patience().count()))) return {};
-  http_status_t status = HTTP_STATUS_CONTINUE;
-  do {
-    status = httpUpdate(server.get());
-  } while (status == HTTP_STATUS_CONTINUE);
-  return ReadBody(server, status);
-}
-
-// The paper a printer prints on unless told otherwise, as its media-col-default says.
-std::optional<Paper> DefaultPaper(ipp_t* printer) {
-  ipp_attribute_t* media = ippFindAttribute(printer, "media-col-default", IPP_TAG_BEGIN_COLLECTION);
-  ipp_t* col = media ? ippGetCollection(media, 0) : nullptr;
-  ipp_attribute_t* sizeAttr = col ? ippFindAttribute(col, "media-size", IPP_TAG_BEGIN_COLLECTION) : nullptr;
-  ipp_t* size = sizeAttr ? ippGetCollection(sizeAttr, 0) : nullptr;
-  if (!size) return std::nullopt;
-  Paper paper{IntegerIn(size, "x-dimension"),       IntegerIn(size, "y-dimension"),
-              IntegerIn(col, "media-left-margin"),  IntegerIn(col, "media-right-margin"),
-              IntegerIn(col, "media-top-margin"),   IntegerIn(col, "media-bottom-margin")};
-  if (paper.width <= 0 || paper.length <= 0) return std::nullopt;
-  return paper;
-}
-
-// A sheet whose printable area fits within that of each of the papers: the narrowest width and
-// shortest length, with the widest margin of each side.
-Paper Within(const std::vector<Paper>& papers) {
-  Paper within = papers.front();
-  for (const Paper& paper : papers) {
-    within.width = std::min(within.width, paper.width);
-    within.length = std::min(within.length, paper.length);
-    within.left = std::max(within.left, paper.left);
-    within.right = std::max(within.right, paper.right);
-    within.top = std::max(within.top, paper.top);
-    within.bottom = std::max(within.bottom, paper.bottom);
+  Answer answer;
+  if (!server.get() || server.Silent()) return answer;
+  http_t* http = server.get();
+  const Bound bound(server, Patience());
+  // On a connection with no request outstanding the library says "continue" for ever.
+  if (httpGetState(http) == HTTP_STATE_WAITING) {
+    answer.ending = Ending::Unreadable;
+    return answer;
   }
-  return within;
+  if (!httpWait(http, static_cast<int>(Patience().count()))) return answer;
+  int status = HTTP_STATUS_CONTINUE;
+  while (status == HTTP_STATUS_CONTINUE) {
+    status = httpUpdate(http);
+    // An interim answer is followed by the answer, unless the connection has come to rest.
+    if (status == HTTP_STATUS_CONTINUE &&
+        (httpGetState(http) == HTTP_STATE_WAITING || server.Silent()))
+      status = HTTP_STATUS_ERROR;
+  }
+  return ReadBody(server, status);
 }
 
 // Writing to a server that has closed the connection must fail the write, not end the program.
@@ -291,26 +430,7 @@ void RunStepHook(Step step) {
   if (hook) hook(step);
 }
 
-// The submissions under way, and whether the program is ending. Never destroyed: a submission
-// left to finish on its own may outlive main().
-struct Underway {
-  std::mutex lock;
-  std::condition_variable changed;
-  int count = 0;
-  bool ending = false;
-};
-Underway& Submissions() {
-  static auto* underway = new Underway;
-  return *underway;
-}
-
-bool ProgramEnding() {
-  Underway& underway = Submissions();
-  const std::lock_guard<std::mutex> hold(underway.lock);
-  return underway.ending;
-}
-
-// Counts a thread that may still make or cancel a job, for the program's end to wait on.
+// Counts a thread that may still make or settle a job, for the program's end to wait on.
 class Enrolment {
  public:
   Enrolment() {
@@ -337,8 +457,13 @@ void InBackground(std::function<void()> task) {
   }).detach();
 }
 
-// A pause between tries at a server that refused the connection (one starting again).
-void PauseBeforeTryingAgain() { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }
+// A pause between tries at a server, cut short by the program's end; false once it is ending.
+bool PauseBeforeTryingAgain() {
+  constexpr std::chrono::milliseconds kPause{250};
+  Underway& underway = Submissions();
+  std::unique_lock<std::mutex> hold(underway.lock);
+  return !underway.changed.wait_for(hold, kPause, [&] { return underway.ending; });
+}
 
 enum class GoAheadState { Given, Withheld, Refused };
 struct GoAhead {
@@ -355,10 +480,20 @@ struct GoAhead {
 // for its words.
 GoAhead SendOnGoAhead(Connection& server, ipp_t* request, const std::string& resource,
                       std::size_t extra, const std::function<bool()>& mayGo) {
-  http_t* http = server.get();
   const int patienceMs = static_cast<int>(Patience().count());
   GoAhead result;
+  bool encrypt = false;
   for (int attempt = 0;; ++attempt) {
+    if (!server.Renew()) {
+      result.answer.ending = FailureOf(server);
+      return result;
+    }
+    const Bound bound(server, Patience());
+    http_t* http = server.get();
+    if (encrypt && httpEncryption(http, HTTP_ENCRYPTION_REQUIRED) != 0) {
+      result.answer.ending = FailureOf(server);
+      return result;
+    }
     httpClearFields(http);
     httpSetExpect(http, HTTP_STATUS_CONTINUE);
     httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
@@ -369,11 +504,31 @@ GoAhead SendOnGoAhead(Connection& server, ipp_t* request, const std::string& res
       return result;
     }
     if (!httpWait(http, patienceMs)) return result;  // silent
-    const http_status_t status = httpUpdate(http);
-    if (status == HTTP_STATUS_CONTINUE) break;
+    const int status = httpUpdate(http);
+    if (status == HTTP_STATUS_CONTINUE) {
+      if (mayGo && !mayGo()) {
+        result.state = GoAheadState::Withheld;
+        return result;
+      }
+      ippSetState(request, IPP_STATE_IDLE);
+      for (ipp_state_t state = IPP_STATE_IDLE; state != IPP_STATE_DATA;) {
+        state = ippWrite(http, request);
+        if (state == IPP_STATE_ERROR) {
+          result.answer.ending = FailureOf(server);
+          return result;
+        }
+      }
+      if (extra == 0 && httpFlushWrite(http) < 0) {
+        result.answer.ending = FailureOf(server);
+        return result;
+      }
+      result.state = GoAheadState::Given;
+      return result;
+    }
     if (status == HTTP_STATUS_UPGRADE_REQUIRED && attempt == 0) {  // a server that wants TLS
       httpFlush(http);
-      if (httpEncryption(http, HTTP_ENCRYPTION_REQUIRED) == 0) continue;
+      encrypt = true;
+      continue;
     }
     if (status != HTTP_STATUS_UNAUTHORIZED) {
       result.answer = ReadBody(server, status);
@@ -385,31 +540,12 @@ GoAhead SendOnGoAhead(Connection& server, ipp_t* request, const std::string& res
       return result;
     }
     httpFlush(http);
-    if (attempt > 0 || cupsDoAuthentication(http, "POST", resource.c_str()) != 0 ||
-        httpReconnect2(http, patienceMs, nullptr) != 0) {
+    if (attempt > 0 || cupsDoAuthentication(http, "POST", resource.c_str()) != 0) {
       result.answer.ending = Ending::Answered;
       result.answer.http = status;
       return result;
     }
   }
-  if (mayGo && !mayGo()) {
-    result.state = GoAheadState::Withheld;
-    return result;
-  }
-  ippSetState(request, IPP_STATE_IDLE);
-  for (ipp_state_t state = IPP_STATE_IDLE; state != IPP_STATE_DATA;) {
-    state = ippWrite(http, request);
-    if (state == IPP_STATE_ERROR) {
-      result.answer.ending = FailureOf(server);
-      return result;
-    }
-  }
-  if (extra == 0 && httpFlushWrite(http) < 0) {
-    result.answer.ending = FailureOf(server);
-    return result;
-  }
-  result.state = GoAheadState::Given;
-  return result;
 }
 
 // A request without a document, and its answer.
@@ -429,48 +565,43 @@ ipp_t* PrinterRequest(ipp_op_t operation, const std::string& printer) {
   return request;
 }
 
-// Cancels a job that is not to print, on a connection of its own. The request is written whole
-// without waiting for the server's go-ahead, so a server that has gone silent still acts on it
-// when it reads again; while the submission goes on, its answer is awaited, and a server that
-// refuses the connection (one starting again) is tried again in the background.
-void CancelJob(const std::string& printer, int job, const std::shared_ptr<Handover>& handover,
-               bool firstTry = true) {
-  for (;;) {
-    {
-      Connection server;
-      if (server.get()) {
-        ipp_t* request = PrinterRequest(IPP_OP_CANCEL_JOB, printer);
-        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
-        const std::string resource = "/jobs/";
-        httpClearFields(server.get());
-        httpSetField(server.get(), HTTP_FIELD_CONTENT_TYPE, "application/ipp");
-        httpSetLength(server.get(), ippLength(request));
-        bool written = httpPost(server.get(), resource.c_str()) == 0;
-        for (ipp_state_t state = IPP_STATE_IDLE; written && state != IPP_STATE_DATA;) {
-          state = ippWrite(server.get(), request);
-          written = state != IPP_STATE_ERROR;
-        }
-        ippDelete(request);
-        written = written && httpFlushWrite(server.get()) >= 0;
-        if (written) {
-          if (handover->Going()) ReadAnswer(server);
-          return;
-        }
-      }
+// One try at cancelling a job that is not to print, on a connection of its own: true once the
+// server has said that it cancelled it, or that there is nothing left to cancel. The request is
+// written whole without waiting for the server's go-ahead, so a server that has gone silent still
+// acts on it when it runs again.
+bool TryCancel(const std::string& printer, int job, const Going& going) {
+  Connection server(going);
+  if (!server.Renew()) return false;
+  ipp_t* request = PrinterRequest(IPP_OP_CANCEL_JOB, printer);
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+  bool written = false;
+  {
+    const Bound bound(server, Patience());
+    http_t* http = server.get();
+    httpClearFields(http);
+    httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+    httpSetLength(http, ippLength(request));
+    written = httpPost(http, "/jobs/") == 0;
+    for (ipp_state_t state = IPP_STATE_IDLE; written && state != IPP_STATE_DATA;) {
+      state = ippWrite(http, request);
+      written = state != IPP_STATE_ERROR;
     }
-    if (!handover->Going()) return;
-    if (firstTry) {
-      InBackground([printer, job, handover] { CancelJob(printer, job, handover, false); });
-      return;
-    }
-    PauseBeforeTryingAgain();
+    written = written && httpFlushWrite(http) >= 0;
   }
+  ippDelete(request);
+  if (!written) return false;
+  const Answer answer = ReadAnswer(server);
+  if (answer.Took()) return true;
+  return answer.ending == Ending::Answered && answer.ipp &&
+         (answer.Status() == IPP_STATUS_ERROR_NOT_FOUND ||
+          answer.Status() == IPP_STATUS_ERROR_NOT_POSSIBLE);
 }
 
 // The job of `uuid` among the printer's unfinished jobs of this user: its number, 0 when there is
-// none; nullopt when the server did not answer.
-std::optional<int> JobOfUuid(const std::string& printer, const std::string& uuid) {
-  Connection server;
+// none; nullopt when the server gave no answer that says.
+std::optional<int> JobOfUuid(const std::string& printer, const std::string& uuid,
+                             const Going& going) {
+  Connection server(going);
   if (!server.get()) return std::nullopt;
   ipp_t* request = PrinterRequest(IPP_OP_GET_JOBS, printer);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
@@ -479,61 +610,106 @@ std::optional<int> JobOfUuid(const std::string& printer, const std::string& uuid
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
                 wanted);
   const Answer answer = Exchange(server, request, "/");
-  if (answer.ending != Ending::Answered) return std::nullopt;
-  if (!answer.Took()) return 0;
-  int id = 0;
-  bool match = false;
-  ipp_t* jobs = answer.ipp.get();
-  for (ipp_attribute_t* attr = ippFirstAttribute(jobs);; attr = ippNextAttribute(jobs)) {
-    const char* name = attr ? ippGetName(attr) : nullptr;
-    if (!attr || !name) {  // the end of a job's attributes
-      if (match && id > 0) return id;
-      id = 0;
-      match = false;
-      if (!attr) return 0;
-      continue;
+  if (!answer.Took()) return std::nullopt;
+  return JobOfUuidIn(answer.ipp.get(), uuid);
+}
+
+// What the server says of the job's document, asked on a connection of its own.
+JobState JobStateOf(const std::string& printer, int job, const Going& going) {
+  Connection server(going);
+  if (!server.get()) return JobState::Unknown;
+  ipp_t* request = PrinterRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer);
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+  static const char* const wanted[] = {"job-state", "job-state-reasons", "number-of-documents"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
+                wanted);
+  const Answer answer = Exchange(server, request, "/");
+  // A job the server no longer knows cannot be cancelled, and may have been printed.
+  if (answer.ending == Ending::Answered && answer.ipp &&
+      answer.Status() == IPP_STATUS_ERROR_NOT_FOUND)
+    return JobState::TheServers;
+  if (!answer.Took()) return JobState::Unknown;
+  return JobStateIn(answer.ipp.get());
+}
+
+// A step of settling a job with the server, tried until it says it is done (true). `going` bounds
+// its waits; at the program's end it is the last chance.
+using Try = std::function<bool(const Going& going, bool atTheEnd)>;
+
+Try Cancel(const std::string& printer, int job) {
+  return [printer, job](const Going& going, bool) { return TryCancel(printer, job, going); };
+}
+
+// After a cut the job may still be waiting for its document: cancelled once the server says so.
+Try CancelIfWaiting(const std::string& printer, int job) {
+  auto waits = std::make_shared<bool>(false);
+  return [printer, job, waits](const Going& going, bool) {
+    if (!*waits) {
+      const JobState state = JobStateOf(printer, job, going);
+      if (state == JobState::Unknown) return false;
+      if (state != JobState::WaitsForDocument) return true;
+      *waits = true;
     }
-    if (std::strcmp(name, "job-id") == 0) id = ippGetInteger(attr, 0);
-    if (std::strcmp(name, "job-uuid") == 0) match = uuid == ippGetString(attr, 0, nullptr);
+    return TryCancel(printer, job, going);
+  };
+}
+
+// The server may have made the job without answering: it is looked for by its uuid and cancelled.
+// While the server may still make it (it went silent with the whole request), a search that finds
+// nothing settles nothing until the program's end.
+Try FindAndCancel(const std::string& printer, const std::string& uuid, bool mayStillMake) {
+  auto job = std::make_shared<int>(0);
+  return [printer, uuid, mayStillMake, job](const Going& going, bool atTheEnd) {
+    if (*job == 0) {
+      const std::optional<int> found = JobOfUuid(printer, uuid, going);
+      if (!found) return false;
+      if (*found == 0) return !mayStillMake || atTheEnd;
+      *job = *found;
+    }
+    return TryCancel(printer, *job, going);
+  };
+}
+
+// The last tries, until the program's end has waited long enough.
+void TryAtTheEnd(const Try& step) {
+  const Going beforeTheEnd = BeforeTheEnd;
+  while (beforeTheEnd()) {
+    if (step(beforeTheEnd, true)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
 }
 
-// The server was sent the request that makes a job and did not answer it: it may have made the
-// job, which gets no document. While the submission may go on, the answer is awaited on its
-// connection, and once that has gone the job is looked for by its uuid; one found is cancelled.
-// The program's end stops the wait, not the search: the job is looked for once more, so that a
-// server still answering other requests keeps no job of a program that has gone.
-void CancelUnansweredJob(std::shared_ptr<Connection> first, const std::string& printer,
-                         const std::string& uuid, const std::shared_ptr<Handover>& handover) {
-  // The late answer is awaited in short turns, so the program's end is noticed soon.
-  const int turnMs = static_cast<int>(std::min(Patience(), std::chrono::milliseconds(250)).count());
-  while (handover->Going()) {
-    if (first) {
-      if (!httpWait(first->get(), turnMs)) {
-        if (httpError(first->get()) != 0) first.reset();
-        continue;
-      }
-      const Answer late = ReadAnswer(*first);
-      if (late.ending == Ending::Answered) {
-        ipp_attribute_t* id =
-            late.Took() ? ippFindAttribute(late.ipp.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
-        if (id) CancelJob(printer, ippGetInteger(id, 0), handover);
-        if (id || !late.Took()) return;
-      }
-      first.reset();
-      continue;
-    }
-    const std::optional<int> job = JobOfUuid(printer, uuid);
-    if (job) {
-      if (*job > 0) CancelJob(printer, *job, handover);
+void LeaveForTheEnd(const Try& step) {
+  {
+    Underway& underway = Submissions();
+    const std::lock_guard<std::mutex> hold(underway.lock);
+    if (!underway.ending) {
+      underway.left.push_back([step] { TryAtTheEnd(step); });
       return;
     }
-    PauseBeforeTryingAgain();
   }
-  if (!ProgramEnding()) return;  // the window has passed: the server keeps what it made
-  first.reset();
-  const std::optional<int> job = JobOfUuid(printer, uuid);
-  if (job && *job > 0) CancelJob(printer, *job, handover);
+  TryAtTheEnd(step);
+}
+
+// Settles a job on a thread of its own: tried at once, again after a pause while the window lasts,
+// and what is still unsettled then once more at the program's end. Always with the server the job
+// was made on, whatever the settings say by then (the client library reads them for each thread).
+void KeepTrying(Try job, const std::shared_ptr<Handover>& handover) {
+  Try step = [job = std::move(job), server = std::string(cupsServer()), port = ippPort()](
+                 const Going& going, bool atTheEnd) {
+    cupsSetServer(server.c_str());
+    ippSetPort(port);
+    return job(going, atTheEnd);
+  };
+  InBackground([step = std::move(step), handover] {
+    if (!ProgramEnding()) {
+      const Going notEnding = [] { return !ProgramEnding(); };
+      do {
+        if (step(notEnding, false)) return;
+      } while (handover->Going() && PauseBeforeTryingAgain() && handover->Going());
+    }
+    LeaveForTheEnd(step);
+  });
 }
 
 }  // namespace
@@ -547,15 +723,13 @@ void SetPatienceForTesting(std::optional<std::chrono::milliseconds> patience) {
 // Each wait on the server ends after the patience (a request waits up to twice: for the go-ahead,
 // then for the answer), and handing a document over waits up to six times (connecting, the job's
 // go-ahead and answer, the document's go-ahead and answer, a cancellation's connection); this
-// bounds what they cannot, such as a server name the network takes long to resolve or a server
-// that trickles its answer.
+// bounds what they cannot, such as a server name the network takes long to resolve.
 std::chrono::milliseconds WaitWindow() { return 6 * Patience() + std::chrono::seconds(3); }
 
-// Long enough for a job made to be cancelled (a connection and the request written), and for a
-// job made without an answer to be looked for and cancelled on a server that answers.
+// Long enough for a job to be looked up and cancelled on a server that answers.
 std::chrono::milliseconds EndWait() { return 2 * Patience() + std::chrono::seconds(1); }
 
-DefaultPrinter FindDefaultPrinter() {
+DefaultPrinter FindDefaultPrinter(const std::shared_ptr<Handover>& handover) {
   NoBrokenPipeSignal noSignal;
   DefaultPrinter found;
   found.name = NamedDefault();
@@ -568,6 +742,7 @@ DefaultPrinter FindDefaultPrinter() {
   const auto who = [&] {
     return found.name.empty() ? "The print server at " + ServerAddress() : "The printer " + found.name;
   };
+  handover->SetAsked(who());
   // An exchange that brought no answer, or one that turned the request away.
   const auto failed = [&](const Answer& answer) {
     if (answer.ending == Ending::Silent) return fail(Outcome::NoAnswer, who() + " did not answer.");
@@ -580,8 +755,10 @@ DefaultPrinter FindDefaultPrinter() {
     }
     return fail(Outcome::Unreachable, who() + " could not be reached: " + Words(answer));
   };
+  const std::string noSuchPrinter =
+      "the print server at " + ServerAddress() + " has no printer of that name.";
 
-  Connection server;
+  Connection server([handover] { return handover->Going(); });
   if (server.Silent()) return fail(Outcome::NoAnswer, who() + " did not answer.");
   if (!server.get()) {
     return fail(Outcome::Unreachable,
@@ -594,12 +771,14 @@ DefaultPrinter FindDefaultPrinter() {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                  "printer-name");
     const Answer answer = Exchange(server, request, "/");
-    if (answer.ending == Ending::Answered && answer.Status() == IPP_STATUS_ERROR_NOT_FOUND)
+    if (answer.ending == Ending::Answered && answer.ipp &&
+        answer.Status() == IPP_STATUS_ERROR_NOT_FOUND)
       return found;  // no default printer
-    ipp_attribute_t* name =
-        answer.Took() ? ippFindAttribute(answer.ipp.get(), "printer-name", IPP_TAG_NAME) : nullptr;
+    const std::optional<std::string> name =
+        answer.Took() ? PrinterNameIn(answer.ipp.get()) : std::nullopt;
     if (!name) return failed(answer);
-    found.name = ippGetString(name, 0, nullptr);
+    found.name = *name;
+    handover->SetAsked(who());
   }
 
   ipp_t* request = PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, found.name);
@@ -608,44 +787,57 @@ DefaultPrinter FindDefaultPrinter() {
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr,
                 wanted);
   const Answer answer = Exchange(server, request, "/");
-  if (answer.NotFound()) {
-    return fail(Outcome::Unreachable, who() + " could not be reached: the print server at " +
-                                          ServerAddress() + " has no printer of that name.");
-  }
+  if (answer.NotFound())
+    return fail(Outcome::Unreachable, who() + " could not be reached: " + noSuchPrinter);
   if (!answer.Took()) return failed(answer);
-  ipp_attribute_t* type = ippFindAttribute(answer.ipp.get(), "printer-type", IPP_TAG_ENUM);
-  if (type && (ippGetInteger(type, 0) & CUPS_PRINTER_CLASS)) {
+  const PrinterAnswer printer = PrinterIn(answer.ipp.get());
+  if (printer.isClass) {
     // A class prints on whichever of its printers is free: the document is laid out for all.
-    ipp_attribute_t* members = ippFindAttribute(answer.ipp.get(), "member-names", IPP_TAG_NAME);
+    const std::string unknown =
+        "The paper of the printers in the class " + found.name + " could not be read";
     std::vector<Paper> papers;
-    for (int i = 0; members && i < ippGetCount(members); ++i) {
-      ipp_t* asked = PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, ippGetString(members, i, nullptr));
+    for (const std::string& name : printer.members) {
+      ipp_t* asked = PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, name);
       ippAddString(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                    "media-col-default");
       const Answer member = Exchange(server, asked, "/");
       if (member.ending == Ending::Silent) return failed(member);
-      const std::optional<Paper> paper = member.Took() ? DefaultPaper(member.ipp.get()) : std::nullopt;
+      if (!member.Took()) {
+        // Why the member's paper is unknown: the server's words, or what came in their place.
+        const std::string why = member.ending != Ending::Answered
+                                    ? InPlaceOfAnswer(member.ending) + "."
+                                : member.NotFound() ? noSuchPrinter
+                                                    : Words(member);
+        found.problem = "The paper of the printer " + name + " in the class " + found.name +
+                        " could not be read: " + why;
+        papers.clear();
+        break;
+      }
+      const std::optional<Paper> paper = PrinterIn(member.ipp.get()).paper;
       if (!paper) {
+        found.problem = unknown + ".";
         papers.clear();
         break;
       }
       papers.push_back(*paper);
     }
-    if (papers.empty())
+    if (papers.empty()) {
       found.paperUnknown = true;
-    else
+      if (found.problem.empty()) found.problem = unknown + ".";
+    } else {
       found.paper = Within(papers);
+    }
   } else {
-    found.paper = DefaultPaper(answer.ipp.get());
+    found.paper = printer.paper;
   }
   found.outcome = Outcome::Ok;
   return found;
 }
 
-Handover::Handover() : deadline_(std::chrono::steady_clock::now() + WaitWindow()) {}
+Handover::Handover() : deadline_(Clock::now() + WaitWindow()) {}
 
 bool Handover::GoingLocked() const {
-  return !givenUp_ && std::chrono::steady_clock::now() < deadline_ && !ProgramEnding();
+  return !givenUp_ && Clock::now() < deadline_ && !ProgramEnding();
 }
 
 bool Handover::GiveUp() {
@@ -667,6 +859,16 @@ bool Handover::BeginSending() {
   return sending_;
 }
 
+std::string Handover::Asked() {
+  const std::lock_guard<std::mutex> hold(lock_);
+  return asked_;
+}
+
+void Handover::SetAsked(const std::string& asked) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  asked_ = asked;
+}
+
 void SetStepHookForTesting(std::function<void(Step)> hook) {
   const std::lock_guard<std::mutex> hold(gStepHookLock);
   gStepHook = std::move(hook);
@@ -680,9 +882,21 @@ int SubmissionsUnderwayForTesting() {
 
 bool EndSubmissions() {
   Underway& underway = Submissions();
+  std::vector<std::function<void()>> left;
+  Clock::time_point deadline;
+  {
+    const std::lock_guard<std::mutex> hold(underway.lock);
+    if (!underway.ending) {
+      underway.ending = true;
+      underway.endDeadline = Clock::now() + EndWait();
+    }
+    deadline = underway.endDeadline;
+    left.swap(underway.left);
+    underway.changed.notify_all();
+  }
+  for (auto& task : left) InBackground(std::move(task));
   std::unique_lock<std::mutex> hold(underway.lock);
-  underway.ending = true;
-  return underway.changed.wait_for(hold, EndWait(), [&] { return underway.count == 0; });
+  return underway.changed.wait_until(hold, deadline, [&] { return underway.count == 0; });
 }
 
 Submission SubmitPdf(const std::string& printer, const std::string& title, const std::string& pdf,
@@ -698,10 +912,10 @@ Submission SubmitPdf(const std::string& printer, const std::string& title, const
   const auto noAnswer = [&](Outcome outcome, Ending ending) {
     return fail(outcome, InPlaceOfAnswer(ending));
   };
+  const std::string refusal = "The printer " + printer + " did not take the document: ";
   // A refusal in the server's words; where nothing of the job had reached it, also a connection
   // it closed or an answer that could not be read.
   const auto refused = [&](const Answer& answer) {
-    const std::string refusal = "The printer " + printer + " did not take the document: ";
     if (answer.ending != Ending::Answered)
       return fail(Outcome::Refused, refusal + InPlaceOfAnswer(answer.ending) + ".");
     if (answer.NotFound()) {
@@ -710,8 +924,9 @@ Submission SubmitPdf(const std::string& printer, const std::string& title, const
     }
     return fail(Outcome::Refused, refusal + Words(answer));
   };
+  const Going going = [handover] { return handover->Going(); };
 
-  auto server = std::make_unique<Connection>();
+  auto server = std::make_unique<Connection>(going);
   if (server->Silent() || !handover->Going()) return noAnswer(Outcome::NoAnswer, Ending::Silent);
   if (!server->get()) {
     return fail(Outcome::Unreachable, "The document could not be sent to the printer " + printer +
@@ -737,23 +952,45 @@ Submission SubmitPdf(const std::string& printer, const std::string& title, const
   {
     const Answer created = ReadAnswer(*server);
     if (created.ending == Ending::Answered && !created.Took()) return refused(created);
-    ipp_attribute_t* id =
-        created.Took() ? ippFindAttribute(created.ipp.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
+    const std::optional<int> id = created.Took() ? JobIdIn(created.ipp.get()) : std::nullopt;
     if (!id) {
-      InBackground([first = std::shared_ptr<Connection>(std::move(server)), printer,
-                    uuid = std::string(uuid), handover] {
-        CancelUnansweredJob(first, printer, uuid, handover);
-      });
+      // No answer to wait for on this connection any more: the job is looked for on others. A
+      // server that fell silent may still make it once it reads the request.
+      server.reset();
+      KeepTrying(FindAndCancel(printer, uuid, created.ending == Ending::Silent), handover);
       return noAnswer(Outcome::NoAnswer, created.ending == Ending::Answered ? Ending::Unreadable
                                                                               : created.ending);
     }
-    job = ippGetInteger(id, 0);
+    job = *id;
   }
   RunStepHook(Step::JobCreated);
   if (!handover->Going()) {  // given up meanwhile: the job is not to wait for a document
-    CancelJob(printer, job, handover);
+    KeepTrying(Cancel(printer, job), handover);
     return noAnswer(Outcome::NoAnswer, Ending::Silent);
   }
+  // The exchange was cut once the job was made: whether the job has its document is for the
+  // server to say, asked on a connection of its own. One still waiting for it is cancelled, and
+  // the document may be sent again; one that has it is the server's.
+  const auto afterCut = [&](Ending cut, bool mayBeWhole) {
+    server.reset();
+    switch (JobStateOf(printer, job, going)) {
+      case JobState::WaitsForDocument:
+        KeepTrying(Cancel(printer, job), handover);
+        return fail(Outcome::Refused, refusal + InPlaceOfAnswer(cut) + ".");
+      case JobState::EndedWithoutDocument:
+        return fail(Outcome::Refused, refusal + InPlaceOfAnswer(cut) + ".");
+      case JobState::TheServers:
+        return noAnswer(Outcome::NoAnswerWithDocument, cut);
+      case JobState::Unknown:
+        break;
+    }
+    if (!mayBeWhole) {
+      KeepTrying(Cancel(printer, job), handover);
+      return noAnswer(Outcome::NoAnswer, cut);
+    }
+    KeepTrying(CancelIfWaiting(printer, job), handover);
+    return noAnswer(Outcome::NoAnswerWithDocument, cut);
+  };
 
   ipp_t* request = PrinterRequest(IPP_OP_SEND_DOCUMENT, printer);
   ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
@@ -766,42 +1003,50 @@ Submission SubmitPdf(const std::string& printer, const std::string& title, const
   // A job that is not to get its document is cancelled, so no empty job waits in the queue; a
   // server that has gone silent acts on that when it runs again.
   if (sending.state != GoAheadState::Given) {
-    if (sending.answer.ending == Ending::Answered) {
-      const Submission refusal = refused(sending.answer);
-      CancelJob(printer, job, handover);
-      return refusal;
-    }
-    CancelJob(printer, job, handover);
-    return noAnswer(Outcome::NoAnswer, sending.answer.ending);
+    const Ending ending = sending.answer.ending;
+    if (ending == Ending::Closed || ending == Ending::Unreadable) return afterCut(ending, false);
+    KeepTrying(Cancel(printer, job), handover);
+    return ending == Ending::Answered ? refused(sending.answer)
+                                      : noAnswer(Outcome::NoAnswer, ending);
   }
+  RunStepHook(Step::SendingDocument);
   // Written as it is, without looking for an answer between the pieces: what the server says
   // is read once the document has gone, or once the server has stopped taking it.
   bool whole = true;
-  constexpr std::size_t kPiece = 64 * 1024;
-  for (std::size_t at = 0; whole && at < pdf.size(); at += kPiece) {
-    const std::size_t piece = std::min(kPiece, pdf.size() - at);
-    whole = httpWrite2(server->get(), pdf.data() + at, piece) == static_cast<ssize_t>(piece);
+  {
+    const Bound bound(*server, std::nullopt);
+    constexpr std::size_t kPiece = 64 * 1024;
+    for (std::size_t at = 0; whole && at < pdf.size(); at += kPiece) {
+      const std::size_t piece = std::min(kPiece, pdf.size() - at);
+      whole = httpWrite2(server->get(), pdf.data() + at, piece) == static_cast<ssize_t>(piece);
+    }
+    whole = whole && httpFlushWrite(server->get()) >= 0;
   }
-  whole = whole && httpFlushWrite(server->get()) >= 0;
   if (whole) {
-    RunStepHook(Step::DocumentSent);
-    // From here the job is the server's: only its own no takes it back.
+    // From here the job may be the server's: only its own no, or its word that the job still
+    // waits for the document, takes it back.
     const Answer answer = ReadAnswer(*server);
     if (answer.Took()) return sent;
     if (answer.ending == Ending::Answered) {
-      const Submission refusal = refused(answer);
-      CancelJob(printer, job, handover);
-      return refusal;
+      KeepTrying(Cancel(printer, job), handover);
+      return refused(answer);
     }
-    return noAnswer(Outcome::NoAnswerWithDocument, answer.ending);
+    if (answer.ending == Ending::Silent)
+      return noAnswer(Outcome::NoAnswerWithDocument, Ending::Silent);
+    return afterCut(answer.ending, true);
   }
-  // Part of a document is no document to the server: the job is cancelled. A server that cut the
-  // document short may have said why.
+  // Part of a document is no document to the server. A server that cut it short may have said why.
   const Ending cut = FailureOf(*server);
-  const Answer answer = cut == Ending::Silent ? Answer{} : ReadAnswer(*server);
-  CancelJob(printer, job, handover);
-  if (answer.ending == Ending::Answered && !answer.Took()) return refused(answer);
-  return noAnswer(Outcome::NoAnswer, cut);
+  if (cut == Ending::Silent) {
+    KeepTrying(Cancel(printer, job), handover);
+    return noAnswer(Outcome::NoAnswer, cut);
+  }
+  const Answer answer = ReadAnswer(*server);
+  if (answer.ending == Ending::Answered && !answer.Took()) {
+    KeepTrying(Cancel(printer, job), handover);
+    return refused(answer);
+  }
+  return afterCut(cut, false);
 }
 
 }  // namespace vb::print_server

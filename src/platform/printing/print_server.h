@@ -19,7 +19,9 @@ enum class Outcome {
   NoPrinter,    // no default printer, and no print server set up to ask
   Unreachable,  // the server could not be reached, or has no such printer
   NoAnswer,     // the server did not answer in time, or went away before it had the document
-  Refused,      // the server answered no, or went away before anything of the job reached it
+  // The server answered no, went away before anything of the job reached it, or went away and
+  // said afterwards that the job it made was still waiting for its document (it is cancelled).
+  Refused,
   // The server went away once it had the whole document: it may still print it.
   NoAnswerWithDocument,
 };
@@ -30,18 +32,6 @@ struct Paper {
   int left = 0, right = 0, top = 0, bottom = 0;
 };
 
-struct DefaultPrinter {
-  Outcome outcome = Outcome::NoPrinter;
-  std::string name;     // the printer; also when it was named but could not be reached
-  std::string problem;  // a sentence saying why it cannot be used (UTF-8), when it cannot
-  // The printer's default paper, when it says. For a class of printers: a sheet whose printable
-  // area lies within that of every member's paper.
-  std::optional<Paper> paper;
-  // A class whose members' paper could not all be read: where the document would land is unknown.
-  bool paperUnknown = false;
-};
-DefaultPrinter FindDefaultPrinter();
-
 struct Submission {
   Outcome outcome = Outcome::Ok;
   // Refused, Unreachable: a sentence, with the server's own words where it answered (UTF-8).
@@ -51,13 +41,13 @@ struct Submission {
 };
 
 // The longest a submission may go on: the window waits this long at most, and past it no
-// submission begins a further step except cancelling a job it made.
+// submission begins a further step except settling a job it made: looking it up, cancelling it.
 std::chrono::milliseconds WaitWindow();
 
-// What a submission and the one waiting for it share. The waiter may give up before the
-// submission ends; from then on the submission begins no further step, and the waiter learns
-// whether the document had already gone out to the server. The window's end, and the program's,
-// give up as well.
+// What a call to the server and the one waiting for it share. The waiter may give up before the
+// call ends; from then on the call begins no further step, a wait on the server under way ends at
+// once, and the waiter learns whether the document had already gone out to the server. The
+// window's end, and the program's, give up as well.
 class Handover {
  public:
   Handover();
@@ -70,6 +60,10 @@ class Handover {
   bool BeginJob();
   // Before the document goes out: false, and nothing goes, once not going.
   bool BeginSending();
+  // Whom the call is asking, as a sentence begins ("The printer Office"), for a waiter that gives
+  // up on it.
+  std::string Asked();
+  void SetAsked(const std::string& asked);
 
  private:
   bool GoingLocked() const;
@@ -78,20 +72,40 @@ class Handover {
   std::chrono::steady_clock::time_point deadline_;
   bool givenUp_ = false;
   bool sending_ = false;
+  std::string asked_ = "The print server";
 };
+
+struct DefaultPrinter {
+  Outcome outcome = Outcome::NoPrinter;
+  std::string name;     // the printer; also when it was named but could not be reached
+  // A sentence saying why it cannot be used (UTF-8), when it cannot; for a class whose paper is
+  // unknown, why that is.
+  std::string problem;
+  // The printer's default paper, when it says. For a class of printers: a sheet whose printable
+  // area lies within that of every member's paper.
+  std::optional<Paper> paper;
+  // A class whose members' paper could not all be read: where the document would land is unknown.
+  bool paperUnknown = false;
+};
+// Asks the server which printer is the default, and what it prints on, within the window of
+// `handover` (a waiter that gives up ends the asking).
+DefaultPrinter FindDefaultPrinter(const std::shared_ptr<Handover>& handover);
 
 // Sends a PDF document to the printer as one job named `title`: the server is asked to create the
 // job, and only once it has answered with the job's number is the document sent. Ok only when the
-// server took all of it. A server that goes away before it has the whole document gets no
-// document (a job it made is cancelled, also one it made without answering, once it answers
-// again within the window); one that goes away once it has it whole may still print it
-// (NoAnswerWithDocument), and is never sent it again.
+// server took all of it. Where the exchange is cut (the connection closed, or an answer that cannot
+// be read) once the job was made, the server is asked on a fresh connection whether the job has
+// its document: one still waiting for it is cancelled and the document Refused, so that it may be
+// sent again; one that has it is the server's (NoAnswerWithDocument), as after the server's
+// silence once it had the whole document, and is never sent it again. A job made without an answer
+// is looked for by its uuid and cancelled. What cannot be settled within the window is tried
+// again at the program's end.
 Submission SubmitPdf(const std::string& printer, const std::string& title, const std::string& pdf,
                      const std::shared_ptr<Handover>& handover);
 
-// At the program's end: no submission begins a further step, and the end waits up to EndWait()
-// for those under way to cancel a job they made, or one made without an answer that they look for
-// once more. False when some were still under way.
+// At the program's end: no submission begins a further step, waits on the server under way end,
+// and the end waits up to EndWait() for the jobs still to be cancelled, or looked for and
+// cancelled, to be so. False when some were still under way.
 bool EndSubmissions();
 std::chrono::milliseconds EndWait();
 
@@ -101,11 +115,13 @@ std::chrono::milliseconds Patience();
 void SetPatienceForTesting(std::optional<std::chrono::milliseconds> patience);
 
 // The points between the steps of a submission at which a test may stop the server: the job has
-// been created (its document not yet sent), and the whole document has been sent (its answer not
-// yet read). The hook runs on the submitting thread; an empty one removes it.
-enum class Step { JobCreated, DocumentSent };
+// been created (its document not yet sent), and the server has given its go-ahead for the
+// document, none of which has gone yet (a server stopped then can have answered nothing of it,
+// and gets it whole once it runs again). The hook runs on the submitting thread; an empty one
+// removes it.
+enum class Step { JobCreated, SendingDocument };
 void SetStepHookForTesting(std::function<void(Step)> hook);
-// How many submissions, and searches for a job made without an answer, are still under way.
+// How many submissions, and the cancellations and searches they left, are still under way.
 int SubmissionsUnderwayForTesting();
 
 }  // namespace vb::print_server

@@ -141,17 +141,18 @@ Printer::Printer(const std::string& pdfFolder, const std::string& pdfName, Targe
   bool paperUnknown = false;
   if (target == Target::DefaultPrinterOrPdf) {
     auto found = std::make_shared<print_server::DefaultPrinter>();
-    if (!RunWhileBusy([found] { *found = print_server::FindDefaultPrinter(); },
+    auto lookUp = std::make_shared<print_server::Handover>();
+    if (!RunWhileBusy([found, lookUp] { *found = print_server::FindDefaultPrinter(lookUp); },
                       print_server::WaitWindow())) {
-      notice_ = "The print server did not answer.";
+      lookUp->GiveUp();
+      notice_ = lookUp->Asked() + " did not answer.";
     } else if (found->outcome == print_server::Outcome::Ok) {
       printerName_ = found->name;
       paper = found->paper;
       printerPaper_ = found->paper;
       paperUnknown = found->paperUnknown;
       // Where the document would land is not known, so neither is whether it would fit.
-      if (paperUnknown)
-        notice_ = "The paper of the printers in the class " + printerName_ + " could not be read.";
+      if (paperUnknown) notice_ = found->problem;
     } else {
       notice_ = found->problem;
     }

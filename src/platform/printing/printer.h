@@ -9,8 +9,8 @@
 // becomes of it there (paper out, a jam) the server's queue shows, not this program. Every wait on
 // the server is bounded and shows a busy cursor; a server that does not answer in time gets the
 // document as a PDF file instead, with Notice() saying why. The document goes to the server only
-// once it has answered for the job; a server that went silent after it had the whole document may
-// still print it, and MayStillPrint() says so.
+// once it has answered for the job; a server that went silent after it had the whole document, or
+// that says so once the connection was cut, may still print it, and MayStillPrint() says so.
 //
 // With no default printer the document becomes a PDF file in the folder given at construction, a
 // new file for every document, named with the date and time it was begun, so no printout ever
@@ -112,7 +112,8 @@ class Printer {
   bool NewPage();
   // Finishes the document: the PDF is complete, or the print server has taken the job. False, and
   // no file, when the PDF could not be written whole. False with PrinterFailed when the server
-  // refused the job or could not be reached; calling EndDoc again sends the same document again.
+  // refused the job or could not be reached, or the connection was cut before it had the whole
+  // document (its job is cancelled); calling EndDoc again sends the same document again.
   // A server that does not answer gets nothing: the document is saved as a PDF instead.
   bool EndDoc();
 

@@ -259,9 +259,11 @@ TEST_F(PrinterServerTest, ASilentServerLeavesTheDocumentToAPdfAndSaysSo) {
   }
 }
 
-// Waits until `done` holds, for as long as a loaded machine may take; false when it never did.
-bool Eventually(const std::function<bool()>& done) {
-  const QDeadlineTimer deadline(30000);
+// Waits until `done` holds, for as long as a loaded machine may take (or `limit`); false when it
+// never did.
+bool Eventually(const std::function<bool()>& done,
+                std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+  const QDeadlineTimer deadline(limit.count());
   while (!done()) {
     if (deadline.hasExpired()) return false;
     QThread::msleep(20);
@@ -271,10 +273,11 @@ bool Eventually(const std::function<bool()>& done) {
 
 // A server on the network stops while the document is handed over, and runs again later. Stopped
 // before it answered for the job, or once it had made the job but before it took the document, it
-// prints nothing and keeps no job waiting for a document; stopped once it had the whole document,
-// it may still print it, and the notice says so. The document is saved as a PDF each time. The
-// program's patience is shortened only once the server is stopped, so a loaded machine's slow
-// answers before that are not taken for silence.
+// prints nothing and keeps no job waiting for a document; stopped as the document goes to it (it
+// can answer nothing of it, and reads it whole once it runs again), it may still print it, and
+// the notice says so. The document is saved as a PDF each time. The program's patience is
+// shortened only once the server is stopped, so a loaded machine's slow answers before that are
+// not taken for silence.
 TEST_F(PrinterServerTest, ASilentServerPrintsOnlyADocumentItHadWhole) {
   using vb::print_server::Step;
   const auto stop = [](PrintServer& server) {
@@ -288,7 +291,7 @@ TEST_F(PrinterServerTest, ASilentServerPrintsOnlyADocumentItHadWhole) {
   } cases[] = {
       {"stopped before it answered for the job", std::nullopt, false},
       {"stopped once it had made the job", Step::JobCreated, false},
-      {"stopped once it had the whole document", Step::DocumentSent, true},
+      {"stopped as the whole document goes to it", Step::SendingDocument, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -333,8 +336,9 @@ TEST_F(PrinterServerTest, ASilentServerPrintsOnlyADocumentItHadWhole) {
 // The connection to the server goes at a chosen moment while the document is handed over (the
 // server itself runs on). Once the whole document has gone through, the job is the server's: it
 // prints once, the document is saved as well and the notice says it may still print. Before
-// that nothing prints, and a job the server made is cancelled, also one it made without
-// answering: found by the answer that comes late, or among the server's jobs.
+// that nothing prints, and a job the server made without an answer the program could read (none,
+// one that trickles in, one without the job) is found among the server's jobs and cancelled
+// within the window, never waiting for the answer that did not come.
 TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnlyOnce) {
   using Act = PrintRelay::Act;
   using Moment = PrintRelay::Moment;
@@ -352,10 +356,11 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
       {"closed after the whole document", {3, Moment::AfterRequest, Act::Close, {}}, true, closed},
       {"reset after the whole document", {3, Moment::AfterRequest, Act::Reset, {}}, true, closed},
       {"junk after the whole document", {3, Moment::AfterRequest, Act::Say, junk}, true, unreadable},
-      {"closed before the go-ahead for the document", {3, Moment::InsteadOfGoAhead, Act::Close, {}},
-       false, closed},
       {"closed once the job was asked for", {2, Moment::AfterRequest, Act::Close, {}}, false, closed},
       {"the job's answer held back", {2, Moment::AfterRequest, Act::Stall, {}}, false, ""},
+      {"the job's answer trickling in", {2, Moment::AfterRequest, Act::Trickle, {}}, false, ""},
+      {"an answer without the job, then closed",
+       {2, Moment::AfterRequest, Act::Say, testing_support::IppAnswer(0, "")}, false, unreadable},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -368,11 +373,10 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
     PrintTwoPages(printer);
     relay.Strike(c.fault);
     // Silence is told from a shorter wait, once the server has had the request.
-    if (c.fault.act == Act::Stall)
+    if (c.fault.act == Act::Stall || c.fault.act == Act::Trickle)
       vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
     ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage();
     EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::Ok);
-    relay.Release();
     EXPECT_TRUE(printer.PrintsToPdf());
     EXPECT_EQ(printer.MayStillPrint(), c.mayPrint);
     EXPECT_EQ(printer.Notice(),
@@ -381,7 +385,8 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
                   (c.mayPrint ? "; it may still print the document when it does." : "."));
     const QByteArray saved = ReadWholeFile(QString::fromStdString(PdfPath()));
     EXPECT_EQ(PdfPages(saved), 2);
-    EXPECT_TRUE(Eventually([] { return vb::print_server::SubmissionsUnderwayForTesting() == 0; }));
+    EXPECT_TRUE(Eventually([] { return vb::print_server::SubmissionsUnderwayForTesting() == 0; },
+                           vb::print_server::WaitWindow()));
     vb::print_server::SetPatienceForTesting(std::nullopt);
     if (c.mayPrint) {
       const std::vector<QByteArray> printed = server.Documents(1);
@@ -395,7 +400,165 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
     EXPECT_EQ(server.JobCount(), 1);
     const std::vector<int> operations = relay.Operations();
     EXPECT_EQ(std::count(operations.begin(), operations.end(), kCreateJob), 1);
+    relay.Release();
     QFile::remove(QString::fromStdString(PdfPath()));
+  }
+}
+
+// The connection is cut before the server has the whole document: asked again, the server says
+// the job still waits for its document. The job is cancelled and the document refused, as when
+// the server says no: sent again, it prints once.
+TEST_F(PrinterServerTest, AJobCutOffFromItsDocumentIsCancelledAndTheDocumentMayGoAgain) {
+  using Act = PrintRelay::Act;
+  using Moment = PrintRelay::Moment;
+  constexpr int kCreateJob = 0x0005;
+  // The requests: 1 looks the printer up, 2 makes the job, 3 sends the document.
+  const struct {
+    const char* what;
+    PrintRelay::Fault fault;
+  } cases[] = {
+      {"closed part way through the document", {3, Moment::PartWay, Act::Close, {}}},
+      {"reset part way through the document", {3, Moment::PartWay, Act::Reset, {}}},
+      {"closed before the go-ahead for the document",
+       {3, Moment::InsteadOfGoAhead, Act::Close, {}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    PrintRelay relay(server.Socket());
+    ASSERT_EQ(relay.Problem(), "");
+    vb::Printer printer(Folder(), "report");
+    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
+    PrintTwoPages(printer);
+    relay.Strike(c.fault);
+    EXPECT_FALSE(printer.EndDoc());
+    EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::PrinterFailed);
+    EXPECT_EQ(printer.ErrorMessage(), "The printer " + server.Queue() +
+                                          " did not take the document: the print server closed "
+                                          "the connection.");
+    EXPECT_FALSE(printer.MayStillPrint());
+    EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == 0; })) << server.Log();
+
+    ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage() << "\n" << server.Log();
+    const std::vector<QByteArray> printed = server.Documents(1);
+    ASSERT_EQ(printed.size(), 1u) << server.Log();
+    EXPECT_EQ(PdfPages(printed[0]), 2);
+    EXPECT_EQ(server.JobCount(), 2);
+    const std::vector<int> operations = relay.Operations();
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), kCreateJob), 2);
+    EXPECT_TRUE(Files().isEmpty());
+  }
+}
+
+// A job made without an answer is looked for among the server's jobs by its uuid: a job whose
+// uuid is of no type the program reads is not taken for it (nor does it end the program), and an
+// answer that turns the search away is no answer: the search asks again, finds the job and
+// cancels it.
+TEST_F(PrinterServerTest, AJobSearchTakesOnlyWhatTheAnswerSays) {
+  using Act = PrintRelay::Act;
+  using Moment = PrintRelay::Moment;
+  using testing_support::IppGroup;
+  constexpr int kGetJobs = 0x000a;
+  // A job numbered as the server's first: the one the program made.
+  const auto jobWithUuid = [](int tag, const QByteArray& value) {
+    return IppGroup(0x02, {{0x21, "job-id", QByteArray("\0\0\0\1", 4)}, {tag, "job-uuid", value}});
+  };
+  const struct {
+    const char* what;
+    QByteArray answer;
+    bool found;
+  } cases[] = {
+      {"a uuid the server does not know", testing_support::IppAnswer(0, "", jobWithUuid(0x12, {})),
+       false},
+      {"a uuid without a value", testing_support::IppAnswer(0, "", jobWithUuid(0x13, {})), false},
+      {"a uuid that is a number",
+       testing_support::IppAnswer(0, "", jobWithUuid(0x21, QByteArray("\0\0\0\7", 4))), false},
+      {"the search turned away", testing_support::IppAnswer(0x0507, "busy"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    PrintRelay relay(server.Socket());
+    ASSERT_EQ(relay.Problem(), "");
+    vb::Printer printer(Folder(), "report");
+    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
+    PrintTwoPages(printer);
+    // The requests: 1 looks the printer up, 2 makes the job, 3 looks for it.
+    relay.Strike({2, Moment::AfterRequest, Act::Close, {}});
+    relay.Strike({3, Moment::AfterRequest, Act::Say, c.answer});
+    ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage();
+    EXPECT_EQ(printer.Notice(), "The printer " + server.Queue() +
+                                    " did not answer (the print server closed the connection).");
+    EXPECT_TRUE(Eventually([] { return vb::print_server::SubmissionsUnderwayForTesting() == 0; },
+                           vb::print_server::WaitWindow()));
+    EXPECT_EQ(server.JobsNotDone(), c.found ? 0 : 1) << server.Log();
+    const std::vector<int> operations = relay.Operations();
+    const auto searches = std::count(operations.begin(), operations.end(), kGetJobs);
+    EXPECT_EQ(searches > 1, c.found) << searches;
+    QFile::remove(QString::fromStdString(PdfPath()));
+  }
+}
+
+// A job that is not to print is cancelled; a cancellation that never reached the server, or that
+// it did not answer, is sent again on a connection of its own until the job is gone.
+TEST_F(PrinterServerTest, ALostCancellationIsSentAgain) {
+  using Act = PrintRelay::Act;
+  using Moment = PrintRelay::Moment;
+  constexpr int kCancelJob = 0x0008;
+  vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
+  for (const Act lost : {Act::Close, Act::Stall}) {
+    SCOPED_TRACE(lost == Act::Close ? "closed" : "held back");
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    PrintRelay relay(server.Socket());
+    ASSERT_EQ(relay.Problem(), "");
+    vb::Printer printer(Folder(), "report");
+    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
+    PrintTwoPages(printer);
+    // The requests: 1 looks the printer up, 2 makes the job, 3 would send the document (the
+    // server says no in place of its go-ahead), 4 cancels the job.
+    relay.Strike({3, Moment::InsteadOfGoAhead, Act::Say, testing_support::IppAnswer(0x0506, "no")});
+    relay.Strike({4, Moment::InsteadOfGoAhead, lost, {}});
+    EXPECT_FALSE(printer.EndDoc());
+    EXPECT_EQ(printer.ErrorMessage(),
+              "The printer " + server.Queue() + " did not take the document: no.");
+    EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == 0; })) << server.Log();
+    const std::vector<int> operations = relay.Operations();
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), kCancelJob), 1);
+    EXPECT_GE(relay.Requests(), 5);
+  }
+}
+
+// A class's printer whose paper could not be read: the notice names it and says why, in the
+// server's words or what came in their place.
+TEST_F(PrinterServerTest, AClassMemberThatCouldNotBeAskedIsNamedWithTheReason) {
+  using Act = PrintRelay::Act;
+  const struct {
+    PrintRelay::Fault fault;
+    std::string why;
+  } cases[] = {
+      {{2, PrintRelay::Moment::AfterRequest, Act::Close, {}},
+       "the print server closed the connection."},
+      {{2, PrintRelay::Moment::AfterRequest, Act::Say,
+        testing_support::IppAnswer(0x0507, "Printer busy")},
+       "Printer busy."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    ASSERT_TRUE(server.AddToClass("Lumareth_Class")) << server.Problem();
+    ScopedEnv lpdest("LPDEST", "Lumareth_Class");
+    PrintRelay relay(server.Socket());
+    ASSERT_EQ(relay.Problem(), "");
+    // The requests: 1 looks the class up, 2 its printer.
+    relay.Strike(c.fault);
+    vb::Printer printer(Folder(), "report");
+    EXPECT_TRUE(printer.PrintsToPdf());
+    EXPECT_EQ(printer.Notice(), "The paper of the printer " + server.Queue() +
+                                    " in the class Lumareth_Class could not be read: " + c.why);
   }
 }
 
