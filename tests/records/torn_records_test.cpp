@@ -166,11 +166,10 @@ TEST_F(TornRecordsTest, TornFragmentsNeverCostABitOfTheRecordsBesideThem) {
   const Piece bens{kOther, SessionRecordFor(99, 2).replace(8, 1, " ")};  // a blank in the date
   const Piece torn{kTorn, SessionRecordFor(99, 1, 9).substr(0, 10)};
   const Piece letter{kTorn, "K"}, two{kTorn, "KA"}, zeros{kTorn, std::string(30, '\0')};
-  // Two torn records in a row (appends without a lock), 30 bytes: read as a fragment and a whole
-  // slot that begins with a digit, which stays, since it is nobody's to erase.
+  // Two torn records in a row (appends without a lock), 30 bytes: the starts of two records.
   const std::string tornTwice =
       SessionRecordFor(99, 1, 9).substr(0, 22) + SessionRecordFor(99, 2, 8).substr(0, 8);
-  const Piece tornLong{kTorn, tornTwice.substr(0, 5)}, tornShort{kOther, tornTwice.substr(5)};
+  const Piece tornLong{kTorn, tornTwice.substr(0, 5)}, tornShort{kTorn, tornTwice.substr(5)};
   // A record of two letters, and slots beginning with a digit (student 3's, Ben's): the window
   // one byte into the record has the shape too, and must not be read in its place.
   const Piece zz{kRecord, "ZZ99020417249800010009005"};  // Ben's
