@@ -240,6 +240,34 @@ TEST_F(TornRecordsTest, TornFragmentsNeverCostABitOfTheRecordsBesideThem) {
   }
 }
 
+// A torn letter before a record is the start of a record never finished: the record after it is
+// read whole in its place whatever its values (a year ending in 9, read from the letter, looks like
+// a record of 10/12/51; another product's own kind; a date that does not exist), an append after it
+// cuts none of it, and erasing another student keeps it byte for byte.
+TEST_F(TornRecordsTest, ATornLetterNeverCostsTheRecordAfterIt) {
+  const std::string ben = SessionRecordFor(99, 2, 7), later = SessionRecordFor(99, 2, 5);
+  const std::string anns[] = {
+      SessionRecordOf("K7", 1, "012519", 99, 2, 10, 8, 5),
+      SessionRecordOf("M3", 1, "030524", 97, 40, 12, 9, 7),
+      SessionRecordOf("K7", 1, "023024", 99, 3, 6, 6, 4),
+  };
+  for (const bool locksRefused : {false, true}) {
+    for (const std::string& ann : anns) {
+      SCOPED_TRACE(ann + (locksRefused ? ", locks refused" : ", locks working"));
+      const std::string before = ben + "K" + ann;
+      Start(before, locksRefused);
+      EXPECT_EQ(Displayed(1), NamedLines({ann}, 1));
+
+      ASSERT_TRUE(AppendSessionRecord(later));
+      EXPECT_EQ(ReadFile("RECORDS.DAT").substr(0, before.size()), before);
+      EXPECT_EQ(Displayed(-1), NamedLines({ben, ann, later}, -1));
+
+      ASSERT_TRUE(DeleteStudentRecords(2, 1));
+      EXPECT_EQ(ReadFile("RECORDS.DAT"), ann);
+    }
+  }
+}
+
 // Whether `wanted` stands in `list` in its order (other entries between them allowed).
 bool InOrderAmong(const std::vector<std::string>& wanted, const std::vector<std::string>& list) {
   size_t at = 0;
@@ -257,68 +285,77 @@ std::vector<std::string> SlotsByPlace(const std::string& bytes) {
   return slots;
 }
 
-// Random files of Ann's and Ben's records (codes of two letters among them, dates that exist,
-// kinds 98 and 99) among torn records, torn letters, a crash's zeros and slots of student 3 that
-// begin with a digit: the display lists every record, and appends and erases keep every whole
-// record byte for byte, in its order and in step. (Bytes that are no record may be read together
-// with a torn record before them; only the records are asked for.)
+// Random files of Ann's and Ben's records (codes of two letters among them) among torn records,
+// torn letters, a crash's zeros and slots of student 3 that begin with a digit: the display lists
+// every record, and appends and erases keep every whole record byte for byte, in its order and in
+// step. The records hold plausible values (dates that exist, kinds 98 and 99), or digits of any
+// value, as other programs and damage may leave them. (Bytes that are no record may be read
+// together with a torn record before them; only the records are asked for.)
 TEST_F(TornRecordsTest, RandomTornWritesNeverCostAWholeRecord) {
-  std::mt19937 random(56);
-  const auto pick = [&random](int n) {
-    return static_cast<int>(random() % static_cast<unsigned>(n));
-  };
-  const char* const codes[] = {"K7", "ZZ", "KA", "M3", "Q0"};
-  const auto aRecord = [&](int student) {
-    char date[8];
-    std::snprintf(date, sizeof date, "%02d%02d24", 1 + pick(12), 1 + pick(28));
-    return SessionRecordOf(codes[pick(5)], student, date, 98 + pick(2), pick(28), pick(1000),
-                           pick(1000), pick(1000));
-  };
-  for (int round = 0; round < 150; ++round) {
-    SCOPED_TRACE(round);
-    std::string bytes;
-    std::vector<std::string> records;
-    for (int piece = 3 + pick(8); piece > 0; --piece) {
-      switch (pick(7)) {
-        case 0: {
-          const std::string torn = aRecord(1 + pick(2));
-          bytes += torn.substr(0, static_cast<size_t>(1 + pick(24)));
-          break;
-        }
-        case 1: {
-          std::string threes = std::to_string(pick(10)) + "00903";
-          while (threes.size() < static_cast<size_t>(kSessionRecordLength))
-            threes += static_cast<char>('0' + pick(10));
-          bytes += threes;
-          break;
-        }
-        case 2:
-          bytes += std::string(static_cast<size_t>(1 + pick(30)), '\0');
-          break;
-        default:
-          records.push_back(aRecord(1 + pick(2)));
-          bytes += records.back();
+  for (const bool plausible : {true, false}) {
+    SCOPED_TRACE(plausible ? "plausible values" : "values of any digits");
+    std::mt19937 random(plausible ? 56 : 61);
+    const auto pick = [&random](int n) {
+      return static_cast<int>(random() % static_cast<unsigned>(n));
+    };
+    const char* const codes[] = {"K7", "ZZ", "KA", "M3", "Q0"};
+    const auto aRecord = [&](int student) {
+      char date[8];
+      if (!plausible) {
+        std::snprintf(date, sizeof date, "%06d", pick(1000000));
+        return SessionRecordOf(codes[pick(5)], student, date, pick(100), pick(100), pick(1000),
+                               pick(1000), pick(1000), pick(100));
       }
-    }
-    Start(bytes, false);
-    ASSERT_TRUE(InOrderAmong(NamedLines(records, -1), Displayed(-1))) << bytes;
+      std::snprintf(date, sizeof date, "%02d%02d24", 1 + pick(12), 1 + pick(28));
+      return SessionRecordOf(codes[pick(5)], student, date, 98 + pick(2), pick(28), pick(1000),
+                             pick(1000), pick(1000));
+    };
+    for (int round = 0; round < 150; ++round) {
+      SCOPED_TRACE(round);
+      std::string bytes;
+      std::vector<std::string> records;
+      for (int piece = 3 + pick(8); piece > 0; --piece) {
+        switch (pick(7)) {
+          case 0: {
+            const std::string torn = aRecord(1 + pick(2));
+            bytes += torn.substr(0, static_cast<size_t>(1 + pick(24)));
+            break;
+          }
+          case 1: {
+            std::string threes = std::to_string(pick(10)) + "00903";
+            while (threes.size() < static_cast<size_t>(kSessionRecordLength))
+              threes += static_cast<char>('0' + pick(10));
+            bytes += threes;
+            break;
+          }
+          case 2:
+            bytes += std::string(static_cast<size_t>(1 + pick(30)), '\0');
+            break;
+          default:
+            records.push_back(aRecord(1 + pick(2)));
+            bytes += records.back();
+        }
+      }
+      Start(bytes, false);
+      ASSERT_TRUE(InOrderAmong(NamedLines(records, -1), Displayed(-1))) << bytes;
 
-    for (const int student : {1, 2}) {
-      records.push_back(SessionRecordFor(99, student, 5));
-      ASSERT_TRUE(AppendSessionRecord(records.back()));
-    }
-    ASSERT_TRUE(InOrderAmong(NamedLines(records, -1), Displayed(-1))) << bytes;
-    ASSERT_TRUE(DeleteStudentRecords(9, 1));
-    ASSERT_TRUE(InOrderAmong(records, SlotsByPlace(ReadFile("RECORDS.DAT")))) << bytes;
-    ASSERT_TRUE(DeleteStudentRecords(1, 1));
-    std::vector<std::string> bens;
-    for (const std::string& r : records)
-      if (FieldValue(r.substr(4, 2)) == 2) bens.push_back(r);
-    const std::vector<std::string> left = SlotsByPlace(ReadFile("RECORDS.DAT"));
-    ASSERT_TRUE(InOrderAmong(bens, left)) << bytes;
-    for (const std::string& r : records) {
-      if (FieldValue(r.substr(4, 2)) == 1) {
-        EXPECT_EQ(std::count(left.begin(), left.end(), r), 0) << bytes;
+      for (const int student : {1, 2}) {
+        records.push_back(SessionRecordFor(99, student, 5));
+        ASSERT_TRUE(AppendSessionRecord(records.back()));
+      }
+      ASSERT_TRUE(InOrderAmong(NamedLines(records, -1), Displayed(-1))) << bytes;
+      ASSERT_TRUE(DeleteStudentRecords(9, 1));
+      ASSERT_TRUE(InOrderAmong(records, SlotsByPlace(ReadFile("RECORDS.DAT")))) << bytes;
+      ASSERT_TRUE(DeleteStudentRecords(1, 1));
+      std::vector<std::string> bens;
+      for (const std::string& r : records)
+        if (FieldValue(r.substr(4, 2)) == 2) bens.push_back(r);
+      const std::vector<std::string> left = SlotsByPlace(ReadFile("RECORDS.DAT"));
+      ASSERT_TRUE(InOrderAmong(bens, left)) << bytes;
+      for (const std::string& r : records) {
+        if (FieldValue(r.substr(4, 2)) == 1) {
+          EXPECT_EQ(std::count(left.begin(), left.end(), r), 0) << bytes;
+        }
       }
     }
   }
