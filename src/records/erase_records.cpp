@@ -40,12 +40,10 @@ std::optional<ErasedSlots> SlotsErasedWith(int student) {
         if (!TakenWithStudent(slot, student)) return;
         if (slot.kind == vb::RecordSlot::Kind::Fragment)
           ++taken.torn;
-        else if (slot.owner == vb::kNoOne)
-          ++taken.nobodys;
-        else if (slot.kind == vb::RecordSlot::Kind::Record)
+        else if (ReadAsSessionRecord(slot))
           ++taken.records;
         else
-          ++taken.unreadable;
+          ++taken.nobodys;
       });
   if (st == vb::FileStatus::Missing) return ErasedSlots{};
   if (st != vb::FileStatus::Ok) return std::nullopt;
@@ -54,20 +52,14 @@ std::optional<ErasedSlots> SlotsErasedWith(int student) {
 
 std::string OthersErasedToo(const ErasedSlots& taken) {
   std::vector<std::string> parts;
-  if (taken.unreadable > 0)
-    parts.push_back(Plural(taken.unreadable, "entry", "entries") +
-                    " under this student's number that cannot be read as " +
-                    (taken.unreadable == 1 ? "a session record" : "session records"));
   if (taken.nobodys > 0)
     parts.push_back(Plural(taken.nobodys, "entry", "entries") + " with no student number");
   if (taken.torn > 0)
     parts.push_back(Plural(taken.torn, "piece", "pieces") + " of " +
                     (taken.torn == 1 ? "an entry" : "entries") + " cut short");
   if (parts.empty()) return "";
-  std::string others = parts.front();
-  for (size_t i = 1; i < parts.size(); ++i)
-    others += (i + 1 == parts.size() ? " and " : ", ") + parts[i];
-  const int count = taken.Total() - taken.records;
-  return "The records file also holds " + others + "; " + (count == 1 ? "it" : "they") +
+  const int count = taken.nobodys + taken.torn;
+  return "The records file also holds " + parts.front() +
+         (parts.size() > 1 ? " and " + parts.back() : "") + "; " + (count == 1 ? "it" : "they") +
          " will be erased with this student's records.";
 }

@@ -16,14 +16,17 @@
 #include "records/student_names.h"
 
 bool CollectStudentRecords(int student,
-                           const std::function<std::string(const std::string&)>& keyOf) {
+                           const std::function<std::string(const std::string&)>& keyOf,
+                           int* unreadable) {
   gRecordLines.clear();
   gRecordKeys.clear();
+  if (unreadable) *unreadable = 0;
   const std::string path = RecordsPath();
   std::optional<StudentNames> names;  // the roster is read once, when the first record is kept
   const vb::FileStatus st =
       vb::ReadRecordSlots(path, RecordsFileFormat(), [&](const vb::RecordSlot& slot) {
-        if (slot.kind != vb::RecordSlot::Kind::Record) return;
+        if (unreadable && UnreadableEntry(slot)) ++*unreadable;
+        if (!ReadAsSessionRecord(slot)) return;
         const int number = slot.owner;  // whose the record is, as erasing sees it
         if (student != -1 && (student < 1 || number != student)) return;  // 0 is nobody's
         if (!names) names.emplace();
@@ -38,6 +41,7 @@ bool CollectStudentRecords(int student,
   if (st != vb::FileStatus::Ok) {
     gRecordLines.clear();
     gRecordKeys.clear();
+    if (unreadable) *unreadable = 0;
     vb::MsgBox(CouldNotBe("The records file", path, "read") + ".");
     return false;
   }
@@ -48,18 +52,25 @@ bool CollectStudentRecords(int student,
 }
 
 bool DisplayStudentRecords(int student) {
-  if (student == -99) student = gDisplayedStudent;
+  // A re-sort reads the file again; what cannot be shown was said when the list was first shown.
+  const bool resort = student == -99;
+  if (resort) student = gDisplayedStudent;
   gDisplayedStudent = student;
 
   const int sortBy = gSortBy;
+  int unreadable = 0;
   const bool read = CollectStudentRecords(
-      student, [sortBy](const std::string& named) { return RecordSortKey(named, sortBy); });
+      student, [sortBy](const std::string& named) { return RecordSortKey(named, sortBy); },
+      &unreadable);
   gRecordCount = static_cast<int>(gRecordLines.size());
   if (!read) return false;
+  const std::string note =
+      resort ? "" : UnreadableEntriesNote(unreadable, gRecordCount > 0, "shown");
   if (gRecordCount == 0) {
-    vb::MsgBox("No records found.");
+    vb::MsgBox(note.empty() ? "No records found." : note);
     return true;
   }
+  if (!note.empty()) vb::MsgBox(note);
   SortParallelStrings(gRecordKeys, gRecordLines, gSortDirection, gRecordCount);
 
   frmDisplay& display = frmDisplay::Get();

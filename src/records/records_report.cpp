@@ -6,6 +6,7 @@
 #include "platform/vb.h"
 #include "records/record_lines.h"
 #include "records/records_display.h"
+#include "records/records_file.h"
 #include "records/sort_strings.h"
 #include "records/student_names.h"
 
@@ -105,18 +106,26 @@ std::vector<std::string> ReportPageHeader(const std::string& headingName, int pa
 }
 
 bool PrintRecordLine(ReportPrinter& printer, const std::string& line) {
-  return PrintLine(printer, PrintedRecordLine(line));
+  // Control codes from a damaged entry (a form feed would begin a page) print as blanks.
+  std::string printed = PrintedRecordLine(line);
+  for (char& ch : printed)
+    if (static_cast<unsigned char>(ch) < 32) ch = ' ';
+  return PrintLine(printer, printed);
 }
 
 void PrintStudentRecords(int student) {
   const std::string headingName = student == -1 ? "All Students" : GetStudentName(student);
   // The whole line is the key: name, date, then product, kind and problem type.
-  if (!CollectStudentRecords(student, [](const std::string& named) { return named; })) return;
+  int unreadable = 0;
+  if (!CollectStudentRecords(student, [](const std::string& named) { return named; }, &unreadable))
+    return;
   const int kept = static_cast<int>(gRecordLines.size());
+  const std::string note = UnreadableEntriesNote(unreadable, kept > 0, "printed");
   if (kept == 0) {
-    MsgBox("No records found.");
+    MsgBox(note.empty() ? "No records found." : note);
     return;
   }
+  if (!note.empty()) MsgBox(note);
   SortParallelStrings(gRecordKeys, gRecordLines, gSortDirection, kept);
 
   const std::unique_ptr<ReportPrinter> printer =

@@ -44,7 +44,8 @@ std::vector<std::string> NamedLines(const std::vector<std::string>& records, int
   for (const auto& r : records) {
     const int number = FieldValue(r.substr(4, 2));
     if (student == -1 || number == student)
-      lines.push_back(MakeNamedRecord(r, PadToWidth(names[number], kStudentNameWidth)));
+      lines.push_back(
+          MakeNamedRecord(r, PadToWidth(number <= 2 ? names[number] : "", kStudentNameWidth)));
   }
   return lines;
 }
@@ -100,13 +101,14 @@ TEST_F(TornRecordsTest, ATornRecordIsNeverShownAndNeverShiftsTheRecordsAfterIt) 
   }
 }
 
-// A run of bytes in step with the records around it, but of a shape this program cannot read
-// (another writer's, damaged by hand, a torn record filled up), is not shown. Erasing takes it
-// only where its student field reads as the erased student or as nobody's (blanks, a crash's
-// zeros), and keeps it in its place otherwise, also beside a torn fragment.
-TEST_F(TornRecordsTest, RecordsOfAnUnknownShapeAreNotShownAndGoOnlyWithTheirStudent) {
+// A run of bytes in step with the records around it, but of another shape (another writer's,
+// damaged by hand, a torn record filled up), is read as a session record under the number its
+// student field reads as, and is shown as such. Erasing takes it only where its student field
+// reads as the erased student or as nobody's (blanks, a crash's zeros), and keeps it in its place
+// otherwise, also beside a torn fragment.
+TEST_F(TornRecordsTest, RecordsOfAnotherShapeAreShownAndGoOnlyWithTheirStudent) {
   const std::string ann = SessionRecordFor(99, 1), ben = SessionRecordFor(99, 2, 7);
-  const auto withBlankDate = [](int student) {  // readable as the student's, but no session record
+  const auto withBlankDate = [](int student) {  // of no session record's shape
     std::string odd = SessionRecordFor(99, student, 3);
     odd[8] = ' ';
     return odd;
@@ -117,30 +119,29 @@ TEST_F(TornRecordsTest, RecordsOfAnUnknownShapeAreNotShownAndGoOnlyWithTheirStud
   struct Row {
     const char* what;
     std::string before;
+    std::vector<std::string> annsShown;  // the entries shown as Ann's, in file order
     std::string afterErasingAnn;
   };
   const Row rows[] = {
-      {"another student's, between records", ann + carls + ben, carls + ben},
-      {"another student's, at the end", ann + ben + carls, ben + carls},
-      {"two in a row", carls + carls + ann, carls + carls},
-      {"the erased student's", ann + anns + ben + anns, ben},
-      {"a torn record of the erased student filled up with blanks", ann + filledUp + ben, ben},
-      {"zeros left by a crash", ann + std::string(25, '\0') + ben, ben},
-      {"a torn record before it", ann + torn + carls + ben, carls + ben},
-      {"a torn record after it", ann + carls + torn + ben, carls + ben},
-      {"a torn record at the end after it", ann + carls + torn, carls},
-      {"the erased student's beside a torn record", ann + torn + anns + ben, ben},
+      {"another student's, between records", ann + carls + ben, {ann}, carls + ben},
+      {"another student's, at the end", ann + ben + carls, {ann}, ben + carls},
+      {"two in a row", carls + carls + ann, {ann}, carls + carls},
+      {"the erased student's", ann + anns + ben + anns, {ann, anns, anns}, ben},
+      {"a torn record of the erased student filled up with blanks", ann + filledUp + ben,
+       {ann, filledUp}, ben},
+      {"zeros left by a crash", ann + std::string(25, '\0') + ben, {ann}, ben},
+      {"a torn record before it", ann + torn + carls + ben, {ann}, carls + ben},
+      {"a torn record after it", ann + carls + torn + ben, {ann}, carls + ben},
+      {"a torn record at the end after it", ann + carls + torn, {ann}, carls},
+      {"the erased student's beside a torn record", ann + torn + anns + ben, {ann, anns}, ben},
   };
   for (const bool locksRefused : {false, true}) {
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(row.what) + (locksRefused ? ", locks refused" : ", locks working"));
       Start(row.before, locksRefused);
-      std::vector<std::string> shown;
-      for (const auto& r : {ann, ben})
-        if (row.before.find(r) != std::string::npos) shown.push_back(r);
-      EXPECT_EQ(Displayed(1), NamedLines(shown, 1));
+      EXPECT_EQ(Displayed(1), NamedLines(row.annsShown, 1));
       EXPECT_EQ(SlotsErasedWith(1).value_or(ErasedSlots{-1}).records,
-                row.before.find(ann) != std::string::npos ? 1 : 0);
+                static_cast<int>(row.annsShown.size()));
 
       ASSERT_TRUE(DeleteStudentRecords(1, 1));
       EXPECT_EQ(ReadFile("RECORDS.DAT"), row.afterErasingAnn);
@@ -201,10 +202,11 @@ TEST_F(TornRecordsTest, TornFragmentsNeverCostABitOfTheRecordsBesideThem) {
       {"two letters after a torn record", {torn, zz, bensDigitFirst, a}},
       {"a torn record of two letters", {a, zzTorn, zz, threes}},
   };
+  // What the display lists: the records, and the slots of another shape (each has a student).
   const auto records = [](const std::vector<Piece>& pieces) {
     std::vector<std::string> r;
     for (const Piece& p : pieces)
-      if (p.kind == kRecord) r.push_back(p.bytes);
+      if (p.kind != kTorn) r.push_back(p.bytes);
     return r;
   };
   // The whole slots of the pieces, those of student `erased` left out.
