@@ -14,7 +14,8 @@ bool TakenWithStudent(const vb::RecordSlot& slot, int student) {
 }
 
 vb::FileChange RecordsErasing(int student, int mode) {
-  // Emptying the file is a rewrite too, so that it waits for a change another station is making.
+  // Emptying the file is a rewrite too, so that it waits for a change another station is making;
+  // it needs nothing of the old file, so the file is not read, however large it has grown.
   const vb::SlotChange change = [student, mode](std::string_view bytes, std::string& newBytes) {
     if (mode != 1) return true;
     newBytes.reserve(bytes.size());
@@ -23,7 +24,8 @@ vb::FileChange RecordsErasing(int student, int mode) {
     });
     return true;
   };
-  return {RecordsPath(), RecordsFileFormat(), change, vb::ResolvePath(gDataPath, "RECORDS.TMP")};
+  return {RecordsPath(), RecordsFileFormat(), change, vb::ResolvePath(gDataPath, "RECORDS.TMP"),
+          mode == 1};
 }
 
 bool DeleteStudentRecords(int student, int mode) {

@@ -12,8 +12,9 @@
 // Mode 1 goes by the file's slots (vb::ForEachSlot) and TakenWithStudent; every other slot stays
 // in its order, whatever its shape, and the file is left in step
 // (fragments go). Both modes write the kept slots to a complete new file (RECORDS.TMP and a mark
-// of its own) that is renamed over the old one, reading the old one once. False when the erase
-// could not be saved (vb::LastFileProblem says why): the file is then as it was.
+// of its own) that is renamed over the old one; mode 1 reads the old one once, mode 2 not at all,
+// so it empties a file of any size. False when the erase could not be saved (vb::LastFileProblem
+// says why): the file is then as it was.
 bool DeleteStudentRecords(int student, int mode);
 
 // The erasing of DeleteStudentRecords (modes 1 and 2) as a change of vb::ChangeFiles, to go with
