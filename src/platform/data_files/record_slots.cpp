@@ -218,9 +218,10 @@ class SlotReader {
 
   // Whether the record at `later` is the likelier reading than the one at `earlier`, which it
   // overlaps (both pass the check), after the record at `previous` that ended at `anchor`: the
-  // reading that leaves less that no writer leaves between the record before and the next window
-  // that passes the check; then the one whose values are likely where only one's are; then the one
-  // in step with the record before it; where neither is, the later one.
+  // reading that leaves fewer strays, then fewer slots of another shape, between the record before
+  // and the next window that passes the check; then the one whose values are likely where only
+  // one's are; then the one that needs fewer torn writes; then the one in step with the record
+  // before it; where neither is, the later one.
   bool Beats(size_t later, size_t earlier, size_t anchor, std::optional<size_t> previous) const {
     const size_t next = NextFit(later + length_);
     const auto leftovers = [&](size_t at) {
