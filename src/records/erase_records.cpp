@@ -14,7 +14,8 @@ bool TakenWithStudent(const vb::RecordSlot& slot, int student) {
 }
 
 vb::FileChange RecordsErasing(int student, int mode) {
-  // Emptying the file is a rewrite too, so that it waits for a change another station is making.
+  // Emptying the file is a rewrite too, so that it waits for a change another station is making;
+  // it needs nothing of the old file, so the file is not read, however large it has grown.
   const vb::SlotChange change = [student, mode](std::string_view bytes, std::string& newBytes) {
     if (mode != 1) return true;
     newBytes.reserve(bytes.size());
@@ -23,7 +24,8 @@ vb::FileChange RecordsErasing(int student, int mode) {
     });
     return true;
   };
-  return {RecordsPath(), RecordsFileFormat(), change, vb::ResolvePath(gDataPath, "RECORDS.TMP")};
+  return {RecordsPath(), RecordsFileFormat(), change, vb::ResolvePath(gDataPath, "RECORDS.TMP"),
+          mode == 1};
 }
 
 bool DeleteStudentRecords(int student, int mode) {
@@ -40,12 +42,10 @@ std::optional<ErasedSlots> SlotsErasedWith(int student) {
         if (!TakenWithStudent(slot, student)) return;
         if (slot.kind == vb::RecordSlot::Kind::Fragment)
           ++taken.torn;
-        else if (slot.owner == vb::kNoOne)
-          ++taken.nobodys;
-        else if (slot.kind == vb::RecordSlot::Kind::Record)
+        else if (ReadAsSessionRecord(slot))
           ++taken.records;
         else
-          ++taken.unreadable;
+          ++taken.nobodys;
       });
   if (st == vb::FileStatus::Missing) return ErasedSlots{};
   if (st != vb::FileStatus::Ok) return std::nullopt;
@@ -54,20 +54,14 @@ std::optional<ErasedSlots> SlotsErasedWith(int student) {
 
 std::string OthersErasedToo(const ErasedSlots& taken) {
   std::vector<std::string> parts;
-  if (taken.unreadable > 0)
-    parts.push_back(Plural(taken.unreadable, "entry", "entries") +
-                    " under this student's number that cannot be read as " +
-                    (taken.unreadable == 1 ? "a session record" : "session records"));
   if (taken.nobodys > 0)
     parts.push_back(Plural(taken.nobodys, "entry", "entries") + " with no student number");
   if (taken.torn > 0)
     parts.push_back(Plural(taken.torn, "piece", "pieces") + " of " +
                     (taken.torn == 1 ? "an entry" : "entries") + " cut short");
   if (parts.empty()) return "";
-  std::string others = parts.front();
-  for (size_t i = 1; i < parts.size(); ++i)
-    others += (i + 1 == parts.size() ? " and " : ", ") + parts[i];
-  const int count = taken.Total() - taken.records;
-  return "The records file also holds " + others + "; " + (count == 1 ? "it" : "they") +
+  const int count = taken.nobodys + taken.torn;
+  return "The records file also holds " + parts.front() +
+         (parts.size() > 1 ? " and " + parts.back() : "") + "; " + (count == 1 ? "it" : "they") +
          " will be erased with this student's records.";
 }

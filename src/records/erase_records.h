@@ -10,10 +10,11 @@
 // (whatever their product code and class; student numbers below 1 match nothing), mode 2 empties
 // the file, any other mode does nothing.
 // Mode 1 goes by the file's slots (vb::ForEachSlot) and TakenWithStudent; every other slot stays
-// in its order, a record of a shape the program cannot read too, and the file is left in step
+// in its order, whatever its shape, and the file is left in step
 // (fragments go). Both modes write the kept slots to a complete new file (RECORDS.TMP and a mark
-// of its own) that is renamed over the old one, reading the old one once. False when the erase
-// could not be saved (vb::LastFileProblem says why): the file is then as it was.
+// of its own) that is renamed over the old one; mode 1 reads the old one once, mode 2 not at all,
+// so it empties a file of any size. False when the erase could not be saved (vb::LastFileProblem
+// says why): the file is then as it was.
 bool DeleteStudentRecords(int student, int mode);
 
 // The erasing of DeleteStudentRecords (modes 1 and 2) as a change of vb::ChangeFiles, to go with
@@ -27,17 +28,15 @@ bool TakenWithStudent(const vb::RecordSlot& slot, int student);
 
 // What erasing the records of `student` would take from RECORDS.DAT as it is now.
 struct ErasedSlots {
-  int records = 0;     // the student's session records
-  int unreadable = 0;  // slots under the student's number of a shape the program cannot read
-  int nobodys = 0;     // slots with no student number
-  int torn = 0;        // torn fragments: pieces of records cut short
-  int Total() const { return records + unreadable + nobodys + torn; }
+  int records = 0;  // the student's session records (ReadAsSessionRecord), of any shape
+  int nobodys = 0;  // slots with no student number
+  int torn = 0;     // torn fragments: pieces of records cut short
+  int Total() const { return records + nobodys + torn; }
 };
 // All 0 for a missing file or a number below 1; nothing when the file cannot be read
 // (vb::LastFileProblem says why).
 std::optional<ErasedSlots> SlotsErasedWith(int student);
 
 // The sentence that tells, before the student's records are erased, what else goes with them
-// (entries under the number that are not session records, entries with no student number, pieces
-// of records cut short); "" when nothing else does.
+// (entries with no student number, pieces of records cut short); "" when nothing else does.
 std::string OthersErasedToo(const ErasedSlots& taken);

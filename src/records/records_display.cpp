@@ -12,9 +12,10 @@
 #include "records/roster_file.h"
 #include "records/student_names.h"
 
-bool CollectStudentRecords(int student, vb::LongWork* work) {
+bool CollectStudentRecords(int student, vb::LongWork* work, int* unreadable) {
   // A new table: the list on the screen keeps the one it shows.
   gRecordLines = KeptRecords();
+  if (unreadable) *unreadable = 0;
   const std::string path = RecordsPath();
   std::optional<StudentNames> names;  // the roster is read once, when the first record is kept
   long long read = 0;
@@ -24,7 +25,8 @@ bool CollectStudentRecords(int student, vb::LongWork* work) {
           if (++read == kLongWorkRecords + 1) work->Show("Reading the records...");
           if (read % 4096 == 0) work->Step(read);
         }
-        if (slot.kind != vb::RecordSlot::Kind::Record) return;
+        if (unreadable && UnreadableEntry(slot)) ++*unreadable;
+        if (!ReadAsSessionRecord(slot)) return;
         const int number = slot.owner;  // whose the record is, as erasing sees it
         if (student != -1 && (student < 1 || number != student)) return;  // 0 is nobody's
         if (!names) {
@@ -39,6 +41,7 @@ bool CollectStudentRecords(int student, vb::LongWork* work) {
   }
   if (st != vb::FileStatus::Ok) {
     gRecordLines.clear();
+    if (unreadable) *unreadable = 0;
     vb::MsgBox(CouldNotBe("The records file", path, "read") + ".");
     return false;
   }
@@ -49,17 +52,26 @@ bool CollectStudentRecords(int student, vb::LongWork* work) {
 }
 
 bool DisplayStudentRecords(int student) {
-  if (student == -99) student = gDisplayedStudent;
+  // A re-sort reads the file again; what cannot be shown was said when the list was first shown.
+  const bool resort = student == -99;
+  if (resort) student = gDisplayedStudent;
   gDisplayedStudent = student;
 
   vb::LongWork work;
-  const bool read = CollectStudentRecords(student, &work);
+  int unreadable = 0;
+  const bool read = CollectStudentRecords(student, &work, &unreadable);
   gRecordCount = static_cast<int>(gRecordLines.size());
   if (!read) return false;
+  const std::string note =
+      resort ? "" : UnreadableEntriesNote(unreadable, gRecordCount > 0, "shown");
   if (gRecordCount == 0) {
     work.Close();
-    vb::MsgBox("No records found.");
+    vb::MsgBox(note.empty() ? "No records found." : note);
     return true;
+  }
+  if (!note.empty()) {
+    work.Close();
+    vb::MsgBox(note);
   }
 
   frmDisplay& display = frmDisplay::Get();

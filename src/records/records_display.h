@@ -23,12 +23,14 @@ inline int gDisplayedStudent = 0;
 
 // student: a roster number, -1 for all students, -99 for the student of the previous call. Fills
 // and sorts the records and frmDisplay's list (loading the window, not showing it); a one-student
-// list is sorted by date and cannot be sorted by name. Says "No records found." when there are none.
+// list is sorted by date and cannot be sorted by name. Says "No records found." when there are none,
+// and how many entries of the file cannot be read as session records where there are such.
 // False, after a message, when the records file cannot be read.
 bool DisplayStudentRecords(int student);
 
-// Reads RECORDS.DAT (creating it empty when missing) into gRecordLines: every slot that is a
-// session record (vb::RecordSlot::Kind::Record) whose owner is `student` (all for -1), in file
-// order, whatever its product code and class. False, after a message, when the file cannot be
-// read. A file of more than kLongWorkRecords records shows its reading in `work`, if given.
-bool CollectStudentRecords(int student, vb::LongWork* work = nullptr);
+// Reads RECORDS.DAT (creating it empty when missing) into gRecordLines: every slot read as a
+// session record (ReadAsSessionRecord) whose owner is `student` (all for -1), in file order,
+// whatever its product code and class; and counts in `unreadable`, when given, the entries that
+// cannot be read as session records (UnreadableEntry). False, after a message, when the file cannot
+// be read. A file of more than kLongWorkRecords records shows its reading in `work`, if given.
+bool CollectStudentRecords(int student, vb::LongWork* work = nullptr, int* unreadable = nullptr);

@@ -2,6 +2,7 @@
 
 #include "engine/session_record_format.h"
 #include "engine/site.h"
+#include "records/entry_check.h"
 #include "records/roster_fields.h"
 
 std::string RecordsPath() {
@@ -25,4 +26,24 @@ std::optional<std::set<int>> NumbersWithRecords() {
   if (st == vb::FileStatus::Missing) return std::set<int>{};
   if (st != vb::FileStatus::Ok) return std::nullopt;
   return numbers;
+}
+
+bool ReadAsSessionRecord(const vb::RecordSlot& slot) {
+  if (slot.kind == vb::RecordSlot::Kind::Record) return true;
+  return slot.kind == vb::RecordSlot::Kind::Unknown && slot.owner != vb::kNoOne;
+}
+
+bool UnreadableEntry(const vb::RecordSlot& slot) {
+  return slot.kind != vb::RecordSlot::Kind::Fragment && !ReadAsSessionRecord(slot);
+}
+
+std::string UnreadableEntriesNote(int entries, bool shown, const std::string& shownWord) {
+  if (entries == 0) return "";
+  const std::string what = Plural(entries, "entry", "entries") + " with no student number, which " +
+                           (entries == 1 ? "cannot be read as a session record"
+                                         : "cannot be read as session records");
+  if (!shown)
+    return "No session record can be " + shownWord + ": the records file holds " + what + ".";
+  return "The records file also holds " + what + " and " + (entries == 1 ? "is" : "are") +
+         " not " + shownWord + ".";
 }

@@ -16,6 +16,22 @@ std::string RecordsPath();
 // slot's owner being the student number of positions 5-6.
 vb::RecordFormat RecordsFileFormat();
 
+// Whether a slot of the records file is listed, printed and erased as a session record: a record
+// of the session record's shape, or a slot in step with the records around it whose student field
+// names a number (read as every field is, by its digits after leading blanks), whatever its other
+// fields hold. Its student is the slot's owner.
+bool ReadAsSessionRecord(const vb::RecordSlot& slot);
+
+// Whether a slot is an entry of the records file that cannot be read as a session record, so is
+// never listed or printed: a whole slot whose student field holds only blanks or zero bytes (a
+// crash's zeros, say). Torn fragments are pieces of entries, not entries.
+bool UnreadableEntry(const vb::RecordSlot& slot);
+
+// What the records display and the printed report say of `entries` such entries, `shown` telling
+// whether any session record is shown (or printed) beside them, `shownWord` "shown" or "printed":
+// "" for none.
+std::string UnreadableEntriesNote(int entries, bool shown, const std::string& shownWord);
+
 // The student numbers from 1 to 99 that records are stored under (positions 5-6 of every slot that
 // erasing that student would remove, records of a shape this program cannot read included); none
 // for a missing file. Nothing when the

@@ -7,6 +7,7 @@
 #include "platform/vb.h"
 #include "records/record_lines.h"
 #include "records/records_display.h"
+#include "records/records_file.h"
 #include "records/student_names.h"
 
 using namespace vb;
@@ -105,18 +106,29 @@ std::vector<std::string> ReportPageHeader(const std::string& headingName, int pa
 }
 
 bool PrintRecordLine(ReportPrinter& printer, const std::string& line) {
-  return PrintLine(printer, PrintedRecordLine(line));
+  // Control codes from a damaged entry (a form feed would begin a page) print as blanks.
+  std::string printed = PrintedRecordLine(line);
+  for (char& ch : printed)
+    if (static_cast<unsigned char>(ch) < 32) ch = ' ';
+  return PrintLine(printer, printed);
 }
 
 void PrintStudentRecords(int student) {
   const std::string headingName = student == -1 ? "All Students" : GetStudentName(student);
   {
     LongWork work;
-    if (!CollectStudentRecords(student, &work)) return;
+    int unreadable = 0;
+    if (!CollectStudentRecords(student, &work, &unreadable)) return;
+    const std::string note =
+        UnreadableEntriesNote(unreadable, !gRecordLines.empty(), "printed");
     if (gRecordLines.empty()) {
       work.Close();
-      MsgBox("No records found.");
+      MsgBox(note.empty() ? "No records found." : note);
       return;
+    }
+    if (!note.empty()) {
+      work.Close();
+      MsgBox(note);
     }
     // The whole line is the key: name, date, then product, kind and problem type.
     gRecordLines.Sort(RecordOrder::Whole, gSortDirection, &work);

@@ -22,24 +22,6 @@ namespace {
 
 class DamagedNumbersTest : public RecordsScreensTest {};
 
-class LinePrinter : public ReportPrinter {
- public:
-  explicit LinePrinter(std::vector<std::string>& lines) : lines_(lines) {}
-  void SetFont(const std::string&, double) override {}
-  bool Print(const std::string& line) override {
-    lines_.push_back(line);
-    return true;
-  }
-  bool EndDoc() override { return true; }
-  Fault LastFault() const override { return Fault::None; }
-  std::string ErrorMessage() const override { return ""; }
-  bool PrintsToFile() const override { return true; }
-  std::string OutputFile() const override { return ""; }
-
- private:
-  std::vector<std::string>& lines_;
-};
-
 TEST_F(DamagedNumbersTest, RecordsAreNamedAfterUsableEntriesOnly) {
   // Zed's "3x" and Xi's "x?" read as 3 and 0; Tim and Tom share 4.
   WriteFile("STUDENTS.DAT",

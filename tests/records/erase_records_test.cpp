@@ -1,6 +1,7 @@
 #include "records/erase_records.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <gtest/gtest.h>
@@ -59,6 +60,26 @@ TEST_F(EraseRecordsTest, ModeTwoEmptiesTheFileAndOtherModesDoNothing) {
   EXPECT_TRUE(DeleteStudentRecords(0, 2));
   EXPECT_EQ(ReadFile("RECORDS.DAT"), "");
   EXPECT_EQ(ReadFile("RECORDS.TMP"), SessionRecordFor(99, 8));
+}
+
+// Emptying the records file needs nothing of it, so one too large to read (a sparse 100 MiB file)
+// is emptied too, by the records manager and with the whole roster, as one with the roster.
+TEST_F(EraseRecordsTest, ErasingAllEmptiesAFileTooLargeToRead) {
+  for (const bool withRoster : {false, true}) {
+    SCOPED_TRACE(withRoster ? "with the roster" : "alone");
+    WriteFile("STUDENTS.DAT", RosterRecord("Ann", "1"));
+    WriteFile("RECORDS.DAT", SessionRecordFor(99, 1));
+    ASSERT_EQ(::truncate(PathOf("RECORDS.DAT").c_str(), off_t{100} << 20), 0);
+    if (withRoster) {
+      EXPECT_EQ(frmStudents::FileDeleteEveryone(), RosterResult::Ok);
+      EXPECT_EQ(ReadFile("STUDENTS.DAT"), "");
+    } else {
+      EXPECT_TRUE(DeleteStudentRecords(0, 2)) << vb::LastFileProblem();
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(PathOf("RECORDS.DAT").c_str(), &after), 0);
+    EXPECT_EQ(after.st_size, 0);
+  }
 }
 
 TEST_F(EraseRecordsTest, AMissingFileIsCreatedEmpty) {

@@ -1,7 +1,9 @@
-// A slot of the records file is a session record by its shape alone, whatever values it holds;
-// slots of other shapes (damaged records, blank ones, a crash's zeros) are never shown. Erasing a
-// student takes exactly what the question before it counts, by the one rule of TakenWithStudent,
-// and the question says what goes besides the records.
+// A slot of the records file is a session record by its shape alone, whatever values it holds, or
+// by its place: a slot in step with the records around it is read as a session record whatever
+// its fields hold, as long as its student field names a number; slots with none (blank ones, a
+// crash's zeros) are never shown. Erasing a student takes exactly what the question before it
+// counts, by the one rule of TakenWithStudent, and the question says what goes besides the
+// records.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -57,17 +59,18 @@ long ShapesSlots(const std::string& bytes) {
   return static_cast<long>(vb::RecordSlots(bytes, RecordsFileFormat()).size());
 }
 
-// Each middle stands between two records of Ann and Ben. A record of any values is shown under the
-// student of its slot, a slot of another shape is not; and erasing each student takes what
-// SlotsErasedWith counted for it, no more and no less.
-TEST_F(RecordShapesTest, OnlyRecordsAreShownAndTheEraseTakesWhatWasCounted) {
+// Each middle stands between two records of Ann and Ben. A record of any values, and a slot in step
+// of any shape with a student number, is shown under the student of its slot, a slot with no
+// student number is not; and erasing each student takes what SlotsErasedWith counted for it, no
+// more and no less.
+TEST_F(RecordShapesTest, SlotsWithAStudentNumberAreShownAndTheEraseTakesWhatWasCounted) {
   const std::string ann = SessionRecordFor(99, 1), ben = SessionRecordFor(99, 2, 7);
   const std::string annLater = SessionRecordOf("K7", 1, "123124", 98, 0, 20, 20, 30);
   struct Row {
     const char* what;
     std::string middle;
     std::vector<std::pair<int, std::string>> shown;  // the records of `middle`, by student
-    ErasedSlots ann, ben;  // what erasing Ann, Ben takes: records, unreadable, nobody's, torn
+    ErasedSlots ann, ben;  // what erasing Ann, Ben takes: records, nobody's, torn
   };
   const std::string over = ShapesNearMiss(1, 16, "010011"), kind97 = ShapesNearMiss(2, 12, "97");
   const std::string april31 = ShapesNearMiss(2, 6, "0431"), type28 = ShapesNearMiss(1, 14, "28");
@@ -77,6 +80,8 @@ TEST_F(RecordShapesTest, OnlyRecordsAreShownAndTheEraseTakesWhatWasCounted) {
   const std::string student90s = "K799901010229901101300005";
   const std::string twoLetters = SessionRecordOf("KA", 3, "010524", 99, 1, 5, 5);
   const std::string digitFirst = "7" + SessionRecordFor(99, 3).substr(1);
+  const std::string blankInDate = ShapesNearMiss(1, 8, " 1");
+  const std::string letterInCounts = ShapesNearMiss(2, 18, "x");
   const Row rows[] = {
       {"nothing odd", "", {}, {2, 0, 0}, {1, 0, 0}},
       {"Ann's, correct above attempted", over, {{1, over}}, {3, 0, 0}, {1, 0, 0}},
@@ -84,18 +89,19 @@ TEST_F(RecordShapesTest, OnlyRecordsAreShownAndTheEraseTakesWhatWasCounted) {
       {"Ben's, 31 April", april31, {{2, april31}}, {2, 0, 0}, {2, 0, 0}},
       {"Ann's, practice type 28", type28, {{1, type28}}, {3, 0, 0}, {1, 0, 0}},
       {"student 3's, month 13", month13, {{3, month13}}, {2, 0, 0}, {1, 0, 0}},
-      {"Ann's, a blank in the date", ShapesNearMiss(1, 8, " 1"), {}, {2, 1, 0}, {1, 0, 0}},
-      {"Ben's, a letter among the counts", ShapesNearMiss(2, 18, "x"), {}, {2, 0, 0}, {1, 1, 0}},
-      {"nobody's: blanks in the student field", ShapesNearMiss(3, 4, "  "), {}, {2, 0, 1},
+      {"Ann's, a blank in the date", blankInDate, {{1, blankInDate}}, {3, 0, 0}, {1, 0, 0}},
+      {"Ben's, a letter among the counts", letterInCounts, {{2, letterInCounts}}, {2, 0, 0},
+       {2, 0, 0}},
+      {"nobody's: blanks in the student field", ShapesNearMiss(3, 4, "  "), {}, {2, 1, 0},
+       {1, 1, 0}},
+      {"a crash's zeros", std::string(25, '\0'), {}, {2, 1, 0}, {1, 1, 0}},
+      {"a torn byte and a damaged record", student90s + "1", {{90, student90s}}, {2, 0, 1},
        {1, 0, 1}},
-      {"a crash's zeros", std::string(25, '\0'), {}, {2, 0, 1}, {1, 0, 1}},
-      {"a torn byte and a damaged record", student90s + "1", {{90, student90s}}, {2, 0, 0, 1},
-       {1, 0, 0, 1}},
       // Without Ann's record between them, the slot beginning with a digit follows the record of
       // two letters: that record is still read in its place, and the slot, student 3's, stays.
       {"a slot beginning with a digit after Ann's record", twoLetters + ann + digitFirst,
-       {{3, twoLetters}, {1, ann}}, {3, 0, 0}, {1, 0, 0}},
-      {"a torn record", ann.substr(0, 11), {}, {2, 0, 0, 1}, {1, 0, 0, 1}},
+       {{3, twoLetters}, {1, ann}, {3, digitFirst}}, {3, 0, 0}, {1, 0, 0}},
+      {"a torn record", ann.substr(0, 11), {}, {2, 0, 1}, {1, 0, 1}},
   };
   for (const bool locksRefused : {false, true}) {
     vb::SetLocksRefusedForTesting(locksRefused);
@@ -118,7 +124,6 @@ TEST_F(RecordShapesTest, OnlyRecordsAreShownAndTheEraseTakesWhatWasCounted) {
         const std::optional<ErasedSlots> taken = SlotsErasedWith(student);
         ASSERT_TRUE(taken);
         EXPECT_EQ(taken->records, expected.records) << student;
-        EXPECT_EQ(taken->unreadable, expected.unreadable) << student;
         EXPECT_EQ(taken->nobodys, expected.nobodys) << student;
         EXPECT_EQ(taken->torn, expected.torn) << student;
         ASSERT_TRUE(DeleteStudentRecords(student, 1));
@@ -216,8 +221,9 @@ TEST_F(RecordShapesTest, RecordsOfAnyValuesAreListedAndPrinted) {
 }
 
 // A record of two letters followed by a slot beginning with a digit: the window one byte into the
-// record has the shape of a record too (of student 20, dated 41/72/49). Every record is listed and
-// printed as it stands, and erasing any student leaves every other whole slot byte for byte.
+// record has the shape of a record too (of student 20, dated 41/72/49). Every record, and the slot
+// under student 3's number, is listed and printed as it stands, and erasing any student leaves
+// every other whole slot byte for byte.
 TEST_F(RecordShapesTest, ARecordOfTwoLettersIsReadInItsPlaceWhateverFollowsIt) {
   LoadLessonTitles();
   const std::string bens = "ZZ99020417249800010009005";    // Ben (2), product ZZ
@@ -226,7 +232,7 @@ TEST_F(RecordShapesTest, ARecordOfTwoLettersIsReadInItsPlaceWhateverFollowsIt) {
   const std::string bytes = bens + threes + anns;
   WriteFile("RECORDS.DAT", bytes);
 
-  EXPECT_EQ(ShapesShown(-1), ShapesLines({{2, bens}, {1, anns}}));
+  EXPECT_EQ(ShapesShown(-1), ShapesLines({{2, bens}, {3, threes}, {1, anns}}));
   EXPECT_EQ(ShapesShown(2), ShapesLines({{2, bens}}));
   EXPECT_EQ(ShapesShown(20), std::vector<std::string>{});
 
@@ -245,7 +251,7 @@ TEST_F(RecordShapesTest, ARecordOfTwoLettersIsReadInItsPlaceWhateverFollowsIt) {
   std::vector<std::string> printed;
   for (size_t i = 4; i < pages[0].size(); ++i) printed.push_back(pages[0][i].text);
   std::vector<std::string> expected;
-  for (const std::string& named : ShapesLines({{1, anns}, {2, bens}}))
+  for (const std::string& named : ShapesLines({{3, threes}, {1, anns}, {2, bens}}))
     expected.push_back(PrintedRecordLine(named));
   EXPECT_EQ(printed, expected);
 
@@ -262,18 +268,64 @@ TEST_F(RecordShapesTest, ARecordOfTwoLettersIsReadInItsPlaceWhateverFollowsIt) {
   }
 }
 
+// A slot in step with the records around it is read as every field of a record is, by its digits
+// after leading blanks: the student field " 2" is student 2, and a code "K ", " K" or "7K", or counts
+// holding a zero or another code page's byte, leave it in the lists, with its line and sort key.
+// Entries that cannot be read as session records at all (no student number) are counted where the
+// display and the report leave them out, and "No records found." is not said of them.
+TEST_F(RecordShapesTest, EverySlotInStepWithAStudentNumberIsListedAndPrinted) {
+  LoadLessonTitles();
+  const std::string ann = SessionRecordFor(99, 1);
+  const auto bens = [](const std::string& date, size_t at, const std::string& bytes) {
+    return SessionRecordOf("K7", 2, date, 99, 4, 10, 8, 5).replace(at, bytes.size(), bytes);
+  };
+  const std::vector<std::string> odd = {
+      bens("020124", 4, " 2"), bens("020224", 0, "K "),
+      bens("020324", 0, " K"), bens("020424", 0, "7K"),
+      bens("020524", 17, std::string(1, '\0')), bens("020624", 20, "\xE9")};
+  std::string bytes;
+  for (const std::string& slot : odd) bytes += ann + slot;
+  WriteFile("RECORDS.DAT", bytes);
+  std::vector<std::string> shown, printed;  // in date order, as the file holds them
+  for (const std::string& slot : odd) {
+    const std::string named = MakeNamedRecord(slot, PadToWidth("Ben", kStudentNameWidth));
+    shown.push_back(FormatRecordLine(named));
+    printed.push_back(PrintedRecordLine(named));
+  }
+  std::vector<std::string> lines;
+  gMakeReportPrinter = [&lines] { return std::make_unique<LinePrinter>(lines); };
+  MessageLog messages;
+  ASSERT_TRUE(DisplayStudentRecords(2));
+  EXPECT_EQ(frmDisplay::Get().RecordLines(), shown);
+  PrintStudentRecords(2);
+  ASSERT_GE(lines.size(), printed.size());
+  EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(printed.size()), lines.end()),
+            printed);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
+
+  const std::string nobodys = ann.substr(0, 4) + "  " + ann.substr(6);
+  WriteFile("RECORDS.DAT", ann + nobodys + ann.substr(0, 9));
+  const std::string entry =
+      "1 entry with no student number, which cannot be read as a session record";
+  ASSERT_TRUE(DisplayStudentRecords(2));
+  ASSERT_TRUE(DisplayStudentRecords(1));
+  PrintStudentRecords(2);
+  EXPECT_EQ(messages.Texts(),
+            (std::vector<std::string>{
+                "No session record can be shown: the records file holds " + entry + ".",
+                "The records file also holds " + entry + " and is not shown.",
+                "No session record can be printed: the records file holds " + entry + "."}));
+}
+
 // Before erasing, the roster editor and the records manager say what goes besides the student's
 // records; where nothing else goes, their questions stand as they were.
 TEST_F(RecordShapesTest, TheQuestionSaysWhatGoesBesidesTheRecords) {
   const std::string ann = SessionRecordFor(99, 1);
   const std::string others =
-      "\n\nThe records file also holds 2 entries under this student's number that cannot be read "
-      "as session records and 1 entry with no student number; they will be erased with this "
-      "student's records.";
-  const std::string one =
-      "\n\nThe records file also holds 1 entry under this student's number that cannot be read "
-      "as a session record; it will be erased with this student's records.";
-  const std::string nearMissOfAnn = ShapesNearMiss(1, 8, " 1");  // a blank in the date
+      "\n\nThe records file also holds 1 entry with no student number; it will be erased with "
+      "this student's records.";
+  // A blank in the date: still Ann's session record, counted with her records.
+  const std::string nearMissOfAnn = ShapesNearMiss(1, 8, " 1");
   const std::string nobodys = ShapesNearMiss(3, 4, "  ");
   // Student 3's record of a two-letter code, and a slot beginning with a digit (see above).
   const std::string twoLetters = SessionRecordOf("KA", 3, "010524", 99, 1, 5, 5);
@@ -294,14 +346,14 @@ TEST_F(RecordShapesTest, TheQuestionSaysWhatGoesBesidesTheRecords) {
       {"editor, records only", ann + ann, RosterRecord("Ann", "1"), false, editorQuestion},
       {"editor, with others", ann + nearMissOfAnn + nobodys + nearMissOfAnn,
        RosterRecord("Ann", "1"), false, editorQuestion + others},
-      {"editor, a damaged entry with records and another", ann + ann + nearMissOfAnn,
+      {"editor, a damaged entry with records of any shape", ann + ann + nearMissOfAnn,
        RosterRecord("Ann", "1x"), false,
-       editorQuestion + "\n\nThis student's 2 session records will be erased too." + one},
+       editorQuestion + "\n\nThis student's 3 session records will be erased too."},
       {"manager, records only", ann, RosterRecord("Ann", "1"), true, managerQuestion},
       {"manager, with others", nobodys + ann + nearMissOfAnn + nearMissOfAnn,
        RosterRecord("Ann", "1"), true, managerQuestion + others},
-      {"manager, nothing but another", nearMissOfAnn, RosterRecord("Ann", "1"), true,
-       managerQuestion + one},
+      {"manager, nothing but a record of another shape", nearMissOfAnn, RosterRecord("Ann", "1"),
+       true, managerQuestion},
       {"manager, a slot beginning with a digit after the record", twoLetters + ann + digitFirst,
        RosterRecord("Ann", "1"), true, managerQuestion, twoLetters + digitFirst},
       {"manager, torn records", ann.substr(0, 7) + ann + ann.substr(0, 3) + nobodys,

@@ -44,7 +44,8 @@ std::vector<std::string> NamedLines(const std::vector<std::string>& records, int
   for (const auto& r : records) {
     const int number = FieldValue(r.substr(4, 2));
     if (student == -1 || number == student)
-      lines.push_back(MakeNamedRecord(r, PadToWidth(names[number], kStudentNameWidth)));
+      lines.push_back(
+          MakeNamedRecord(r, PadToWidth(number <= 2 ? names[number] : "", kStudentNameWidth)));
   }
   return lines;
 }
@@ -100,13 +101,14 @@ TEST_F(TornRecordsTest, ATornRecordIsNeverShownAndNeverShiftsTheRecordsAfterIt) 
   }
 }
 
-// A run of bytes in step with the records around it, but of a shape this program cannot read
-// (another writer's, damaged by hand, a torn record filled up), is not shown. Erasing takes it
-// only where its student field reads as the erased student or as nobody's (blanks, a crash's
-// zeros), and keeps it in its place otherwise, also beside a torn fragment.
-TEST_F(TornRecordsTest, RecordsOfAnUnknownShapeAreNotShownAndGoOnlyWithTheirStudent) {
+// A run of bytes in step with the records around it, but of another shape (another writer's,
+// damaged by hand, a torn record filled up), is read as a session record under the number its
+// student field reads as, and is shown as such. Erasing takes it only where its student field
+// reads as the erased student or as nobody's (blanks, a crash's zeros), and keeps it in its place
+// otherwise, also beside a torn fragment.
+TEST_F(TornRecordsTest, RecordsOfAnotherShapeAreShownAndGoOnlyWithTheirStudent) {
   const std::string ann = SessionRecordFor(99, 1), ben = SessionRecordFor(99, 2, 7);
-  const auto withBlankDate = [](int student) {  // readable as the student's, but no session record
+  const auto withBlankDate = [](int student) {  // of no session record's shape
     std::string odd = SessionRecordFor(99, student, 3);
     odd[8] = ' ';
     return odd;
@@ -117,30 +119,29 @@ TEST_F(TornRecordsTest, RecordsOfAnUnknownShapeAreNotShownAndGoOnlyWithTheirStud
   struct Row {
     const char* what;
     std::string before;
+    std::vector<std::string> annsShown;  // the entries shown as Ann's, in file order
     std::string afterErasingAnn;
   };
   const Row rows[] = {
-      {"another student's, between records", ann + carls + ben, carls + ben},
-      {"another student's, at the end", ann + ben + carls, ben + carls},
-      {"two in a row", carls + carls + ann, carls + carls},
-      {"the erased student's", ann + anns + ben + anns, ben},
-      {"a torn record of the erased student filled up with blanks", ann + filledUp + ben, ben},
-      {"zeros left by a crash", ann + std::string(25, '\0') + ben, ben},
-      {"a torn record before it", ann + torn + carls + ben, carls + ben},
-      {"a torn record after it", ann + carls + torn + ben, carls + ben},
-      {"a torn record at the end after it", ann + carls + torn, carls},
-      {"the erased student's beside a torn record", ann + torn + anns + ben, ben},
+      {"another student's, between records", ann + carls + ben, {ann}, carls + ben},
+      {"another student's, at the end", ann + ben + carls, {ann}, ben + carls},
+      {"two in a row", carls + carls + ann, {ann}, carls + carls},
+      {"the erased student's", ann + anns + ben + anns, {ann, anns, anns}, ben},
+      {"a torn record of the erased student filled up with blanks", ann + filledUp + ben,
+       {ann, filledUp}, ben},
+      {"zeros left by a crash", ann + std::string(25, '\0') + ben, {ann}, ben},
+      {"a torn record before it", ann + torn + carls + ben, {ann}, carls + ben},
+      {"a torn record after it", ann + carls + torn + ben, {ann}, carls + ben},
+      {"a torn record at the end after it", ann + carls + torn, {ann}, carls},
+      {"the erased student's beside a torn record", ann + torn + anns + ben, {ann, anns}, ben},
   };
   for (const bool locksRefused : {false, true}) {
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(row.what) + (locksRefused ? ", locks refused" : ", locks working"));
       Start(row.before, locksRefused);
-      std::vector<std::string> shown;
-      for (const auto& r : {ann, ben})
-        if (row.before.find(r) != std::string::npos) shown.push_back(r);
-      EXPECT_EQ(Displayed(1), NamedLines(shown, 1));
+      EXPECT_EQ(Displayed(1), NamedLines(row.annsShown, 1));
       EXPECT_EQ(SlotsErasedWith(1).value_or(ErasedSlots{-1}).records,
-                row.before.find(ann) != std::string::npos ? 1 : 0);
+                static_cast<int>(row.annsShown.size()));
 
       ASSERT_TRUE(DeleteStudentRecords(1, 1));
       EXPECT_EQ(ReadFile("RECORDS.DAT"), row.afterErasingAnn);
@@ -166,11 +167,10 @@ TEST_F(TornRecordsTest, TornFragmentsNeverCostABitOfTheRecordsBesideThem) {
   const Piece bens{kOther, SessionRecordFor(99, 2).replace(8, 1, " ")};  // a blank in the date
   const Piece torn{kTorn, SessionRecordFor(99, 1, 9).substr(0, 10)};
   const Piece letter{kTorn, "K"}, two{kTorn, "KA"}, zeros{kTorn, std::string(30, '\0')};
-  // Two torn records in a row (appends without a lock), 30 bytes: read as a fragment and a whole
-  // slot that begins with a digit, which stays, since it is nobody's to erase.
+  // Two torn records in a row (appends without a lock), 30 bytes: the starts of two records.
   const std::string tornTwice =
       SessionRecordFor(99, 1, 9).substr(0, 22) + SessionRecordFor(99, 2, 8).substr(0, 8);
-  const Piece tornLong{kTorn, tornTwice.substr(0, 5)}, tornShort{kOther, tornTwice.substr(5)};
+  const Piece tornLong{kTorn, tornTwice.substr(0, 5)}, tornShort{kTorn, tornTwice.substr(5)};
   // A record of two letters, and slots beginning with a digit (student 3's, Ben's): the window
   // one byte into the record has the shape too, and must not be read in its place.
   const Piece zz{kRecord, "ZZ99020417249800010009005"};  // Ben's
@@ -202,10 +202,11 @@ TEST_F(TornRecordsTest, TornFragmentsNeverCostABitOfTheRecordsBesideThem) {
       {"two letters after a torn record", {torn, zz, bensDigitFirst, a}},
       {"a torn record of two letters", {a, zzTorn, zz, threes}},
   };
+  // What the display lists: the records, and the slots of another shape (each has a student).
   const auto records = [](const std::vector<Piece>& pieces) {
     std::vector<std::string> r;
     for (const Piece& p : pieces)
-      if (p.kind == kRecord) r.push_back(p.bytes);
+      if (p.kind != kTorn) r.push_back(p.bytes);
     return r;
   };
   // The whole slots of the pieces, those of student `erased` left out.
@@ -241,6 +242,34 @@ TEST_F(TornRecordsTest, TornFragmentsNeverCostABitOfTheRecordsBesideThem) {
   }
 }
 
+// A torn letter before a record is the start of a record never finished: the record after it is
+// read whole in its place whatever its values (a year ending in 9, read from the letter, looks like
+// a record of 10/12/51; another product's own kind; a date that does not exist), an append after it
+// cuts none of it, and erasing another student keeps it byte for byte.
+TEST_F(TornRecordsTest, ATornLetterNeverCostsTheRecordAfterIt) {
+  const std::string ben = SessionRecordFor(99, 2, 7), later = SessionRecordFor(99, 2, 5);
+  const std::string anns[] = {
+      SessionRecordOf("K7", 1, "012519", 99, 2, 10, 8, 5),
+      SessionRecordOf("M3", 1, "030524", 97, 40, 12, 9, 7),
+      SessionRecordOf("K7", 1, "023024", 99, 3, 6, 6, 4),
+  };
+  for (const bool locksRefused : {false, true}) {
+    for (const std::string& ann : anns) {
+      SCOPED_TRACE(ann + (locksRefused ? ", locks refused" : ", locks working"));
+      const std::string before = ben + "K" + ann;
+      Start(before, locksRefused);
+      EXPECT_EQ(Displayed(1), NamedLines({ann}, 1));
+
+      ASSERT_TRUE(AppendSessionRecord(later));
+      EXPECT_EQ(ReadFile("RECORDS.DAT").substr(0, before.size()), before);
+      EXPECT_EQ(Displayed(-1), NamedLines({ben, ann, later}, -1));
+
+      ASSERT_TRUE(DeleteStudentRecords(2, 1));
+      EXPECT_EQ(ReadFile("RECORDS.DAT"), ann);
+    }
+  }
+}
+
 // Whether `wanted` stands in `list` in its order (other entries between them allowed).
 bool InOrderAmong(const std::vector<std::string>& wanted, const std::vector<std::string>& list) {
   size_t at = 0;
@@ -258,68 +287,77 @@ std::vector<std::string> SlotsByPlace(const std::string& bytes) {
   return slots;
 }
 
-// Random files of Ann's and Ben's records (codes of two letters among them, dates that exist,
-// kinds 98 and 99) among torn records, torn letters, a crash's zeros and slots of student 3 that
-// begin with a digit: the display lists every record, and appends and erases keep every whole
-// record byte for byte, in its order and in step. (Bytes that are no record may be read together
-// with a torn record before them; only the records are asked for.)
+// Random files of Ann's and Ben's records (codes of two letters among them) among torn records,
+// torn letters, a crash's zeros and slots of student 3 that begin with a digit: the display lists
+// every record, and appends and erases keep every whole record byte for byte, in its order and in
+// step. The records hold plausible values (dates that exist, kinds 98 and 99), or digits of any
+// value, as other programs and damage may leave them. (Bytes that are no record may be read
+// together with a torn record before them; only the records are asked for.)
 TEST_F(TornRecordsTest, RandomTornWritesNeverCostAWholeRecord) {
-  std::mt19937 random(56);
-  const auto pick = [&random](int n) {
-    return static_cast<int>(random() % static_cast<unsigned>(n));
-  };
-  const char* const codes[] = {"K7", "ZZ", "KA", "M3", "Q0"};
-  const auto aRecord = [&](int student) {
-    char date[8];
-    std::snprintf(date, sizeof date, "%02d%02d24", 1 + pick(12), 1 + pick(28));
-    return SessionRecordOf(codes[pick(5)], student, date, 98 + pick(2), pick(28), pick(1000),
-                           pick(1000), pick(1000));
-  };
-  for (int round = 0; round < 150; ++round) {
-    SCOPED_TRACE(round);
-    std::string bytes;
-    std::vector<std::string> records;
-    for (int piece = 3 + pick(8); piece > 0; --piece) {
-      switch (pick(7)) {
-        case 0: {
-          const std::string torn = aRecord(1 + pick(2));
-          bytes += torn.substr(0, static_cast<size_t>(1 + pick(24)));
-          break;
-        }
-        case 1: {
-          std::string threes = std::to_string(pick(10)) + "00903";
-          while (threes.size() < static_cast<size_t>(kSessionRecordLength))
-            threes += static_cast<char>('0' + pick(10));
-          bytes += threes;
-          break;
-        }
-        case 2:
-          bytes += std::string(static_cast<size_t>(1 + pick(30)), '\0');
-          break;
-        default:
-          records.push_back(aRecord(1 + pick(2)));
-          bytes += records.back();
+  for (const bool plausible : {true, false}) {
+    SCOPED_TRACE(plausible ? "plausible values" : "values of any digits");
+    std::mt19937 random(plausible ? 56 : 61);
+    const auto pick = [&random](int n) {
+      return static_cast<int>(random() % static_cast<unsigned>(n));
+    };
+    const char* const codes[] = {"K7", "ZZ", "KA", "M3", "Q0"};
+    const auto aRecord = [&](int student) {
+      char date[8];
+      if (!plausible) {
+        std::snprintf(date, sizeof date, "%06d", pick(1000000));
+        return SessionRecordOf(codes[pick(5)], student, date, pick(100), pick(100), pick(1000),
+                               pick(1000), pick(1000), pick(100));
       }
-    }
-    Start(bytes, false);
-    ASSERT_TRUE(InOrderAmong(NamedLines(records, -1), Displayed(-1))) << bytes;
+      std::snprintf(date, sizeof date, "%02d%02d24", 1 + pick(12), 1 + pick(28));
+      return SessionRecordOf(codes[pick(5)], student, date, 98 + pick(2), pick(28), pick(1000),
+                             pick(1000), pick(1000));
+    };
+    for (int round = 0; round < 150; ++round) {
+      SCOPED_TRACE(round);
+      std::string bytes;
+      std::vector<std::string> records;
+      for (int piece = 3 + pick(8); piece > 0; --piece) {
+        switch (pick(7)) {
+          case 0: {
+            const std::string torn = aRecord(1 + pick(2));
+            bytes += torn.substr(0, static_cast<size_t>(1 + pick(24)));
+            break;
+          }
+          case 1: {
+            std::string threes = std::to_string(pick(10)) + "00903";
+            while (threes.size() < static_cast<size_t>(kSessionRecordLength))
+              threes += static_cast<char>('0' + pick(10));
+            bytes += threes;
+            break;
+          }
+          case 2:
+            bytes += std::string(static_cast<size_t>(1 + pick(30)), '\0');
+            break;
+          default:
+            records.push_back(aRecord(1 + pick(2)));
+            bytes += records.back();
+        }
+      }
+      Start(bytes, false);
+      ASSERT_TRUE(InOrderAmong(NamedLines(records, -1), Displayed(-1))) << bytes;
 
-    for (const int student : {1, 2}) {
-      records.push_back(SessionRecordFor(99, student, 5));
-      ASSERT_TRUE(AppendSessionRecord(records.back()));
-    }
-    ASSERT_TRUE(InOrderAmong(NamedLines(records, -1), Displayed(-1))) << bytes;
-    ASSERT_TRUE(DeleteStudentRecords(9, 1));
-    ASSERT_TRUE(InOrderAmong(records, SlotsByPlace(ReadFile("RECORDS.DAT")))) << bytes;
-    ASSERT_TRUE(DeleteStudentRecords(1, 1));
-    std::vector<std::string> bens;
-    for (const std::string& r : records)
-      if (FieldValue(r.substr(4, 2)) == 2) bens.push_back(r);
-    const std::vector<std::string> left = SlotsByPlace(ReadFile("RECORDS.DAT"));
-    ASSERT_TRUE(InOrderAmong(bens, left)) << bytes;
-    for (const std::string& r : records) {
-      if (FieldValue(r.substr(4, 2)) == 1) {
-        EXPECT_EQ(std::count(left.begin(), left.end(), r), 0) << bytes;
+      for (const int student : {1, 2}) {
+        records.push_back(SessionRecordFor(99, student, 5));
+        ASSERT_TRUE(AppendSessionRecord(records.back()));
+      }
+      ASSERT_TRUE(InOrderAmong(NamedLines(records, -1), Displayed(-1))) << bytes;
+      ASSERT_TRUE(DeleteStudentRecords(9, 1));
+      ASSERT_TRUE(InOrderAmong(records, SlotsByPlace(ReadFile("RECORDS.DAT")))) << bytes;
+      ASSERT_TRUE(DeleteStudentRecords(1, 1));
+      std::vector<std::string> bens;
+      for (const std::string& r : records)
+        if (FieldValue(r.substr(4, 2)) == 2) bens.push_back(r);
+      const std::vector<std::string> left = SlotsByPlace(ReadFile("RECORDS.DAT"));
+      ASSERT_TRUE(InOrderAmong(bens, left)) << bytes;
+      for (const std::string& r : records) {
+        if (FieldValue(r.substr(4, 2)) == 1) {
+          EXPECT_EQ(std::count(left.begin(), left.end(), r), 0) << bytes;
+        }
       }
     }
   }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "records/records_report.h"
 #include "support/scripted_user.h"
 
 namespace testing_support {
@@ -135,6 +136,25 @@ class ProgressSeen {
  private:
   QTimer* timer_;
   std::vector<std::string> texts_;
+};
+
+// A report printer that keeps the printed lines, and prints without asking for the printer.
+class LinePrinter : public ReportPrinter {
+ public:
+  explicit LinePrinter(std::vector<std::string>& lines) : lines_(lines) {}
+  void SetFont(const std::string&, double) override {}
+  bool Print(const std::string& line) override {
+    lines_.push_back(line);
+    return true;
+  }
+  bool EndDoc() override { return true; }
+  Fault LastFault() const override { return Fault::None; }
+  std::string ErrorMessage() const override { return ""; }
+  bool PrintsToFile() const override { return true; }
+  std::string OutputFile() const override { return ""; }
+
+ private:
+  std::vector<std::string>& lines_;
 };
 
 // For the records screens: sort settings back to Name and Increasing, no student remembered,

@@ -1,7 +1,12 @@
 #include "platform/data_files/record_slots.h"
 
 #include <algorithm>
+#include <compare>
+#include <cstdint>
+#include <deque>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 namespace vb {
 
@@ -20,92 +25,260 @@ int OwnerOf(std::string_view slot, const OwnerField& field) {
   return n;
 }
 
+// What a reading of the bytes between two records leaves: bytes that no writer leaves (`strays`,
+// counted in pieces shorter than a record: in no whole slot, no torn write and no crash's zeros,
+// such as the end of a record); whole slots of another shape (`others`: a crash's zeros and a torn
+// record filled up with blanks are not counted); torn writes (`torn`: each one a crash); and the
+// bytes outside whole slots (`loose`). A run is cut the way that leaves the least, in this order.
+struct Leftovers {
+  size_t strays = 0;
+  size_t others = 0;
+  size_t torn = 0;
+  size_t loose = 0;
+  auto operator<=>(const Leftovers&) const = default;
+  Leftovers operator+(const Leftovers& o) const {
+    return {strays + o.strays, others + o.others, torn + o.torn, loose + o.loose};
+  }
+};
+
+constexpr Leftovers kUnreached{SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};
+
+// The slots of a file whose records have a shape that can be checked (see ForEachSlot).
+class SlotReader {
+ public:
+  SlotReader(std::string_view bytes, const RecordFormat& format,
+             const std::function<void(const RecordSlot&)>& visit)
+      : bytes_(bytes), format_(format), length_(static_cast<size_t>(format.length)), visit_(visit) {}
+
+  void Run() {
+    size_t end = 0;
+    std::optional<size_t> previous;
+    while (const std::optional<size_t> at = NextRecord(end, previous)) {
+      if (*at > end) AddRun(end, *at, previous ? previous : at);
+      Add(RecordSlot::Kind::Record, *at, length_);
+      end = *at + length_;
+      previous = at;
+    }
+    if (end < bytes_.size()) AddRun(end, bytes_.size(), previous);
+  }
+
+ private:
+  void Add(RecordSlot::Kind kind, size_t at, size_t size) const {
+    const std::string_view b = bytes_.substr(at, size);
+    visit_({kind, at, b, OwnerOf(b, format_.owner)});
+  }
+
+  bool Fits(size_t at) const {
+    return at + length_ <= bytes_.size() && format_.isRecord(bytes_.substr(at, length_));
+  }
+  bool Likely(size_t at) const {
+    return format_.isLikely && format_.isLikely(bytes_.substr(at, length_));
+  }
+  // The first place at or after `from` where a window passes the check; the file's end if none.
+  size_t NextFit(size_t from) const {
+    for (size_t at = from; at + length_ <= bytes_.size(); ++at)
+      if (Fits(at)) return at;
+    return bytes_.size();
+  }
+
+  // How many bytes from `at` (at most `room`, fewer than a record's length) can be a torn write:
+  // the start of a record, which completed with the end of the record in `whole_` passes the
+  // check. A torn write's own first bytes are the start of a record too, so the first byte that
+  // is not ends it.
+  size_t TornLength(size_t at, size_t room) const {
+    size_t k = 0;
+    for (; k + 1 < length_ && k < room; ++k) {
+      whole_[k] = bytes_[at + k];
+      if (!format_.isRecord(whole_)) break;
+    }
+    for (size_t i = 0; i <= k && i + 1 < length_; ++i) whole_[i] = (*completion_)[i];
+    return k;
+  }
+
+  // The bytes [from, to) between two records (or a record and one of the file's ends) read with
+  // the fewest leftovers: as whole slots (another writer's records, a crash's zeros, a torn record
+  // filled up with blanks), torn writes (completed by the record at `near`; none without it), a
+  // crash's zero bytes, and pieces shorter than a record that are none of these. Returns the
+  // leftovers; `pieces`, when given, gets for each place of the run how the reading reached it: 0
+  // by a whole slot, else the length of the loose piece that ends there. Where two readings leave
+  // as much, the one whose last piece is loose, so that whole slots come first.
+  Leftovers Explain(size_t from, size_t to, std::optional<size_t> near,
+                    std::vector<uint8_t>* pieces) const {
+    const size_t n = to - from;
+    if (pieces) pieces->assign(n + 1, 0);
+    if (n == 0) return {};
+    if (near) {
+      completion_ = bytes_.substr(*near, length_);
+      whole_.assign(*completion_);
+    }
+    // No loose piece is as long as a record, nor noted in more than a byte.
+    const size_t longest = std::min<size_t>(length_ - 1, 255);
+    // The leftovers up to each of the last length_ places, and how long a torn write may be that
+    // starts there.
+    const size_t ring = length_ + 1;
+    std::vector<Leftovers>& best = best_;
+    std::vector<size_t>& torn = torn_;
+    best.assign(ring, kUnreached);
+    torn.assign(ring, 0);
+    best[0] = {};
+    // The places a piece of other bytes may start from, by what reaching here through it leaves,
+    // least first (a sliding minimum: its loose bytes grow with the place it ends at).
+    std::deque<size_t> strayFrom;
+    const auto key = [&](size_t p) {
+      const Leftovers& c = best[p % ring];
+      return std::tuple(c.strays, c.others, c.torn, c.loose + n - p);
+    };
+    size_t lastTornStart = SIZE_MAX;  // the last place where a torn write may start
+    // Where the runs of zero bytes and of blanks that end at the current place start.
+    size_t zerosFrom = 0, blanksFrom = 0;
+    for (size_t j = 1; j <= n; ++j) {
+      const size_t i = j - 1;  // the byte before place j
+      const char b = bytes_[from + i];
+      torn[i % ring] = near ? std::min(TornLength(from + i, n - i), longest) : 0;
+      if (torn[i % ring] > 0) lastTornStart = i;
+      if (b != '\0') zerosFrom = j;
+      if (b != ' ') blanksFrom = j;
+      if (best[i % ring].strays != SIZE_MAX) {
+        while (!strayFrom.empty() && key(strayFrom.back()) >= key(i)) strayFrom.pop_back();
+        strayFrom.push_back(i);
+      }
+      while (!strayFrom.empty() && strayFrom.front() + longest < j) strayFrom.pop_front();
+
+      Leftovers here = kUnreached;
+      uint8_t piece = 0;
+      const auto consider = [&](size_t back, uint8_t how, const Leftovers& added) {
+        const Leftovers& before = best[(j - back) % ring];
+        if (before.strays == SIZE_MAX) return;
+        const Leftovers c = before + added;
+        if (c <= here) {
+          here = c;
+          piece = how;
+        }
+      };
+      if (j >= length_) {
+        const size_t start = j - length_;
+        const bool zeros = zerosFrom <= start;
+        const bool filledUp =
+            blanksFrom > start && blanksFrom < j && blanksFrom - start <= torn[start % ring];
+        consider(length_, 0, {0, zeros || filledUp ? 0u : 1u, filledUp ? 1u : 0u, 0});
+      }
+      if (!strayFrom.empty()) {
+        const size_t k = j - strayFrom.front();
+        consider(k, static_cast<uint8_t>(k), {1, 0, 0, k});
+      }
+      if (lastTornStart != SIZE_MAX && j - lastTornStart <= longest) {
+        for (size_t k = std::min(j, longest); k >= 1; --k)
+          if (torn[(j - k) % ring] >= k) consider(k, static_cast<uint8_t>(k), {0, 0, 1, k});
+      }
+      if (b == '\0') consider(1, 1, {0, 0, 0, 1});
+      // Blanks before a record in step with the file's start: an append's padding before the
+      // record it wrote in step after a torn write it could not cut.
+      if (j == n && to < bytes_.size() && to % length_ == 0 && blanksFrom < j) {
+        const size_t k = std::min(j - blanksFrom, longest);
+        consider(k, static_cast<uint8_t>(k), {0, 0, 0, k});
+      }
+      best[j % ring] = here;
+      if (pieces) (*pieces)[j] = piece;
+    }
+    return best[n % ring];
+  }
+
+  // Visits the slots of the run [from, to) as read with the fewest leftovers: its whole slots as
+  // Unknown, the loose bytes between them as one fragment each.
+  void AddRun(size_t from, size_t to, std::optional<size_t> near) const {
+    // A run of whole records' length lies in step with the records around it: its slots are read
+    // in their places, as readers by place read them.
+    if ((to - from) % length_ == 0) {
+      for (size_t at = from; at < to; at += length_) Add(RecordSlot::Kind::Unknown, at, length_);
+      return;
+    }
+    std::vector<uint8_t> pieces;
+    Explain(from, to, near, &pieces);
+    struct Cut {
+      size_t start, end;
+      bool whole;
+    };
+    std::vector<Cut> cut;  // last first
+    size_t j = to - from, looseEnd = j;
+    while (j > 0) {
+      if (pieces[j] == 0) {
+        if (looseEnd > j) cut.push_back({j, looseEnd, false});
+        cut.push_back({j - length_, j, true});
+        j -= length_;
+        looseEnd = j;
+      } else {
+        j -= pieces[j];
+      }
+    }
+    if (looseEnd > 0) cut.push_back({0, looseEnd, false});
+    for (auto it = cut.rbegin(); it != cut.rend(); ++it)
+      Add(it->whole ? RecordSlot::Kind::Unknown : RecordSlot::Kind::Fragment, from + it->start,
+          it->end - it->start);
+  }
+
+  // Whether the record at `later` is the likelier reading than the one at `earlier`, which it
+  // overlaps (both pass the check), after the record at `previous` that ended at `anchor`: the
+  // reading that leaves fewer strays, then fewer slots of another shape, between the record before
+  // and the next window that passes the check; then the one whose values are likely where only
+  // one's are; then the one that needs fewer torn writes; then the one in step with the record
+  // before it; where neither is, the later one.
+  bool Beats(size_t later, size_t earlier, size_t anchor, std::optional<size_t> previous) const {
+    const size_t next = NextFit(later + length_);
+    const auto leftovers = [&](size_t at) {
+      return Explain(anchor, at, previous ? previous : std::optional(at), nullptr) +
+             Explain(at + length_, next, at, nullptr);
+    };
+    const Leftovers l = leftovers(later), e = leftovers(earlier);
+    if (std::tie(l.strays, l.others) != std::tie(e.strays, e.others))
+      return std::tie(l.strays, l.others) < std::tie(e.strays, e.others);
+    const bool lv = Likely(later), ev = Likely(earlier);
+    if (lv != ev) return lv;
+    if (l.torn != e.torn) return l.torn < e.torn;
+    return (earlier - anchor) % length_ != 0;
+  }
+
+  // The next record at or after `anchor`, where the record at `previous` ended.
+  std::optional<size_t> NextRecord(size_t anchor, std::optional<size_t> previous) const {
+    size_t at = NextFit(anchor);
+    if (at == bytes_.size()) return std::nullopt;
+    for (size_t k = 1; k < length_ && at + k + length_ <= bytes_.size(); ++k) {
+      if (Fits(at + k) && Beats(at + k, at, anchor, previous)) {
+        at += k;
+        k = 0;  // and weigh the windows overlapping this one
+      }
+    }
+    return at;
+  }
+
+  std::string_view bytes_;
+  const RecordFormat& format_;
+  size_t length_;
+  const std::function<void(const RecordSlot&)>& visit_;
+  // A torn write completed with the end of a record (`completion_`), to be checked.
+  mutable std::string whole_;
+  mutable std::optional<std::string_view> completion_;
+  // Explain's working places, kept from call to call.
+  mutable std::vector<Leftovers> best_;
+  mutable std::vector<size_t> torn_;
+};
+
 }  // namespace
 
 void ForEachSlot(std::string_view bytes, const RecordFormat& format,
                  const std::function<void(const RecordSlot&)>& visit) {
   if (format.length <= 0) return;
-  const auto length = static_cast<size_t>(format.length);
-  const auto add = [&](RecordSlot::Kind kind, size_t at, size_t size) {
-    const std::string_view b = bytes.substr(at, size);
-    visit({kind, at, b, OwnerOf(b, format.owner)});
-  };
-
   if (!format.isRecord) {
+    const auto length = static_cast<size_t>(format.length);
+    const auto add = [&](RecordSlot::Kind kind, size_t at, size_t size) {
+      const std::string_view b = bytes.substr(at, size);
+      visit({kind, at, b, OwnerOf(b, format.owner)});
+    };
     size_t at = 0;
     for (; at + length <= bytes.size(); at += length) add(RecordSlot::Kind::Record, at, length);
     if (at < bytes.size()) add(RecordSlot::Kind::Fragment, at, bytes.size() - at);
     return;
   }
-
-  const auto fits = [&](size_t at) {
-    return at + length <= bytes.size() && format.isRecord(bytes.substr(at, length));
-  };
-  const auto likely = [&](size_t at) {
-    return format.isLikely && format.isLikely(bytes.substr(at, length));
-  };
-  // Whether `later` is the likelier reading than `earlier`, which it overlaps (both fit), with
-  // records in step with `anchor`: by their values first, then by the step; where neither is in
-  // step, the later one.
-  const auto beats = [&](size_t later, size_t earlier, size_t anchor) {
-    const bool l = likely(later), e = likely(earlier);
-    if (l != e) return l;
-    return (earlier - anchor) % length != 0;
-  };
-  // The next record at or after `anchor`, where the record before it ended.
-  const auto nextRecord = [&](size_t anchor) -> std::optional<size_t> {
-    for (size_t at = anchor; at + length <= bytes.size(); ++at) {
-      if (!fits(at)) continue;
-      for (size_t k = 1; k < length && at + k + length <= bytes.size(); ++k) {
-        if (fits(at + k) && beats(at + k, at, anchor)) {
-          at += k;
-          k = 0;  // and weigh the windows overlapping this one
-        }
-      }
-      return at;
-    }
-    return std::nullopt;
-  };
-
-  // A torn write is the start of a record: completed with the end of `record`, it passes.
-  const auto beginsRecord = [&](size_t at, size_t size, size_t record) {
-    std::string whole(bytes.substr(at, size));
-    whole += bytes.substr(record + size, length - size);
-    return format.isRecord(whole);
-  };
-  const auto addRun = [&](size_t from, size_t to, std::optional<size_t> near) {
-    const size_t whole = (to - from) / length, rest = (to - from) % length;
-    size_t fragmentAfter = whole;  // how many slots of the run come before its fragment
-    if (rest != 0 && near) {
-      for (size_t j = whole + 1; j-- > 0;) {
-        if (beginsRecord(from + j * length, rest, *near)) {
-          fragmentAfter = j;
-          break;
-        }
-      }
-    }
-    size_t at = from;
-    for (size_t j = 0; j <= whole; ++j) {
-      if (j == fragmentAfter && rest != 0) {
-        add(RecordSlot::Kind::Fragment, at, rest);
-        at += rest;
-      }
-      if (j < whole) {
-        add(RecordSlot::Kind::Unknown, at, length);
-        at += length;
-      }
-    }
-  };
-
-  size_t end = 0;
-  std::optional<size_t> previous;
-  while (const std::optional<size_t> at = nextRecord(end)) {
-    if (*at > end) addRun(end, *at, previous ? previous : at);
-    add(RecordSlot::Kind::Record, *at, length);
-    end = *at + length;
-    previous = at;
-  }
-  if (end < bytes.size()) addRun(end, bytes.size(), previous);
+  SlotReader(bytes, format, visit).Run();
 }
 
 std::vector<RecordSlot> RecordSlots(std::string_view bytes, const RecordFormat& format) {

@@ -18,13 +18,14 @@ struct OwnerField {
 };
 
 // The record length of a file and, where the records have a shape that can be checked, the check.
-// With a check, records are found by their shape rather than by their place: a torn fragment (a
-// short write left by a crash or a full disk) or any other run of bytes that is not a record is
-// stepped over, and the records after it are found wherever they start. A torn fragment filled up
-// with blanks must never pass the check. `isLikely` (optional) tells, of bytes that pass the
-// check, whether their values are those of a real record (a date that exists, say): it decides
-// between two overlapping windows that both pass. Converts from a plain record length, for files
-// read by place.
+// With a check, records are found by their shape rather than by their place: a torn write (a
+// short write left by a crash or a full disk: the start of a record) or any other run of bytes
+// that is not a record is stepped over, and the records after it are found wherever they start.
+// The check must pass a record's start completed with the end of another record, and a torn
+// fragment filled up with blanks must never pass it. `isLikely` (optional) tells, of bytes that
+// pass the check, whether their values are those of a real record (a date that exists, say): it
+// decides between two overlapping windows that both pass where what they leave does not. Converts
+// from a plain record length, for files read by place.
 struct RecordFormat {
   RecordFormat(int length) : length(length) {}  // NOLINT: a length is a format
   RecordFormat(int length, std::function<bool(std::string_view)> isRecord, OwnerField owner = {},
@@ -60,19 +61,25 @@ struct RecordSlot {
 
 // Calls `visit` with each slot of the file's bytes, in file order, without gap or overlap; the
 // slots' bytes are views of `bytes`. With a check:
+// - Writers append whole records, and a crash leaves the start of one (a torn write) or zero
+//   bytes; an append after a torn write it could not cut is padded with blanks to a record's
+//   place. So the bytes between two records are read as whole slots of the record length
+//   (Unknown: another writer's record, a damaged one, a crash's zeros), torn writes, zero bytes,
+//   padding, and what is none of these (strays, such as the end of a record). A run as long as
+//   whole records is its slots in their places; any other run is read with the fewest strays, then
+//   the fewest slots of another shape, then the fewest torn writes, whole slots first; its loose
+//   bytes between whole slots are one fragment each.
 // - Records are read one after another. A window of the record length that passes the check is a
 //   record, unless a later window overlapping it passes too and is the likelier reading of the
-//   two: the one whose values are likely (isLikely) where only one's are; else the one in step
-//   with the record before it (a multiple of the record length after it, or after the file's
-//   start), since every writer appends in step; else, where neither is in step, the later one (a
-//   window starting inside a torn fragment can run on into the record after it).
-// - A run of other bytes between two records (or the file's ends) is cut into records' lengths
-//   (Unknown); when its length is no multiple of the record length, the rest is one fragment,
-//   placed where a torn record stands: the last place in the run where its bytes, completed with
-//   the end of a record of the file, pass the check (a torn write is the start of a record), and
-//   at the end of the run where no such place is.
+//   two: the one that leaves fewer strays, then fewer slots of another shape, between the record
+//   before and the next window that passes (so a torn write before a record never costs the
+//   record its end); where that does not tell them apart, the one whose values are likely
+//   (isLikely) where only one's are; then the one that needs fewer torn writes; then the one in
+//   step with the record before it (a multiple of the record length after it, or after the file's
+//   start), since every writer appends in step; where neither is in step, the later one.
 // Without a check every whole record is a record in its place, and a partial last one a fragment.
-// Time linear in the file's length; no memory beyond the call's own.
+// Time linear in the file's length; memory beyond the call's own only for a run of other bytes (a
+// byte for each of its bytes).
 void ForEachSlot(std::string_view bytes, const RecordFormat& format,
                  const std::function<void(const RecordSlot&)>& visit);
 

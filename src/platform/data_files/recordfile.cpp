@@ -325,9 +325,11 @@ FilesChanged ChangeFilesOnce(const std::vector<FileChange>& changes, Clock::time
     const int fd = holds[at].fd.get();
     off_t size = 0;
     std::string bytes;
-    if (const FileStatus st = CheckReadableSize(fd, size); st != FileStatus::Ok)
-      return failed(at, st);
-    if (!ReadBytes(fd, bytes, size)) return failed(at, FailedReading(FileStatus::IoError));
+    if (c.readsOld) {
+      if (const FileStatus st = CheckReadableSize(fd, size); st != FileStatus::Ok)
+        return failed(at, st);
+      if (!ReadBytes(fd, bytes, size)) return failed(at, FailedReading(FileStatus::IoError));
+    }
     std::string after;
     try {
       if (!c.change(bytes, after)) return result;

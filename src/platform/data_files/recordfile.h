@@ -89,6 +89,9 @@ struct FileChange {
   RecordFormat format;
   SlotChange change;
   std::string scratchPath;
+  // False for a change whose new file owes nothing to the old one (emptying it): `change` is given
+  // no bytes, and the old file is not read, whatever its size.
+  bool readsOld = true;
 };
 
 // A change of every whole slot (records and Unknown slots; fragments are dropped) as a list that
@@ -115,7 +118,8 @@ struct FilesChanged {
 // A path that is a symbolic link is changed where it points (a link to nothing: created there),
 // the scratch file going beside that file, so that the link stays; only links and folders that
 // OpenDataFile follows (data_file_trust.h) are followed, the scratch file is made and renamed
-// through the folder the walk found, and a file beyond kLargestDataFile is refused.
+// through the folder the walk found, and a file beyond kLargestDataFile is refused (unless its
+// change does not read it).
 FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
                          std::chrono::milliseconds patience = kDefaultLockPatience);
 

@@ -90,12 +90,22 @@ TEST(RecordSlotsTest, EverySlotLiesInStepAndSaysWhoseItIs) {
       {"two letters, then a digit", twoLetters + digitFirst, "R0:2 U25:3"},
       {"two letters, then a digit, then a record", twoLetters + digitFirst + r1,
        "R0:2 U25:3 R50:1"},
-      {"two letters, then a torn digit", twoLetters + "7", "R0:2 F25/1:-"},
+      // A digit after a record is no torn write (a torn write is the start of a record); the
+      // letter before the record one byte further on is.
+      {"two letters, then a digit left over", twoLetters + "7", "F0/1:- R1:20"},
       {"two letters after a torn record", r1 + torn + twoLetters + digitFirst,
        "R0:1 F25/20:2 R45:2 U70:3"},
-      // Where both are as likely, the one in step is read: "K" before a record dated in a year
-      // ending in 9 reads as a record of its own (its first 24 bytes), and its last byte is left.
-      {"a torn letter before a record of 2029", r1 + "K" + r2of29, "R0:1 R25:90 F50/1:-"},
+      // Read from the "K", the record would leave its own last byte over, which no writer leaves;
+      // read after it, the "K" is a torn write. So whatever the values, the record is read whole.
+      {"a torn letter before a record of 2029", r1 + "K" + r2of29, "R0:1 F25/1:- R26:2"},
+      {"a torn letter before a record of 2029 and a slot beginning with a digit",
+       r1 + "K" + r2of29 + digitFirst, "R0:1 F25/1:- R26:2 U51:3"},
+      // An append after the torn letter, padded with blanks to a record's place.
+      {"a torn letter, a record and an append padded after it", r1 + "K" + r2 + std::string(24, ' ') + r1,
+       "R0:1 F25/1:- R26:2 F51/24:- R75:1"},
+      // Two torn records in a row: the start of one and the start of another, both fragments.
+      {"two torn records in a row", r1 + SlotRecord(2).substr(0, 22) + SlotRecord(3).substr(0, 8) + r2,
+       "R0:1 F25/30:2 R55:2"},
       // Where neither is in step (after a torn record), the later one: a torn write's start runs
       // on into the record after it.
       {"a torn letter after a torn record", r1 + torn + "K" + r2of29, "R0:1 F25/21:2 R46:2"},
