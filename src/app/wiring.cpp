@@ -44,7 +44,7 @@ void WireProgram() {
     vb::MsgBox("The file\r" + path +
                    "\rcannot be locked: the folder it is in allows no file locks (some network "
                    "shares do not), and no lock file can be made beside it" +
-                   (why.empty() ? "" : " (" + why + ")") + ".\r\rWhen two computers "
+                   (why.empty() ? "" : ": " + why) + ".\r\rWhen two computers "
                    "store a session record in this file at the same moment, what one of them "
                    "writes may be lost. Records cannot be erased and the student list cannot be "
                    "changed in this folder. Ask the network administrator to allow file locking "

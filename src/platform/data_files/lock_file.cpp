@@ -193,7 +193,10 @@ Verdict Judge(const std::string& path, const std::string& dataPath, Watch& watch
               FolderClock& clock) {
   Look look = LookAt(path);
   if (look.what == Look::Missing) return Verdict::Gone;
-  if (look.what == Look::Unreadable) return Verdict::Held;
+  if (look.what == Look::Unreadable) {
+    watch.seen = false;
+    return Verdict::Held;
+  }
   const struct stat& st = look.st;
   std::string& text = look.text;
   ScratchMark mark;
@@ -453,6 +456,11 @@ bool LockFile::WasHeldUp() const {
   return Clock::duration(gap) > kLockHeartbeat * kHeldUpBeats;
 }
 
+bool LockFile::Removed() const {
+  struct stat held {};
+  return ::fstat(fd_.get(), &held) == 0 && held.st_nlink == 0;
+}
+
 bool LockFile::StillOurs() const {
   const auto until = Clock::now() + kAsideWait;
   auto backoff = std::chrono::milliseconds(1);
@@ -552,8 +560,13 @@ Turn::~Turn() = default;
 
 bool Turn::MayTry(bool holdsFcntl, int fcntlFd) {
   State& s = *state_;
-  if (s.held) return true;
   const int err = errno;
+  // A turn that gave way (see kTurnGiveWay) is claimed again.
+  if (s.held && s.held->Removed()) s.held.reset();
+  if (s.held) {
+    errno = err;
+    return true;
+  }
   const auto now = Clock::now();
   const bool waitedLong = now - s.start >= kTurnAfter;
   if (waitedLong) {
@@ -582,7 +595,8 @@ bool Turn::MayTry(bool holdsFcntl, int fcntlFd) {
       RemoveOtherName(s.path, s.watch.st);
       break;
     case Verdict::Held:
-      if (waitedLong) break;
+      // A file there that cannot be read orders nobody.
+      if (!s.watch.seen) break;
       if (!LocksFree(LockFilePath(s.dataPath), fcntlFd)) {
         s.freeSince.reset();
         may = false;

@@ -33,10 +33,13 @@
 // and nothing of it is written, cut or removed, so nothing is lost. (A marked lock file that
 // somebody gave a second name stays a lock file, judged as any: a live holder's lock is not lost to
 // somebody's `ln`.) Where the folder does not let the program remove the name (one with the sticky
-// bit, the name being the administrator's file), the writer goes on as in a folder that refuses lock
-// files (see recordfile.h: the fcntl lock alone, or, without it, an append without a lock and no
-// change), saying what the name is another name of: one student's `ln` must not stop every store
-// until the administrator comes, nor make anybody else answer for it.
+// bit, the name being the administrator's file), at once: an append goes on without the lock file,
+// under the fcntl lock alone, or, where the share refuses that too, without a lock, as in a folder
+// that refuses lock files, saying so; a change is refused, saying what the name is another name of
+// and asking for the administrator, as renaming a new file over the data file would leave the old
+// one under the lock file's name, where it would stop everybody. One student's `ln` must not stop
+// every store until the administrator comes, nor make anybody else answer for it. Such a name at
+// the turn file's place orders nobody, and is removed where the folder lets the program.
 //
 // A lock that can be taken over is only safe when its holder checks that it still holds it right
 // before each irreversible step (StillOurs): a holder held up past the stale age (a laptop lid, a
@@ -44,16 +47,17 @@
 //
 // Waiting in turn: a writer that has waited kTurnAfter for a data file's locks claims the turn,
 // `<data file>.~turn~`, a file made and kept fresh as a lock file is. While another writer's turn
-// file is there, a writer that has waited less than that tries for neither lock, so that writers
-// arriving later, with fcntl locks or without, leave the locks to the one that has waited long; it
-// gives the turn back as soon as it holds the locks. Its holder tries no faster than any other
-// writer (kTryGap): it gets in because the others leave the locks to it. A turn whose holder does
-// not take the locks while they are free for kTurnGiveWay (a holder stopped, or its computer gone
-// with the file left) is removed by the writer that saw them free; one judged stale as a lock file
-// is removed too. The turn only orders writers: the locks alone decide who writes, so a turn file
-// left behind, or taken over wrongly, costs a moment's waiting, once, and never a record. A writer
-// that already holds the fcntl lock does not wait for a turn (the turn's holder may be waiting for
-// that very lock).
+// file is there, every other writer tries for neither lock, so that writers, with fcntl locks or
+// without, leave the locks to the one that has waited long; it gives the turn back as soon as it
+// holds the locks, and the next one that has waited that long claims it. Its holder tries no faster
+// than any other writer (kTryGap): it gets in because the others leave the locks to it. A turn
+// whose holder does not take the locks while they are free for kTurnGiveWay (a holder stopped, or
+// its computer gone with the file left) is removed by the writer that saw them free (a holder that
+// finds its turn removed claims it again); one judged stale as a lock file is removed too, and a
+// file there that cannot be read orders nobody. The turn only orders writers: the locks alone
+// decide who writes, so a turn file left behind, or taken over wrongly, costs a moment's waiting,
+// once, and never a record. A writer that already holds the fcntl lock does not wait for a turn
+// (the turn's holder may be waiting for that very lock).
 //
 // Taking over, and giving back, remove only what was judged: the file is first renamed to a name
 // of the remover's own (`<lock file>.~aside~<mark>~<random>`), which moves one file only, and is
@@ -129,6 +133,10 @@ class LockFile {
   // took the lock: the only way another station may rightly have taken it over.
   bool WasHeldUp() const;
 
+  // Whether the file made was removed (by another station that took it over): a look at the
+  // holder's own descriptor only, for the turn's holder between its tries.
+  bool Removed() const;
+
  private:
   LockFile(std::string path, Fd fd, std::string text);
   void Beat();
@@ -152,10 +160,10 @@ class Turn {
   Turn(const Turn&) = delete;
   Turn& operator=(const Turn&) = delete;
   ~Turn();
-  // Whether this writer may try for a lock now: false while another writer holds the turn and
-  // this one has waited less than kTurnAfter, unless `holdsFcntl`. Claims the turn once this writer
-  // has waited that long. `fcntlFd`, where fcntl locks work, is the data file's descriptor, for
-  // seeing whether its fcntl lock is free (see kTurnGiveWay); -1 where they do not.
+  // Whether this writer may try for a lock now: false while another writer holds the turn, unless
+  // `holdsFcntl`. Claims the turn once this writer has waited kTurnAfter. `fcntlFd`, where fcntl
+  // locks work, is the data file's descriptor, for seeing whether its fcntl lock is free (see
+  // kTurnGiveWay); -1 where they do not.
   bool MayTry(bool holdsFcntl, int fcntlFd = -1);
 
  private:
