@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     bool done = false;
   };
   std::map<FileStep, StepAction> actions;
-  bool waitForGo = false, loop = false, step = false, report = false, refuseThreads = false,
+  bool waitForGo = false, loop = false, stepwise = false, report = false, refuseThreads = false,
        sayCount = false, expectUnlocked = false;
   auto patience = vb::kDefaultLockPatience;
   FileStatus expected = FileStatus::Ok;
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
     } else if (option == "--loop") {
       loop = true;
     } else if (option == "--step") {
-      step = true;
+      stepwise = true;
     } else if (option == "--say-count") {
       sayCount = true;
     } else if (option == "--expect-unlocked") {
@@ -402,7 +402,7 @@ int main(int argc, char** argv) {
   }
   bool ok = true;
   for (long run = 0;; ++run) {
-    if (step) {
+    if (stepwise) {
       char c;
       if (::read(0, &c, 1) != 1) break;
     }
@@ -424,8 +424,8 @@ int main(int argc, char** argv) {
       }
       if (report && ::write(1, asExpected ? "1" : "0", 1) != 1) std::_Exit(3);
     }
-    if (step && ::write(1, runOk ? "1\n" : "0\n", 2) != 2) std::_Exit(3);
-    if (!step && !(loop && !InputEnded())) break;
+    if (stepwise && ::write(1, runOk ? "1\n" : "0\n", 2) != 2) std::_Exit(3);
+    if (!stepwise && !(loop && !InputEnded())) break;
   }
   if (sayCount) {
     const std::string line = std::to_string(numbered) + "\n";
