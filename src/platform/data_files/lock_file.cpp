@@ -38,6 +38,10 @@ constexpr off_t kLongest = 256;
 constexpr std::chrono::milliseconds kAsideWait{1000};
 // A holder whose heartbeat missed this many beats in a row was held up.
 constexpr int kHeldUpBeats = 4;
+// A file that has stayed unchanged this long by our own clock (or the stale age, when that is
+// shorter) is judged by how long ago the folder's clock says it was written: a live holder would
+// have beaten meanwhile, whatever the clocks of the share's computers say.
+constexpr auto kShortestWatch = kLockHeartbeat * kHeldUpBeats;
 // The turn file's name after the data file's (see the top of lock_file.h).
 constexpr std::string_view kTurnTag = "~turn~";
 // A moved-aside file lives for a moment; one of another computer this much older than a lock file
@@ -222,14 +226,17 @@ Verdict Judge(const std::string& path, const std::string& dataPath, Watch& watch
     if (now - watch.since < kLocalLook) return Verdict::Held;
     return ProcessLives(mark) && HoldsOpen(mark.pid, st) ? Verdict::Held : Verdict::Stale;
   }
-  // Unchanged since it was last written, by the folder's clock, when that is longer than we have
-  // watched it.
-  if (now - watch.since < StaleLockAge()) {
+  // Unchanged since we first saw it, or, once we have watched it a while, since it was last
+  // written by the folder's clock, when that is longer.
+  const auto watched = now - watch.since;
+  auto unchanged = watched;
+  if (watched >= std::min<Clock::duration>(kShortestWatch, StaleLockAge()) &&
+      watched < StaleLockAge()) {
     const int err = errno;
-    if (const auto age = clock.AgeOf(st, path)) watch.since = std::min(watch.since, now - *age);
+    if (const auto age = clock.AgeOf(st, path)) unchanged = std::max(unchanged, *age);
     errno = err;
   }
-  return now - watch.since >= StaleLockAge() ? Verdict::Stale : Verdict::Held;
+  return unchanged >= StaleLockAge() ? Verdict::Stale : Verdict::Held;
 }
 
 // This process's mark: its start is read from the system once (a forked child is another process).
@@ -250,12 +257,16 @@ std::string RandomSuffix() {
 
 void FolderClock::Read(const std::string& path) {
   tried_ = true;
+  if (gLockFilesRefused) return;
   const std::string name =
       path + std::string(kAsideMark) + MarkText(OwnMark()) + "~" + RandomSuffix();
-  Fd fd = CreateMarked(name, "");
+  Fd fd(OpenRetrying(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW));
   if (!fd.valid()) return;
+  // Written and flushed, as a holder's heartbeat is, so that a share gives it its time as it gives
+  // theirs.
   struct stat made {};
-  known_ = ::fstat(fd.get(), &made) == 0;
+  known_ = WriteAtOnce(fd.get(), "~") && ::fdatasync(fd.get()) == 0 &&
+           ::fstat(fd.get(), &made) == 0;
   ours_ = Clock::now();
   at_ = made.st_mtim;
   fd.Reset();

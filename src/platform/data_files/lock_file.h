@@ -17,12 +17,14 @@
 // - any other (another computer's, one without a system, one cut short or left empty by a station
 //   that died while making it) once it has stayed unchanged (the same file, size, time and bytes,
 //   as we see them) for the stale age: many heartbeats, and room for a station's stall. How long
-//   it has stayed so is read from the folder's own clock, as the time of a file just made there
-//   shows against the time it was last written, and then followed on our clock: a writer is a
-//   process that may store once, so no writer could otherwise watch a file long enough, and a lock
-//   or turn file left behind would cost every writer that meets it. The computers' own clocks are
-//   never compared. Where no file can be made to read the folder's clock, our clock alone counts,
-//   from the first look.
+//   it has stayed so is, once we have seen it unchanged for a few heartbeats, read from the
+//   folder's own clock, as the time of a file just written there shows against the time it was
+//   last written: a writer is a process that may store once, so no writer could otherwise watch a
+//   file long enough, and a lock or turn file left behind would cost every writer that meets it.
+//   The few heartbeats watched keep a live holder's file from being judged by the times alone,
+//   should a share's times be its computers' own. The computers' own clocks are never compared.
+//   Where no file can be made to read the folder's clock, our clock alone counts, from the first
+//   look.
 // A file of that name whose contents are not a lock file's belongs to somebody else: it is never
 // removed, and the data file counts as in use while it is there.
 //

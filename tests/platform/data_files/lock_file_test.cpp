@@ -546,39 +546,62 @@ TEST_F(LockFileTest, AnotherNameOfTheDataFileThatCannotBeRemovedStopsNoStore) {
       << "the data file was not replaced, and the name stays for the administrator";
 }
 
-// A turn file or lock file of another computer, an empty one or one cut short, left unchanged for
-// the stale age by the folder's clock goes at the first look of a writer that meets it, however
-// short that writer's wait: a writer is a process that may store once, and it must not cost every
-// store. One just written is waited for.
-TEST_F(LockFileTest, ATurnOrLockFileLeftUnchangedForTheStaleAgeGoesAtTheFirstLook) {
+// A lock file or turn file of another computer, an empty one or one cut short, that has stayed
+// unchanged for the stale age by the folder's clock goes once the first writer that meets it has
+// seen it unchanged for a few heartbeats, well within that writer's wait: a writer is a process
+// that may store once, and such a file must not cost every store. One just written is waited for.
+TEST_F(LockFileTest, ATurnOrLockFileLeftUnchangedForTheStaleAgeGoesAtTheFirstWait) {
+  // Longer than the few heartbeats watched, so that the folder's clock alone can tell within it.
+  constexpr auto kAge = 3s, kPatience = 2s;
+  vb::SetStaleLockAgeForTesting(kAge);
   const std::string turn = PathOf("RECORDS.DAT.~turn~");
   const std::string elsewhere =
       LockText({"another-computer.example", 4242, 7, "0123456789abcdef"});
-  struct Row {
-    const char* what;
-    std::string path;
-    std::string contents;
-  };
-  const Row rows[] = {
-      {"another computer's turn file", turn, elsewhere},
-      {"an empty turn file", turn, ""},
-      {"a turn file cut short", turn, "~lock~another-comp"},
-      {"another computer's lock file", Lock(), elsewhere},
+  const auto writtenLongAgo = [kAge](const std::string& path) {
+    const time_t then =
+        ::time(nullptr) - std::chrono::duration_cast<std::chrono::seconds>(kAge).count() - 2;
+    const struct timespec times[2] = {{then, 0}, {then, 0}};
+    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
   };
   WriteFileBytes(Data(), LockRec('A', 1));
   std::string stored = LockRec('A', 1);
+  {
+    SCOPED_TRACE("another computer's lock file");
+    WriteFileBytes(Lock(), elsewhere);
+    EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), 1ms), FileStatus::Locked);
+    EXPECT_EQ(FileBytes(Lock()), elsewhere) << "one just written is waited for";
+    ASSERT_TRUE(writtenLongAgo(Lock()));
+    EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), kPatience), FileStatus::Ok);
+    stored += LockRec('B', 1);
+    EXPECT_EQ(FileBytes(Data()), stored);
+    EXPECT_EQ(Files(), QStringList{"RECORDS.DAT"});
+  }
+  struct Row {
+    const char* what;
+    std::string contents;
+    bool fresh;  // first written just now, and waited for
+  };
+  const Row rows[] = {{"another computer's turn file", elsewhere, true},
+                      {"an empty turn file", "", false},
+                      {"a turn file cut short", "~lock~another-comp", false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    WriteFileBytes(row.path, row.contents);
-    EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), 1ms), FileStatus::Locked)
-        << "one just written is waited for";
-    EXPECT_EQ(FileBytes(row.path), row.contents);
-    // Written last as long ago as the stale age and a bit, as the folder's clock tells.
-    const auto ago = std::chrono::duration_cast<std::chrono::seconds>(kTestStaleAge).count() + 2;
-    const struct timespec then[2] = {{::time(nullptr) - ago, 0}, {::time(nullptr) - ago, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, row.path.c_str(), then, 0), 0);
+    // The locks are held meanwhile, so that the turn cannot give way for being left free.
+    WriteFileBytes(Lock(), "");
+    auto holder = std::make_unique<OpenHolder>(Lock());
+    WriteFileBytes(Lock(), LockText(vb::io::MarkOf(holder->pid())));
+    WriteFileBytes(turn, row.contents);
+    if (row.fresh) {
+      EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), kPatience), FileStatus::Locked);
+      EXPECT_EQ(FileBytes(turn), row.contents) << "one just written is waited for";
+    }
+    ASSERT_TRUE(writtenLongAgo(turn));
+    EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), kPatience), FileStatus::Locked);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(turn))) << "the left turn file went";
+    holder.reset();
+    QFile::remove(QString::fromStdString(Lock()));
     EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), 1ms), FileStatus::Ok)
-        << vb::LastFileProblem();
+        << "and stores are not kept waiting";
     stored += LockRec('B', 1);
     EXPECT_EQ(FileBytes(Data()), stored);
     EXPECT_EQ(Files(), QStringList{"RECORDS.DAT"});
