@@ -40,11 +40,12 @@ void WireProgram() {
 
   // A folder that refuses locks refuses them every time: each file is named once in the run.
   vb::SetLockRefusedNotice([told = std::make_shared<std::set<std::string>>()](
-                               const std::string& path) {
+                               const std::string& path, const std::string& why) {
     if (!told->insert(path).second) return;
     vb::MsgBox("The file\r" + path +
-                   "\rcannot be locked: the folder it is in allows neither file locks (some "
-                   "network shares do not) nor a lock file beside it.\r\rWhen two computers "
+                   "\rcannot be locked: the folder it is in allows no file locks (some network "
+                   "shares do not), and no lock file can be made beside it" +
+                   (why.empty() ? "" : ": " + why) + ".\r\rWhen two computers "
                    "store a session record in this file at the same moment, what one of them "
                    "writes may be lost. Records cannot be erased and the student list cannot be "
                    "changed in this folder. Ask the network administrator to allow file locking "

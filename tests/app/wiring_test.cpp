@@ -153,6 +153,8 @@ TEST_F(Wiring, AFileThatCannotBeLockedIsReportedOncePerRun) {
   const std::string& text = messages.Texts()[0];
   EXPECT_NE(text.find(gDataPath + "RECORDS.DAT"), std::string::npos) << text;
   EXPECT_NE(text.find("cannot be locked"), std::string::npos) << text;
+  EXPECT_NE(text.find("does not let the program create its lock file there"), std::string::npos)
+      << "why: " << text;
   EXPECT_NE(text.find("at the same moment, what one of them writes may be lost"),
             std::string::npos)
       << text;

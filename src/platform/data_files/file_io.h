@@ -63,6 +63,7 @@ std::string CouldNotBe(const std::string& what, const std::string& path, const s
 // itself), so that a test can put another writer's step there, or stop the process.
 enum class FileStep {
   AppendOpened,    // the file is open and locked (where the folder allows it); nothing written
+  AppendChecked,   // the locks were found still held; a torn end not yet cut, nothing written
   AppendWritten,   // the record is written and flushed
   RewriteRead,     // every file is read and the changes made; no scratch file yet
   RewriteWritten,  // every new file is written; none is renamed yet

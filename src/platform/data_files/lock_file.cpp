@@ -38,6 +38,10 @@ constexpr off_t kLongest = 256;
 constexpr std::chrono::milliseconds kAsideWait{1000};
 // A holder whose heartbeat missed this many beats in a row was held up.
 constexpr int kHeldUpBeats = 4;
+// A file that has stayed unchanged this long by our own clock (or the stale age, when that is
+// shorter) is judged by how long ago the folder's clock says it was written: a live holder would
+// have beaten meanwhile, whatever the clocks of the share's computers say.
+constexpr auto kShortestWatch = kLockHeartbeat * kHeldUpBeats;
 // The turn file's name after the data file's (see the top of lock_file.h).
 constexpr std::string_view kTurnTag = "~turn~";
 // A moved-aside file lives for a moment; one of another computer this much older than a lock file
@@ -46,6 +50,7 @@ constexpr auto kLeftoverAge = std::chrono::minutes(1);
 
 bool gLockFilesRefused = false;
 std::atomic<long long> gStaleAgeMs{kStaleLockAge.count()};
+std::atomic<std::uint64_t> gLockTries{0};
 
 // Creates `path` exclusively, holding `text`; an invalid Fd (errno says why) when it cannot.
 Fd CreateMarked(const std::string& path, const std::string& text) {
@@ -145,23 +150,67 @@ struct Watch {
 };
 
 enum class Verdict {
-  Gone,     // no lock file at the name (any more)
-  Held,     // its holder lives, or may
-  Stale,    // its holder is plainly gone: to be taken over
-  NotOurs,  // a file of that name that is not a lock file
+  Gone,       // no lock file at the name (any more)
+  Held,       // its holder lives, or may
+  Stale,      // its holder is plainly gone: to be taken over
+  NotOurs,    // a file of that name that is not a lock file
+  OtherName,  // another name of a file (see the top of lock_file.h)
 };
 
-// Looks at the lock file at `path` (see the top of lock_file.h); `watch` then holds it as judged.
-Verdict Judge(const std::string& path, Watch& watch) {
+// Whether the file `st` at a lock or turn file's name, of the form `form`, is another name of a
+// file rather than a lock file (see the top of lock_file.h).
+bool IsOtherName(const struct stat& st, Form form, const std::string& dataPath) {
+  if (!S_ISREG(st.st_mode) || st.st_nlink < 2) return false;
+  if (form != Form::Marked) return true;
+  struct stat data {};
+  return ::stat(dataPath.c_str(), &data) == 0 && SameFile(data, st);
+}
+
+// The folder's own clock (see the top of lock_file.h), read once, the first time it is needed,
+// from a file made there for a moment, and followed on our clock from then on.
+class FolderClock {
+ public:
+  // How long ago, by the folder's clock, the file `st` beside `path` was last written; nullopt
+  // where no file can be made there.
+  std::optional<Clock::duration> AgeOf(const struct stat& st, const std::string& path) {
+    if (!tried_) Read(path);
+    if (!known_) return std::nullopt;
+    const auto folderNow = std::chrono::seconds(at_.tv_sec) + std::chrono::nanoseconds(at_.tv_nsec) +
+                           (Clock::now() - ours_);
+    const auto written =
+        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+    return std::max(std::chrono::duration_cast<Clock::duration>(folderNow - written),
+                    Clock::duration::zero());
+  }
+
+ private:
+  void Read(const std::string& path);
+  bool tried_ = false;
+  bool known_ = false;
+  timespec at_{};
+  Clock::time_point ours_{};
+};
+
+// Looks at the lock (or turn) file at `path` of the data file `dataPath` (see the top of
+// lock_file.h); `watch` then holds it as judged (for OtherName: its status only).
+Verdict Judge(const std::string& path, const std::string& dataPath, Watch& watch,
+              FolderClock& clock) {
   Look look = LookAt(path);
   if (look.what == Look::Missing) return Verdict::Gone;
-  if (look.what == Look::NotALockFile) return Verdict::NotOurs;
-  if (look.what == Look::Unreadable) return Verdict::Held;
+  if (look.what == Look::Unreadable) {
+    watch.seen = false;
+    return Verdict::Held;
+  }
   const struct stat& st = look.st;
   std::string& text = look.text;
   ScratchMark mark;
-  const Form form = FormOf(text, &mark);
-  if (form == Form::Other) {
+  const Form form = look.what == Look::Read ? FormOf(text, &mark) : Form::Other;
+  if (IsOtherName(st, form, dataPath)) {
+    watch = Watch();
+    watch.st = st;
+    return Verdict::OtherName;
+  }
+  if (look.what == Look::NotALockFile || form == Form::Other) {
     watch.seen = false;
     return Verdict::NotOurs;
   }
@@ -177,7 +226,17 @@ Verdict Judge(const std::string& path, Watch& watch) {
     if (now - watch.since < kLocalLook) return Verdict::Held;
     return ProcessLives(mark) && HoldsOpen(mark.pid, st) ? Verdict::Held : Verdict::Stale;
   }
-  return now - watch.since >= StaleLockAge() ? Verdict::Stale : Verdict::Held;
+  // Unchanged since we first saw it, or, once we have watched it a while, since it was last
+  // written by the folder's clock, when that is longer.
+  const auto watched = now - watch.since;
+  auto unchanged = watched;
+  if (watched >= std::min<Clock::duration>(kShortestWatch, StaleLockAge()) &&
+      watched < StaleLockAge()) {
+    const int err = errno;
+    if (const auto age = clock.AgeOf(st, path)) unchanged = std::max(unchanged, *age);
+    errno = err;
+  }
+  return unchanged >= StaleLockAge() ? Verdict::Stale : Verdict::Held;
 }
 
 // This process's mark: its start is read from the system once (a forked child is another process).
@@ -194,6 +253,24 @@ std::string RandomSuffix() {
   std::string suffix(6, 'a');
   for (char& c : suffix) c = kChars[random() % (sizeof kChars - 1)];
   return suffix;
+}
+
+void FolderClock::Read(const std::string& path) {
+  tried_ = true;
+  if (gLockFilesRefused) return;
+  const std::string name =
+      path + std::string(kAsideMark) + MarkText(OwnMark()) + "~" + RandomSuffix();
+  Fd fd(OpenRetrying(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW));
+  if (!fd.valid()) return;
+  // Written and flushed, as a holder's heartbeat is, so that a share gives it its time as it gives
+  // theirs.
+  struct stat made {};
+  known_ = WriteAtOnce(fd.get(), "~") && ::fdatasync(fd.get()) == 0 &&
+           ::fstat(fd.get(), &made) == 0;
+  ours_ = Clock::now();
+  at_ = made.st_mtim;
+  fd.Reset();
+  ::unlink(name.c_str());
 }
 
 enum class Removal { Removed, Kept, Refused };
@@ -274,6 +351,28 @@ std::string OwnerOf(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 ? AccountWords(st.st_uid) : std::string();
 }
 
+// What the file `st` at the lock or turn file's name `path` is another name of, as a message says
+// it: the data file, another file in its folder, or "a file in another folder".
+std::string OtherNameOf(const std::string& path, const std::string& dataPath,
+                        const struct stat& st) {
+  struct stat other {};
+  if (::stat(dataPath.c_str(), &other) == 0 && SameFile(other, st)) return BaseName(dataPath);
+  std::string found = "a file in another folder";
+  DIR* dir = ::opendir(FolderOf(path).c_str());
+  if (dir == nullptr) return found;
+  const std::string own = BaseName(path);
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name == own) continue;
+    if (::fstatat(::dirfd(dir), entry->d_name, &other, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(other.st_mode) && SameFile(other, st)) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
 // Why a writer could not get past the lock file at `path`, as the problem to show: the file, the
 // account that owns it (which nobody can forge, unlike what the file says of its holder) and what
 // to do. `stuck`: a stale lock file that the folder does not let this account remove.
@@ -312,6 +411,15 @@ std::chrono::milliseconds StaleLockAge() { return std::chrono::milliseconds(gSta
 std::string LockFilePath(const std::string& dataPath) {
   return dataPath + "." + std::string(kLockTag);
 }
+
+void PauseBeforeNextTry(Clock::time_point deadline, std::chrono::milliseconds& gap) {
+  const auto left = deadline - Clock::now();
+  if (left <= Clock::duration::zero()) return;
+  std::this_thread::sleep_for(std::min<Clock::duration>(gap, left));
+  gap = std::min(gap * 2, kTryGap);
+}
+
+void CountLockTry() { ++gLockTries; }
 
 LockFile::LockFile(std::string path, Fd fd, std::string text)
     : path_(std::move(path)),
@@ -357,6 +465,11 @@ bool LockFile::WasHeldUp() const {
   const Clock::rep now = Clock::now().time_since_epoch().count();
   const Clock::rep gap = std::max(longestGap_.load(), now - lastBeat_.load());
   return Clock::duration(gap) > kLockHeartbeat * kHeldUpBeats;
+}
+
+bool LockFile::Removed() const {
+  struct stat held {};
+  return ::fstat(fd_.get(), &held) == 0 && held.st_nlink == 0;
 }
 
 bool LockFile::StillOurs() const {
@@ -416,67 +529,132 @@ std::unique_ptr<LockFile> MakeAndHold(const std::string& path, const std::string
 
 std::string OwnText() { return std::string(kLockTag) + MarkText(OwnMark()) + "\n"; }
 
+// Removes `path`, judged OtherName as `judged`, when it is still that file and the file still has
+// another name (see RemoveIfItIs): nothing of the file is lost.
+Removal RemoveOtherName(const std::string& path, const struct stat& judged) {
+  return RemoveIfItIs(path, [&judged](const struct stat& st, const std::string&) {
+    return SameFile(judged, st) && st.st_nlink > 1;
+  });
+}
+
+// Whether the locks of the data file whose lock file is `lockPath` are free: no file at the lock
+// file's name, and, where `fcntlFd` is a descriptor of the data file, no fcntl lock of another on
+// it.
+bool LocksFree(const std::string& lockPath, int fcntlFd) {
+  struct stat st {};
+  if (::lstat(lockPath.c_str(), &st) == 0 || errno != ENOENT) return false;
+  if (fcntlFd < 0) return true;
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  return ::fcntl(fcntlFd, F_GETLK, &probe) == 0 && probe.l_type == F_UNLCK;
+}
+
 }  // namespace
 
 struct Turn::State {
+  std::string dataPath;
   std::string path;
   Clock::time_point start;
   std::unique_ptr<LockFile> held;
   Watch watch;
+  FolderClock clock;
+  // Since when the locks have been seen free while another's turn was there.
+  std::optional<Clock::time_point> freeSince;
 };
 
 Turn::Turn(const std::string& dataPath)
-    : state_(new State{dataPath + "." + std::string(kTurnTag), Clock::now(), nullptr, {}}) {}
+    : state_(new State{dataPath, dataPath + "." + std::string(kTurnTag), Clock::now(), nullptr, {},
+                       {}, std::nullopt}) {}
 
 Turn::~Turn() = default;
 
-bool Turn::MayTry(bool holdsFcntl) {
+bool Turn::MayTry(bool holdsFcntl, int fcntlFd) {
   State& s = *state_;
-  if (s.held) return true;
-  const bool waitedLong = Clock::now() - s.start >= kTurnAfter;
-  if (waitedLong) {
-    const int err = errno;
-    bool heldNot = false;
-    s.held = MakeAndHold(s.path, OwnText(), heldNot);
+  const int err = errno;
+  // A turn that gave way (see kTurnGiveWay) is claimed again.
+  if (s.held && s.held->Removed()) s.held.reset();
+  if (s.held) {
     errno = err;
-    if (s.held) return true;
-  }
-  if (holdsFcntl) return true;
-  const Verdict verdict = Judge(s.path, s.watch);
-  if (verdict == Verdict::Stale) {
-    // Left by a writer that died waiting: it goes, as a lock file would.
-    const int err = errno;
-    RemoveIfItIs(s.path, [&s](const struct stat& st, const std::string& t) {
-      return IsJudged(s.watch, st, t);
-    });
-    errno = err;
-    s.watch.seen = false;
     return true;
   }
-  // A file of that name that is not a turn file orders nobody.
-  return waitedLong || verdict != Verdict::Held;
+  const auto now = Clock::now();
+  const bool waitedLong = now - s.start >= kTurnAfter;
+  if (waitedLong) {
+    bool heldNot = false;
+    s.held = MakeAndHold(s.path, OwnText(), heldNot);
+    if (s.held) {
+      errno = err;
+      return true;
+    }
+  }
+  if (holdsFcntl) {
+    errno = err;
+    return true;
+  }
+  bool may = true;
+  switch (Judge(s.path, s.dataPath, s.watch, s.clock)) {
+    case Verdict::Stale:
+      // Left by a writer that died waiting, or by another computer: it goes, as a lock file would.
+      RemoveIfItIs(s.path, [&s](const struct stat& st, const std::string& t) {
+        return IsJudged(s.watch, st, t);
+      });
+      s.watch.seen = false;
+      break;
+    case Verdict::OtherName:
+      // Orders nobody; removed where the folder lets us, so that a turn can be claimed.
+      RemoveOtherName(s.path, s.watch.st);
+      break;
+    case Verdict::Held:
+      // A file there that cannot be read orders nobody.
+      if (!s.watch.seen) break;
+      if (!LocksFree(LockFilePath(s.dataPath), fcntlFd)) {
+        s.freeSince.reset();
+        may = false;
+      } else if (!s.freeSince) {
+        s.freeSince = now;
+        may = false;
+      } else if (now - *s.freeSince < kTurnGiveWay) {
+        may = false;
+      } else {
+        // Its holder is not taking the free locks: the turn gives way, for every writer.
+        const struct stat judged = s.watch.st;
+        RemoveIfItIs(s.path, [&judged](const struct stat& st, const std::string&) {
+          return SameFile(judged, st);
+        });
+        s.watch.seen = false;
+        s.freeSince.reset();
+      }
+      break;
+    default:  // gone, or a file of that name that is not a turn file: it orders nobody
+      break;
+  }
+  errno = err;
+  return may;
 }
 
-bool Turn::Held() const { return state_->held != nullptr; }
-
 std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_point deadline,
-                                       FileStatus& status, bool& refused, Turn* turn,
-                                       bool holdsFcntl) {
-  refused = false;
+                                       FileStatus& status, WithoutLockFile& without,
+                                       Turn* turn, bool holdsFcntl) {
+  without = WithoutLockFile::No;
   const std::string path = LockFilePath(dataPath);
   const std::string text = OwnText();
   const auto refuse = [&](int err) {
-    refused = FolderRefuses(err);
+    const bool refused = FolderRefuses(err);
+    if (refused) without = WithoutLockFile::FolderRefuses;
     status =
         Failed(FileStatus::CannotOpen,
                refused ? FolderRefusal(FolderOf(path), "its lock file", err) : SystemReason(err));
     return nullptr;
   };
   Watch watch;
+  FolderClock clock;
   bool waited = false;
   // A stale lock file of another account that a sticky folder does not let us move aside.
   bool stuck = false;
-  auto backoff = std::chrono::milliseconds(1);
+  // The lock file was found gone right after it was in the way: tried again at once, once.
+  bool again = false;
+  auto gap = std::chrono::milliseconds(1);
   for (;;) {
     Verdict verdict = Verdict::Held;
     if (turn && !turn->MayTry(holdsFcntl)) {
@@ -487,6 +665,7 @@ std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_
       }
     } else {
       bool heldNot = false;
+      CountLockTry();
       if (std::unique_ptr<LockFile> held = MakeAndHold(path, text, heldNot)) {
         status = FileStatus::Ok;
         return held;
@@ -496,8 +675,20 @@ std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_
         return nullptr;
       }
       if (errno != EEXIST) return refuse(errno);
-      verdict = Judge(path, watch);
-      if (verdict == Verdict::Stale) {
+      verdict = Judge(path, dataPath, watch, clock);
+      if (verdict == Verdict::OtherName) {
+        const Removal removal = RemoveOtherName(path, watch.st);
+        if (removal == Removal::Removed) continue;
+        if (removal == Removal::Refused) {
+          without = WithoutLockFile::NameTaken;
+          status = Failed(FileStatus::CannotOpen,
+                          "the file " + BaseName(path) + " beside it is not its lock file but " +
+                              "another name of " + OtherNameOf(path, dataPath, watch.st) +
+                              ", which the folder does not let the program remove; ask the " +
+                              "administrator to remove that name");
+          return nullptr;
+        }
+      } else if (verdict == Verdict::Stale) {
         Step(FileStep::LockFileStale);
         const Removal removal = RemoveIfItIs(path, [&watch](const struct stat& st,
                                                            const std::string& t) {
@@ -513,7 +704,10 @@ std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_
           if (removal == Removal::Removed) continue;
         }
       } else if (verdict == Verdict::Gone) {
-        if (Clock::now() < deadline) continue;
+        if (!again && Clock::now() < deadline) {
+          again = true;
+          continue;
+        }
       } else if (!waited) {
         waited = true;
         Step(FileStep::LockFileInUse);
@@ -524,8 +718,8 @@ std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_
       status = Failed(FileStatus::Locked, InUseWords(path, verdict, watch, stuck));
       return nullptr;
     }
-    if (turn && turn->Held()) backoff = std::chrono::milliseconds(1);
-    PauseBeforeRetry(deadline, backoff);
+    again = false;
+    PauseBeforeNextTry(deadline, gap);
   }
 }
 
@@ -536,3 +730,5 @@ void vb::SetLockFilesRefusedForTesting(bool refused) { io::gLockFilesRefused = r
 void vb::SetStaleLockAgeForTesting(std::optional<std::chrono::milliseconds> age) {
   io::gStaleAgeMs = (age ? *age : io::kStaleLockAge).count();
 }
+
+std::uint64_t vb::LockTriesForTesting() { return io::gLockTries; }

@@ -22,7 +22,7 @@ using namespace io;
 namespace {
 
 bool gLocksRefused = false;
-std::function<void(const std::string&)> gLockRefusedNotice;
+std::function<void(const std::string&, const std::string&)> gLockRefusedNotice;
 std::function<bool(int, std::string_view)> gAppendWrite;
 
 // Tells the notice, when this object goes, that the call changed `path` without a lock. Declared
@@ -35,10 +35,11 @@ class UnlockedWriteNotice {
   ~UnlockedWriteNotice() {
     if (!unlocked || !gLockRefusedNotice) return;
     const std::string problem = Problem();  // the notice may run other file calls
-    gLockRefusedNotice(path_);
+    gLockRefusedNotice(path_, why);
     SetProblem(problem);
   }
   bool unlocked = false;
+  std::string why;  // why there is no lock file
 
  private:
   std::string path_;
@@ -81,23 +82,23 @@ std::string FcntlInUse(int fd, short type) {
 // the others, when `turn` is given): Busy when another held it throughout, Refused on a file system
 // without such locks.
 FcntlLock LockWholeFile(int fd, short type, Clock::time_point deadline, Turn* turn = nullptr) {
-  auto backoff = std::chrono::milliseconds(1);
+  auto gap = std::chrono::milliseconds(1);
   for (;;) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     if (gLocksRefused) {
       errno = ENOLCK;
-    } else if (turn && !turn->MayTry(false)) {
+    } else if (turn && !turn->MayTry(false, fd)) {
       errno = EAGAIN;
-    } else if (::fcntl(fd, F_SETLK, &lock) == 0) {
-      return FcntlLock::Held;
+    } else {
+      CountLockTry();
+      if (::fcntl(fd, F_SETLK, &lock) == 0) return FcntlLock::Held;
     }
     if (errno == EINTR) continue;
     if (errno != EACCES && errno != EAGAIN) return FcntlLock::Refused;
     if (Clock::now() >= deadline) return FcntlLock::Busy;
-    if (turn && turn->Held()) backoff = std::chrono::milliseconds(1);
-    PauseBeforeRetry(deadline, backoff);
+    PauseBeforeNextTry(deadline, gap);
   }
 }
 
@@ -134,7 +135,8 @@ struct Hold {
   Fd fd;
   Fd folder;  // (O_PATH) the one that holds the file: where its new file is made and renamed in
   bool unlocked = false;  // neither lock could be had
-  std::string refusal;    // why there is no lock file, where the folder refused it
+  bool mayChange = true;  // a change may be made under what it holds (see TakeLockFile)
+  std::string refusal;    // why there is no lock file, where it goes on without one
 
   // Whether the hold still holds what it took: the path names the descriptor's file and the lock
   // file is still ours. Checked right before each irreversible step.
@@ -175,12 +177,13 @@ FileStatus HoldForWriting(const std::string& asked, std::string& path, int flags
       continue;
     }
     FileStatus st = FileStatus::Ok;
-    bool refused = false;
-    hold.lockFile = TakeLockFile(path, deadline, st, refused, &*turn, fcntl == FcntlLock::Held);
-    if (!hold.lockFile && !refused) return st;
+    WithoutLockFile without = WithoutLockFile::No;
+    hold.lockFile = TakeLockFile(path, deadline, st, without, &*turn, fcntl == FcntlLock::Held);
+    if (!hold.lockFile && without == WithoutLockFile::No) return st;
     if (!hold.lockFile) {
       hold.refusal = Problem();
       hold.unlocked = fcntl == FcntlLock::Refused;
+      hold.mayChange = !hold.unlocked && without != WithoutLockFile::NameTaken;
     }
     // Whatever we waited for, a change may have renamed a new file over the one we opened.
     if (PathNames(path, hold.fd.get())) return FileStatus::Ok;
@@ -189,6 +192,12 @@ FileStatus HoldForWriting(const std::string& asked, std::string& path, int flags
 }
 
 bool Whole(const RecordSlot& slot) { return slot.kind != RecordSlot::Kind::Fragment; }
+
+// Whether the file `fd` holds is `length` bytes long now.
+bool LengthIs(int fd, off_t length) {
+  struct stat now {};
+  return ::fstat(fd, &now) == 0 && now.st_size == length;
+}
 
 // Where the file's last whole slot ends (a torn write after it is cut), worked out from the file's
 // last bytes alone: the slots after the last record do not depend on what lies before it, and
@@ -226,6 +235,7 @@ FileStatus AppendTo(const std::string& asked, std::string path, const std::strin
     // another one of the same file would drop the lock).
     const FileStatus st = HoldForWriting(asked, path, O_RDWR | O_CREAT | O_APPEND, deadline, hold);
     notice.unlocked = hold.unlocked;
+    notice.why = hold.refusal;
     if (st != FileStatus::Ok) return st;
     Step(FileStep::AppendOpened);
     const int fd = hold.fd.get();
@@ -247,7 +257,14 @@ FileStatus AppendTo(const std::string& asked, std::string path, const std::strin
       if (Clock::now() >= deadline) return Failed(FileStatus::Locked, kLockLost);
       continue;
     }
+    Step(FileStep::AppendChecked);
     if (torn) {
+      // Only the bytes read are cut: a station that took the lock over from this one while it was
+      // held up may have stored records after them since the check above.
+      if (size != info.st_size && !LengthIs(fd, info.st_size)) {
+        if (Clock::now() >= deadline) return Failed(FileStatus::Locked, kInUse);
+        continue;
+      }
       if (size != info.st_size && ::ftruncate(fd, size) != 0)
         return FailedWithErrno(FileStatus::IoError);
       if (const off_t partial = size % format.length; partial != 0)
@@ -256,8 +273,12 @@ FileStatus AppendTo(const std::string& asked, std::string path, const std::strin
     const bool written = gAppendWrite ? gAppendWrite(fd, bytes) : WriteAtOnce(fd, bytes);
     if (!written || !SyncFd(fd)) {
       const int err = errno;
-      // Our own partial record goes at once, under the lock that no other writer got past.
-      if (!hold.unlocked && ::ftruncate(fd, size) == 0) SyncFd(fd);
+      // Our own partial record goes at once, under the lock that no other writer got past, while
+      // the lock is still ours and the file ends where our write left it.
+      struct stat left {};
+      if (!hold.unlocked && ::fstat(fd, &left) == 0 && hold.StillHeld(path) &&
+          LengthIs(fd, left.st_size) && ::ftruncate(fd, size) == 0)
+        SyncFd(fd);
       errno = err;
       return FailedWithErrno(FileStatus::IoError);
     }
@@ -305,8 +326,10 @@ FilesChanged ChangeFilesOnce(const std::vector<FileChange>& changes, Clock::time
     const FileStatus st =
         HoldForWriting(changes[at].path, paths[at], O_RDWR | O_CREAT, deadline, holds[at]);
     if (st != FileStatus::Ok) return failed(at, st);
-    // The folder refused a lock file: a change made without any lock could undo another's.
-    if (holds[at].unlocked) return failed(at, Failed(FileStatus::CannotOpen, holds[at].refusal));
+    // Without any lock a change could undo another's; with another name of a file at the lock
+    // file's name, it would leave the old file there.
+    if (!holds[at].mayChange)
+      return failed(at, Failed(FileStatus::CannotOpen, holds[at].refusal));
   }
   // Right before each rename: a station held up past the stale age may have lost a lock file to
   // another, which may have changed the files since we read them.
@@ -468,7 +491,8 @@ FileChange RecordsChange(const std::string& path, const RecordFormat& format,
   return {path, format, slotChange, scratchPath};
 }
 
-void SetLockRefusedNotice(std::function<void(const std::string& path)> notice) {
+void SetLockRefusedNotice(
+    std::function<void(const std::string& path, const std::string& why)> notice) {
   gLockRefusedNotice = std::move(notice);
 }
 

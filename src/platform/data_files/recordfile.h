@@ -12,7 +12,10 @@
 //
 // Whether a share grants fcntl locks can differ from one station's mount to the next, so every
 // writer also takes the file's lock file (lock_file.h) after its fcntl lock, where the folder lets
-// it create one; where fcntl refuses, the lock file alone keeps writers apart. Readers read without
+// it create one; where fcntl refuses, the lock file alone keeps writers apart. Where another name
+// of a file has the lock file's name and the folder does not let the program remove it, writers go
+// on as where the folder refuses lock files, except that changes are refused: renaming a new file
+// over the data file would leave its old bytes under the lock file's name. Readers read without
 // a lock there: a rewrite never changes a file in place, and a partial last record is not read.
 // A lock file can be taken over from a station held up for long (lock_file.h), so its holder checks
 // that it still holds it right before each irreversible step: an append that lost it starts again,
@@ -37,7 +40,9 @@
 // record: reads ignore it. An append under a lock cuts the fragments after the last whole slot
 // (see RecordSlots; where that would cut a record short it starts after blanks instead), and cuts
 // its own record back when the system refused part of it (a full disk); without a lock it leaves
-// them, since cutting could cut another station's record. A rewrite drops fragments.
+// them, since cutting could cut another station's record. Right before a cut, after its check that
+// it still holds the locks, it checks that the file is still as long as it read it, and cuts
+// nothing otherwise. A rewrite drops fragments.
 
 #include <chrono>
 #include <functional>
@@ -124,8 +129,10 @@ FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
                          std::chrono::milliseconds patience = kDefaultLockPatience);
 
 // Called, after the call has finished, with the path of every file that an append wrote without
-// a lock because the folder refused both an fcntl lock and a lock file; nullptr for none.
-void SetLockRefusedNotice(std::function<void(const std::string& path)> notice);
+// a lock because the folder refused both an fcntl lock and a lock file, and why there is no lock
+// file (the folder's refusal, or what took its name: lock_file.h); nullptr for none.
+void SetLockRefusedNotice(
+    std::function<void(const std::string& path, const std::string& why)> notice);
 
 // For tests: behave as on a file system that refuses byte-range locks (fcntl fails with ENOLCK).
 void SetLocksRefusedForTesting(bool refused);

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -470,18 +471,210 @@ TEST_F(LockFileTest, ALeftoverLockFileOfAnotherAccountInAStickyFolderKeepsTheFil
   EXPECT_EQ(FileBytes(data), LockRec('A', 1) + LockRec('B', 1));
 }
 
+// Another name of a file at the lock file's name (`ln RECORDS.DAT RECORDS.DAT.~lock~`, which anybody
+// who may write the file can make) is no lock file. Where the folder lets the program remove the
+// name, it goes at once and the file keeps its other name, its bytes untouched.
+TEST_F(LockFileTest, AnotherNameOfAFileAtTheLockFilesNameGoesAtOnce) {
+  struct Row {
+    const char* what;
+    std::string dataBytes;
+    std::string linked;  // the file whose other name is put at the lock file's name
+  };
+  const std::string records = LockRec('A', 1) + LockRec('A', 2);
+  const Row rows[] = {
+      {"the data file itself", records, "RECORDS.DAT"},
+      {"the data file itself, empty", "", "RECORDS.DAT"},
+      {"another data file", records, "STUDENTS.DAT"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    WriteFileBytes(Data(), row.dataBytes);
+    WriteFileBytes(PathOf("STUDENTS.DAT"), LockRec('S', 1));
+    ASSERT_EQ(::link(PathOf(row.linked).c_str(), Lock().c_str()), 0);
+    const std::uint64_t tries = vb::LockTriesForTesting();
+    EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), 1ms), FileStatus::Ok)
+        << vb::LastFileProblem();
+    EXPECT_LE(vb::LockTriesForTesting() - tries, 2u) << "it was not waited for";
+    EXPECT_EQ(FileBytes(Data()), row.dataBytes + LockRec('B', 1));
+    EXPECT_EQ(FileBytes(PathOf("STUDENTS.DAT")), LockRec('S', 1));
+    struct stat linked {};
+    ASSERT_EQ(::stat(PathOf(row.linked).c_str(), &linked), 0);
+    EXPECT_EQ(linked.st_nlink, 1u) << "only the name at the lock file's place went";
+    EXPECT_EQ(Files(), (QStringList{"RECORDS.DAT", "STUDENTS.DAT"}));
+  }
+}
+
+// Where only the name's owner may remove it (a folder with the sticky bit, the name being the
+// administrator's file), stores go on without the lock file, at once, and nothing is blamed on the
+// file's owner: with fcntl locks under them, without a lock (and saying so) where the share refuses
+// those. A change is refused at once, saying which file the name is another name of: replacing the
+// data file would leave its old bytes under the lock file's name. The data file is untouched.
+TEST_F(LockFileTest, AnotherNameOfTheDataFileThatCannotBeRemovedStopsNoStore) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make the administrator's files";
+  constexpr uid_t kWriter = 12346;  // an account nobody has, not the superuser
+  const std::string folder = PathOf("class");
+  ASSERT_EQ(::chmod(dir_.path().toUtf8().constData(), 0755), 0);
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+  const std::string data = folder + "/RECORDS.DAT", lock = data + ".~lock~";
+  WriteFileBytes(data, LockRec('A', 1) + LockRec('A', 2));
+  ASSERT_EQ(::chmod(data.c_str(), 0666), 0);
+  ASSERT_EQ(::link(data.c_str(), lock.c_str()), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(data.c_str(), &before), 0);
+  const auto writer = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--as-user", std::to_string(kWriter), "--patience-ms", "60000"});
+    return Station(args).ExitCode();
+  };
+  EXPECT_EQ(writer({"append", data, LockRec('B', 1)}), 0);
+  EXPECT_EQ(writer({"--no-fcntl", "--expect-unlocked", "append", data, LockRec('B', 2)}), 0);
+  for (const bool fcntlWorks : {true, false}) {
+    std::vector<std::string> args = {
+        "--expect", "cannot-open", "--expect-problem",
+        "the file RECORDS.DAT.~lock~ beside it is not its lock file but another name of "
+        "RECORDS.DAT, which the folder does not let the program remove; ask the administrator "
+        "to remove that name",
+        "erase", data, std::to_string(kLockRecLen), LockRec('A', 2)};
+    if (!fcntlWorks) args.insert(args.begin(), "--no-fcntl");
+    EXPECT_EQ(writer(args), 0) << (fcntlWorks ? "fcntl locks working" : "fcntl locks refused");
+  }
+  EXPECT_EQ(FileBytes(data), LockRec('A', 1) + LockRec('A', 2) + LockRec('B', 1) + LockRec('B', 2));
+  struct stat after {}, named {};
+  ASSERT_EQ(::stat(data.c_str(), &after), 0);
+  ASSERT_EQ(::stat(lock.c_str(), &named), 0);
+  EXPECT_TRUE(vb::io::SameFile(before, after) && vb::io::SameFile(after, named))
+      << "the data file was not replaced, and the name stays for the administrator";
+}
+
+// A lock file or turn file of another computer, an empty one or one cut short, that has stayed
+// unchanged for the stale age by the folder's clock goes once the first writer that meets it has
+// seen it unchanged for a few heartbeats, well within that writer's wait: a writer is a process
+// that may store once, and such a file must not cost every store. One just written is waited for.
+TEST_F(LockFileTest, ATurnOrLockFileLeftUnchangedForTheStaleAgeGoesAtTheFirstWait) {
+  // Longer than the few heartbeats watched, so that the folder's clock alone can tell within it.
+  constexpr auto kAge = 3s, kPatience = 2s;
+  vb::SetStaleLockAgeForTesting(kAge);
+  const std::string turn = PathOf("RECORDS.DAT.~turn~");
+  const std::string elsewhere =
+      LockText({"another-computer.example", 4242, 7, "0123456789abcdef"});
+  const auto writtenLongAgo = [kAge](const std::string& path) {
+    const time_t then =
+        ::time(nullptr) - std::chrono::duration_cast<std::chrono::seconds>(kAge).count() - 2;
+    const struct timespec times[2] = {{then, 0}, {then, 0}};
+    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+  };
+  WriteFileBytes(Data(), LockRec('A', 1));
+  std::string stored = LockRec('A', 1);
+  {
+    SCOPED_TRACE("another computer's lock file");
+    WriteFileBytes(Lock(), elsewhere);
+    EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), 1ms), FileStatus::Locked);
+    EXPECT_EQ(FileBytes(Lock()), elsewhere) << "one just written is waited for";
+    ASSERT_TRUE(writtenLongAgo(Lock()));
+    EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), kPatience), FileStatus::Ok);
+    stored += LockRec('B', 1);
+    EXPECT_EQ(FileBytes(Data()), stored);
+    EXPECT_EQ(Files(), QStringList{"RECORDS.DAT"});
+  }
+  struct Row {
+    const char* what;
+    std::string contents;
+    bool fresh;  // first written just now, and waited for
+  };
+  const Row rows[] = {{"another computer's turn file", elsewhere, true},
+                      {"an empty turn file", "", false},
+                      {"a turn file cut short", "~lock~another-comp", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    // The locks are held meanwhile, so that the turn cannot give way for being left free.
+    WriteFileBytes(Lock(), "");
+    auto holder = std::make_unique<OpenHolder>(Lock());
+    WriteFileBytes(Lock(), LockText(vb::io::MarkOf(holder->pid())));
+    WriteFileBytes(turn, row.contents);
+    if (row.fresh) {
+      EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), kPatience), FileStatus::Locked);
+      EXPECT_EQ(FileBytes(turn), row.contents) << "one just written is waited for";
+    }
+    ASSERT_TRUE(writtenLongAgo(turn));
+    EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), kPatience), FileStatus::Locked);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(turn))) << "the left turn file went";
+    holder.reset();
+    QFile::remove(QString::fromStdString(Lock()));
+    EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), 1ms), FileStatus::Ok)
+        << "and stores are not kept waiting";
+    stored += LockRec('B', 1);
+    EXPECT_EQ(FileBytes(Data()), stored);
+    EXPECT_EQ(Files(), QStringList{"RECORDS.DAT"});
+  }
+}
+
+// A writer waiting for locks another station holds tries for them a few dozen times a second, the
+// one holding the turn too: on a share each try is a request to the file server.
+TEST_F(LockFileTest, AWriterWaitingForALockTriesAFewDozenTimesASecond) {
+  for (const bool fcntlWorks : {true, false}) {
+    SCOPED_TRACE(fcntlWorks ? "behind an fcntl lock" : "behind a lock file");
+    vb::SetLocksRefusedForTesting(!fcntlWorks);
+    WriteFileBytes(Data(), LockRec('A', 1));
+    // It holds its locks, stopped, until the test lets it go on.
+    std::vector<std::string> args = {"--stop-at", "AppendOpened", "append", Data(), LockRec('H', 1)};
+    if (!fcntlWorks) args.insert(args.begin(), "--no-fcntl");
+    Station holder(args);
+    ASSERT_TRUE(holder.WaitUntilStopped());
+    std::thread release([&holder] {
+      std::this_thread::sleep_for(vb::io::kTurnAfter * 3 / 2);
+      holder.Continue();
+    });
+    const std::uint64_t before = vb::LockTriesForTesting();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), testing_support::kHangGuard),
+              FileStatus::Ok);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    release.join();
+    const std::uint64_t tries = vb::LockTriesForTesting() - before;
+    EXPECT_GE(waited, vb::io::kTurnAfter) << "it waited, and held the turn";
+    // A try at most every 30 ms, after a few quick ones.
+    EXPECT_LE(tries, 8 + static_cast<std::uint64_t>(waited / 30ms)) << tries << " tries";
+    EXPECT_EQ(holder.ExitCode(), 0);
+    EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('H', 1) + LockRec('B', 1));
+  }
+}
+
+// An append held up right before it cuts a torn end (after its check that it still holds the
+// locks), past the stale age: another station takes its lock over and stores records. When the
+// held-up one goes on, it cuts nothing, as the file is no longer as long as it read it, and stores
+// its record after the others'.
+TEST_F(LockFileTest, AnAppendHeldUpBeforeCuttingATornEndCutsNothingStoredMeanwhile) {
+  WriteFileBytes(Data(), LockRec('A', 1) + LockRec('A', 2) + "PART");
+  const auto appender =
+      HeldUpStation("AppendChecked", {"--patience-ms", "20000", "append", Data(), LockRec('C', 1)});
+  ASSERT_TRUE(appender->WaitUntilStopped());
+  std::string stored;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(vb::AppendRecord(Data(), LockRec('B', i)), FileStatus::Ok) << vb::LastFileProblem();
+    stored += LockRec('B', i);
+  }
+  appender->Continue();
+  EXPECT_EQ(appender->ExitCode(), 0);
+  EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('A', 2) + stored + LockRec('C', 1));
+}
+
 // Writers wait in turn. A writer kept waiting long claims the turn and gives it back once it is in;
-// while another's turn file is there, a writer that comes later leaves the lock to that one until
-// it has itself waited that long; a turn file whose writer has gone orders nobody.
+// while another's turn file is there, a writer that comes later leaves the locks to that one,
+// trying for neither; a turn whose holder does not take the locks once they are free gives way; a
+// turn file whose writer has gone orders nobody.
 TEST_F(LockFileTest, WritersThatComeLaterLeaveTheLockToOneThatHasWaitedLong) {
   WriteFileBytes(Data(), LockRec('A', 1));
   const std::string turn = PathOf("RECORDS.DAT.~turn~");
   const QString turnName = QString::fromStdString(turn);
+  const auto holdLock = [this] {
+    WriteFileBytes(Lock(), "");
+    auto holder = std::make_unique<OpenHolder>(Lock());
+    WriteFileBytes(Lock(), LockText(vb::io::MarkOf(holder->pid())));
+    return holder;
+  };
 
   // Kept waiting by a live holder's lock file.
-  WriteFileBytes(Lock(), "");
-  auto lockHolder = std::make_unique<OpenHolder>(Lock());
-  WriteFileBytes(Lock(), LockText(vb::io::MarkOf(lockHolder->pid())));
+  auto lockHolder = holdLock();
   std::string claimed;
   std::thread release([&] {
     const auto giveUp = std::chrono::steady_clock::now() + testing_support::kHangGuard;
@@ -498,16 +691,24 @@ TEST_F(LockFileTest, WritersThatComeLaterLeaveTheLockToOneThatHasWaitedLong) {
       << "the writer kept waiting claimed the turn";
   EXPECT_EQ(Files(), QStringList{"RECORDS.DAT"}) << "and gave it back";
 
-  // Another writer of this computer holds the turn.
+  // Another writer of this computer holds the turn, waiting for the lock file that is there.
   WriteFileBytes(turn, "");
   auto turnHolder = std::make_unique<OpenHolder>(turn);
-  WriteFileBytes(turn, LockText(vb::io::MarkOf(turnHolder->pid())));
+  const std::string turnText = LockText(vb::io::MarkOf(turnHolder->pid()));
+  WriteFileBytes(turn, turnText);
+  lockHolder = holdLock();
+  const std::uint64_t tries = vb::LockTriesForTesting();
   EXPECT_EQ(vb::AppendRecord(Data(), LockRec('C', 1), vb::io::kTurnAfter / 2), FileStatus::Locked)
       << "a writer that comes later leaves the lock to it";
-  EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('B', 1));
+  EXPECT_EQ(vb::LockTriesForTesting(), tries) << "and tries for neither lock";
+  lockHolder.reset();
+  QFile::remove(QString::fromStdString(Lock()));
   EXPECT_EQ(vb::AppendRecord(Data(), LockRec('C', 1), testing_support::kHangGuard), FileStatus::Ok)
-      << "but only until it has waited that long itself";
+      << "but not while the locks are free and the turn's holder does not take them";
+  EXPECT_FALSE(QFileInfo::exists(turnName)) << "that turn gave way";
+  const pid_t gone = turnHolder->pid();
   turnHolder.reset();
+  WriteFileBytes(turn, LockText(vb::io::MarkOf(gone)));
   EXPECT_EQ(vb::AppendRecord(Data(), LockRec('D', 1), vb::io::kTurnAfter / 2), FileStatus::Ok)
       << "a turn file whose writer has gone orders nobody";
   EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('B', 1) + LockRec('C', 1) + LockRec('D', 1));

@@ -1,8 +1,6 @@
 #include "platform/data_files/recordfile.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,10 +26,12 @@
 #include "support/hang_guard.h"
 #include "support/idle_child.h"
 #include "support/slot_changes.h"
+#include "support/station.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::Station;
 using testing_support::FileBytes;
 using testing_support::WriteFileBytes;
 using vb::FileStatus;
@@ -101,12 +101,6 @@ class LockHolder {
   bool locked_ = false;
 };
 
-int WaitExitCode(pid_t pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 // ---- names ------------------------------------------------------------------------------------
 
 TEST_F(RecordFileTest, NamesMatchWithoutRegardToCase) {
@@ -172,41 +166,32 @@ TEST_F(RecordFileTest, EverySpellingReachesTheFileThatHoldsData) {
 TEST_F(RecordFileTest, CopiesCreatingAMissingFileMeetInOneFile) {
   const std::string spellings[] = {"records.dat", "RECORDS.DAT", "Records.dat", "rECORDS.dAT"};
   constexpr int kCopies = 4, kRounds = 60;
-  const auto folderOf = [this](int round) { return Folder() + "round" + std::to_string(round) + "/"; };
+  // As the station program numbers its runs.
+  const auto folderOf = [this](int round) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%06d", round);
+    return Folder() + "round" + number + "/";
+  };
   for (int round = 0; round < kRounds; ++round)
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folderOf(round))));
 
-  // The copies start every round together.
-  auto* barrier = static_cast<pthread_barrier_t*>(::mmap(nullptr, sizeof(pthread_barrier_t),
-                                                         PROT_READ | PROT_WRITE,
-                                                         MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-  ASSERT_NE(barrier, MAP_FAILED);
-  pthread_barrierattr_t shared;
-  pthread_barrierattr_init(&shared);
-  pthread_barrierattr_setpshared(&shared, PTHREAD_PROCESS_SHARED);
-  pthread_barrier_init(barrier, &shared, kCopies);
-  std::vector<pid_t> children;
+  // The copies start every round together: each runs one round for every byte the test sends.
+  std::vector<std::unique_ptr<Station>> copies;
   for (int c = 0; c < kCopies; ++c) {
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      bool ok = true;  // every round is run, so that no other copy waits for this one in vain
-      for (int round = 0; round < kRounds; ++round) {
-        pthread_barrier_wait(barrier);
-        // Half of them create the file first, as the readers do; the others append at once.
-        const std::string path = vb::ResolvePath(folderOf(round), spellings[c]);
-        if (c % 2 == 1) ok = vb::CreateIfMissing(path) && ok;
-        ok = vb::AppendRecord(vb::ResolvePath(folderOf(round), spellings[c]), Rec('A', c)) ==
-                 FileStatus::Ok &&
-             ok;
-      }
-      ::_exit(ok ? 0 : 1);
-    }
-    children.push_back(pid);
+    std::vector<std::string> args = {"--step"};
+    // Half of them create the file first, as the readers do; the others append at once.
+    if (c % 2 == 1) args.insert(args.end(), {"create-named", Folder() + "round{n}", spellings[c], ";"});
+    args.insert(args.end(), {"append-named", Folder() + "round{n}", spellings[c], Rec('A', c)});
+    copies.push_back(std::make_unique<Station>(args));
   }
-  for (const pid_t child : children) EXPECT_EQ(WaitExitCode(child), 0);
-  pthread_barrier_destroy(barrier);
-  ::munmap(barrier, sizeof(pthread_barrier_t));
+  for (int round = 0; round < kRounds; ++round) {
+    for (const auto& copy : copies) copy->Go();
+    for (const auto& copy : copies) EXPECT_EQ(copy->Line(), "1") << "round " << round;
+  }
+  for (const auto& copy : copies) {
+    copy->EndInput();
+    EXPECT_EQ(copy->ExitCode(), 0);
+  }
 
   int split = 0;
   for (int round = 0; round < kRounds; ++round) {
@@ -407,7 +392,11 @@ class LockSeam {
            bool lockFilesRefused = false) {
     vb::SetLocksRefusedForTesting(refused);
     vb::SetLockFilesRefusedForTesting(lockFilesRefused);
-    vb::SetLockRefusedNotice(std::move(notice));
+    if (notice)
+      vb::SetLockRefusedNotice(
+          [notice = std::move(notice)](const std::string& path, const std::string&) {
+            notice(path);
+          });
   }
   LockSeam(const LockSeam&) = delete;
   LockSeam& operator=(const LockSeam&) = delete;
@@ -419,23 +408,20 @@ class LockSeam {
   }
 };
 
-// Runs `stations` child processes that each append `each` records tagged 'A', 'B', ... to `path`
-// and waits for them; true when every one succeeded.
-bool AppendFromStations(const std::string& path, int stations, int each) {
-  std::vector<pid_t> children;
+// Runs `stations` stations (with the station program's `options`) that each append `each` records
+// tagged 'A', 'B', ... to `path` and waits for them; true when every one succeeded.
+bool AppendFromStations(const std::string& path, int stations, int each,
+                        const std::vector<std::string>& options = {}) {
+  std::vector<std::unique_ptr<Station>> started;
   for (int c = 0; c < stations; ++c) {
-    const pid_t pid = ::fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-      for (int i = 0; i < each; ++i)
-        if (vb::AppendRecord(path, Rec(static_cast<char>('A' + c), i), 10s) != FileStatus::Ok)
-          ::_exit(1);
-      ::_exit(0);
-    }
-    children.push_back(pid);
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"--patience-ms", "10000", "append-numbered", path,
+                             std::string(1, static_cast<char>('A' + c)), std::to_string(kLen),
+                             std::to_string(each)});
+    started.push_back(std::make_unique<Station>(args));
   }
   bool ok = true;
-  for (const pid_t child : children) ok = WaitExitCode(child) == 0 && ok;
+  for (const auto& station : started) ok = station->ExitCode() == 0 && ok;
   return ok;
 }
 
@@ -467,29 +453,11 @@ TEST_F(RecordFileTest, AppendsDuringRewritesAreKept) {
   for (int i = 0; i < 50; ++i) initial += Rec('X', i);
   WriteFileBytes(path, initial);
 
-  // The child appends until told to stop, then reports how many records it appended.
-  int stop[2], report[2];
-  ASSERT_EQ(::pipe(stop), 0);
-  ASSERT_EQ(::pipe(report), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(stop[1]);
-    ::close(report[0]);
-    ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
-    int count = 0;
-    char c;
-    while (::read(stop[0], &c, 1) != 0) {
-      if (vb::AppendRecord(path, Rec('A', count), testing_support::kHangGuard) != FileStatus::Ok)
-        ::_exit(1);
-      if (++count == 1 && ::write(report[1], "r", 1) != 1) ::_exit(2);  // ready
-    }
-    ::_exit(::write(report[1], &count, sizeof count) == sizeof count ? 0 : 3);
-  }
-  ::close(stop[0]);
-  ::close(report[1]);
-  char ready = 0;
-  ASSERT_EQ(::read(report[0], &ready, 1), 1);
+  // The station appends until told to stop, then says how many records it appended.
+  Station appender({"--loop", "--tell-at", "AppendWritten", "--say-count", "--patience-ms",
+                    std::to_string(testing_support::kHangGuardMs), "append-numbered", path, "A",
+                    std::to_string(kLen), "1"});
+  ASSERT_EQ(appender.Line(), "AppendWritten");
 
   // Rewrite over and over while the child appends (removing one X record each time), until a few
   // hundred appends have met the rewrites.
@@ -500,12 +468,11 @@ TEST_F(RecordFileTest, AppendsDuringRewritesAreKept) {
     ASSERT_EQ(testing_support::KeepSlots(path, kLen, keep), FileStatus::Ok);
     ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the appender stalled";
   }
-  ::close(stop[1]);
-  int appendedCount = -1;
-  EXPECT_EQ(::read(report[0], &appendedCount, sizeof appendedCount),
-            static_cast<ssize_t>(sizeof appendedCount));
-  ::close(report[0]);
-  EXPECT_EQ(WaitExitCode(child), 0);
+  appender.EndInput();
+  const std::string said = appender.Line();
+  ASSERT_FALSE(said.empty());
+  const int appendedCount = std::stoi(said);
+  EXPECT_EQ(appender.ExitCode(), 0);
 
   std::vector<std::string> appended;
   int xs = 0;
@@ -609,7 +576,10 @@ TEST_F(RecordFileTest, EightAppendersKeepEveryRecordWithAndWithoutLocks) {
       ASSERT_EQ(vb::AppendRecord(path, Rec('Y', 0)), FileStatus::Ok);
       EXPECT_EQ(unlocked,
                 row.lockFilesRefused ? std::vector<std::string>{path} : std::vector<std::string>{});
-      EXPECT_TRUE(AppendFromStations(path, kStations, kEach));
+      std::vector<std::string> options;
+      if (row.locksRefused) options.push_back("--no-fcntl");
+      if (row.lockFilesRefused) options.push_back("--no-lock-files");
+      EXPECT_TRUE(AppendFromStations(path, kStations, kEach, options));
     }
 
     ASSERT_EQ(FileBytes(path).size() % kLen, 0u) << "no partial records";
@@ -634,37 +604,32 @@ TEST_F(RecordFileTest, WhereNoLockFileCanBeMadeAppendsGoOnAndChangesAreRefused) 
   ASSERT_EQ(::chmod(dir_.path().toUtf8().constData(), 0755), 0);
   ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
   ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-  const pid_t station = ::fork();
-  ASSERT_GE(station, 0);
-  if (station == 0) {
-    // The superuser may create files anywhere: an ordinary user stands in for it.
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(90);
-    bool noticed = false;
-    const LockSeam seam(true, [&](const std::string&) { noticed = true; });
-    if (vb::AppendRecord(path, Rec('B', 1)) != FileStatus::Ok) ::_exit(1);
-    if (!noticed) ::_exit(2);
-    if (testing_support::KeepSlots(path, kLen, [](const vb::RecordSlot&) { return false; }) !=
-        FileStatus::CannotOpen)
-      ::_exit(3);
-    if (vb::LastFileProblem() !=
-        "the folder " + folder +
-            " does not let the program create its lock file there (permission denied)")
-      ::_exit(4);
-    // Where fcntl locks work, the change gets as far as its new file, which cannot be made there.
-    vb::SetLocksRefusedForTesting(false);
-    if (testing_support::KeepSlots(path, kLen, [](const vb::RecordSlot&) { return false; }) !=
-        FileStatus::CannotOpen)
-      ::_exit(5);
-    ::_exit(vb::LastFileProblem() ==
-                    "the folder " + folder +
-                        " does not let the program create its new file there (permission denied)"
-                ? 0
-                : 6);
+  // The superuser may create files anywhere: an ordinary user stands in for it.
+  const std::vector<std::string> user =
+      ::geteuid() == 0 ? std::vector<std::string>{"--as-user", "65534"} : std::vector<std::string>{};
+  const auto run = [&user](std::vector<std::string> args) {
+    args.insert(args.begin(), user.begin(), user.end());
+    return Station(args).ExitCode();
+  };
+  const std::string erase[] = {"erase", path, std::to_string(kLen), Rec('A', 1)};
+  const int appended = run({"--no-fcntl", "--expect-unlocked", "append", path, Rec('B', 1)});
+  if (appended == 90) {
+    ::chmod(folder.c_str(), 0755);
+    GTEST_SKIP() << "no ordinary user to stand in";
   }
-  const int code = WaitExitCode(station);
+  EXPECT_EQ(appended, 0);
+  EXPECT_EQ(run({"--no-fcntl", "--expect", "cannot-open", "--expect-problem",
+                 "the folder " + folder +
+                     " does not let the program create its lock file there (permission denied)",
+                 erase[0], erase[1], erase[2], erase[3]}),
+            0);
+  // Where fcntl locks work, the change gets as far as its new file, which cannot be made there.
+  EXPECT_EQ(run({"--expect", "cannot-open", "--expect-problem",
+                 "the folder " + folder +
+                     " does not let the program create its new file there (permission denied)",
+                 erase[0], erase[1], erase[2], erase[3]}),
+            0);
   ::chmod(folder.c_str(), 0755);
-  if (code == 90) GTEST_SKIP() << "no ordinary user to stand in";
-  EXPECT_EQ(code, 0);
   EXPECT_EQ(FileBytes(path), Rec('A', 1) + Rec('B', 1));
 }
 
@@ -773,19 +738,16 @@ TEST_F(RecordFileTest, ChangeFilesPutsNothingInPlaceUntilEveryNewFileIsWritten) 
 
 namespace {
 
-// A station that appends and erases in turn until it is killed; the file then holds records of
-// `tag` only, whole or torn.
-pid_t StartKilledStation(const std::string& path, char tag) {
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  for (int i = 0;; ++i) {
-    vb::AppendRecord(path, Rec(tag, i), 10s);
-    const std::string gone = Rec(tag, i - 2);
-    if (i % 3 == 2)
-      testing_support::KeepSlots(
-          path, kLen, [&gone](const vb::RecordSlot& r) { return r.bytes != gone; }, "", nullptr,
-          10s);
-  }
+// A station that appends and erases in turn (each time the record it has just appended, so that
+// every erase writes a new file) until it is killed; the file then holds records of `tag` only,
+// whole or torn. It says when its first record is written.
+std::unique_ptr<Station> StartKilledStation(const std::string& path, char tag, bool lockFiles) {
+  std::vector<std::string> args = {"--loop", "--tell-at", "AppendWritten", "--patience-ms", "10000"};
+  if (lockFiles) args.push_back("--no-fcntl");
+  const std::string record = Rec(tag, 0).replace(1, 6, "{n}");
+  args.insert(args.end(), {"append-numbered", path, std::string(1, tag), std::to_string(kLen), "1",
+                           ";", "erase", path, std::to_string(kLen), record});
+  return std::make_unique<Station>(args);
 }
 
 }  // namespace
@@ -802,12 +764,12 @@ TEST_F(RecordFileTest, AStationKilledAnywhereLeavesNothingPartialBehind) {
       const LockSeam seam(refused, nullptr);
       const std::string path = PathOf("RECORDS.DAT");
       WriteFileBytes(path, Rec('A', 0));
-      const pid_t station = StartKilledStation(path, 'K');
-      ASSERT_GT(station, 0);
+      const auto station = StartKilledStation(path, 'K', refused);
+      ASSERT_TRUE(station->started());
+      ASSERT_EQ(station->Line(), "AppendWritten");
       std::this_thread::sleep_for(after);
-      ::kill(station, SIGKILL);
-      int status = 0;
-      ASSERT_EQ(::waitpid(station, &status, 0), station);
+      ::kill(station->pid(), SIGKILL);
+      EXPECT_EQ(station->ExitCode(), -1);
 
       ASSERT_EQ(vb::AppendRecord(path, Rec('Z', 0)), FileStatus::Ok) << vb::LastFileProblem();
       ASSERT_EQ(testing_support::KeepSlots(path, kLen, [](const vb::RecordSlot&) { return true; }),

@@ -3,11 +3,8 @@
 // owner, or else the change is refused where the new file would lock out those who shared the old.
 
 #include <grp.h>
-#include <linux/capability.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -22,6 +19,7 @@
 #include "platform/data_files/recordfile.h"
 #include "support/file_bytes.h"
 #include "support/slot_changes.h"
+#include "support/station.h"
 
 namespace {
 
@@ -287,59 +285,22 @@ struct OwnerWriter {
   bool mayChown = true;
 };
 
-// What the writer's erase gave: its status and reason, or `ran` false when the child could not
-// become the writer (the system did not let it).
-struct OwnerOutcome {
-  bool ran = false;
-  FileStatus status = FileStatus::Ok;
-  std::string why;
-};
-
-bool OwnerDropChown() {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct data[2] = {};
-  if (::syscall(SYS_capget, &header, data) != 0) return false;
-  data[0].effective &= ~(1u << CAP_CHOWN);
-  data[0].permitted &= ~(1u << CAP_CHOWN);
-  return ::syscall(SYS_capset, &header, data) == 0;
+// Runs the erase of RECORDS.DAT in `folder` as a station that is `writer`: its exit code, 0 when
+// the erase gave `status` and `why`, 90 when the station could not become the writer.
+int OwnerEraseAs(const OwnerWriter& writer, const std::string& folder, FileStatus status,
+                 const std::string& why) {
+  std::string groups;
+  for (const gid_t g : writer.groups) groups += (groups.empty() ? "" : ",") + std::to_string(g);
+  std::vector<std::string> args = {"--as", std::to_string(writer.uid), std::to_string(writer.gid),
+                                   groups.empty() ? "-" : groups};
+  if (!writer.mayChown) args.push_back("--no-chown");
+  args.insert(args.end(), {"--expect", status == FileStatus::Ok ? "ok" : "cannot-open",
+                           "--expect-problem", why, "erase", folder + "/RECORDS.DAT",
+                           std::to_string(kKeptLen), KeptRec('B', 2)});
+  return testing_support::Station(args).ExitCode();
 }
 
-// Runs the erase of `folder` in a child process that is `writer`.
-OwnerOutcome OwnerEraseAs(const OwnerWriter& writer, const std::string& folder) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(pipeFds[0]);
-    const bool became = ::setgroups(writer.groups.size(), writer.groups.data()) == 0 &&
-                        ::setgid(writer.gid) == 0 && ::setuid(writer.uid) == 0 &&
-                        (writer.mayChown || OwnerDropChown());
-    std::string report = "x";
-    if (became) {
-      const FileStatus st = OwnerErase(folder);
-      report = std::to_string(static_cast<int>(st)) + "\n" + vb::LastFileProblem();
-    }
-    const bool sent =
-        ::write(pipeFds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
-    ::_exit(sent ? 0 : 1);
-  }
-  ::close(pipeFds[1]);
-  std::string report;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-    report.append(buffer, static_cast<size_t>(n));
-  ::close(pipeFds[0]);
-  ::waitpid(pid, nullptr, 0);
-  OwnerOutcome outcome;
-  const auto newline = report.find('\n');
-  if (newline == std::string::npos) return outcome;
-  outcome.ran = true;
-  outcome.status = static_cast<FileStatus>(std::stoi(report.substr(0, newline)));
-  outcome.why = report.substr(newline + 1);
-  return outcome;
-}
-
-// A file of group G erased by users of other groups, run as those users in child processes.
+// A file of group G erased by users of other groups, run as those users in stations.
 TEST_F(FileOwnerTest, TheGroupAndOwnerAreKeptOrTheChangeIsRefused) {
   if (::geteuid() != 0)
     GTEST_SKIP() << "making files of another group and running a writer as another user needs "
@@ -399,10 +360,10 @@ TEST_F(FileOwnerTest, TheGroupAndOwnerAreKeptOrTheChangeIsRefused) {
     ASSERT_EQ(::chown(Data().c_str(), c.fileOwner, shared), 0);
     ASSERT_EQ(::chmod(Data().c_str(), c.mode), 0);
 
-    const OwnerOutcome outcome = OwnerEraseAs(c.by, Folder());
-    if (!outcome.ran) GTEST_SKIP() << "this system does not let a child become another user";
-    EXPECT_EQ(outcome.status, c.changed ? FileStatus::Ok : FileStatus::CannotOpen);
-    EXPECT_EQ(outcome.why, c.why);
+    const int code =
+        OwnerEraseAs(c.by, Folder(), c.changed ? FileStatus::Ok : FileStatus::CannotOpen, c.why);
+    if (code == 90) GTEST_SKIP() << "this system does not let a station become another user";
+    EXPECT_EQ(code, 0);
     struct stat now {};
     ASSERT_EQ(::stat(Data().c_str(), &now), 0);
     EXPECT_EQ(FileBytes(Data()), c.changed ? kKeptAfterErase : kKeptBefore);

@@ -16,16 +16,30 @@
 //   --pause-at STEP MS       sleeps MS milliseconds the first time STEP comes
 //   --wait-for-go            reads one byte from its standard input before it starts
 //   --loop                   runs the commands again and again until its standard input ends
-//   --as-user UID            becomes user (and group) UID first
+//   --step                   runs the commands once for each byte it reads from its standard
+//                            input, until it ends, writing "1\n" after each run when every
+//                            command gave what was expected, "0\n" when not
+//   --as-user UID            becomes user (and group) UID first (exit 90 where it cannot)
+//   --as UID GID GROUPS      becomes user UID of group GID with the further groups GROUPS (numbers
+//                            separated by ",", or "-" for none) first (exit 90 where it cannot)
+//   --no-chown               may not give files away (exit 90 where it cannot drop that right)
 //   --refuse-threads         the system refuses it every new thread (exit 90 where it cannot)
 //   --patience-ms N          waits N ms for a lock (the program's own patience by default)
 //   --expect STATUS          the status expected: ok (default), locked, cannot-open, io-error
 //   --expect-problem TEXT    the problem expected (LastFileProblem)
+//   --expect-unlocked        expects every append to be reported as written without a lock
 //   --report                 writes "1" (as expected) or "0" to its standard output after each
 //                            command
+//   --say-count              writes, when it ends, how many records append-numbered stored, and
+//                            a line end
+// In the commands' arguments, "{n}" stands for the number of the run (from 0), in six digits.
 // Commands (several, separated by ";", are run one after another):
 //   append FILE RECORD...                 the records one after another (each checked as a
 //                                         session record when it is one)
+//   append-named FOLDER NAME RECORD       the record into the file the name resolves to in FOLDER
+//   create-named FOLDER NAME              creates the file the name resolves to, when missing
+//   append-numbered FILE TAG LENGTH COUNT COUNT records of LENGTH: TAG, a number in six digits
+//                                         (from 0, going on from run to run) and dots
 //   erase FILE LENGTH RECORD              removes every slot that is RECORD
 //   delete-student FOLDER STUDENT MODE    the program's erase of session records in FOLDER
 //   add-roster-student FOLDER NAME        the roster editor's add in FOLDER
@@ -33,6 +47,7 @@
 //   delete-roster-student FOLDER NUMBER MODE  its delete
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/capability.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <poll.h>
@@ -55,6 +70,7 @@
 
 #include "engine/session_record_format.h"
 #include "engine/site.h"
+#include "platform/data_files/file_names.h"
 #include "platform/data_files/lock_file.h"
 #include "platform/data_files/recordfile.h"
 #include "platform/data_files/scratch_file.h"
@@ -68,7 +84,8 @@ using vb::FileStatus;
 using vb::FileStep;
 
 const std::map<std::string, FileStep> kSteps = {
-    {"AppendOpened", FileStep::AppendOpened},     {"AppendWritten", FileStep::AppendWritten},
+    {"AppendOpened", FileStep::AppendOpened},     {"AppendChecked", FileStep::AppendChecked},
+    {"AppendWritten", FileStep::AppendWritten},
     {"RewriteRead", FileStep::RewriteRead},       {"RewriteWritten", FileStep::RewriteWritten},
     {"RewriteRenamed", FileStep::RewriteRenamed}, {"LockFileInUse", FileStep::LockFileInUse},
     {"LockFileStale", FileStep::LockFileStale},   {"LockFileMoving", FileStep::LockFileMoving},
@@ -108,6 +125,37 @@ bool RefuseNewThreads() {
          ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+// Becomes user `uid` of group `gid` with the further groups `groups`.
+bool Become(uid_t uid, gid_t gid, const std::vector<gid_t>& groups) {
+  return ::setgroups(groups.size(), groups.data()) == 0 && ::setresgid(gid, gid, gid) == 0 &&
+         ::setresuid(uid, uid, uid) == 0;
+}
+
+// Drops the right to give files away (which the superuser of a container often lacks).
+bool DropChown() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  data[0].effective &= ~(1u << CAP_CHOWN);
+  data[0].permitted &= ~(1u << CAP_CHOWN);
+  return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+// `text` with every "{n}" replaced by `run` in six digits.
+std::string ForRun(std::string text, long run) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%06ld", run);
+  for (size_t at; (at = text.find("{n}")) != std::string::npos;) text.replace(at, 3, number);
+  return text;
+}
+
+// A numbered record: the tag, the number in six digits and dots up to `length`.
+std::string NumberedRecord(const std::string& tag, long n, int length) {
+  std::string record = ForRun(tag + "{n}", n);
+  record.resize(static_cast<size_t>(length), '.');
+  return record;
+}
+
 // Whether standard input has ended (without waiting).
 bool InputEnded() {
   pollfd p{0, POLLIN, 0};
@@ -131,7 +179,8 @@ int main(int argc, char** argv) {
     bool done = false;
   };
   std::map<FileStep, StepAction> actions;
-  bool waitForGo = false, loop = false, report = false, refuseThreads = false;
+  bool waitForGo = false, loop = false, stepwise = false, report = false, refuseThreads = false,
+       sayCount = false, expectUnlocked = false;
   auto patience = vb::kDefaultLockPatience;
   FileStatus expected = FileStatus::Ok;
   std::string expectedProblem;
@@ -159,11 +208,29 @@ int main(int argc, char** argv) {
       waitForGo = true;
     } else if (option == "--loop") {
       loop = true;
+    } else if (option == "--step") {
+      stepwise = true;
+    } else if (option == "--say-count") {
+      sayCount = true;
+    } else if (option == "--expect-unlocked") {
+      expectUnlocked = true;
     } else if (option == "--as-user") {
       const auto id = static_cast<uid_t>(std::stoul(next()));
-      if (::setgroups(0, nullptr) != 0 || ::setresgid(id, id, id) != 0 ||
-          ::setresuid(id, id, id) != 0)
-        Usage(std::string("cannot become that user: ") + std::strerror(errno));
+      if (!Become(id, id, {})) std::_Exit(90);
+    } else if (option == "--as") {
+      const auto uid = static_cast<uid_t>(std::stoul(next()));
+      const auto gid = static_cast<gid_t>(std::stoul(next()));
+      std::vector<gid_t> groups;
+      const std::string list = next();
+      for (size_t from = 0; list != "-" && from <= list.size();) {
+        size_t to = list.find(',', from);
+        if (to == std::string::npos) to = list.size();
+        groups.push_back(static_cast<gid_t>(std::stoul(list.substr(from, to - from))));
+        from = to + 1;
+      }
+      if (!Become(uid, gid, groups)) std::_Exit(90);
+    } else if (option == "--no-chown") {
+      if (!DropChown()) std::_Exit(90);
     } else if (option == "--patience-ms") {
       patience = std::chrono::milliseconds(std::stol(next()));
     } else if (option == "--refuse-threads") {
@@ -202,34 +269,42 @@ int main(int argc, char** argv) {
     });
   }
 
-  // The commands, separated by ";".
+  // The commands, separated by ";", each made anew for every run (see "{n}").
   struct Command {
     std::string name;
-    std::function<FileStatus()> call;
+    std::vector<std::string> args;
   };
   std::vector<Command> commands;
-  const auto roster = [](RosterResult r) { return r == RosterResult::Ok ? FileStatus::Ok : FileStatus::IoError; };
   while (at < args.size()) {
-    const std::string command = next();
-    std::vector<std::string> rest;
-    while (at < args.size() && args[at] != ";") rest.push_back(next());
+    Command command{next(), {}};
+    while (at < args.size() && args[at] != ";") command.args.push_back(next());
     if (at < args.size()) ++at;
+    commands.push_back(std::move(command));
+  }
+  if (commands.empty()) Usage("no command");
+  const auto roster = [](RosterResult r) { return r == RosterResult::Ok ? FileStatus::Ok : FileStatus::IoError; };
+  long numbered = 0;  // records stored by append-numbered
+  const auto callOf = [&](const Command& command, long run) -> std::function<FileStatus()> {
     size_t r = 0;
     const auto arg = [&]() -> std::string {
-      if (r >= rest.size()) Usage(command + ": an argument is missing");
-      return rest[r++];
+      if (r >= command.args.size()) Usage(command.name + ": an argument is missing");
+      return ForRun(command.args[r++], run);
     };
     const auto folder = [&]() {
       std::string f = arg();
       if (f.empty() || f.back() != '/') f += '/';
       return f;
     };
-    std::function<FileStatus()> call;
-    if (command == "append") {
+    const auto done = [&](std::function<FileStatus()> call) {
+      if (r != command.args.size()) Usage(command.name + ": too many arguments");
+      return call;
+    };
+    const std::string& name = command.name;
+    if (name == "append") {
       const std::string file = arg();
-      const std::vector<std::string> records(rest.begin() + 1, rest.end());
-      r = rest.size();
-      call = [=] {
+      std::vector<std::string> records;
+      while (r < command.args.size()) records.push_back(arg());
+      return done([=] {
         for (const std::string& record : records) {
           const std::function<bool(std::string_view)> check =
               IsSessionRecord(record) ? std::function<bool(std::string_view)>(IsSessionRecord)
@@ -241,71 +316,121 @@ int main(int argc, char** argv) {
             return st;
         }
         return FileStatus::Ok;
-      };
-    } else if (command == "erase") {
+      });
+    }
+    if (name == "append-named") {
+      const std::string f = folder(), file = arg(), record = arg();
+      return done([=] { return vb::AppendRecord(vb::ResolvePath(f, file), record, patience); });
+    }
+    if (name == "create-named") {
+      const std::string f = folder(), file = arg();
+      return done([=] {
+        return vb::CreateIfMissing(vb::ResolvePath(f, file)) ? FileStatus::Ok
+                                                              : FileStatus::CannotOpen;
+      });
+    }
+    if (name == "append-numbered") {
+      const std::string file = arg(), tag = arg();
+      const int length = std::stoi(arg());
+      const long count = std::stol(arg());
+      return done([=, &numbered] {
+        for (long i = 0; i < count; ++i) {
+          if (const FileStatus st =
+                  vb::AppendRecord(file, NumberedRecord(tag, numbered, length), patience);
+              st != FileStatus::Ok)
+            return st;
+          ++numbered;
+        }
+        return FileStatus::Ok;
+      });
+    }
+    if (name == "erase") {
       const std::string file = arg();
       const int length = std::stoi(arg());
       const std::string record = arg();
-      call = [=] {
+      return done([=] {
         return testing_support::KeepSlots(
             file, length, [&](const vb::RecordSlot& slot) { return slot.bytes != record; }, "",
             nullptr, patience);
-      };
-    } else if (command == "delete-student") {
+      });
+    }
+    if (name == "delete-student") {
       const std::string f = folder();
       const int student = std::stoi(arg()), mode = std::stoi(arg());
-      call = [=] {
+      return done([=] {
         gDataPath = f;
         return DeleteStudentRecords(student, mode) ? FileStatus::Ok : FileStatus::IoError;
-      };
-    } else if (command == "delete-roster-student") {
+      });
+    }
+    if (name == "delete-roster-student") {
       const std::string f = folder();
       const int number = std::stoi(arg()), mode = std::stoi(arg());
-      call = [=] {
+      return done([=] {
         gDataPath = f;
         return roster(frmStudents::FileDeleteStudent(number, mode));
-      };
-    } else if (command == "add-roster-student") {
-      const std::string f = folder(), name = arg();
-      call = [=] {
+      });
+    }
+    if (name == "add-roster-student") {
+      const std::string f = folder(), student = arg();
+      return done([=] {
         gDataPath = f;
-        return roster(frmStudents::FileAddStudent(name));
-      };
-    } else if (command == "edit-roster-student") {
+        return roster(frmStudents::FileAddStudent(student));
+      });
+    }
+    if (name == "edit-roster-student") {
       const std::string f = folder();
       const int number = std::stoi(arg());
-      const std::string name = arg();
-      call = [=] {
+      const std::string student = arg();
+      return done([=] {
         gDataPath = f;
-        return roster(frmStudents::FileEditStudent(number, name));
-      };
-    } else {
-      Usage("no command " + command);
+        return roster(frmStudents::FileEditStudent(number, student));
+      });
     }
-    if (r != rest.size()) Usage(command + ": too many arguments");
-    commands.push_back({command, call});
-  }
-  if (commands.empty()) Usage("no command");
+    Usage("no command " + name);
+  };
+  for (const Command& command : commands) callOf(command, 0);  // arguments checked at once
+
+  // Appends reported as written without a lock, since the last command.
+  long appendsNoticed = 0;
+  if (expectUnlocked)
+    vb::SetLockRefusedNotice(
+        [&appendsNoticed](const std::string&, const std::string&) { ++appendsNoticed; });
 
   if (waitForGo) {
     char c;
     if (::read(0, &c, 1) != 1) Usage("no go");
   }
   bool ok = true;
-  do {
+  for (long run = 0;; ++run) {
+    if (stepwise) {
+      char c;
+      if (::read(0, &c, 1) != 1) break;
+    }
+    bool runOk = true;
     for (const Command& command : commands) {
-      const FileStatus st = command.call();
+      const FileStatus st = callOf(command, run)();
       const std::string problem = vb::LastFileProblem();
-      const bool asExpected =
-          st == expected && (!problemExpected || problem == expectedProblem);
+      bool asExpected = st == expected && (!problemExpected || problem == expectedProblem);
+      if (expectUnlocked && command.name.rfind("append", 0) == 0 && appendsNoticed == 0) {
+        std::fprintf(stderr, "lumareth-station %s: not reported as written without a lock\n",
+                     command.name.c_str());
+        asExpected = false;
+      }
+      appendsNoticed = 0;
       if (!asExpected) {
         std::fprintf(stderr, "lumareth-station %s: status %d, %s\n", command.name.c_str(),
                      static_cast<int>(st), problem.c_str());
-        ok = false;
+        ok = runOk = false;
       }
       if (report && ::write(1, asExpected ? "1" : "0", 1) != 1) std::_Exit(3);
     }
-  } while (loop && !InputEnded());
+    if (stepwise && ::write(1, runOk ? "1\n" : "0\n", 2) != 2) std::_Exit(3);
+    if (!stepwise && !(loop && !InputEnded())) break;
+  }
+  if (sayCount) {
+    const std::string line = std::to_string(numbered) + "\n";
+    if (::write(1, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::_Exit(3);
+  }
   // A leak check at exit needs a thread of its own, which this process may no longer make.
   if (refuseThreads) std::_Exit(ok ? 0 : 1);
   return ok ? 0 : 1;
