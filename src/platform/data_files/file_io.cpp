@@ -114,11 +114,12 @@ int OpenRetrying(const char* path, int flags, mode_t mode, int folder) {
   return fd;
 }
 
-void PauseBeforeRetry(Clock::time_point deadline, std::chrono::milliseconds& backoff) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  if (left <= std::chrono::milliseconds::zero()) return;
-  std::this_thread::sleep_for(std::min(backoff, left));
-  backoff = std::min(backoff * 2, std::chrono::milliseconds(16));
+void PauseBeforeRetry(Clock::time_point deadline, std::chrono::milliseconds& backoff,
+                      std::chrono::milliseconds longest) {
+  const auto left = deadline - Clock::now();
+  if (left <= Clock::duration::zero()) return;
+  std::this_thread::sleep_for(std::min<Clock::duration>(backoff, left));
+  backoff = std::min(backoff * 2, longest);
 }
 
 bool ReadFully(int fd, char* buffer, size_t size, off_t offset) {

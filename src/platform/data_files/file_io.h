@@ -116,8 +116,9 @@ class Fd {
 // `path` relative to the folder `folder` (a descriptor, or AT_FDCWD).
 int OpenRetrying(const char* path, int flags, mode_t mode = 0666, int folder = AT_FDCWD);
 
-// Sleeps for `backoff` (doubling it up to 16 ms), never past the deadline.
-void PauseBeforeRetry(Clock::time_point deadline, std::chrono::milliseconds& backoff);
+// Sleeps for `backoff` (doubling it up to `longest`), never past the deadline.
+void PauseBeforeRetry(Clock::time_point deadline, std::chrono::milliseconds& backoff,
+                      std::chrono::milliseconds longest = std::chrono::milliseconds(16));
 
 bool ReadFully(int fd, char* buffer, size_t size, off_t offset);
 // The first `size` bytes of the file.

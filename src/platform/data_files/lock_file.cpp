@@ -412,13 +412,6 @@ std::string LockFilePath(const std::string& dataPath) {
   return dataPath + "." + std::string(kLockTag);
 }
 
-void PauseBeforeNextTry(Clock::time_point deadline, std::chrono::milliseconds& gap) {
-  const auto left = deadline - Clock::now();
-  if (left <= Clock::duration::zero()) return;
-  std::this_thread::sleep_for(std::min<Clock::duration>(gap, left));
-  gap = std::min(gap * 2, kTryGap);
-}
-
 void CountLockTry() { ++gLockTries; }
 
 LockFile::LockFile(std::string path, Fd fd, std::string text)
@@ -719,7 +712,7 @@ std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_
       return nullptr;
     }
     again = false;
-    PauseBeforeNextTry(deadline, gap);
+    PauseBeforeRetry(deadline, gap, kTryGap);
   }
 }
 

@@ -109,10 +109,6 @@ std::chrono::milliseconds StaleLockAge();
 // The lock file's name for a data file.
 std::string LockFilePath(const std::string& dataPath);
 
-// Sleeps before a waiting writer's next try: `gap` (doubled each time, up to kTryGap), never past
-// the deadline.
-void PauseBeforeNextTry(Clock::time_point deadline, std::chrono::milliseconds& gap);
-
 // Counts one try for a lock (an fcntl lock or a lock file), for LockTriesForTesting.
 void CountLockTry();
 

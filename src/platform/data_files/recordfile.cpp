@@ -98,7 +98,7 @@ FcntlLock LockWholeFile(int fd, short type, Clock::time_point deadline, Turn* tu
     if (errno == EINTR) continue;
     if (errno != EACCES && errno != EAGAIN) return FcntlLock::Refused;
     if (Clock::now() >= deadline) return FcntlLock::Busy;
-    PauseBeforeNextTry(deadline, gap);
+    PauseBeforeRetry(deadline, gap, kTryGap);
   }
 }
 
