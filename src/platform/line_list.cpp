@@ -1,6 +1,7 @@
 #include "platform/line_list.h"
 
 #include <QAbstractListModel>
+#include <QStringListModel>
 
 #include "platform/cp1252.h"
 
@@ -34,10 +35,40 @@ LineList::LineList(QWidget* parent) : QListView(parent), lines_(new Lines(this))
   // Every line is as high as the first: the list lays out a million lines without asking for them.
   setUniformItemSizes(true);
   setModel(lines_);
+  // The strip below the last whole line is the list's own ground, not the window's.
+  setBackgroundRole(QPalette::Base);
+  setAutoFillBackground(true);
 }
 
 void LineList::SetLines(int count, std::function<std::string(int row)> lineAt) {
   lines_->Set(count, std::move(lineAt));
+  // A reset keeps the scroll bar where it was, over lines that are now others.
+  scrollToTop();
+  if (count > 0)
+    selectionModel()->setCurrentIndex(lines_->index(0), QItemSelectionModel::ClearAndSelect);
+}
+
+int LineList::LineHeight() const {
+  // Asked of a line of its own, so that an empty list knows it too.
+  QStringListModel probe({QStringLiteral("X")});
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  return std::max(1, itemDelegate()->sizeHint(option, probe.index(0)).height() + spacing());
+}
+
+void LineList::FitWholeLines() {
+  const int rest = contentsRect().height() % LineHeight();
+  if (viewportMargins().bottom() != rest) setViewportMargins(0, 0, 0, rest);
+}
+
+void LineList::resizeEvent(QResizeEvent* e) {
+  FitWholeLines();
+  QListView::resizeEvent(e);
+}
+
+void LineList::changeEvent(QEvent* e) {
+  QListView::changeEvent(e);
+  if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) FitWholeLines();
 }
 
 void LineList::Clear() { lines_->Set(0, nullptr); }

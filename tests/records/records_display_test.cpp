@@ -1,7 +1,9 @@
 #include "records/records_display.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "records/frmDisplay.h"
@@ -190,6 +192,93 @@ TEST_F(RecordsDisplayTest, NoRecordsSaysSoAndLeavesTheWindowAlone) {
   EXPECT_FALSE(frmDisplay::Loaded());
   EXPECT_TRUE(Exists("RECORDS.DAT"));
   EXPECT_EQ(ReadFile("RECORDS.DAT"), "");
+}
+
+// A student with no records of their own hears so first, whatever else the file holds; entries
+// with no student number are named after it, once.
+TEST_F(RecordsDisplayTest, AStudentWithoutRecordsIsToldNoRecordsFoundFirst) {
+  const std::string ann = SessionRecordOf("K7", 1, "050313", 99, 1, 5, 5);
+  const std::string nobodys = ann.substr(0, 4) + "  " + ann.substr(6);
+  const std::string unreadable =
+      "The records file holds 1 entry with no student number, which cannot be read as a session "
+      "record.";
+  const struct {
+    const char* what;
+    std::string file;
+    int student;
+    std::string said;
+  } cases[] = {
+      {"another student's records only", ann, 2, "No records found."},
+      {"and an entry with no student number", ann + nobodys, 2,
+       "No records found.\n\n" + unreadable},
+      {"all students, that entry alone", nobodys, -1, "No records found.\n\n" + unreadable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("RECORDS.DAT", c.file);
+    MessageLog messages;
+    EXPECT_TRUE(DisplayStudentRecords(c.student));
+    EXPECT_EQ(gRecordCount, 0);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{c.said});
+    EXPECT_FALSE(frmDisplay::Loaded());
+  }
+}
+
+// Every new list, a re-sort's too, starts at its first line, current and selected, however far
+// the one before was scrolled; one Down goes to the second line. The list shows whole lines only.
+TEST_F(RecordsDisplayTest, EveryNewListShowsItsFirstLineCurrentAndSelected) {
+  std::vector<std::string> records;
+  const char* const dates[] = {"050313", "121412", "010213", "091513"};
+  for (int i = 0; i < 300; ++i)
+    records.push_back(SessionRecordOf("K7", 1 + i % 3, dates[i % 4], 99, 1 + i % 27, 20, i % 21));
+  WriteFile("RECORDS.DAT", Join(records));
+  frmDisplay& display = frmDisplay::Get();
+  vb::LineList* list = display.lstRecords;
+  const auto topRow = [list] { return list->indexAt(QPoint(1, 1)).row(); };
+  const auto selectedRows = [list] {
+    std::vector<int> rows;
+    for (const QModelIndex& index : list->selectionModel()->selectedIndexes()) rows.push_back(index.row());
+    return rows;
+  };
+  const auto expectFirstLine = [&](const std::string& after) {
+    SCOPED_TRACE(after);
+    EXPECT_EQ(topRow(), 0);
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    EXPECT_EQ(selectedRows(), std::vector<int>{0});
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().row(), 1);
+    EXPECT_EQ(selectedRows(), std::vector<int>{1});
+    EXPECT_EQ(topRow(), 0);
+  };
+
+  ASSERT_TRUE(DisplayStudentRecords(-1));
+  display.Show();
+  expectFirstLine("the first display");
+
+  const int line = list->LineHeight();
+  EXPECT_EQ(list->visualRect(list->model()->index(0, 0)).height(), line);
+  EXPECT_EQ(list->viewport()->height() % line, 0);
+  EXPECT_GE(list->viewport()->height() / line, 15);
+
+  const struct {
+    const char* keys;
+    std::vector<Qt::Key> presses;
+    std::function<void()> resort;
+  } cases[] = {
+      {"PgDn three times, then Percent", {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageDown},
+       [&display] { display.optSort[2]->click(); }},
+      {"End, then Decreasing", {Qt::Key_End}, [&display] { display.optSortDir[2]->click(); }},
+      {"PgDn, then Lesson", {Qt::Key_PageDown}, [&display] { display.optSort[4]->click(); }},
+      {"End, then a new display", {Qt::Key_End}, [] { DisplayStudentRecords(-1); }},
+  };
+  for (const auto& c : cases) {
+    for (Qt::Key key : c.presses) QTest::keyClick(list, key);
+    ASSERT_GT(topRow(), 0) << c.keys;
+    c.resort();
+    ASSERT_EQ(list->count(), 300);
+    expectFirstLine(c.keys);
+  }
+  display.Unload();
 }
 
 TEST_F(RecordsDisplayTest, AReSortReadsTheFileAgainButTheSortInForceDoesNothing) {
