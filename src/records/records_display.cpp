@@ -62,13 +62,12 @@ bool DisplayStudentRecords(int student) {
   const bool read = CollectStudentRecords(student, &work, &unreadable);
   gRecordCount = static_cast<int>(gRecordLines.size());
   if (!read) return false;
-  const std::string note =
-      resort ? "" : UnreadableEntriesNote(unreadable, gRecordCount > 0, "shown");
   if (gRecordCount == 0) {
     work.Close();
-    vb::MsgBox(note.empty() ? "No records found." : note);
+    vb::MsgBox(NoRecordsMessage(resort ? 0 : unreadable));
     return true;
   }
+  const std::string note = resort ? "" : UnreadableEntriesNote(unreadable, true, "shown");
   if (!note.empty()) {
     work.Close();
     vb::MsgBox(note);

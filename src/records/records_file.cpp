@@ -42,8 +42,12 @@ std::string UnreadableEntriesNote(int entries, bool shown, const std::string& sh
   const std::string what = Plural(entries, "entry", "entries") + " with no student number, which " +
                            (entries == 1 ? "cannot be read as a session record"
                                          : "cannot be read as session records");
-  if (!shown)
-    return "No session record can be " + shownWord + ": the records file holds " + what + ".";
+  if (!shown) return "The records file holds " + what + ".";
   return "The records file also holds " + what + " and " + (entries == 1 ? "is" : "are") +
          " not " + shownWord + ".";
+}
+
+std::string NoRecordsMessage(int unreadableEntries) {
+  const std::string note = UnreadableEntriesNote(unreadableEntries, false, "");
+  return note.empty() ? "No records found." : "No records found.\n\n" + note;
 }

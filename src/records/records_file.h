@@ -31,6 +31,8 @@ bool UnreadableEntry(const vb::RecordSlot& slot);
 // whether any session record is shown (or printed) beside them, `shownWord` "shown" or "printed":
 // "" for none.
 std::string UnreadableEntriesNote(int entries, bool shown, const std::string& shownWord);
+// Where nothing is shown or printed: "No records found.", then what the file holds besides.
+std::string NoRecordsMessage(int unreadableEntries);
 
 // The student numbers from 1 to 99 that records are stored under (positions 5-6 of every slot that
 // erasing that student would remove, records of a shape this program cannot read included); none

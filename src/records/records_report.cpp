@@ -119,13 +119,12 @@ void PrintStudentRecords(int student) {
     LongWork work;
     int unreadable = 0;
     if (!CollectStudentRecords(student, &work, &unreadable)) return;
-    const std::string note =
-        UnreadableEntriesNote(unreadable, !gRecordLines.empty(), "printed");
     if (gRecordLines.empty()) {
       work.Close();
-      MsgBox(note.empty() ? "No records found." : note);
+      MsgBox(NoRecordsMessage(unreadable));
       return;
     }
+    const std::string note = UnreadableEntriesNote(unreadable, true, "printed");
     if (!note.empty()) {
       work.Close();
       MsgBox(note);

@@ -272,7 +272,8 @@ TEST_F(RecordShapesTest, ARecordOfTwoLettersIsReadInItsPlaceWhateverFollowsIt) {
 // after leading blanks: the student field " 2" is student 2, and a code "K ", " K" or "7K", or counts
 // holding a zero or another code page's byte, leave it in the lists, with its line and sort key.
 // Entries that cannot be read as session records at all (no student number) are counted where the
-// display and the report leave them out, and "No records found." is not said of them.
+// display and the report leave them out, and named after "No records found." where nothing is
+// listed.
 TEST_F(RecordShapesTest, EverySlotInStepWithAStudentNumberIsListedAndPrinted) {
   LoadLessonTitles();
   const std::string ann = SessionRecordFor(99, 1);
@@ -312,9 +313,9 @@ TEST_F(RecordShapesTest, EverySlotInStepWithAStudentNumberIsListedAndPrinted) {
   PrintStudentRecords(2);
   EXPECT_EQ(messages.Texts(),
             (std::vector<std::string>{
-                "No session record can be shown: the records file holds " + entry + ".",
+                "No records found.\n\nThe records file holds " + entry + ".",
                 "The records file also holds " + entry + " and is not shown.",
-                "No session record can be printed: the records file holds " + entry + "."}));
+                "No records found.\n\nThe records file holds " + entry + "."}));
 }
 
 // Before erasing, the roster editor and the records manager say what goes besides the student's
