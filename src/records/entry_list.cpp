@@ -1,6 +1,7 @@
 #include "records/entry_list.h"
 
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 
 #include "platform/cp1252.h"
 
@@ -31,6 +32,20 @@ QString Shown(const std::string& name) {
   return Cp1252ToQString(s);
 }
 
+// The list's cursor is drawn only on a picked entry. Qt puts the cursor on the first entry, unpicked,
+// when the list gets the focus, and some styles draw it as a light fill: the entry would look
+// picked while Login still asks for a pick. The first arrow key picks that entry (below).
+class PickedCursorOnly : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!(option->state & QStyle::State_Selected)) option->state &= ~QStyle::State_HasFocus;
+  }
+};
+
 }  // namespace
 
 EntryList::EntryList(QWidget* parent, int visibleChars)
@@ -40,6 +55,7 @@ EntryList::EntryList(QWidget* parent, int visibleChars)
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setTextElideMode(Qt::ElideNone);
   setUniformItemSizes(true);
+  setItemDelegate(new PickedCursorOnly(this));
   connect(this, &QListWidget::itemSelectionChanged, this, [this] {
     if (HasSelection() && Click) Click();
   });

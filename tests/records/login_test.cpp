@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,42 @@ TEST_F(LoginTest, TheFirstDownPicksTheFirstName) {
     EXPECT_TRUE(user.Finished());
     EXPECT_EQ(gStudentNumber, r.number);
   }
+}
+
+// What looks picked is picked: the list comes up with the focus and nothing picked, and no name
+// looks otherwise (as drawn it equals the list without a cursor); the first Down picks the first
+// name, which then shows as picked, and Enter logs that student in.
+TEST_F(LoginTest, NoNameLooksPickedUntilOneIs) {
+  ScriptedUser user;
+  ClickIn(user, "", "Click to Continue");
+  user.Then("look, pick with Down, and log in", [] {
+    if (!ModalTitled(kLogin) || !frmLogin::Get().isActiveWindow()) return false;
+    EntryList* list = frmLogin::Get().lstStudents;
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_FALSE(list->HasSelection());
+    const QImage shown = list->viewport()->grab().toImage();
+    list->setCurrentItem(nullptr);
+    EXPECT_TRUE(list->viewport()->grab().toImage() == shown)
+        << "a name looks picked while none is";
+    PostKey(list, Qt::Key_Down);
+    return true;
+  });
+  user.Then("the first name is picked, and looks it", [] {
+    EntryList* list = frmLogin::Get().lstStudents;
+    if (!list->HasSelection()) return false;
+    EXPECT_EQ(RosterEntryNumber(list->Text()), 3);
+    list->setFocus();
+    const QImage picked = list->viewport()->grab().toImage();
+    list->clearSelection();
+    EXPECT_FALSE(list->viewport()->grab().toImage() == picked);
+    list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+    PostKey(list, Qt::Key_Return, "\r");
+    return true;
+  });
+  user.Start();
+  frmLogin::Get().Show(vb::vbModal);
+  EXPECT_TRUE(user.Finished());
+  EXPECT_EQ(gStudentNumber, 3);
 }
 
 // Lists have no fixed size: a longer roster than the two-digit numbers allow is listed whole (and
