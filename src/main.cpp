@@ -4,11 +4,13 @@
 #include "engine/startup.h"
 #include "platform/numeric_locale.h"
 #include "platform/printing/print_server.h"
+#include "platform/qt_messages.h"
 #include "platform/screen.h"
 #include "platform/wait.h"
 
 int main(int argc, char** argv) {
   vb::PrepareScreenScaling();  // before Qt reads the screen
+  vb::LeaveOutRuntimeFolderNote();
   QApplication app(argc, argv);
   vb::KeepNumbersInCLocale();
   vb::RestoreScreenEnvironment();

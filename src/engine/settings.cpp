@@ -130,7 +130,15 @@ std::string Format(const char* format, auto... args) {
 
 InstallSettings ReadInstallSettings(const std::string& iniPath) {
   InstallSettings s;
-  if (!QFileInfo::exists(QString::fromStdString(iniPath))) return s;
+  if (!QFileInfo::exists(QString::fromStdString(iniPath))) {
+    // Said, since a school that copied the program without it would otherwise keep no records
+    // and never learn why.
+    std::fprintf(stderr,
+                 "%s: %s: there is no setting file, so every setting keeps its default (Mode=%d: "
+                 "no student records are kept)\n",
+                 kProgramTitle.c_str(), iniPath.c_str(), s.siteMode);
+    return s;
+  }
   // Looked at as the data files are before it is read: a named pipe would hold up the start for
   // ever, another account's link could point it anywhere.
   vb::FileStatus st = vb::FileStatus::Ok;

@@ -10,7 +10,8 @@ struct InstallSettings {
   int scrambleOffset = 10;    // what the writer of the network student list adds to each character
 };
 
-// Reads the settings file; a missing file or a bad value gives the default for that value. A Mode
+// Reads the settings file; a missing file or a bad value gives the default for that value. A
+// missing file is named on stderr, with the mode that follows from it. A Mode
 // other than 1, 2 or 3 and a ScrambleOffset that is not a whole number from 0 to 165 (the most a
 // password's characters can be raised by within one byte) are named, with the value used instead,
 // in one line each on stderr, and so is every key the program does not read (a misspelt key or

@@ -46,7 +46,26 @@ TEST(InstallSettings, MissingOrInvalidValuesFallBackToDefaults) {
     EXPECT_EQ(s.supportPhone, "");
     EXPECT_EQ(s.scrambleOffset, 10);
   }
-  EXPECT_EQ(ReadInstallSettings("/nonexistent/lumareth.ini").siteMode, 1);
+}
+
+// A missing setting file is named, so that a school that left it out learns why no records are
+// kept; a file that is there and sets nothing is not.
+TEST(InstallSettings, AMissingSettingFileIsNamed) {
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/lumareth.ini";
+  ::testing::internal::CaptureStderr();
+  const InstallSettings missing = ReadInstallSettings(path);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Lumareth: " + path +
+                ": there is no setting file, so every setting keeps its default (Mode=1: no "
+                "student records are kept)\n");
+  EXPECT_EQ(missing.siteMode, 1);
+  EXPECT_EQ(missing.scrambleOffset, 10);
+
+  std::ofstream(path) << "";
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(ReadInstallSettings(path).siteMode, 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 // Every password character (A-Z, 0-9) is stored raised by the offset in one byte, so the offset
