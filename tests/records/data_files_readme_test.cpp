@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QProcess>
 
 #include <cstdio>
@@ -239,6 +240,65 @@ TEST_F(DataFilesReadmeTest, ReadmePrintfCommandsWriteTheExampleLists) {
   EXPECT_EQ(ReadFile("classes.dat"), Section("Class list").examples.at(0));
   EXPECT_EQ(ReadFile("students.dat"), studentExamples[0] + studentExamples[1]);
   ExpectTheExampleClassAndStudents();
+}
+
+// The README's lines of a shell block that begin with `prefix`, without their indent.
+std::vector<std::string> ReadmeCommands(const std::string& prefix) {
+  std::vector<std::string> commands;
+  for (const std::string& line : LinesOf(LUMARETH_README)) {
+    const auto start = line.find_first_not_of(' ');
+    if (start != std::string::npos && line.compare(start, prefix.size(), prefix) == 0)
+      commands.push_back(line.substr(start));
+  }
+  return commands;
+}
+
+// Runs a command in the test's folder; its standard output.
+std::string RunInFolder(const std::string& folder, const std::string& command) {
+  QProcess sh;
+  sh.setWorkingDirectory(QString::fromStdString(folder));
+  sh.start("/bin/sh", {"-c", QString::fromStdString(command)});
+  EXPECT_TRUE(sh.waitForFinished(10000)) << command;
+  EXPECT_EQ(sh.exitCode(), 0) << command << "\n" << sh.readAllStandardError().toStdString();
+  return sh.readAllStandardOutput().toStdString();
+}
+
+// The README's commands that set the mode of one computer (2) and of a class network (3), run on
+// a copy of the setting file a build ships, set that mode and the default offset, and the program
+// reads the file without a word on the standard error stream.
+TEST_F(DataFilesReadmeTest, ReadmeCommandsSetTheModeTheySay) {
+  const std::string readme = LUMARETH_README;
+  const std::string shipped = readme.substr(0, readme.rfind('/') + 1) + "lumareth.ini";
+  const std::vector<std::string> commands = ReadmeCommands("sed -i ");
+  ASSERT_EQ(commands.size(), 2u) << "the README's sed commands for modes 2 and 3";
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    const int mode = command.find("/Mode=3/") != std::string::npos ? 3 : 2;
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(shipped), QString::fromStdString(PathOf("lumareth.ini"))));
+    // The path the README gives, the copy here.
+    RunInFolder(Folder(), command.substr(0, command.rfind(' ') + 1) + "lumareth.ini");
+    ::testing::internal::CaptureStderr();
+    const InstallSettings settings = ReadInstallSettings(PathOf("lumareth.ini"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(settings.siteMode, mode);
+    EXPECT_EQ(settings.scrambleOffset, InstallSettings{}.scrambleOffset);
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(PathOf("lumareth.ini"))));
+  }
+}
+
+// The README's look at one class's records in mode 3 lists that class's sessions, one a line, and
+// no other class's (a student number equal to the class number included).
+TEST_F(DataFilesReadmeTest, ReadmeFoldCommandListsOneClasssRecords) {
+  const std::vector<std::string> commands = ReadmeCommands("fold ");
+  ASSERT_EQ(commands.size(), 1u);
+  std::string command = commands.front();
+  const std::string shared = "/srv/school/RECORDS.DAT";
+  ASSERT_NE(command.find(shared), std::string::npos);
+  command.replace(command.find(shared), shared.size(), "RECORDS.DAT");
+  WriteFile("RECORDS.DAT", SessionRecordFor(12, 5) + SessionRecordFor(99, 12) +
+                               SessionRecordFor(4, 12) + SessionRecordFor(12, 6, 3));
+  EXPECT_EQ(RunInFolder(Folder(), command),
+            SessionRecordFor(12, 5) + "\n" + SessionRecordFor(12, 6, 3) + "\n");
 }
 
 }  // namespace
