@@ -1,6 +1,7 @@
 #include "platform/line_list.h"
 
 #include <QAbstractListModel>
+#include <QEvent>
 #include <QStringListModel>
 
 #include "platform/cp1252.h"
