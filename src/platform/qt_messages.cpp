@@ -1,8 +1,9 @@
 #include "platform/qt_messages.h"
 
 #include <QString>
-#include <cstdio>
 #include <QtGlobal>
+
+#include <cstdio>
 
 namespace vb {
 

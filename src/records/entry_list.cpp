@@ -32,9 +32,9 @@ QString Shown(const std::string& name) {
   return Cp1252ToQString(s);
 }
 
-// The list's cursor is drawn only on a picked entry. Qt puts the cursor on the first entry, unpicked,
-// when the list gets the focus, and some styles draw it as a light fill: the entry would look
-// picked while Login still asks for a pick. The first arrow key picks that entry (below).
+// The list's cursor is drawn only on a picked entry. Qt puts the cursor on the first entry,
+// unpicked, when the list gets the focus, and some styles draw it as a light fill: the entry would
+// look picked while Login still asks for a pick. The first arrow key picks that entry (below).
 class PickedCursorOnly : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;

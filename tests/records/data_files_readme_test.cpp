@@ -274,7 +274,8 @@ TEST_F(DataFilesReadmeTest, ReadmeCommandsSetTheModeTheySay) {
   for (const std::string& command : commands) {
     SCOPED_TRACE(command);
     const int mode = command.find("/Mode=3/") != std::string::npos ? 3 : 2;
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(shipped), QString::fromStdString(PathOf("lumareth.ini"))));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(shipped),
+                            QString::fromStdString(PathOf("lumareth.ini"))));
     // The path the README gives, the copy here.
     RunInFolder(Folder(), command.substr(0, command.rfind(' ') + 1) + "lumareth.ini");
     ::testing::internal::CaptureStderr();

@@ -237,7 +237,8 @@ TEST_F(RecordsDisplayTest, EveryNewListShowsItsFirstLineCurrentAndSelected) {
   const auto topRow = [list] { return list->indexAt(QPoint(1, 1)).row(); };
   const auto selectedRows = [list] {
     std::vector<int> rows;
-    for (const QModelIndex& index : list->selectionModel()->selectedIndexes()) rows.push_back(index.row());
+    for (const QModelIndex& index : list->selectionModel()->selectedIndexes())
+      rows.push_back(index.row());
     return rows;
   };
   const auto expectFirstLine = [&](const std::string& after) {
