@@ -15,6 +15,7 @@
 #include "app/wiring.h"
 #include "engine/logged_in.h"
 #include "engine/session_record.h"
+#include "engine/site.h"
 #include "engine/student_screens.h"
 #include "platform/data_files/data_file_trust.h"
 #include "records/network_lists.h"
@@ -207,7 +208,10 @@ TEST_F(SchoolFilesTest, TheListsAreTheSchoolsOrNobodys) {
       Station check({"--as", std::to_string(reader), std::to_string(group), "-", "--patience-ms",
                      "0", "listed-student", cls, "Algebra", "1", "Ann", "1", ";",
                      "listed-student", cls, "Algebra", "1", "Eve", "7"});
-      const SchoolListsRead read{check.Line(), check.Line()};
+      const std::string said = check.Output();
+      const size_t lineEnd = said.find('\n');
+      const SchoolListsRead read{said.substr(0, lineEnd),
+                                 lineEnd == std::string::npos ? "" : said.substr(lineEnd + 1)};
       EXPECT_EQ(check.ExitCode(), 0);
       if (scene.ann.empty())
         EXPECT_EQ(read.ann, "");
