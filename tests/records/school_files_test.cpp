@@ -232,8 +232,7 @@ TEST_F(SchoolFilesTest, TheListsAreTheSchoolsOrNobodys) {
   gDataPath = cls;
   MessageLog messages;
   EXPECT_TRUE(ReadClassStudents(1).empty());
-  EXPECT_EQ(messages.Count(cls + "STUDENTS.DAT, made by " + forgerWords + "\n" + cls +
-                           "students.dat, made by " + teacherWords +
+  EXPECT_EQ(messages.Count(":\n" + cls + "students.dat, made by " + teacherWords +
                            "\n\nThe program uses none of them"),
             1)
       << ::testing::PrintToString(messages.Texts());

@@ -104,8 +104,10 @@ std::string ResolvePath(const std::string& folder, const std::string& name, Made
   const std::string used = prefix + (chosen == matches.end() ? own : chosen->name);
   const io::NameMaker usedMaker =
       chosen == matches.end() ? io::NameMaker::School : chosen->maker;
+  const bool noneToUse = noneUsable && madeBy == MadeBy::SchoolOnly;
   std::vector<std::string> holding, strangers;
   for (const Match& m : matches) {
+    if (noneToUse && &m == &*chosen) continue;  // its refusal names it and whose it is
     const bool passedOver =
         !usable(m) || (m.maker > usedMaker && m.maker >= io::NameMaker::Unknown);
     const std::string made = prefix + m.name + ", made by " + AccountWords(m.entry.st_uid);
@@ -129,7 +131,7 @@ std::string ResolvePath(const std::string& folder, const std::string& name, Made
       holding.push_back(prefix + m.name);
   }
   if ((holding.size() > 1 || !strangers.empty()) && gSpellingsNotice)
-    gSpellingsNotice(holding, madeBy == MadeBy::SchoolOnly && noneUsable ? "" : used, strangers);
+    gSpellingsNotice(holding, noneToUse ? "" : used, strangers);
   return used;
 }
 

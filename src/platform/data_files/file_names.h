@@ -49,7 +49,8 @@ std::vector<std::string> Spellings(const std::string& folder, const std::string&
 
 // Called by ResolvePath whenever more than one spelling of a name holds data, or a spelling is
 // passed over for whose it is: every file holding data that is not passed over so (in the order
-// they were ranked), the one used ("" when none can be: SchoolOnly), and each spelling passed over
+// they were ranked), the one used ("" when none can be, SchoolOnly: the one given, whose opening
+// names it, is then left out of the notice), and each spelling passed over
 // as "<path>, made by <account>" (for a school's file that is not its own: "..., which others may
 // write", "..., a link to a file of <account>"), or, for a second name of a file, "<path>, a second
 // name of a file, which anyone who may write the file could have made"; nullptr for none.
