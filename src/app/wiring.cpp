@@ -1,5 +1,7 @@
 #include "app/wiring.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <set>
 #include <string>
@@ -61,8 +63,16 @@ void WireProgram() {
   vb::SetSpellingsNotice([told = std::make_shared<std::set<std::string>>()](
                              const std::vector<std::string>& paths, const std::string& used,
                              const std::vector<std::string>& strangers) {
+    // Each file with its owner (a link's own, as the spellings are ranked), so that the
+    // administrator knows whose to keep.
+    const auto owned = [](const std::string& path) {
+      struct stat entry {};
+      return ::lstat(path.c_str(), &entry) == 0
+                 ? path + ", made by " + vb::AccountWords(entry.st_uid)
+                 : path;
+    };
     std::string list, others;
-    for (const auto& p : paths) list += p + "\r";
+    for (const auto& p : paths) list += owned(p) + "\r";
     for (const auto& s : strangers) others += s + "\r";
     std::string text;
     if (paths.size() > 1)
@@ -72,10 +82,18 @@ void WireProgram() {
           list + "\r";
     if (!strangers.empty())
       text +=
-          "The data folder holds a file of the same name, spelt with other capitals, that "
-          "another account made (not root, the folder's owner or you), or may have made:\r" +
+          "The data folder holds a file of the same name, spelt with other capitals, that the "
+          "program does not use for who made it or who may write it:\r" +
           others + "\r";
-    text += "The program uses only\r" + used + "\rand leaves the others as they are.";
-    if (told->insert(text).second) vb::MsgBox(text, vb::vbExclamation);
+    if (used.empty()) {
+      text += "The program uses none of them and leaves them as they are.";
+      if (told->insert(text).second) vb::MsgBox(text, vb::vbExclamation);
+      return;
+    }
+    // Said once whether or not the file used has been made yet.
+    if (told->insert(text + used).second)
+      vb::MsgBox(text + "The program uses only\r" + owned(used) +
+                     "\rand leaves the others as they are.",
+                 vb::vbExclamation);
   });
 }

@@ -147,7 +147,8 @@ bool frmNetworkLogin::EntriesUsable() {
   };
   for (const auto& c : checks) {
     if (c.problem.empty()) continue;
-    MsgBox("In the " + c.list + "\r" + ResolvePath(gDataPath, c.file) + "\r" + c.problem +
+    MsgBox("In the " + c.list + "\r" + ResolvePath(gDataPath, c.file, MadeBy::SchoolOnly) + "\r" +
+               c.problem +
                ".\r\rNobody can log in through this entry. " + kMendNetworkLists,
            vbExclamation);
     return false;

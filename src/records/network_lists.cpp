@@ -11,9 +11,10 @@
 namespace {
 
 // The path of a shared list that is there; one that is missing is named as this program asks for
-// it, since another program makes it and no spelling of this one's is the right one.
+// it, since another program makes it and no spelling of this one's is the right one. Only the
+// school's own file is a list (data_file_trust.h): anyone else's could log anyone in as anyone.
 std::string SharedListPath(const std::string& name, vb::FileStatus status = vb::FileStatus::Ok) {
-  const std::string path = vb::ResolvePath(gDataPath, name);
+  const std::string path = vb::ResolvePath(gDataPath, name, vb::MadeBy::SchoolOnly);
   if (status != vb::FileStatus::Missing) return path;
   return path.substr(0, path.find_last_of('/') + 1) + name;
 }
@@ -29,7 +30,8 @@ bool NewListNote(const std::string& name, const std::string& kind, const std::st
 std::vector<std::string> ReadSharedList(const std::string& name, int recordLength,
                                         const std::string& what) {
   vb::FileStatus st = vb::FileStatus::Ok;
-  auto records = vb::ReadAllRecords(SharedListPath(name), recordLength, &st);
+  auto records = vb::ReadAllRecords(SharedListPath(name), recordLength, &st,
+                                    vb::kDefaultLockPatience, vb::Keeper::School);
   if (st != vb::FileStatus::Ok) {
     const std::string message = CouldNotBe("The " + what, SharedListPath(name, st), "opened") + ".";
     if (NewListNote(name, "open", "not read")) vb::MsgBox(message);
@@ -138,7 +140,8 @@ std::string LoggedInNetworkStudentGone(const std::string& classNameField, int cl
   const auto readList = [patience](const std::string& name, int recordLength, vb::FileStatus* st) {
     return ReadPatiently(
         [&](vb::FileStatus* status, std::chrono::milliseconds lockPatience) {
-          return vb::ReadAllRecords(SharedListPath(name), recordLength, status, lockPatience);
+          return vb::ReadAllRecords(SharedListPath(name), recordLength, status, lockPatience,
+                                    vb::Keeper::School);
         },
         st, patience);
   };

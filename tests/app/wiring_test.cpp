@@ -178,11 +178,15 @@ TEST_F(Wiring, SeveralFilesOfOneNameHoldingDataAreNamedOncePerRun) {
       << "the others are left as they are";
   ASSERT_EQ(messages.Texts().size(), 1u) << ::testing::PrintToString(messages.Texts());
   const std::string& text = messages.Texts()[0];
-  EXPECT_NE(text.find("each of them holds data:\n" + gDataPath + "RECORDS.DAT\n" + gDataPath +
-                      "records.dat\n"),
+  EXPECT_NE(text.find("each of them holds data:\n" + gDataPath + "RECORDS.DAT, made by " +
+                      vb::AccountWords(::geteuid()) + "\n" + gDataPath + "records.dat, made by " +
+                      vb::AccountWords(::geteuid()) + "\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("uses only\n" + gDataPath + "RECORDS.DAT\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("uses only\n" + gDataPath + "RECORDS.DAT, made by " +
+                      vb::AccountWords(::geteuid()) + "\n"),
+            std::string::npos)
+      << text;
   EXPECT_EQ(text.find("Records.dat"), std::string::npos) << "an empty file is not named: " << text;
 }
 
@@ -202,10 +206,12 @@ TEST_F(Wiring, AnotherAccountsSpellingIsPassedOverAndNamed) {
   EXPECT_EQ(ReadAll(gDataPath + "Records.dat"), SessionRecordFor(99, 1));
   ASSERT_EQ(messages.Texts().size(), 1u) << ::testing::PrintToString(messages.Texts());
   const std::string& text = messages.Texts()[0];
-  EXPECT_NE(text.find("another account made (not root, the folder's owner or you), or may have "
-                      "made:\n" +
-                      gDataPath + "Records.dat, made by user number 12345\n"),
+  EXPECT_NE(text.find("does not use for who made it or who may write it:\n" + gDataPath +
+                      "Records.dat, made by user number 12345\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("uses only\n" + gDataPath + "RECORDS.DAT\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("uses only\n" + gDataPath + "RECORDS.DAT, made by " +
+                      vb::AccountWords(::geteuid()) + "\n"),
+            std::string::npos)
+      << text;
 }

@@ -100,11 +100,10 @@ TEST_F(PlantedNamesTest, AnotherAccountsLoneSpellingDoesNotTakeTheRecords) {
   EXPECT_EQ(ReadFile("RECORDS.DAT"), SessionRecordFor(99, 2));
   EXPECT_EQ(ReadFile("Records.dat"), forged);
   EXPECT_EQ(NumbersWithRecords(), std::optional<std::set<int>>(std::set<int>{2}));
-  EXPECT_EQ(messages.Count("another account made (not root, the folder's owner or you), or may "
-                           "have made:\n" +
+  EXPECT_EQ(messages.Count("does not use for who made it or who may write it:\n" +
                            PathOf("Records.dat") + ", made by user number 12345\n\nThe program "
                                                    "uses only\n" +
-                           PathOf("RECORDS.DAT") + "\n"),
+                           PathOf("RECORDS.DAT")),
             1)
       << ::testing::PrintToString(messages.Texts());
 }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -70,6 +71,21 @@ void Station::EndInput() {
 }
 
 std::string Station::Line() { return output_ >= 0 ? LineFromStartedProgram(output_) : ""; }
+
+std::string Station::Output() {
+  std::string all;
+  const auto until = std::chrono::steady_clock::now() + kHangGuard;
+  while (output_ >= 0 && std::chrono::steady_clock::now() < until) {
+    pollfd p{output_, POLLIN, 0};
+    if (::poll(&p, 1, kHangGuardMs) != 1) break;
+    char buf[4096];
+    const ssize_t n = ::read(output_, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    all.append(buf, static_cast<size_t>(n));
+  }
+  return all;
+}
 
 bool Station::WaitUntilStopped() {
   if (pid_ <= 0 || reaped_) return false;

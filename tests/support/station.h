@@ -27,6 +27,9 @@ class Station {
   void EndInput();
   // The next line it writes ("" when none comes within the hang guard).
   std::string Line();
+  // Everything it writes until it closes its standard output (ends), however long: for output
+  // that Line, which takes what one read gives, could cut or join.
+  std::string Output();
   // Waits until it has stopped itself (--stop-at); false when it ended instead, or hung.
   bool WaitUntilStopped();
   // Lets a stopped station go on.

@@ -62,6 +62,21 @@ PathWalk Fail(PathWalk& walk, PathWalk::Fault fault, const std::string& at, int 
 
 Fd Duplicate(int fd) { return Fd(::fcntl(fd, F_DUPFD_CLOEXEC, 0)); }
 
+bool IsSchools(uid_t owner, const TrustedAccounts& trusted) {
+  return owner == 0 || owner == trusted.dataFolderOwner;
+}
+
+// Keeps the first link or folder after the data folder that only this user's trust lets in.
+void NoteUsersOwn(PathWalk& walk, const std::string& at, uid_t owner) {
+  if (walk.usersOwnAt.empty() && !IsSchools(owner, walk.trusted)) walk.usersOwnAt = at;
+}
+
+std::string ModeWords(const struct stat& st) {
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+  return mode;
+}
+
 // Follows `names` from the folder `dir` (as `walked` names it). `anchored`: the data folder has
 // been reached, and `walk.trusted` names its owner.
 PathWalk Follow(PathWalk walk, Fd dir, std::string walked, std::deque<std::string> names,
@@ -107,6 +122,8 @@ PathWalk Follow(PathWalk walk, Fd dir, std::string walked, std::deque<std::strin
         if (anchored || owners != LinkOwners::DataFile)
           return Fail(walk, PathWalk::Fault::LinkOfAnotherUser, here, 0, names, st.st_uid);
         linksBefore.emplace_back(here, st.st_uid);
+      } else if (anchored) {
+        NoteUsersOwn(walk, here, st.st_uid);
       }
       if (++walk.links > kMostLinks)
         return Fail(walk, PathWalk::Fault::CannotOpen, here, ELOOP, names);
@@ -125,6 +142,7 @@ PathWalk Follow(PathWalk walk, Fd dir, std::string walked, std::deque<std::strin
         return Fail(walk, PathWalk::Fault::CannotOpen, here, ENOTDIR, names);
       if (anchored && owners == LinkOwners::DataFile && !walk.trusted.Trusts(st.st_uid))
         return Fail(walk, PathWalk::Fault::FolderOfAnotherUser, here, 0, names, st.st_uid);
+      if (anchored) NoteUsersOwn(walk, here, st.st_uid);
       dir = std::move(fd);
       walked = here;
       continue;
@@ -221,11 +239,57 @@ void ShareWithFolderGroup(int fd, const PathWalk& walk) {
     ::fchmod(fd, 0660);
 }
 
+std::string SchoolsFileRefusal(const std::string& subject, const PathWalk& walk,
+                               const struct stat& st) {
+  const uid_t folderOwner = walk.trusted.dataFolderOwner;
+  const std::string school =
+      folderOwner == 0 ? std::string("root")
+                       : "root or " + AccountWords(folderOwner) + " (the data folder's owner)";
+  const std::string notRead = ", so the program does not read it as a list: whoever wrote it "
+                              "could let anyone log in as anyone; ";
+  if (!walk.usersOwnAt.empty())
+    return "the way to " + subject + " goes through " + walk.usersOwnAt + ", which " +
+           AccountWords(walk.trusted.user) + " owns, not " + school + notRead +
+           "ask the administrator to have the school's list tool save it in the data folder as " +
+           school;
+  if (!IsSchools(st.st_uid, walk.trusted))
+    return subject + " belongs to " + AccountWords(st.st_uid) + ", not to " + school + notRead +
+           "ask the administrator to have the school's list tool save it as " + school +
+           (folderOwner == 0 ? ", or make the tool's account the data folder's owner" : "");
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return subject + " belongs to " + AccountWords(st.st_uid) + ", but its mode, " +
+           ModeWords(st) + ", lets " +
+           ((st.st_mode & S_IWOTH) != 0 ? "every account" : "its group") + " write it" + notRead +
+           "ask the administrator to let only its owner write it (chmod go-w)";
+  if (st.st_nlink > 1)
+    return subject + " has " + std::to_string(st.st_nlink) +
+           " names: it is another name of a file elsewhere, or has one" + notRead +
+           "ask the administrator to have the school's list tool save it afresh, as " + school;
+  return "";
+}
+
+std::string SecondNameRefusal(const std::string& subject, const PathWalk& walk,
+                              const struct stat& st) {
+  if (!S_ISREG(st.st_mode) || st.st_nlink <= 1) return "";
+  // The school's file: its second names are the school's business (a copy kept with ln, say).
+  if (IsSchools(st.st_uid, walk.trusted)) return "";
+  // The shared file every student's session writes: any of them may name it, and write it anyway.
+  struct stat folder {};
+  if (walk.folder.valid() && ::fstat(walk.folder.get(), &folder) == 0 &&
+      (folder.st_mode & S_ISGID) != 0 && st.st_gid == folder.st_gid &&
+      (st.st_mode & 0660) == 0660)
+    return "";
+  return subject + " is another name of a file elsewhere (it has " +
+         std::to_string(st.st_nlink) + " names), which belongs to " + AccountWords(st.st_uid) +
+         ", so the program does not write it. Do not change its permissions: they keep that "
+         "file safe. Ask the administrator to remove this name; the program then makes a new "
+         "file here";
+}
+
 std::string PermissionRefusal(const std::string& subject, const struct stat& st, bool writing) {
-  char mode[8];
-  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
   return SystemReason(EACCES) + ": " + subject + " belongs to " + AccountWords(st.st_uid) +
-         " and its mode, " + mode + ", does not let this account " + (writing ? "write" : "read") +
+         " and its mode, " + ModeWords(st) + ", does not let this account " +
+         (writing ? "write" : "read") +
          " it; ask the administrator to give the students' group " +
          (writing ? "read and write" : "read") + " access to it";
 }

@@ -26,6 +26,15 @@
 // - A file every student writes (the records file) that the program makes in a folder with the
 //   set-group-id bit is the folder's group's to read and write, so that the next student's session
 //   can store in it.
+// - A file with more than one name is written only when it is the school's (root's or the data
+//   folder owner's) or the folder's group's shared file (as the program makes it in a set-group-id
+//   folder: the group may read and write it). Anyone may give a file they can write (any file,
+//   where the system does not guard hard links) another name in the folder, and the program writes
+//   as this user: a second name of a file of this user's own would take its records.
+// - The lists the school's tool keeps (SchoolsFile) are read only from the school's own file: one
+//   of root's or the data folder owner's, with one name, that neither its group nor others may
+//   write, reached through no link or folder of anyone else's after the data folder. Any other
+//   file would let whoever wrote it decide who may log in as whom.
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -63,6 +72,9 @@ struct PathWalk {
   Fd file;             // (O_PATH) the last name itself; invalid when nothing has that name
   struct stat st {};   // of `file`
   int links = 0;       // how many links were followed
+  // The first link or folder after the data folder that only this user (not root, not the data
+  // folder's owner) owns, and that user; "" where there is none.
+  std::string usersOwnAt;
   // The data folder (O_PATH), as the path names it, and the data file's name in it.
   Fd dataFolder;
   std::string dataFolderPath;
@@ -102,6 +114,18 @@ std::string SecondNameOf(const PathWalk& walk, const struct stat& st);
 // whatever the umask) when it is one of the files every student writes and the folder has the
 // set-group-id bit.
 void ShareWithFolderGroup(int fd, const PathWalk& walk);
+
+// Why the file `st`, reached by `walk`, is not the school's own file (see the top), naming it as
+// `subject`, its owner, and who must own it; "" when it is.
+std::string SchoolsFileRefusal(const std::string& subject, const PathWalk& walk,
+                               const struct stat& st);
+
+// Why the file `st`, reached by `walk`, may not be written though this user may: it has more than
+// one name and is neither the school's file nor the folder's group's shared file (see the top); ""
+// when it may be. Names it as `subject` and its owner, and advises no
+// change of its permissions (they guard the file wherever its first name is).
+std::string SecondNameRefusal(const std::string& subject, const PathWalk& walk,
+                              const struct stat& st);
 
 // "permission denied: <subject> belongs to <account> and its mode, 0644, does not let this account
 // write it; ask ...": why the existing file `st` could not be opened, and what to do.

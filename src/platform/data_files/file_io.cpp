@@ -202,7 +202,7 @@ void SyncFolder(int folder) {
 }
 
 Fd OpenDataFile(const std::string& path, int flags, FileStatus& status, std::string* behind,
-                Fd* folder) {
+                Fd* folder, Keeper keeper) {
   const bool create = (flags & O_CREAT) != 0;
   const bool writing = (flags & O_ACCMODE) != O_RDONLY;
   // A name replaced between the look and the opening (another station making the file at the same
@@ -257,7 +257,15 @@ Fd OpenDataFile(const std::string& path, int flags, FileStatus& status, std::str
               " does not let the program create files in it";
       else if (err == EACCES)
         why = PermissionRefusal(subject, walk.st, writing);
-      status = Failed(FileStatus::CannotOpen, why);
+      // A file the program would not use anyway is refused for that, and nobody is told to open
+      // up its permissions.
+      const std::string refusal = err != EACCES || making ? std::string()
+                                  : keeper == Keeper::School
+                                      ? SchoolsFileRefusal(subject, walk, walk.st)
+                                  : writing ? SecondNameRefusal(subject, walk, walk.st)
+                                            : std::string();
+      status = refusal.empty() ? Failed(FileStatus::CannotOpen, why)
+                               : Failed(FileStatus::Refused, refusal);
       return Fd();
     }
     struct stat st {};
@@ -275,6 +283,13 @@ Fd OpenDataFile(const std::string& path, int flags, FileStatus& status, std::str
       status = Failed(FileStatus::Refused, subject + " is another name of " + other +
                                                " (the same file), so the program does not "
                                                "use it");
+      return Fd();
+    }
+    if (std::string why = keeper == Keeper::School ? SchoolsFileRefusal(subject, walk, st)
+                          : writing                ? SecondNameRefusal(subject, walk, st)
+                                                   : std::string();
+        !why.empty()) {
+      status = Failed(FileStatus::Refused, why);
       return Fd();
     }
     if (making) ShareWithFolderGroup(fd.get(), walk);

@@ -29,6 +29,11 @@ enum class FileStatus {
 
 using AppendResult = FileStatus;
 
+// Whose file a data file may be: anyone's, as data_file_trust.h allows, or only the school's own
+// (the lists the school's tool keeps: root's or the data folder owner's, one name, written by
+// nobody else; data_file_trust.h).
+enum class Keeper { Anyone, School };
+
 // How long a call waits for another's lock: longer than a lock file stays unchanged before it is
 // taken over (lock_file.h), so that a station that died holding one never makes a writer give up.
 inline constexpr std::chrono::milliseconds kDefaultLockPatience{8000};
@@ -150,9 +155,12 @@ inline constexpr off_t kLargestDataFile = 64 * 1024 * 1024;
 // (nothing has that name, no O_CREAT), Refused or CannotOpen and the problem saying why, naming the
 // link, folder or file at fault. `behind` receives the path of the file opened, as its links lead
 // (the path itself where it is no link): where a new file must be renamed in for links to stay;
-// `folder` the folder that holds it (O_PATH), through which that is done.
+// `folder` the folder that holds it (O_PATH), through which that is done. A file with more than one
+// name is opened for writing only as data_file_trust.h allows, and with `keeper` School only the
+// school's own file is opened.
 Fd OpenDataFile(const std::string& path, int flags, FileStatus& status,
-                std::string* behind = nullptr, Fd* folder = nullptr);
+                std::string* behind = nullptr, Fd* folder = nullptr,
+                Keeper keeper = Keeper::Anyone);
 
 // Where `fd`, open on `path`, is larger than kLargestDataFile: Refused with the problem naming
 // its size. Ok otherwise (IoError when it cannot be looked at).

@@ -106,10 +106,11 @@ FcntlLock LockWholeFile(int fd, short type, Clock::time_point deadline, Turn* tu
 // (readers take no lock file: a rewrite never changes a file in place). Makes sure the locked
 // descriptor still names the file at `path`: a rewrite may have renamed a new file over it while
 // we waited.
-Fd OpenForReading(const std::string& path, std::chrono::milliseconds patience, FileStatus& status) {
+Fd OpenForReading(const std::string& path, std::chrono::milliseconds patience, FileStatus& status,
+                  Keeper keeper) {
   const auto deadline = Clock::now() + patience;
   for (;;) {
-    Fd fd = OpenDataFile(path, O_RDONLY, status);
+    Fd fd = OpenDataFile(path, O_RDONLY, status, nullptr, nullptr, keeper);
     if (!fd.valid()) return Fd();
     const FcntlLock lock = LockWholeFile(fd.get(), F_RDLCK, deadline);
     if (lock == FcntlLock::Busy) {
@@ -419,11 +420,11 @@ bool CreateIfMissing(const std::string& path) {
 
 FileStatus ReadRecordSlots(const std::string& path, const RecordFormat& format,
                            const std::function<void(const RecordSlot&)>& visit,
-                           std::chrono::milliseconds patience) {
+                           std::chrono::milliseconds patience, Keeper keeper) {
   ClearProblem();
   if (format.length <= 0) return Failed(FileStatus::BadArgument, kBadArgument);
   FileStatus st = FileStatus::Ok;
-  Fd fd = OpenForReading(path, patience, st);
+  Fd fd = OpenForReading(path, patience, st, keeper);
   if (!fd.valid()) return st;
   off_t size = 0;
   std::string bytes;
@@ -440,14 +441,15 @@ FileStatus ReadRecordSlots(const std::string& path, const RecordFormat& format,
 }
 
 std::vector<std::string> ReadAllRecords(const std::string& path, const RecordFormat& format,
-                                        FileStatus* status, std::chrono::milliseconds patience) {
+                                        FileStatus* status, std::chrono::milliseconds patience,
+                                        Keeper keeper) {
   std::vector<std::string> records;
   const FileStatus st = ReadRecordSlots(
       path, format,
       [&records](const RecordSlot& slot) {
         if (slot.kind == RecordSlot::Kind::Record) records.emplace_back(slot.bytes);
       },
-      patience);
+      patience, keeper);
   if (st != FileStatus::Ok) records.clear();
   if (status) *status = st;
   return records;

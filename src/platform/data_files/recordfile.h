@@ -61,15 +61,18 @@ bool CreateIfMissing(const std::string& path);
 
 // Reads the file under a shared lock and calls `visit` with each of its slots (ForEachSlot; their
 // bytes are views of the file's, valid during the call). A missing file gives none and Missing; a
-// failure gives none and its status (Refused for a file beyond kLargestDataFile).
+// failure gives none and its status (Refused for a file beyond kLargestDataFile, or for one that
+// is not `keeper`'s: OpenDataFile).
 FileStatus ReadRecordSlots(const std::string& path, const RecordFormat& format,
                            const std::function<void(const RecordSlot&)>& visit,
-                           std::chrono::milliseconds patience = kDefaultLockPatience);
+                           std::chrono::milliseconds patience = kDefaultLockPatience,
+                           Keeper keeper = Keeper::Anyone);
 
 // Every record (the slots of kind Record), in file order, read under a shared lock.
 std::vector<std::string> ReadAllRecords(const std::string& path, const RecordFormat& format,
                                         FileStatus* status = nullptr,
-                                        std::chrono::milliseconds patience = kDefaultLockPatience);
+                                        std::chrono::milliseconds patience = kDefaultLockPatience,
+                                        Keeper keeper = Keeper::Anyone);
 
 // Appends `record` (its length is the record length) at the first place after the file's end where
 // a record belongs: opens or creates the file in append mode, takes the exclusive lock, deals with

@@ -45,6 +45,11 @@
 //   add-roster-student FOLDER NAME        the roster editor's add in FOLDER
 //   edit-roster-student FOLDER NUMBER NAME  its rename
 //   delete-roster-student FOLDER NUMBER MODE  its delete
+//   listed-student FOLDER CLASS CLASS-NUMBER STUDENT STUDENT-NUMBER
+//                                         reads the network lists in FOLDER as the login's check
+//                                         does (once, within the patience) and writes why that
+//                                         student of that class cannot be logged in ("" when
+//                                         both lists have them) as one line, "\r" as " | "
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/capability.h>
@@ -76,6 +81,8 @@
 #include "platform/data_files/scratch_file.h"
 #include "records/erase_records.h"
 #include "records/frmStudents.h"
+#include "records/network_lists.h"
+#include "records/roster_fields.h"
 #include "support/slot_changes.h"
 
 namespace {
@@ -95,7 +102,8 @@ const std::map<std::string, FileStep> kSteps = {
 const std::map<std::string, FileStatus> kStatuses = {{"ok", FileStatus::Ok},
                                                      {"locked", FileStatus::Locked},
                                                      {"cannot-open", FileStatus::CannotOpen},
-                                                     {"io-error", FileStatus::IoError}};
+                                                     {"io-error", FileStatus::IoError},
+                                                     {"refused", FileStatus::Refused}};
 
 [[noreturn]] void Usage(const std::string& what) {
   std::fprintf(stderr, "lumareth-station: %s\n", what.c_str());
@@ -384,6 +392,25 @@ int main(int argc, char** argv) {
       return done([=] {
         gDataPath = f;
         return roster(frmStudents::FileEditStudent(number, student));
+      });
+    }
+    if (name == "listed-student") {
+      const std::string f = folder();
+      std::string className = arg();
+      const int classNumber = std::stoi(arg());
+      std::string studentName = arg();
+      const int studentNumber = std::stoi(arg());
+      className.resize(kClassNameWidth, ' ');
+      studentName.resize(kStudentNameWidth, ' ');
+      return done([=] {
+        gDataPath = f;
+        std::string why = LoggedInNetworkStudentGone(className, classNumber, studentName,
+                                                     studentNumber, patience);
+        for (size_t cr; (cr = why.find('\r')) != std::string::npos;) why.replace(cr, 1, " | ");
+        why += "\n";
+        if (::write(1, why.data(), why.size()) != static_cast<ssize_t>(why.size()))
+          std::_Exit(3);
+        return FileStatus::Ok;
       });
     }
     Usage("no command " + name);

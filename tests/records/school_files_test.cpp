@@ -1,0 +1,330 @@
+// Whose files in a class folder students may write the program goes by: the class and student lists
+// only when they are the school's own file, and a records file with another name elsewhere only
+// when it is the school's or the group's shared one. The other accounts are real ones: stations
+// (support/station.h) running as a teacher and as students of one group.
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/wiring.h"
+#include "engine/logged_in.h"
+#include "engine/session_record.h"
+#include "engine/site.h"
+#include "engine/student_screens.h"
+#include "platform/data_files/data_file_trust.h"
+#include "records/network_lists.h"
+#include "records/roster_fields.h"
+#include "support/file_bytes.h"
+#include "support/records_fixture.h"
+#include "support/station.h"
+
+using namespace testing_support;
+
+namespace {
+
+uid_t SchoolFreeUser(uid_t from) {
+  while (::getpwuid(from) != nullptr) ++from;
+  return from;
+}
+
+gid_t SchoolFreeGroup(gid_t from) {
+  while (::getgrgid(from) != nullptr) ++from;
+  return from;
+}
+
+// A class folder `class/` of root's, of the students' group, with the set-group-id bit, as the
+// README sets it up; the teacher's account and three students' are real accounts of that group.
+class SchoolFilesTest : public RecordsTest {
+ protected:
+  void SetUp() override {
+    RecordsTest::SetUp();
+    WireProgram();
+    umask_ = ::umask(022);
+    group = SchoolFreeGroup(47000);
+    teacher = SchoolFreeUser(47000);
+    forger = SchoolFreeUser(teacher + 1);
+    reader = SchoolFreeUser(forger + 1);
+    third = SchoolFreeUser(reader + 1);
+    ASSERT_EQ(::chmod(Folder().c_str(), 0755), 0);
+    for (const char* sub : {"class", "aside", "home"})
+      ASSERT_EQ(::mkdir(PathOf(sub).c_str(), 0700), 0);
+    ASSERT_EQ(::chown(PathOf("class").c_str(), 0, group), 0);
+  }
+  void TearDown() override {
+    gStudentScreens = {};
+    gLoggedInStudent = nullptr;
+    gSessionRecordRefusal = nullptr;
+    vb::SetLockRefusedNotice(nullptr);
+    vb::SetSpellingsNotice(nullptr);
+    vb::io::SetFilesEveryStudentWrites({});
+    ::umask(umask_);
+    RecordsTest::TearDown();
+  }
+
+  // Runs `args` as `uid` of the students' group; its exit code (0: as expected).
+  int As(uid_t uid, std::vector<std::string> args) const {
+    args.insert(args.begin(), {"--as", std::to_string(uid), std::to_string(group), "-"});
+    return Station(args).ExitCode();
+  }
+
+  gid_t group = 0;
+  uid_t teacher = 0, forger = 0, reader = 0, third = 0;
+
+ private:
+  mode_t umask_ = 022;
+};
+
+// What a student's login check reads of the lists, as a station of another student: for Ann of the
+// school's list and for Eve, whom only the forged list has, why she cannot log in ("" when she
+// can).
+struct SchoolListsRead {
+  std::string ann, eve;
+};
+
+// The lists are the school's (root's, or the data folder owner's, one name, written by nobody
+// else) or nobody's: a student's STUDENTS.DAT or CLASSES.DAT is never read, beside the teacher's
+// tool's file or alone, and neither is the teacher's own, one that its group may write, or one
+// with a second name. The message names the file, its owner and who must own it; the spellings
+// notice names every file's owner.
+TEST_F(SchoolFilesTest, TheListsAreTheSchoolsOrNobodys) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other accounts' files and sessions need root";
+  gSiteMode = 3;
+  const std::string cls = PathOf("class/");
+  const std::string classes = ClassRecord("Algebra", "1");
+  const std::string ann = NetworkStudentRecord("Ann", "1", "1", "CAT7");
+  const std::string eve = NetworkStudentRecord("Eve", "7", "1", "");
+  const std::string forgedClasses = Join({classes, ClassRecord("Algebra", "2")});
+  const std::string forgedStudents = Join({NetworkStudentRecord("Ann", "1", "1", ""), eve});
+  const std::string teacherWords = "user number " + std::to_string(teacher);
+  const std::string forgerWords = "user number " + std::to_string(forger);
+  const std::string toDo =
+      "ask the administrator to have the school's list tool save it as root, or make the tool's "
+      "account the data folder's owner";
+  const std::vector<std::string> lists = {"students.dat", "classes.dat", "STUDENTS.DAT",
+                                          "CLASSES.DAT"};
+
+  for (const mode_t folderMode : {02770, 03770}) {
+    SCOPED_TRACE(folderMode == 02770 ? "set-group-id folder" : "sticky folder too");
+    ASSERT_EQ(::chmod(cls.c_str(), folderMode), 0);
+    for (const std::string& name : lists) {
+      ::unlink((cls + name).c_str());
+      ::unlink(PathOf("aside/" + name).c_str());
+    }
+    // Made as the accounts themselves, with their tools' and the program's own calls.
+    ASSERT_EQ(As(teacher, {"append", cls + "classes.dat", classes, ";", "append",
+                           cls + "students.dat", ann}),
+              0);
+    ASSERT_EQ(As(forger, {"append", cls + "CLASSES.DAT", forgedClasses, ";", "append",
+                          cls + "STUDENTS.DAT", forgedStudents}),
+              0);
+    for (const std::string& name : lists)
+      ASSERT_EQ(::rename((cls + name).c_str(), PathOf("aside/" + name).c_str()), 0);
+
+    struct Scene {
+      const char* what;
+      std::vector<std::string> placed;  // of the accounts' files
+      const char* schoolsStudents;      // root's students.dat: "" none, "0644", "0664", "linked"
+      std::string ann, eve;             // in what the check says; "" for a student who may log in
+    };
+    const std::string studentList = "the student list | " + cls;
+    const std::string classList = "the class list | " + cls;
+    const std::vector<Scene> scenes = {
+        {"a student's STUDENTS.DAT beside the teacher's students.dat",
+         {"students.dat", "STUDENTS.DAT"},
+         "",
+         studentList + "STUDENTS.DAT | could not be read (it belongs to " + forgerWords +
+             ", not to root, so the program does not read it as a list: whoever wrote it could "
+             "let anyone log in as anyone; " + toDo + ")",
+         studentList + "STUDENTS.DAT | could not be read (it belongs to " + forgerWords},
+        {"the student's STUDENTS.DAT alone",
+         {"STUDENTS.DAT"},
+         "",
+         studentList + "STUDENTS.DAT | could not be read (it belongs to " + forgerWords,
+         studentList + "STUDENTS.DAT | could not be read (it belongs to " + forgerWords},
+        {"the teacher's students.dat alone",
+         {"students.dat"},
+         "",
+         studentList + "students.dat | could not be read (it belongs to " + teacherWords +
+             ", not to root, so the program does not read it as a list: whoever wrote it could "
+             "let anyone log in as anyone; " + toDo + ")",
+         studentList + "students.dat | could not be read (it belongs to " + teacherWords},
+        {"a student's CLASSES.DAT beside the teacher's classes.dat",
+         {"classes.dat", "CLASSES.DAT"},
+         "0644",
+         classList + "CLASSES.DAT | could not be read (it belongs to " + forgerWords,
+         classList + "CLASSES.DAT | could not be read (it belongs to " + forgerWords},
+        {"a student's STUDENTS.DAT beside root's students.dat",
+         {"STUDENTS.DAT"},
+         "0644",
+         "",
+         "is no longer in class"},
+        {"root's students.dat that its group may write",
+         {},
+         "0664",
+         studentList + "students.dat | could not be read (it belongs to the account root, but its "
+                       "mode, 0664, lets its group write it, so the program does not read it as "
+                       "a list: whoever wrote it could let anyone log in as anyone; ask the "
+                       "administrator to let only its owner write it (chmod go-w))",
+         "could not be read"},
+        {"root's students.dat with a second name",
+         {},
+         "linked",
+         studentList + "students.dat | could not be read (it has 2 names: it is another name of a "
+                       "file elsewhere, or has one, so the program does not read it as a list: "
+                       "whoever wrote it could let anyone log in as anyone; ask the "
+                       "administrator to have the school's list tool save it afresh, as root)",
+         "could not be read"},
+    };
+    std::vector<std::string> placedBefore;
+    for (const Scene& scene : scenes) {
+      SCOPED_TRACE(scene.what);
+      for (const std::string& name : placedBefore)
+        ASSERT_EQ(::rename((cls + name).c_str(), PathOf("aside/" + name).c_str()), 0) << name;
+      for (const std::string& name : lists) ::unlink((cls + name).c_str());
+      placedBefore = scene.placed;
+      ::unlink(PathOf("home/students.bak").c_str());
+      const bool teachersClasses =
+          std::find(scene.placed.begin(), scene.placed.end(), "classes.dat") != scene.placed.end();
+      if (!teachersClasses) {
+        WriteFile("class/classes.dat", classes);
+        ASSERT_EQ(::chmod((cls + "classes.dat").c_str(), 0644), 0);
+      }
+      for (const std::string& name : scene.placed)
+        ASSERT_EQ(::rename(PathOf("aside/" + name).c_str(), (cls + name).c_str()), 0) << name;
+      const std::string schools = scene.schoolsStudents;
+      if (!schools.empty()) {
+        WriteFile("class/students.dat", ann);
+        ASSERT_EQ(::chmod((cls + "students.dat").c_str(), schools == "0664" ? 0664 : 0644), 0);
+        if (schools == "linked")
+          ASSERT_EQ(::link((cls + "students.dat").c_str(), PathOf("home/students.bak").c_str()), 0);
+      }
+
+      Station check({"--as", std::to_string(reader), std::to_string(group), "-", "--patience-ms",
+                     "0", "listed-student", cls, "Algebra", "1", "Ann", "1", ";",
+                     "listed-student", cls, "Algebra", "1", "Eve", "7"});
+      const std::string said = check.Output();
+      const size_t lineEnd = said.find('\n');
+      const SchoolListsRead read{said.substr(0, lineEnd),
+                                 lineEnd == std::string::npos ? "" : said.substr(lineEnd + 1)};
+      EXPECT_EQ(check.ExitCode(), 0);
+      if (scene.ann.empty())
+        EXPECT_EQ(read.ann, "");
+      else
+        EXPECT_NE(read.ann.find(scene.ann), std::string::npos) << read.ann;
+      EXPECT_NE(read.eve, "") << "the forged list was read";
+      EXPECT_NE(read.eve.find(scene.eve), std::string::npos) << read.eve;
+    }
+    for (const std::string& name : placedBefore)
+      ASSERT_EQ(::rename((cls + name).c_str(), PathOf("aside/" + name).c_str()), 0) << name;
+  }
+
+  // The login's own reading says the same, and the spellings notice names each file's owner.
+  ASSERT_EQ(::rename(PathOf("aside/students.dat").c_str(), (cls + "students.dat").c_str()), 0);
+  ASSERT_EQ(::rename(PathOf("aside/STUDENTS.DAT").c_str(), (cls + "STUDENTS.DAT").c_str()), 0);
+  ::unlink((cls + "classes.dat").c_str());
+  ASSERT_EQ(::rename(PathOf("aside/classes.dat").c_str(), (cls + "classes.dat").c_str()), 0);
+  gDataPath = cls;
+  MessageLog messages;
+  EXPECT_TRUE(ReadClassStudents(1).empty());
+  EXPECT_EQ(messages.Count(":\n" + cls + "students.dat, made by " + teacherWords +
+                           "\n\nThe program uses none of them"),
+            1)
+      << ::testing::PrintToString(messages.Texts());
+  EXPECT_EQ(messages.Count("The student list\n" + cls + "STUDENTS.DAT\ncould not be opened (it "
+                           "belongs to " +
+                           forgerWords + ", not to root, so the program does not read it as a "
+                                         "list: whoever wrote it could let anyone log in as "
+                                         "anyone; " +
+                           toDo + ")."),
+            1)
+      << ::testing::PrintToString(messages.Texts());
+}
+
+// A file of the user's own (or of a third student's, private to her) that another student gave a
+// second name in the class folder, where the system does not guard hard links: no store or erase
+// of the user's writes a byte of it, whatever the spelling, and the message advises no change of
+// its permissions.
+TEST_F(SchoolFilesTest, ASecondNameOfAStudentsOwnFileGetsNoByte) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other accounts' files and sessions need root";
+  const std::string cls = PathOf("class/");
+  ASSERT_EQ(::chmod(cls.c_str(), 02770), 0);
+  ASSERT_EQ(::chown(PathOf("home").c_str(), reader, group), 0);
+  const std::string notes = "my notes: a line that is no record\n";
+  const std::string record = SessionRecordFor(1, 2);
+  struct Case {
+    const char* what;
+    uid_t owner;
+    mode_t mode;
+    const char* name;
+    std::vector<std::string> call;
+  };
+  const std::vector<Case> cases = {
+      {"a store, as RECORDS.DAT", reader, 0644, "RECORDS.DAT",
+       {"append", cls + "RECORDS.DAT", record}},
+      {"a store, as records.dat", reader, 0644, "records.dat",
+       {"append-named", cls, "RECORDS.DAT", record}},
+      {"an erase, as RECORDS.DAT", reader, 0644, "RECORDS.DAT",
+       {"erase", cls + "RECORDS.DAT", "25", record}},
+      {"a store into a third student's private file", third, 0600, "RECORDS.DAT",
+       {"append", cls + "RECORDS.DAT", record}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"RECORDS.DAT", "records.dat"}) ::unlink((cls + name).c_str());
+    const std::string own = PathOf("home/notes");
+    WriteFile("home/notes", notes);
+    ASSERT_EQ(::chown(own.c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(::chmod(own.c_str(), c.mode), 0);
+    ASSERT_EQ(::link(own.c_str(), (cls + c.name).c_str()), 0);
+    std::vector<std::string> args = {
+        "--patience-ms", "0", "--expect", "refused", "--expect-problem",
+        "it is another name of a file elsewhere (it has 2 names), which belongs to user number " +
+            std::to_string(c.owner) +
+            ", so the program does not write it. Do not change its permissions: they keep that "
+            "file safe. Ask the administrator to remove this name; the program then makes a new "
+            "file here"};
+    args.insert(args.end(), c.call.begin(), c.call.end());
+    EXPECT_EQ(As(reader, args), 0);
+    EXPECT_EQ(FileBytes(own), notes);
+    struct stat after {};
+    ASSERT_EQ(::stat(own.c_str(), &after), 0);
+    EXPECT_EQ(after.st_nlink, 2u) << "nothing renamed over the name";
+    ::unlink((cls + c.name).c_str());
+  }
+}
+
+// The records file every student's session writes has second names that any of them may make (the
+// system lets whoever may write a file name it): the group's shared file, as the program makes it
+// in the set-group-id folder, and the school's own, as the README makes it, store on for everyone,
+// its owner too.
+TEST_F(SchoolFilesTest, TheSharedRecordsFileWithASecondNameStillStores) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other accounts' files and sessions need root";
+  const std::string cls = PathOf("class/");
+  ASSERT_EQ(::chmod(cls.c_str(), 02770), 0);
+  const std::string data = cls + "RECORDS.DAT";
+  for (const uid_t owner : {reader, uid_t{0}}) {
+    SCOPED_TRACE(owner == 0 ? "root's" : "the first student's");
+    ::unlink(data.c_str());
+    ::unlink(PathOf("aside/kept").c_str());
+    WriteFile("class/RECORDS.DAT", SessionRecordFor(1, 1));
+    ASSERT_EQ(::chown(data.c_str(), owner, group), 0);
+    ASSERT_EQ(::chmod(data.c_str(), 0660), 0);
+    ASSERT_EQ(::link(data.c_str(), PathOf("aside/kept").c_str()), 0);
+    std::string expected = SessionRecordFor(1, 1);
+    int n = 2;
+    for (const uid_t student : {reader, forger, third}) {
+      EXPECT_EQ(As(student, {"--patience-ms", "2000", "append", data, SessionRecordFor(1, n)}), 0)
+          << "student " << student;
+      expected += SessionRecordFor(1, n++);
+    }
+    EXPECT_EQ(FileBytes(data), expected);
+  }
+}
+
+}  // namespace
