@@ -114,12 +114,12 @@ std::chrono::milliseconds Patience();
 // Tests shorten it; std::nullopt restores the program's own.
 void SetPatienceForTesting(std::optional<std::chrono::milliseconds> patience);
 
-// The points between the steps of a submission at which a test may stop the server: the job has
-// been created (its document not yet sent), and the server has given its go-ahead for the
-// document, none of which has gone yet (a server stopped then can have answered nothing of it,
-// and gets it whole once it runs again). The hook runs on the submitting thread; an empty one
-// removes it.
-enum class Step { JobCreated, SendingDocument };
+// The points between the steps of a submission at which a test may stop the server: the request
+// for the job has gone to the server whole (its answer not yet read), the job has been created
+// (its document not yet sent), and the server has given its go-ahead for the document, none of
+// which has gone yet (a server stopped then can have answered nothing of it, and gets it whole
+// once it runs again). The hook runs on the submitting thread; an empty one removes it.
+enum class Step { JobRequested, JobCreated, SendingDocument };
 void SetStepHookForTesting(std::function<void(Step)> hook);
 // How many submissions, and the cancellations and searches they left, are still under way.
 int SubmissionsUnderwayForTesting();
