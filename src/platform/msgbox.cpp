@@ -93,7 +93,8 @@ class WholePart : public QObject {
     // whole), less what stands beside the text (its icon): a longer line is broken after all.
     label->setWordWrap(false);
     box_->layout()->activate();
-    const int beside = box_->layout()->totalMinimumSize().width() - label->minimumSizeHint().width();
+    const int beside =
+        box_->layout()->totalMinimumSize().width() - label->minimumSizeHint().width();
     const QScreen* screen = box_->screen();
     const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
     constexpr int kSmallScreen = 1024, kBesideTheBox = 480, kWidest = 1000;

@@ -92,8 +92,8 @@ TEST(MsgBox, AFilesPathIsShownWholeOnOneLine) {
     EXPECT_EQ(text.toStdString(), message) << "the text as it was given";
     ASSERT_FALSE(lines.empty());
     const QString path = QString::fromStdString(c.file);
-    const bool whole =
-        std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(path); });
+    const bool whole = std::any_of(lines.begin(), lines.end(),
+                                   [&](const QString& line) { return line.contains(path); });
     QString shown;
     for (const QString& line : lines) shown += "[" + line + "]\n";
     EXPECT_TRUE(whole) << shown.toStdString();

@@ -328,9 +328,10 @@ struct Answer {
 // names, where it does, as if it were an answer: "Found") is said in plain words.
 std::string HttpWords(int status) {
   const std::string number = "HTTP status " + std::to_string(status);
-  if (status >= 300 && status < 400) return "the print server redirected the request (" + number + ").";
+  if (status >= 300 && status < 400)
+    return "the print server redirected the request (" + number + ").";
   constexpr int kNamed = 0x7ff;
-  constexpr int kNoName = 299;  // no status: what the library calls one it does not know
+  constexpr int kNoName = 299;  // a status no server sends: the library's word for one it lacks
   std::string words = number;
   if (status >= 100 && status <= kNamed) {
     const std::string name = httpStatus(static_cast<http_status_t>(status));

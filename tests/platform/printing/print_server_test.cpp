@@ -66,7 +66,8 @@ class TricklingServer {
         "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: 200\r\n\r\n";
     std::vector<Client> clients;
     while (!stop_) {
-      for (int fd; (fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;)
+      constexpr int kFlags = SOCK_CLOEXEC | SOCK_NONBLOCK;
+      for (int fd; (fd = ::accept4(listener_, nullptr, nullptr, kFlags)) >= 0;)
         clients.push_back(Client{fd, {}, false, 0});
       for (Client& client : clients) {
         char buffer[4096];
@@ -110,6 +111,14 @@ class EnvironmentFor {
   std::unique_ptr<std::string> old_;
 };
 
+// As the program calls the server: on a thread of its own, which reads the server's address anew.
+template <typename Call>
+auto OnAThreadOfItsOwn(Call call) {
+  decltype(call()) result;
+  std::thread([&] { result = call(); }).join();
+  return result;
+}
+
 // Run many times, so that a machine whose threads take their turns late (a loaded one) shows a
 // fault that depends on them: looking the printer up, and asking for the job.
 TEST(PrintServerWait, AnAnswerCutOffForTakingTooLongIsSilenceNeverAClosedConnection) {
@@ -121,14 +130,16 @@ TEST(PrintServerWait, AnAnswerCutOffForTakingTooLongIsSilenceNeverAClosedConnect
   constexpr int kRounds = 12;
   for (int round = 1; round <= kRounds; ++round) {
     SCOPED_TRACE(round);
-    const vb::print_server::DefaultPrinter found =
-        vb::print_server::FindDefaultPrinter(std::make_shared<vb::print_server::Handover>());
+    const vb::print_server::DefaultPrinter found = OnAThreadOfItsOwn([] {
+      return vb::print_server::FindDefaultPrinter(std::make_shared<vb::print_server::Handover>());
+    });
     EXPECT_EQ(found.outcome, vb::print_server::Outcome::NoAnswer);
     EXPECT_EQ(found.problem, "The printer Office did not answer.");
 
     auto handover = std::make_shared<vb::print_server::Handover>();
-    const vb::print_server::Submission sent =
-        vb::print_server::SubmitPdf("Office", "Student records", "%PDF-1.4\n", handover);
+    const vb::print_server::Submission sent = OnAThreadOfItsOwn([&handover] {
+      return vb::print_server::SubmitPdf("Office", "Student records", "%PDF-1.4\n", handover);
+    });
     handover->GiveUp();  // the job it may still make is looked for no longer than this round
     EXPECT_EQ(sent.outcome, vb::print_server::Outcome::NoAnswer);
     EXPECT_EQ(sent.problem, "") << "silence, not what came in place of an answer";

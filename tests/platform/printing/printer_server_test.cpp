@@ -463,9 +463,10 @@ TEST_F(PrinterServerTest, AJobCutOffFromItsDocumentIsCancelledAndTheDocumentMayG
           vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(300));
       });
     }
-    EXPECT_FALSE(printer.EndDoc());
+    const bool ended = printer.EndDoc();
     vb::print_server::SetStepHookForTesting({});
     vb::print_server::SetPatienceForTesting(std::nullopt);
+    ASSERT_FALSE(ended) << printer.Notice();
     EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::PrinterFailed);
     EXPECT_EQ(printer.ErrorMessage(), "The printer " + server.Queue() +
                                           " did not take the document: the print server closed "
@@ -663,7 +664,8 @@ TEST_F(PrinterServerTest, AStatusWithoutANameIsToldByItsNumber) {
     vb::Printer printer(Folder(), "report");
     if (c.request == 1) {
       EXPECT_TRUE(printer.PrintsToPdf());
-      EXPECT_EQ(printer.Notice(), "The printer " + server.Queue() + " could not be reached: " + c.words);
+      EXPECT_EQ(printer.Notice(),
+                "The printer " + server.Queue() + " could not be reached: " + c.words);
       continue;
     }
     ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
