@@ -149,7 +149,7 @@ void frmDPIAlert::cmdPrint_Click() {
   if (printer.PrintsToPdf()) {
     MsgBox(SavedMessage("The instructions were", printer.OutputPlace(), printer.Notice(),
                         printer.MayStillPrint()),
-           vbInformation, kPrintTitle);
+           vbInformation, kPrintTitle, PrintedInCodePage(printer.OutputPlace()));
   }
 }
 

@@ -28,9 +28,12 @@ enum : int {
 enum : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
 
 // Text and title are program bytes. Without a title the application's name is the title;
-// an empty title stays empty.
+// an empty title stays empty. `unbroken`, a part of the text (a file's path), is shown whole on a
+// line of its own, the box made wide enough for it as far as the screen lets it grow; the text
+// itself is not changed.
 int MsgBox(const std::string& prompt, int buttons = vbOKOnly,
-           const std::optional<std::string>& title = std::nullopt);
+           const std::optional<std::string>& title = std::nullopt,
+           const std::string& unbroken = "");
 
 // Cancel gives "".
 std::string InputBox(const std::string& prompt, const std::optional<std::string>& title = std::nullopt,

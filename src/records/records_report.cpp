@@ -172,5 +172,5 @@ void PrintStudentRecords(int student) {
   printing.Close();
   if (const std::string file = printer->OutputFile(); !file.empty())
     MsgBox(SavedMessage("The report was", file, printer->Notice(), printer->MayStillPrint()),
-           vbInformation, kPrintTitle);
+           vbInformation, kPrintTitle, PrintedInCodePage(file));
 }

@@ -168,10 +168,9 @@ TEST_F(DpiAlertServerTest, ARefusedSheetSaysWhyAndOKSendsItAgain) {
 TEST_F(DpiAlertServerTest, WithoutAnAnswerTheSheetIsSavedAndTheMessageSaysWhy) {
   for (const bool withTheSheet : {false, true}) {
     SCOPED_TRACE(withTheSheet ? "stopped once it had the sheet" : "stopped before");
-    if (withTheSheet)
-      vb::print_server::SetPatienceForTesting(std::nullopt);
-    else
-      vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
+    // A shorter wait only once the server is stopped: a loaded machine's answers before that
+    // need the program's own patience.
+    vb::print_server::SetPatienceForTesting(std::nullopt);
     testing_support::PrintServer server;
     ASSERT_EQ(server.Problem(), "");
     auto& f = LoadFor("VISTA");
@@ -183,7 +182,9 @@ TEST_F(DpiAlertServerTest, WithoutAnAnswerTheSheetIsSavedAndTheMessageSaysWhy) {
       });
     }
     AnswerDpiMessage(user, seen, "OK", [&] {
-      if (!withTheSheet) server.Suspend();
+      if (withTheSheet) return;
+      server.Suspend();
+      vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
     });
     AnswerDpiMessage(user, seen, "OK");
     user.Start();

@@ -200,7 +200,9 @@ TEST_F(RecordsReportServerTest, WithoutAnAnswerTheReportIsSavedAndTheMessageSays
   for (const Fault fault : {Fault::SilentFromTheStart, Fault::SilentWhenSent,
                             Fault::SilentWithTheReport, Fault::NoServer}) {
     SCOPED_TRACE(static_cast<int>(fault));
-    if (fault == Fault::SilentWithTheReport)
+    // A shorter wait only once the server is stopped: a loaded machine's answers before that
+    // need the program's own patience.
+    if (fault == Fault::SilentWithTheReport || fault == Fault::SilentWhenSent)
       vb::print_server::SetPatienceForTesting(std::nullopt);
     else
       vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
@@ -212,7 +214,10 @@ TEST_F(RecordsReportServerTest, WithoutAnAnswerTheReportIsSavedAndTheMessageSays
     if (fault == Fault::SilentFromTheStart) server.Suspend();
     if (fault == Fault::NoServer) server.Stop();
     if (fault == Fault::SilentWhenSent) {
-      WhileShowing(user, kPrintTitle, kAlign, [&] { server.Suspend(); });
+      WhileShowing(user, kPrintTitle, kAlign, [&] {
+        server.Suspend();
+        vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
+      });
     }
     if (fault == Fault::SilentWithTheReport) {
       vb::print_server::SetStepHookForTesting([&server](vb::print_server::Step step) {

@@ -151,8 +151,10 @@ class Watchdog {
       const Clock::time_point now = Clock::now();
       for (const auto& watch : watches_) {
         if (!watch->cut && (now >= watch->until || !watch->going())) {
-          ::shutdown(watch->fd, SHUT_RDWR);
+          // Marked before it is shut: a reader that finds the socket shut then always knows the
+          // wait ran out, and never takes it for a server that closed the connection.
           watch->cut = true;
+          ::shutdown(watch->fd, SHUT_RDWR);
         }
       }
       changed_.wait_for(hold, kTurn);
@@ -321,16 +323,29 @@ struct Answer {
   }
 };
 
+// The words of an HTTP status that turned a request away: the client library's name for it, or,
+// for one it has no name for, its number. A redirect (which the library does not follow, and
+// names, where it does, as if it were an answer: "Found") is said in plain words.
+std::string HttpWords(int status) {
+  const std::string number = "HTTP status " + std::to_string(status);
+  if (status >= 300 && status < 400)
+    return "the print server redirected the request (" + number + ").";
+  constexpr int kNamed = 0x7ff;
+  constexpr int kNoName = 299;  // a status no server sends: the library's word for one it lacks
+  std::string words = number;
+  if (status >= 100 && status <= kNamed) {
+    const std::string name = httpStatus(static_cast<http_status_t>(status));
+    if (!name.empty() && name != httpStatus(static_cast<http_status_t>(kNoName))) words = name;
+  }
+  if (words.back() != '.') words += '.';
+  return words;
+}
+
 // What an answer that turned a request away says: its status message, else the name of its
 // status, or the words of the HTTP status it came with.
 std::string Words(const Answer& answer) {
   if (answer.ipp) return StatusWords(answer.ipp.get());
-  constexpr int kNamed = 0x7ff;
-  std::string words = answer.http >= 0 && answer.http <= kNamed
-                          ? httpStatus(static_cast<http_status_t>(answer.http))
-                          : "HTTP status " + std::to_string(answer.http);
-  if (!words.empty() && words.back() != '.') words += '.';
-  return words;
+  return HttpWords(answer.http);
 }
 
 // The body of an answer, read whole or not at all.
@@ -834,7 +849,11 @@ DefaultPrinter FindDefaultPrinter(const std::shared_ptr<Handover>& handover) {
   return found;
 }
 
-Handover::Handover() : deadline_(Clock::now() + WaitWindow()) {}
+// A submission's own waits end this long before the window does, so that what it found out
+// reaches the one waiting for it while the window lasts, also on a loaded machine.
+constexpr std::chrono::milliseconds kWindingUp{2000};
+
+Handover::Handover() : deadline_(Clock::now() + WaitWindow() - kWindingUp) {}
 
 bool Handover::GoingLocked() const {
   return !givenUp_ && Clock::now() < deadline_ && !ProgramEnding();
@@ -948,6 +967,7 @@ Submission SubmitPdf(const std::string& printer, const std::string& title, const
       (creating.state == GoAheadState::Refused && creating.answer.ending == Ending::Silent))
     return noAnswer(Outcome::NoAnswer, Ending::Silent);
   if (creating.state == GoAheadState::Refused) return refused(creating.answer);
+  RunStepHook(Step::JobRequested);
   int job = 0;
   {
     const Answer created = ReadAnswer(*server);
@@ -973,7 +993,12 @@ Submission SubmitPdf(const std::string& printer, const std::string& title, const
   // the document may be sent again; one that has it is the server's.
   const auto afterCut = [&](Ending cut, bool mayBeWhole) {
     server.reset();
-    switch (JobStateOf(printer, job, going)) {
+    // What the user is told hangs on the answer: a server that does not give one yet is asked
+    // again while the window lasts, before anything is said.
+    JobState state = JobStateOf(printer, job, going);
+    while (state == JobState::Unknown && handover->Going() && PauseBeforeTryingAgain())
+      state = JobStateOf(printer, job, going);
+    switch (state) {
       case JobState::WaitsForDocument:
         KeepTrying(Cancel(printer, job), handover);
         return fail(Outcome::Refused, refusal + InPlaceOfAnswer(cut) + ".");

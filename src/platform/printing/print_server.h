@@ -42,6 +42,7 @@ struct Submission {
 
 // The longest a submission may go on: the window waits this long at most, and past it no
 // submission begins a further step except settling a job it made: looking it up, cancelling it.
+// A submission's own waits end a little before the window does, so that it is answered within.
 std::chrono::milliseconds WaitWindow();
 
 // What a call to the server and the one waiting for it share. The waiter may give up before the
@@ -95,9 +96,10 @@ DefaultPrinter FindDefaultPrinter(const std::shared_ptr<Handover>& handover);
 // job, and only once it has answered with the job's number is the document sent. Ok only when the
 // server took all of it. Where the exchange is cut (the connection closed, or an answer that cannot
 // be read) once the job was made, the server is asked on a fresh connection whether the job has
-// its document: one still waiting for it is cancelled and the document Refused, so that it may be
-// sent again; one that has it is the server's (NoAnswerWithDocument), as after the server's
-// silence once it had the whole document, and is never sent it again. A job made without an answer
+// its document, and asked again while the window lasts until it says: one still waiting for it is
+// cancelled and the document Refused, so that it may be sent again; one that has it is the
+// server's (NoAnswerWithDocument), as after the server's silence once it had the whole document,
+// and is never sent it again. A job made without an answer
 // is looked for by its uuid and cancelled. What cannot be settled within the window is tried
 // again at the program's end.
 Submission SubmitPdf(const std::string& printer, const std::string& title, const std::string& pdf,
@@ -114,12 +116,12 @@ std::chrono::milliseconds Patience();
 // Tests shorten it; std::nullopt restores the program's own.
 void SetPatienceForTesting(std::optional<std::chrono::milliseconds> patience);
 
-// The points between the steps of a submission at which a test may stop the server: the job has
-// been created (its document not yet sent), and the server has given its go-ahead for the
-// document, none of which has gone yet (a server stopped then can have answered nothing of it,
-// and gets it whole once it runs again). The hook runs on the submitting thread; an empty one
-// removes it.
-enum class Step { JobCreated, SendingDocument };
+// The points between the steps of a submission at which a test may stop the server: the request
+// for the job has gone to the server whole (its answer not yet read), the job has been created
+// (its document not yet sent), and the server has given its go-ahead for the document, none of
+// which has gone yet (a server stopped then can have answered nothing of it, and gets it whole
+// once it runs again). The hook runs on the submitting thread; an empty one removes it.
+enum class Step { JobRequested, JobCreated, SendingDocument };
 void SetStepHookForTesting(std::function<void(Step)> hook);
 // How many submissions, and the cancellations and searches they left, are still under way.
 int SubmissionsUnderwayForTesting();

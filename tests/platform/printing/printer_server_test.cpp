@@ -238,18 +238,24 @@ TEST_F(PrinterServerTest, ARefusedDocumentFailsAndGoesOnceTheFaultIsMended) {
 }
 
 // A server that keeps its socket but answers nothing, when the printer is looked for or when the
-// document is sent: after a bounded wait the document is a PDF, and the printer says why.
+// document is sent: after a bounded wait the document is a PDF, and the printer says why. The
+// program's patience is shortened only once the server is stopped, so a loaded machine's slow
+// answers before that are not taken for silence.
 TEST_F(PrinterServerTest, ASilentServerLeavesTheDocumentToAPdfAndSaysSo) {
-  vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
+  const auto stop = [](PrintServer& server) {
+    server.Suspend();
+    vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
+  };
   for (const bool silentFromTheStart : {true, false}) {
     SCOPED_TRACE(silentFromTheStart ? "silent when looked for" : "silent when sent");
+    vb::print_server::SetPatienceForTesting(std::nullopt);
     PrintServer server;
     ASSERT_EQ(server.Problem(), "");
-    if (silentFromTheStart) server.Suspend();
+    if (silentFromTheStart) stop(server);
     vb::Printer printer(Folder(), "report");
     EXPECT_EQ(printer.PrintsToPdf(), silentFromTheStart);
     PrintTwoPages(printer);
-    if (!silentFromTheStart) server.Suspend();
+    if (!silentFromTheStart) stop(server);
     ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage();
     EXPECT_TRUE(printer.PrintsToPdf());
     EXPECT_EQ(printer.Notice(), "The printer " + server.Queue() + " did not answer.");
@@ -372,10 +378,16 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
     ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
     PrintTwoPages(printer);
     relay.Strike(c.fault);
-    // Silence is told from a shorter wait, once the server has had the request.
-    if (c.fault.act == Act::Stall || c.fault.act == Act::Trickle)
-      vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
+    // Silence is told from a shorter wait, once the server has had the whole request for the job:
+    // the waits before it are not cut short on a loaded machine.
+    if (c.fault.act == Act::Stall || c.fault.act == Act::Trickle) {
+      vb::print_server::SetStepHookForTesting([](vb::print_server::Step step) {
+        if (step == vb::print_server::Step::JobRequested)
+          vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
+      });
+    }
     ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage();
+    vb::print_server::SetStepHookForTesting({});
     EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::Ok);
     EXPECT_TRUE(printer.PrintsToPdf());
     EXPECT_EQ(printer.MayStillPrint(), c.mayPrint);
@@ -385,8 +397,7 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
                   (c.mayPrint ? "; it may still print the document when it does." : "."));
     const QByteArray saved = ReadWholeFile(QString::fromStdString(PdfPath()));
     EXPECT_EQ(PdfPages(saved), 2);
-    EXPECT_TRUE(Eventually([] { return vb::print_server::SubmissionsUnderwayForTesting() == 0; },
-                           vb::print_server::WaitWindow()));
+    EXPECT_TRUE(Eventually([] { return vb::print_server::SubmissionsUnderwayForTesting() == 0; }));
     vb::print_server::SetPatienceForTesting(std::nullopt);
     if (c.mayPrint) {
       const std::vector<QByteArray> printed = server.Documents(1);
@@ -407,20 +418,32 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
 
 // The connection is cut before the server has the whole document: asked again, the server says
 // the job still waits for its document. The job is cancelled and the document refused, as when
-// the server says no: sent again, it prints once.
+// the server says no: sent again, it prints once. A server that does not say at once (the next
+// connection held back, or its answer) is asked again before anything is said, so a job that is
+// then cancelled is never one the user was told may still print.
 TEST_F(PrinterServerTest, AJobCutOffFromItsDocumentIsCancelledAndTheDocumentMayGoAgain) {
   using Act = PrintRelay::Act;
   using Moment = PrintRelay::Moment;
   constexpr int kCreateJob = 0x0005;
-  // The requests: 1 looks the printer up, 2 makes the job, 3 sends the document.
+  // The requests: 1 looks the printer up, 2 makes the job, 3 sends the document, 4 asks what
+  // became of the job.
+  const PrintRelay::Fault notAnswered{4, Moment::InsteadOfGoAhead, Act::Stall, {}};
+  const PrintRelay::Fault answerHeld{4, Moment::AfterRequest, Act::Stall, {}};
   const struct {
     const char* what;
     PrintRelay::Fault fault;
+    std::optional<PrintRelay::Fault> asked;  // what becomes of the first question after the cut
   } cases[] = {
-      {"closed part way through the document", {3, Moment::PartWay, Act::Close, {}}},
-      {"reset part way through the document", {3, Moment::PartWay, Act::Reset, {}}},
+      {"closed part way through the document", {3, Moment::PartWay, Act::Close, {}}, {}},
+      {"reset part way through the document", {3, Moment::PartWay, Act::Reset, {}}, {}},
       {"closed before the go-ahead for the document",
-       {3, Moment::InsteadOfGoAhead, Act::Close, {}}},
+       {3, Moment::InsteadOfGoAhead, Act::Close, {}}, {}},
+      {"closed part way, the next connection held", {3, Moment::PartWay, Act::Close, {}},
+       notAnswered},
+      {"reset part way, the next connection held", {3, Moment::PartWay, Act::Reset, {}},
+       notAnswered},
+      {"closed part way, the answer to the question held", {3, Moment::PartWay, Act::Close, {}},
+       answerHeld},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -432,12 +455,24 @@ TEST_F(PrinterServerTest, AJobCutOffFromItsDocumentIsCancelledAndTheDocumentMayG
     ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
     PrintTwoPages(printer);
     relay.Strike(c.fault);
-    EXPECT_FALSE(printer.EndDoc());
+    if (c.asked) {
+      relay.Strike(*c.asked);
+      // The held question is given up after a shorter wait, once the document is under way.
+      vb::print_server::SetStepHookForTesting([](vb::print_server::Step step) {
+        if (step == vb::print_server::Step::SendingDocument)
+          vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(300));
+      });
+    }
+    const bool ended = printer.EndDoc();
+    vb::print_server::SetStepHookForTesting({});
+    vb::print_server::SetPatienceForTesting(std::nullopt);
+    ASSERT_FALSE(ended) << printer.Notice();
     EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::PrinterFailed);
     EXPECT_EQ(printer.ErrorMessage(), "The printer " + server.Queue() +
                                           " did not take the document: the print server closed "
                                           "the connection.");
     EXPECT_FALSE(printer.MayStillPrint());
+    EXPECT_FALSE(printer.PrintsToPdf());
     EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == 0; })) << server.Log();
 
     ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage() << "\n" << server.Log();
@@ -507,9 +542,14 @@ TEST_F(PrinterServerTest, ALostCancellationIsSentAgain) {
   using Act = PrintRelay::Act;
   using Moment = PrintRelay::Moment;
   constexpr int kCancelJob = 0x0008;
-  vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
   for (const Act lost : {Act::Close, Act::Stall}) {
     SCOPED_TRACE(lost == Act::Close ? "closed" : "held back");
+    // A cancellation held back is given up after a shorter wait, once the job is made.
+    vb::print_server::SetPatienceForTesting(std::nullopt);
+    vb::print_server::SetStepHookForTesting([](vb::print_server::Step step) {
+      if (step == vb::print_server::Step::JobCreated)
+        vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
+    });
     PrintServer server;
     ASSERT_EQ(server.Problem(), "");
     PrintRelay relay(server.Socket());
@@ -587,6 +627,54 @@ TEST_F(PrinterServerTest, ALookUpWithoutAnAnswerSaysWhatHappened) {
     EXPECT_TRUE(printer.PrintsToPdf());
     EXPECT_EQ(printer.Notice(),
               "The printer " + server.Queue() + " could not be reached: " + c.happened + ".");
+  }
+}
+
+// An HTTP status the client library has no name for (a redirect, one of its own making) turns the
+// look-up or the job away in plain words with its number, never as "Unknown".
+TEST_F(PrinterServerTest, AStatusWithoutANameIsToldByItsNumber) {
+  using Moment = PrintRelay::Moment;
+  const auto status = [](int code, const char* reason) {
+    return "HTTP/1.1 " + QByteArray::number(code) + " " + reason +
+           "\r\nLocation: ipp://elsewhere:631/printers/Office\r\nContent-Length: 0\r\n\r\n";
+  };
+  const std::string redirected = "the print server redirected the request (HTTP status 307).";
+  const struct {
+    const char* what;
+    int request;  // 1 looks the printer up, 2 makes the job
+    QByteArray answer;
+    std::string words;
+  } cases[] = {
+      {"the look-up redirected", 1, status(307, "Temporary Redirect"), redirected},
+      {"the job redirected", 2, status(307, "Temporary Redirect"), redirected},
+      {"the job redirected for good", 2, status(308, "Permanent Redirect"),
+       "the print server redirected the request (HTTP status 308)."},
+      {"the job found elsewhere", 2, status(302, "Found"),
+       "the print server redirected the request (HTTP status 302)."},
+      {"the job turned away by a status of the server's own", 2, status(599, "Busy"),
+       "HTTP status 599."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    PrintRelay relay(server.Socket());
+    ASSERT_EQ(relay.Problem(), "");
+    relay.Strike({c.request, Moment::InsteadOfGoAhead, PrintRelay::Act::Say, c.answer});
+    vb::Printer printer(Folder(), "report");
+    if (c.request == 1) {
+      EXPECT_TRUE(printer.PrintsToPdf());
+      EXPECT_EQ(printer.Notice(),
+                "The printer " + server.Queue() + " could not be reached: " + c.words);
+      continue;
+    }
+    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
+    PrintTwoPages(printer);
+    EXPECT_FALSE(printer.EndDoc());
+    EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::PrinterFailed);
+    EXPECT_EQ(printer.ErrorMessage(),
+              "The printer " + server.Queue() + " did not take the document: " + c.words);
+    EXPECT_EQ(server.JobCount(), 0);
   }
 }
 
