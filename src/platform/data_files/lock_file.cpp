@@ -165,12 +165,11 @@ struct Watch {
   bool seen = false;
   // A file that could not be read, since when.
   std::optional<Clock::time_point> unreadableSince;
-  // The last look at the process of a mark of this system: the file and mark looked at, when,
-  // and what it found.
+  // The last look at the process of a mark of this system that found it holding the file: the
+  // file and mark looked at, and when.
   struct stat localSt {};
   std::string localMark;
   Clock::time_point localAt{};
-  Verdict local = Verdict::Held;
 };
 
 // Whether the file `st` at a lock or turn file's name, of the form `form`, is another name of a
@@ -183,9 +182,10 @@ bool IsOtherName(const struct stat& st, Form form, const DataFileAt& data) {
          SameFile(file, st);
 }
 
-// Whether process `mark` of this system holds the lock file `st`: looked at once, and again only
-// once a while has passed, as long as the file and its mark stay the same (a holder's heartbeat
-// changes the file's bytes, not the file).
+// Whether process `mark` of this system holds the lock file `st`. Once found holding it, looked at
+// again only once a while has passed, as long as the file and its mark stay the same (a holder's
+// heartbeat changes the file's bytes, not the file): a holder that gave it back is found out a
+// little later, never a live one too early, as only a holding process is remembered.
 Verdict JudgeLocal(const ScratchMark& mark, const struct stat& st, Watch& watch,
                    Clock::time_point now) {
   if (::kill(static_cast<pid_t>(mark.pid), 0) != 0 && errno == ESRCH) return Verdict::Stale;
@@ -194,12 +194,15 @@ Verdict JudgeLocal(const ScratchMark& mark, const struct stat& st, Watch& watch,
   if (now - watch.since < kLocalLook) return Verdict::Held;
   const std::string text = MarkText(mark);
   if (watch.localMark == text && SameFile(watch.localSt, st) && now - watch.localAt < kLocalRecheck)
-    return watch.local;
+    return Verdict::Held;
+  if (!ProcessLives(mark) || !HoldsOpen(mark.pid, st)) {
+    watch.localMark.clear();
+    return Verdict::Stale;
+  }
   watch.localMark = text;
   watch.localSt = st;
   watch.localAt = now;
-  watch.local = ProcessLives(mark) && HoldsOpen(mark.pid, st) ? Verdict::Held : Verdict::Stale;
-  return watch.local;
+  return Verdict::Held;
 }
 
 // Looks at the lock (or turn) file `name` in `folder`, beside the data file `data` (see the top of
@@ -682,9 +685,10 @@ bool Turn::MayTry(int folder, bool holdsFcntl, int fcntlFd) {
     case Verdict::Held: {
       // A file there that cannot be read orders nobody.
       if (!s.watch.seen) break;
-      // The lock file is watched meanwhile (see lockWatch).
+      // The lock file is watched meanwhile (see lockWatch); one that no live holder holds leaves
+      // the locks free for the turn's holder to take.
       const Verdict lock = Judge(folder, LockName(s.dataName), data, s.lockWatch);
-      if (lock != Verdict::Gone || !FcntlFree(fcntlFd)) {
+      if (lock == Verdict::Held || !FcntlFree(fcntlFd)) {
         s.freeSince.reset();
         may = false;
       } else if (!s.freeSince) {

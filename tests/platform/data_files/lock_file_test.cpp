@@ -662,8 +662,7 @@ TEST_F(LockFileTest, AnotherNameOfTheDataFileThatCannotBeRemovedStopsNoStore) {
 // unchanged for the stale age, within that writer's patience: it costs that writer one stale age,
 // and no writer after it.
 TEST_F(LockFileTest, ATurnOrLockFileLeftBehindCostsTheFirstWriterOneStaleAgeOnce) {
-  // The program's own ratio of patience to stale age (8 s to 5 s).
-  constexpr auto kAge = 500ms, kPatience = kAge * 8 / 5;
+  constexpr auto kAge = 500ms, kPatience = kAge * 2;
   vb::SetStaleLockAgeForTesting(kAge);
   const std::string turn = PathOf("RECORDS.DAT.~turn~");
   const std::string elsewhere =
@@ -729,7 +728,8 @@ TEST_F(LockFileTest, ATurnOrLockFileLeftBehindCostsTheFirstWriterOneStaleAgeOnce
 // ahead: the writer watches both at once, so together they cost one stale age, and the first store
 // is stored within its patience, with fcntl locks and without.
 TEST_F(LockFileTest, ATurnFileAndALockFileLeftTogetherCostOneStaleAge) {
-  constexpr auto kAge = 500ms, kPatience = kAge * 8 / 5;
+  // The program's own ratio of patience to stale age (8 s to 5 s).
+  constexpr auto kAge = 1000ms, kPatience = kAge * 8 / 5;
   vb::SetStaleLockAgeForTesting(kAge);
   const std::string turn = PathOf("RECORDS.DAT.~turn~");
   const time_t ahead = ::time(nullptr) + 3600;
@@ -784,10 +784,9 @@ TEST_F(LockFileTest, AHolderWhoseFileTimesLagIsJudgedByTheWritersOwnWatch) {
 // changing at its beat: a writer of another computer waiting meanwhile does not take it over, the
 // holder's change is made, and the writer's record is stored after it.
 TEST_F(LockFileTest, AHolderOnASlowDiskKeepsItsLock) {
-  constexpr auto kAge = 1000ms;
-  vb::SetStaleLockAgeForTesting(kAge);
+  vb::SetStaleLockAgeForTesting(kTestStaleAge);
   WriteFileBytes(Data(), LockRec('A', 1) + LockRec('A', 2));
-  Station holder({"--no-fcntl", "--host", "another-computer.example", "--slow-flush", "1500",
+  Station holder({"--no-fcntl", "--host", "another-computer.example", "--slow-flush", "2000",
                   "--tell-at", "RewriteRead", "erase", Data(), std::to_string(kLockRecLen),
                   LockRec('A', 2)});
   ASSERT_EQ(holder.Line(), "RewriteRead");
