@@ -175,7 +175,26 @@ bool WriteAtOnce(int fd, std::string_view data) {
   return true;
 }
 
+namespace {
+std::atomic<long long> gSlowFlushMs{0};
+
+void SlowFlushForTesting() {
+  if (const long long ms = gSlowFlushMs.load(); ms > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+}  // namespace
+
+bool FlushData(int fd) {
+  SlowFlushForTesting();
+  int rc;
+  do {
+    rc = ::fdatasync(fd);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0 || errno == EINVAL || errno == EROFS;
+}
+
 bool SyncFd(int fd) {
+  SlowFlushForTesting();
   int rc;
   do {
     rc = ::fsync(fd);
@@ -328,6 +347,8 @@ bool PathNames(const std::string& path, int fd) {
 std::string LastFileProblem() { return io::Problem(); }
 
 std::uint64_t BytesReadForTesting() { return io::gBytesRead; }
+
+void SetSlowFlushForTesting(std::chrono::milliseconds extra) { io::gSlowFlushMs = extra.count(); }
 
 void SetFileStepHookForTesting(std::function<void(FileStep)> hook) {
   io::gStepHook = std::move(hook);

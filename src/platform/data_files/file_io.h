@@ -67,11 +67,13 @@ std::string CouldNotBe(const std::string& what, const std::string& path, const s
 // For tests: called at these moments of appends, rewrites and lock files (not from inside the hook
 // itself), so that a test can put another writer's step there, or stop the process.
 enum class FileStep {
+  DataFileOpened,  // a writer's data file is open, found by its walk; no lock taken yet
   AppendOpened,    // the file is open and locked (where the folder allows it); nothing written
   AppendChecked,   // the locks were found still held; a torn end not yet cut, nothing written
   AppendWritten,   // the record is written and flushed
   RewriteRead,     // every file is read and the changes made; no scratch file yet
   RewriteWritten,  // every new file is written; none is renamed yet
+  RewriteChecked,  // the locks were found still held, right before one more new file's rename
   RewriteRenamed,  // one more new file is in place (once for each file)
   LockFileInUse,   // a writer found another's lock file in its way (once for each lock it takes)
   LockFileStale,   // a writer judged a lock file stale and is about to take it over
@@ -79,6 +81,10 @@ enum class FileStep {
   LockFileMoved,   // a remover moved a lock file aside; not yet looked at there
 };
 void SetFileStepHookForTesting(std::function<void(FileStep)> hook);
+
+// For tests: every flush to the disk (of data files, their new files and lock files) takes this
+// much longer, as on a slow disk or server; zero for none.
+void SetSlowFlushForTesting(std::chrono::milliseconds extra);
 
 // For tests: how many bytes the reads of data files in this process have read so far.
 std::uint64_t BytesReadForTesting();
@@ -134,6 +140,8 @@ bool WriteFully(int fd, const char* data, size_t size, off_t offset);
 // part of them (a full disk), the rest is tried on, so that errno says why it stopped.
 bool WriteAtOnce(int fd, std::string_view data);
 bool SyncFd(int fd);
+// Flushes what was written to `fd` to the disk or server (not its times: fdatasync).
+bool FlushData(int fd);
 
 std::string FolderOf(const std::string& path);
 std::string BaseName(const std::string& path);

@@ -31,6 +31,12 @@ constexpr std::string_view kBreakSuffix = ".~break~";
 // How long a lock file of this system whose process lives stays before it is looked at more
 // closely.
 constexpr std::chrono::milliseconds kLocalLook{50};
+// How often a waiter looks again whether the process of a lock file of this system still holds
+// it, while the file and its mark stay the same: each look reads the system's process tables.
+constexpr std::chrono::milliseconds kLocalRecheck{1000};
+// A file at a lock file's name that this account cannot read for this long is no live lock: a
+// lock file is made readable by all right after it is made.
+constexpr std::chrono::milliseconds kUnreadableLook{100};
 // A lock file is a line or two; anything longer is somebody else's.
 constexpr off_t kLongest = 256;
 // A lock file moved aside by a taker that finds it is not the one it judged is back within a few
@@ -38,10 +44,6 @@ constexpr off_t kLongest = 256;
 constexpr std::chrono::milliseconds kAsideWait{1000};
 // A holder whose heartbeat missed this many beats in a row was held up.
 constexpr int kHeldUpBeats = 4;
-// A file that has stayed unchanged this long by our own clock (or the stale age, when that is
-// shorter) is judged by how long ago the folder's clock says it was written: a live holder would
-// have beaten meanwhile, whatever the clocks of the share's computers say.
-constexpr auto kShortestWatch = kLockHeartbeat * kHeldUpBeats;
 // The turn file's name after the data file's (see the top of lock_file.h).
 constexpr std::string_view kTurnTag = "~turn~";
 // A moved-aside file lives for a moment; one of another computer this much older than a lock file
@@ -52,19 +54,22 @@ bool gLockFilesRefused = false;
 std::atomic<long long> gStaleAgeMs{kStaleLockAge.count()};
 std::atomic<std::uint64_t> gLockTries{0};
 
-// Creates `path` exclusively, holding `text`; an invalid Fd (errno says why) when it cannot.
-Fd CreateMarked(const std::string& path, const std::string& text) {
+// Creates `name` in `folder` exclusively, holding `text`, readable by every account: other
+// stations judge it by its bytes. An invalid Fd (errno says why) when it cannot.
+Fd CreateMarked(int folder, const std::string& name, const std::string& text) {
   if (gLockFilesRefused) {
     struct stat st {};
-    errno = ::lstat(path.c_str(), &st) == 0 ? EEXIST : EACCES;
+    errno = ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? EEXIST : EACCES;
     return Fd();
   }
-  Fd fd(OpenRetrying(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW));
+  Fd fd(OpenRetrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644, folder));
   if (!fd.valid()) return fd;
+  // Whatever the umask. A share that keeps no modes refuses this; it shows the file to all anyway.
+  (void)::fchmod(fd.get(), 0644);
   if (!WriteAtOnce(fd.get(), text)) {
     const int err = errno;
     fd.Reset();
-    ::unlink(path.c_str());
+    ::unlinkat(folder, name.c_str(), 0);
     errno = err;
   }
   return fd;
@@ -122,13 +127,15 @@ struct Look {
   std::string text;
 };
 
-Look LookAt(const std::string& name) {
+Look LookAt(int folder, const std::string& name) {
   Look look;
-  Fd fd(OpenRetrying(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+  Fd fd(OpenRetrying(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0, folder));
   if (!fd.valid()) {
     look.what = errno == ENOENT  ? Look::Missing
                 : errno == ELOOP ? Look::NotALockFile
                                  : Look::Unreadable;
+    if (look.what == Look::Unreadable)
+      (void)::fstatat(folder, name.c_str(), &look.st, AT_SYMLINK_NOFOLLOW);
   } else if (::fstat(fd.get(), &look.st) != 0) {
     look.what = Look::Unreadable;
   } else if (!S_ISREG(look.st.st_mode) || look.st.st_size > kLongest) {
@@ -139,6 +146,15 @@ Look LookAt(const std::string& name) {
   return look;
 }
 
+enum class Verdict {
+  Gone,        // no lock file at the name (any more)
+  Held,        // its holder lives, or may
+  Stale,       // its holder is plainly gone: to be taken over
+  NotOurs,     // a file of that name that is not a lock file
+  OtherName,   // another name of a file (see the top of lock_file.h)
+  Unreadable,  // a file of that name that this account cannot read: no lock file of ours
+};
+
 // One lock file as this process has watched it: what it is and held, and since when by our clock.
 struct Watch {
   struct stat st {};
@@ -147,96 +163,94 @@ struct Watch {
   ScratchMark mark;
   Clock::time_point since{};
   bool seen = false;
-};
-
-enum class Verdict {
-  Gone,       // no lock file at the name (any more)
-  Held,       // its holder lives, or may
-  Stale,      // its holder is plainly gone: to be taken over
-  NotOurs,    // a file of that name that is not a lock file
-  OtherName,  // another name of a file (see the top of lock_file.h)
+  // A file that could not be read, since when.
+  std::optional<Clock::time_point> unreadableSince;
+  // The last look at the process of a mark of this system that found it holding the file: the
+  // file and mark looked at, and when.
+  struct stat localSt {};
+  std::string localMark;
+  Clock::time_point localAt{};
 };
 
 // Whether the file `st` at a lock or turn file's name, of the form `form`, is another name of a
 // file rather than a lock file (see the top of lock_file.h).
-bool IsOtherName(const struct stat& st, Form form, const std::string& dataPath) {
+bool IsOtherName(const struct stat& st, Form form, const DataFileAt& data) {
   if (!S_ISREG(st.st_mode) || st.st_nlink < 2) return false;
   if (form != Form::Marked) return true;
-  struct stat data {};
-  return ::stat(dataPath.c_str(), &data) == 0 && SameFile(data, st);
+  struct stat file {};
+  return ::fstatat(data.folder, data.name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 &&
+         SameFile(file, st);
 }
 
-// The folder's own clock (see the top of lock_file.h), read once, the first time it is needed,
-// from a file made there for a moment, and followed on our clock from then on.
-class FolderClock {
- public:
-  // How long ago, by the folder's clock, the file `st` beside `path` was last written; nullopt
-  // where no file can be made there.
-  std::optional<Clock::duration> AgeOf(const struct stat& st, const std::string& path) {
-    if (!tried_) Read(path);
-    if (!known_) return std::nullopt;
-    const auto folderNow = std::chrono::seconds(at_.tv_sec) + std::chrono::nanoseconds(at_.tv_nsec) +
-                           (Clock::now() - ours_);
-    const auto written =
-        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
-    return std::max(std::chrono::duration_cast<Clock::duration>(folderNow - written),
-                    Clock::duration::zero());
-  }
-
- private:
-  void Read(const std::string& path);
-  bool tried_ = false;
-  bool known_ = false;
-  timespec at_{};
-  Clock::time_point ours_{};
-};
-
-// Looks at the lock (or turn) file at `path` of the data file `dataPath` (see the top of
-// lock_file.h); `watch` then holds it as judged (for OtherName: its status only).
-Verdict Judge(const std::string& path, const std::string& dataPath, Watch& watch,
-              FolderClock& clock) {
-  Look look = LookAt(path);
-  if (look.what == Look::Missing) return Verdict::Gone;
-  if (look.what == Look::Unreadable) {
-    watch.seen = false;
+// Whether process `mark` of this system holds the lock file `st`. Once found holding it, looked at
+// again only once a while has passed, as long as the file and its mark stay the same (a holder's
+// heartbeat changes the file's bytes, not the file): a holder that gave it back is found out a
+// little later, never a live one too early, as only a holding process is remembered.
+Verdict JudgeLocal(const ScratchMark& mark, const struct stat& st, Watch& watch,
+                   Clock::time_point now) {
+  if (::kill(static_cast<pid_t>(mark.pid), 0) != 0 && errno == ESRCH) return Verdict::Stale;
+  // Whether it is still that process and still holds the file is looked at more closely once
+  // the file has stayed a moment: a holder usually gives its lock back within it.
+  if (now - watch.since < kLocalLook) return Verdict::Held;
+  const std::string text = MarkText(mark);
+  if (watch.localMark == text && SameFile(watch.localSt, st) && now - watch.localAt < kLocalRecheck)
     return Verdict::Held;
+  if (!ProcessLives(mark) || !HoldsOpen(mark.pid, st)) {
+    watch.localMark.clear();
+    return Verdict::Stale;
   }
+  watch.localMark = text;
+  watch.localSt = st;
+  watch.localAt = now;
+  return Verdict::Held;
+}
+
+// Looks at the lock (or turn) file `name` in `folder`, beside the data file `data` (see the top of
+// lock_file.h); `watch` then holds it as judged (for OtherName: its status only).
+Verdict Judge(int folder, const std::string& name, const DataFileAt& data, Watch& watch) {
+  Look look = LookAt(folder, name);
+  const auto now = Clock::now();
+  if (look.what == Look::Missing) {
+    watch.unreadableSince.reset();
+    return Verdict::Gone;
+  }
+  if (look.what == Look::Unreadable) {
+    // Ours are readable as soon as made; given a moment, as one may be caught being made.
+    watch.seen = false;
+    if (!watch.unreadableSince || !SameFile(watch.st, look.st)) {
+      watch.st = look.st;
+      watch.unreadableSince = now;
+    }
+    return now - *watch.unreadableSince >= kUnreadableLook ? Verdict::Unreadable : Verdict::Held;
+  }
+  watch.unreadableSince.reset();
   const struct stat& st = look.st;
   std::string& text = look.text;
   ScratchMark mark;
   const Form form = look.what == Look::Read ? FormOf(text, &mark) : Form::Other;
-  if (IsOtherName(st, form, dataPath)) {
-    watch = Watch();
+  if (IsOtherName(st, form, data)) {
+    watch.seen = false;
     watch.st = st;
     return Verdict::OtherName;
   }
   if (look.what == Look::NotALockFile || form == Form::Other) {
     watch.seen = false;
+    watch.st = st;
     return Verdict::NotOurs;
   }
-  const auto now = Clock::now();
   // Judged by its bytes as well as by its times: a share may keep times only to a second or two,
   // and the heartbeat changes the bytes at every beat.
-  if (!watch.seen || !Unchanged(watch.st, st) || watch.text != text)
-    watch = {st, std::move(text), form, mark, now, true};
-  if (form == Form::Marked && IsThisSystem(mark)) {
-    if (::kill(static_cast<pid_t>(mark.pid), 0) != 0 && errno == ESRCH) return Verdict::Stale;
-    // Whether it is still that process and still holds the file is looked at more closely once
-    // the file has stayed a moment: a holder usually gives its lock back within it.
-    if (now - watch.since < kLocalLook) return Verdict::Held;
-    return ProcessLives(mark) && HoldsOpen(mark.pid, st) ? Verdict::Held : Verdict::Stale;
+  if (!watch.seen || !Unchanged(watch.st, st) || watch.text != text) {
+    watch.st = st;
+    watch.text = std::move(text);
+    watch.form = form;
+    watch.mark = mark;
+    watch.since = now;
+    watch.seen = true;
   }
-  // Unchanged since we first saw it, or, once we have watched it a while, since it was last
-  // written by the folder's clock, when that is longer.
-  const auto watched = now - watch.since;
-  auto unchanged = watched;
-  if (watched >= std::min<Clock::duration>(kShortestWatch, StaleLockAge()) &&
-      watched < StaleLockAge()) {
-    const int err = errno;
-    if (const auto age = clock.AgeOf(st, path)) unchanged = std::max(unchanged, *age);
-    errno = err;
-  }
-  return unchanged >= StaleLockAge() ? Verdict::Stale : Verdict::Held;
+  if (form == Form::Marked && IsThisSystem(mark)) return JudgeLocal(mark, st, watch, now);
+  // Unchanged for the stale age as we have watched it: no clock but ours counts.
+  return now - watch.since >= StaleLockAge() ? Verdict::Stale : Verdict::Held;
 }
 
 // This process's mark: its start is read from the system once (a forked child is another process).
@@ -255,50 +269,32 @@ std::string RandomSuffix() {
   return suffix;
 }
 
-void FolderClock::Read(const std::string& path) {
-  tried_ = true;
-  if (gLockFilesRefused) return;
-  const std::string name =
-      path + std::string(kAsideMark) + MarkText(OwnMark()) + "~" + RandomSuffix();
-  Fd fd(OpenRetrying(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW));
-  if (!fd.valid()) return;
-  // Written and flushed, as a holder's heartbeat is, so that a share gives it its time as it gives
-  // theirs.
-  struct stat made {};
-  known_ = WriteAtOnce(fd.get(), "~") && ::fdatasync(fd.get()) == 0 &&
-           ::fstat(fd.get(), &made) == 0;
-  ours_ = Clock::now();
-  at_ = made.st_mtim;
-  fd.Reset();
-  ::unlink(name.c_str());
-}
-
 enum class Removal { Removed, Kept, Refused };
 
-// Removes the lock file at `path` when `isIt` says the file there is the one meant (see the top of
-// lock_file.h): moved aside to a name of our own first, looked at there, removed or put back.
-// Refused (errno says why) when the folder does not let us rename in it.
-Removal RemoveIfItIs(const std::string& path,
+// Removes the lock file `name` in `folder` when `isIt` says the file there is the one meant (see
+// the top of lock_file.h): moved aside to a name of our own first, looked at there, removed or put
+// back. Refused (errno says why) when the folder does not let us rename in it.
+Removal RemoveIfItIs(int folder, const std::string& name,
                      const std::function<bool(const struct stat&, const std::string&)>& isIt) {
-  const auto isItAt = [&isIt](const std::string& name) {
-    const Look look = LookAt(name);
+  const auto isItAt = [&isIt, folder](const std::string& at) {
+    const Look look = LookAt(folder, at);
     return look.what == Look::Read && isIt(look.st, look.text);
   };
   // Looked at first, so that a lock file made since the judging (the usual case when two stations
   // meet) is not even moved: its holder would find its lock gone for that moment.
-  if (!isItAt(path)) return Removal::Kept;
+  if (!isItAt(name)) return Removal::Kept;
   Step(FileStep::LockFileMoving);
   const std::string aside =
-      path + std::string(kAsideMark) + MarkText(OwnMark()) + "~" + RandomSuffix();
-  if (::rename(path.c_str(), aside.c_str()) != 0)
+      name + std::string(kAsideMark) + MarkText(OwnMark()) + "~" + RandomSuffix();
+  if (::renameat(folder, name.c_str(), folder, aside.c_str()) != 0)
     return FolderRefuses(errno) ? Removal::Refused : Removal::Kept;
   Step(FileStep::LockFileMoved);
   // Only what was moved tells: the name may have changed hands between the look and the rename.
   const bool it = isItAt(aside);
   // Not the one meant: back under its name, unless a new lock file has taken the name meanwhile
   // (its holder will find its lock gone and act on nothing).
-  if (!it) (void)::link(aside.c_str(), path.c_str());
-  ::unlink(aside.c_str());
+  if (!it) (void)::linkat(folder, aside.c_str(), folder, name.c_str(), 0);
+  ::unlinkat(folder, aside.c_str(), 0);
   return it ? Removal::Removed : Removal::Kept;
 }
 
@@ -310,12 +306,21 @@ bool IsJudged(const Watch& judged, const struct stat& st, const std::string& tex
          judged.st.st_mtim.tv_nsec == st.st_mtim.tv_nsec && judged.text == text;
 }
 
-// Removes what takers and breakers of earlier versions left beside the lock file `path` when they
-// died at the wrong moment: files moved aside whose process of this system is gone, or another
-// computer's a while older than `now` (the lock file just made, by the folder's clock).
-void RemoveLeftovers(const std::string& path, const struct stat& now) {
-  const std::string base = BaseName(path);
-  DIR* dir = ::opendir(FolderOf(path).c_str());
+// Opens `folder` (O_PATH) for reading its names; nullptr when it cannot be.
+DIR* OpenNames(int folder) {
+  const int fd = OpenRetrying(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, folder);
+  if (fd < 0) return nullptr;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) ::close(fd);
+  return dir;
+}
+
+// Removes what takers and breakers of earlier versions left beside the lock file `name` in
+// `folder` when they died at the wrong moment: files moved aside whose process of this system is
+// gone, or another computer's a while older than `now` (the lock file just made, by the folder's
+// clock: both times are the folder's own here).
+void RemoveLeftovers(int folder, const std::string& base, const struct stat& now) {
+  DIR* dir = OpenNames(folder);
   if (dir == nullptr) return;
   const auto oldEnough = [&](const struct stat& st) {
     return now.st_mtim.tv_sec - st.st_mtim.tv_sec >= std::chrono::seconds(kLeftoverAge).count();
@@ -345,24 +350,26 @@ void RemoveLeftovers(const std::string& path, const struct stat& now) {
   ::closedir(dir);
 }
 
-// The account that owns the file at `path` (not followed), "" when it cannot be looked at.
-std::string OwnerOf(const std::string& path) {
+// The account that owns the file `name` in `folder` (not followed), "" when it cannot be looked
+// at.
+std::string OwnerOf(int folder, const std::string& name) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 ? AccountWords(st.st_uid) : std::string();
+  return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? AccountWords(st.st_uid)
+                                                                        : std::string();
 }
 
-// What the file `st` at the lock or turn file's name `path` is another name of, as a message says
+// What the file `st` at the lock or turn file's name `name` is another name of, as a message says
 // it: the data file, another file in its folder, or "a file in another folder".
-std::string OtherNameOf(const std::string& path, const std::string& dataPath,
-                        const struct stat& st) {
+std::string OtherNameOf(const std::string& name, const DataFileAt& data, const struct stat& st) {
   struct stat other {};
-  if (::stat(dataPath.c_str(), &other) == 0 && SameFile(other, st)) return BaseName(dataPath);
+  if (::fstatat(data.folder, data.name.c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0 &&
+      SameFile(other, st))
+    return data.name;
   std::string found = "a file in another folder";
-  DIR* dir = ::opendir(FolderOf(path).c_str());
+  DIR* dir = OpenNames(data.folder);
   if (dir == nullptr) return found;
-  const std::string own = BaseName(path);
   while (const dirent* entry = ::readdir(dir)) {
-    if (entry->d_name == own) continue;
+    if (entry->d_name == name) continue;
     if (::fstatat(::dirfd(dir), entry->d_name, &other, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(other.st_mode) && SameFile(other, st)) {
       found = entry->d_name;
@@ -373,25 +380,14 @@ std::string OtherNameOf(const std::string& path, const std::string& dataPath,
   return found;
 }
 
-// Why a writer could not get past the lock file at `path`, as the problem to show: the file, the
-// account that owns it (which nobody can forge, unlike what the file says of its holder) and what
-// to do. `stuck`: a stale lock file that the folder does not let this account remove.
-std::string InUseWords(const std::string& path, Verdict verdict, const Watch& watch, bool stuck) {
-  const std::string name = BaseName(path);
-  const std::string owner = OwnerOf(path);
+// Why a writer could not get past the lock file `name` in `folder`, as the problem to show: the
+// file, the account that owns it (which nobody can forge, unlike what the file says of its holder)
+// and what to do.
+std::string InUseWords(int folder, const std::string& name, Verdict verdict, const Watch& watch) {
+  const std::string owner = OwnerOf(folder, name);
   const std::string ofOwner = owner.empty() ? "" : " (of " + owner + ")";
   const std::string ask = (owner.empty() ? "" : owner + " or ") + "the administrator";
-  if (verdict == Verdict::NotOurs) {
-    return "the file " + name + ofOwner +
-           " beside it has the name of its lock file but is not one; until "
-           "that file is moved away, the file cannot be changed";
-  }
   std::string words = kInUse;
-  if (stuck) {
-    return words + ": its lock file " + name + ofOwner +
-           " is left over, but the folder lets only its owner remove it; ask " + ask +
-           " to remove that file";
-  }
   if (verdict != Verdict::Held || !watch.seen) return words;
   words += ": its lock file " + name + ofOwner;
   if (watch.form == Form::Unfinished) {
@@ -404,6 +400,31 @@ std::string InUseWords(const std::string& path, Verdict verdict, const Watch& wa
          " to end that program or remove that file";
 }
 
+// Why a change cannot be made while the file `name` in `folder`, judged `verdict`, has the lock
+// file's name and stays there: what it is, whose, and who can remove it.
+std::string NameTakenWords(int folder, const std::string& name, Verdict verdict,
+                           const DataFileAt& data, const struct stat& st) {
+  if (verdict == Verdict::OtherName) {
+    return "the file " + name + " beside it is not its lock file but another name of " +
+           OtherNameOf(name, data, st) +
+           ", which the folder does not let the program remove; ask the administrator to remove "
+           "that name";
+  }
+  const std::string owner = OwnerOf(folder, name);
+  const std::string ofOwner = owner.empty() ? "" : " (of " + owner + ")";
+  const std::string ask = (owner.empty() ? "" : owner + " or ") + "the administrator";
+  if (verdict == Verdict::Stale) {
+    return "its lock file " + name + ofOwner +
+           " is left over, but the folder lets only its owner remove it; until it is removed, the "
+           "file cannot be changed: ask " + ask + " to remove that file";
+  }
+  const std::string what = verdict == Verdict::Unreadable ? "cannot be read, so it is not one"
+                                                          : "is not one";
+  return "the file " + name + ofOwner + " beside it has the name of its lock file but " + what +
+         "; until that file is moved away, the file cannot be changed: ask " + ask +
+         " to remove it";
+}
+
 }  // namespace
 
 std::chrono::milliseconds StaleLockAge() { return std::chrono::milliseconds(gStaleAgeMs.load()); }
@@ -414,20 +435,37 @@ std::string LockFilePath(const std::string& dataPath) {
 
 void CountLockTry() { ++gLockTries; }
 
-LockFile::LockFile(std::string path, Fd fd, std::string text)
-    : path_(std::move(path)),
+LockFile::LockFile(Fd folder, std::string name, std::string path, Fd fd, std::string text)
+    : folder_(std::move(folder)),
+      name_(std::move(name)),
+      path_(std::move(path)),
       fd_(std::move(fd)),
       text_(std::move(text)),
       lastBeat_(Clock::now().time_since_epoch().count()) {}
 
-std::unique_ptr<LockFile> LockFile::Hold(std::string path, Fd fd, std::string text) {
-  std::unique_ptr<LockFile> held(new LockFile(std::move(path), std::move(fd), std::move(text)));
+std::unique_ptr<LockFile> LockFile::Hold(int folder, std::string name, std::string path, Fd fd,
+                                         std::string text) {
+  const std::string shown = BaseName(path);
+  const auto keptNot = [&shown](int err) {
+    return "the program could not keep its lock file " + shown + " (" + SystemReason(err) + ")";
+  };
+  // A folder of its own, for giving the file back whatever becomes of the caller's.
+  Fd own(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+  if (!own.valid()) {
+    const std::string why = keptNot(errno);
+    fd.Reset();
+    ::unlinkat(folder, name.c_str(), 0);
+    SetProblem(why);
+    return nullptr;
+  }
+  std::unique_ptr<LockFile> held(new LockFile(std::move(own), std::move(name), std::move(path),
+                                              std::move(fd), std::move(text)));
   try {
     held->heartbeat_ = std::thread([raw = held.get()] { raw->Beat(); });
+    held->flusher_ = std::thread([raw = held.get()] { raw->Flush(); });
   } catch (const std::system_error& e) {
     // Without its heartbeat the lock would look stale to other computers: given back at once.
-    const std::string why = "the program could not keep its lock file " + BaseName(held->path_) +
-                            " (" + SystemReason(e.code().value()) + ")";
+    const std::string why = keptNot(e.code().value());
     held.reset();
     SetProblem(why);
     return nullptr;
@@ -437,12 +475,13 @@ std::unique_ptr<LockFile> LockFile::Hold(std::string path, Fd fd, std::string te
 
 void LockFile::Beat() {
   // The count goes after the mark's line, always in the same number of digits, so that a reader
-  // sees either the last beat's line or this one's; flushed, so that a share passes it on to the
-  // other stations at once rather than when the file is closed.
+  // sees either the last beat's line or this one's. Written at every beat whatever the disk is
+  // doing: the flush to the server is another thread's (Flush), so that a slow flush, of this file
+  // or of the data file, never keeps the count from changing.
   const auto at = static_cast<off_t>(text_.size());
   unsigned long beats = 0;
   std::unique_lock<std::mutex> lock(mutex_);
-  while (!stop_.wait_for(lock, kLockHeartbeat, [this] { return stopping_; })) {
+  while (!wake_.wait_for(lock, kLockHeartbeat, [this] { return stopping_; })) {
     // How long since the last beat: a process held up (stopped, a machine paused) beats late.
     const Clock::rep now = Clock::now().time_since_epoch().count();
     const Clock::rep gap = now - lastBeat_.exchange(now);
@@ -450,7 +489,27 @@ void LockFile::Beat() {
     char line[kBeatDigits + 2];
     std::snprintf(line, sizeof line, "%0*lu\n", static_cast<int>(kBeatDigits),
                   ++beats % 10000000000UL);
-    if (WriteFully(fd_.get(), line, kBeatDigits + 1, at)) ::fdatasync(fd_.get());
+    lock.unlock();
+    const bool wrote = WriteFully(fd_.get(), line, kBeatDigits + 1, at);
+    lock.lock();
+    if (wrote) {
+      written_ = true;
+      wake_.notify_all();
+    }
+  }
+}
+
+void LockFile::Flush() {
+  // Flushed so that a share passes each count on to the other stations at once rather than when
+  // the file is closed; the beats written meanwhile go with the next flush.
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || written_; });
+    if (stopping_) return;
+    written_ = false;
+    lock.unlock();
+    FlushData(fd_.get());
+    lock.lock();
   }
 }
 
@@ -465,11 +524,17 @@ bool LockFile::Removed() const {
   return ::fstat(fd_.get(), &held) == 0 && held.st_nlink == 0;
 }
 
+bool LockFile::In(int folder) const {
+  struct stat ours {}, theirs {};
+  return ::fstat(folder_.get(), &ours) == 0 && ::fstat(folder, &theirs) == 0 &&
+         SameFile(ours, theirs);
+}
+
 bool LockFile::StillOurs() const {
   const auto until = Clock::now() + kAsideWait;
   auto backoff = std::chrono::milliseconds(1);
   for (;;) {
-    const Look look = LookAt(path_);
+    const Look look = LookAt(folder_.get(), name_);
     struct stat held {};
     if (::fstat(fd_.get(), &held) != 0) return false;
     if (look.what == Look::Read && SameFile(held, look.st))
@@ -482,19 +547,18 @@ bool LockFile::StillOurs() const {
 }
 
 LockFile::~LockFile() {
-  if (heartbeat_.joinable()) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-    }
-    stop_.notify_all();
-    heartbeat_.join();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
   }
+  wake_.notify_all();
+  if (heartbeat_.joinable()) heartbeat_.join();
+  if (flusher_.joinable()) flusher_.join();
   const int err = errno;
   const std::string problem = Problem();
   struct stat own {};
   if (::fstat(fd_.get(), &own) == 0)
-    RemoveIfItIs(path_,
+    RemoveIfItIs(folder_.get(), name_,
                  [&own](const struct stat& st, const std::string&) { return SameFile(st, own); });
   SetProblem(problem);
   errno = err;
@@ -502,40 +566,37 @@ LockFile::~LockFile() {
 
 namespace {
 
-// Makes the lock file (or turn file) `path` holding `text` and starts holding it: nullptr with
-// errno set when it cannot be made, nullptr with `heldNot` set when its heartbeat cannot start.
-std::unique_ptr<LockFile> MakeAndHold(const std::string& path, const std::string& text,
-                                      bool& heldNot) {
+// Makes the lock file (or turn file) `name` in `folder` holding `text` and starts holding it
+// (`path` names it in messages): nullptr with errno set when it cannot be made, nullptr with
+// `heldNot` set when its heartbeat cannot start.
+std::unique_ptr<LockFile> MakeAndHold(int folder, const std::string& name, const std::string& path,
+                                      const std::string& text, bool& heldNot) {
   heldNot = false;
-  Fd fd = CreateMarked(path, text);
+  Fd fd = CreateMarked(folder, name, text);
   if (!fd.valid()) return nullptr;
   struct stat made {};
   const bool stated = ::fstat(fd.get(), &made) == 0;
-  std::unique_ptr<LockFile> held = LockFile::Hold(path, std::move(fd), text);
+  std::unique_ptr<LockFile> held = LockFile::Hold(folder, name, path, std::move(fd), text);
   if (!held) {
     heldNot = true;
     return nullptr;
   }
-  if (stated) RemoveLeftovers(path, made);
+  if (stated) RemoveLeftovers(folder, name, made);
   return held;
 }
 
 std::string OwnText() { return std::string(kLockTag) + MarkText(OwnMark()) + "\n"; }
 
-// Removes `path`, judged OtherName as `judged`, when it is still that file and the file still has
-// another name (see RemoveIfItIs): nothing of the file is lost.
-Removal RemoveOtherName(const std::string& path, const struct stat& judged) {
-  return RemoveIfItIs(path, [&judged](const struct stat& st, const std::string&) {
+// Removes `name` in `folder`, judged OtherName as `judged`, when it is still that file and the
+// file still has another name (see RemoveIfItIs): nothing of the file is lost.
+Removal RemoveOtherName(int folder, const std::string& name, const struct stat& judged) {
+  return RemoveIfItIs(folder, name, [&judged](const struct stat& st, const std::string&) {
     return SameFile(judged, st) && st.st_nlink > 1;
   });
 }
 
-// Whether the locks of the data file whose lock file is `lockPath` are free: no file at the lock
-// file's name, and, where `fcntlFd` is a descriptor of the data file, no fcntl lock of another on
-// it.
-bool LocksFree(const std::string& lockPath, int fcntlFd) {
-  struct stat st {};
-  if (::lstat(lockPath.c_str(), &st) == 0 || errno != ENOENT) return false;
+// Whether no other holds an fcntl lock on the data file `fcntlFd` (-1: where there are none).
+bool FcntlFree(int fcntlFd) {
   if (fcntlFd < 0) return true;
   struct flock probe {};
   probe.l_type = F_WRLCK;
@@ -543,27 +604,50 @@ bool LocksFree(const std::string& lockPath, int fcntlFd) {
   return ::fcntl(fcntlFd, F_GETLK, &probe) == 0 && probe.l_type == F_UNLCK;
 }
 
+std::string LockName(const std::string& dataName) {
+  return dataName + "." + std::string(kLockTag);
+}
+
 }  // namespace
 
 struct Turn::State {
+  std::string dataName;
   std::string dataPath;
-  std::string path;
+  struct stat folder {};  // the folder of the data file, as first found
+  std::string name;       // of the turn file
+  std::string path;       // of the turn file, for messages
   Clock::time_point start;
   std::unique_ptr<LockFile> held;
-  Watch watch;
-  FolderClock clock;
+  Watch watch;  // another's turn file
+  // The lock file, watched while another's turn keeps this writer from trying for it, and while
+  // this writer tries (TakeLockFile): one watch, so that a lock file and a turn file left behind
+  // together cost one stale age.
+  Watch lockWatch;
   // Since when the locks have been seen free while another's turn was there.
   std::optional<Clock::time_point> freeSince;
 };
 
-Turn::Turn(const std::string& dataPath)
-    : state_(new State{dataPath, dataPath + "." + std::string(kTurnTag), Clock::now(), nullptr, {},
-                       {}, std::nullopt}) {}
+Turn::Turn(const DataFileAt& data) : state_(new State) {
+  State& s = *state_;
+  s.dataName = data.name;
+  s.dataPath = data.path;
+  (void)::fstat(data.folder, &s.folder);
+  s.name = data.name + "." + std::string(kTurnTag);
+  s.path = data.path + "." + std::string(kTurnTag);
+  s.start = Clock::now();
+}
 
 Turn::~Turn() = default;
 
-bool Turn::MayTry(bool holdsFcntl, int fcntlFd) {
+bool Turn::For(const DataFileAt& data) const {
+  struct stat folder {};
+  return data.name == state_->dataName && ::fstat(data.folder, &folder) == 0 &&
+         SameFile(folder, state_->folder);
+}
+
+bool Turn::MayTry(int folder, bool holdsFcntl, int fcntlFd) {
   State& s = *state_;
+  const DataFileAt data{folder, s.dataName, s.dataPath};
   const int err = errno;
   // A turn that gave way (see kTurnGiveWay) is claimed again.
   if (s.held && s.held->Removed()) s.held.reset();
@@ -575,7 +659,7 @@ bool Turn::MayTry(bool holdsFcntl, int fcntlFd) {
   const bool waitedLong = now - s.start >= kTurnAfter;
   if (waitedLong) {
     bool heldNot = false;
-    s.held = MakeAndHold(s.path, OwnText(), heldNot);
+    s.held = MakeAndHold(folder, s.name, s.path, OwnText(), heldNot);
     if (s.held) {
       errno = err;
       return true;
@@ -586,22 +670,25 @@ bool Turn::MayTry(bool holdsFcntl, int fcntlFd) {
     return true;
   }
   bool may = true;
-  switch (Judge(s.path, s.dataPath, s.watch, s.clock)) {
+  switch (Judge(folder, s.name, data, s.watch)) {
     case Verdict::Stale:
       // Left by a writer that died waiting, or by another computer: it goes, as a lock file would.
-      RemoveIfItIs(s.path, [&s](const struct stat& st, const std::string& t) {
+      RemoveIfItIs(folder, s.name, [&s](const struct stat& st, const std::string& t) {
         return IsJudged(s.watch, st, t);
       });
       s.watch.seen = false;
       break;
     case Verdict::OtherName:
       // Orders nobody; removed where the folder lets us, so that a turn can be claimed.
-      RemoveOtherName(s.path, s.watch.st);
+      RemoveOtherName(folder, s.name, s.watch.st);
       break;
-    case Verdict::Held:
+    case Verdict::Held: {
       // A file there that cannot be read orders nobody.
       if (!s.watch.seen) break;
-      if (!LocksFree(LockFilePath(s.dataPath), fcntlFd)) {
+      // The lock file is watched meanwhile (see lockWatch); one that no live holder holds leaves
+      // the locks free for the turn's holder to take.
+      const Verdict lock = Judge(folder, LockName(s.dataName), data, s.lockWatch);
+      if (lock == Verdict::Held || !FcntlFree(fcntlFd)) {
         s.freeSince.reset();
         may = false;
       } else if (!s.freeSince) {
@@ -612,13 +699,14 @@ bool Turn::MayTry(bool holdsFcntl, int fcntlFd) {
       } else {
         // Its holder is not taking the free locks: the turn gives way, for every writer.
         const struct stat judged = s.watch.st;
-        RemoveIfItIs(s.path, [&judged](const struct stat& st, const std::string&) {
+        RemoveIfItIs(folder, s.name, [&judged](const struct stat& st, const std::string&) {
           return SameFile(judged, st);
         });
         s.watch.seen = false;
         s.freeSince.reset();
       }
       break;
+    }
     default:  // gone, or a file of that name that is not a turn file: it orders nobody
       break;
   }
@@ -626,11 +714,13 @@ bool Turn::MayTry(bool holdsFcntl, int fcntlFd) {
   return may;
 }
 
-std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_point deadline,
-                                       FileStatus& status, WithoutLockFile& without,
-                                       Turn* turn, bool holdsFcntl) {
+std::unique_ptr<LockFile> TakeLockFile(const DataFileAt& data, Clock::time_point deadline,
+                                       FileStatus& status, WithoutLockFile& without, Turn* turn,
+                                       bool holdsFcntl) {
   without = WithoutLockFile::No;
-  const std::string path = LockFilePath(dataPath);
+  const int folder = data.folder;
+  const std::string name = LockName(data.name);
+  const std::string path = LockFilePath(data.path);
   const std::string text = OwnText();
   const auto refuse = [&](int err) {
     const bool refused = FolderRefuses(err);
@@ -640,17 +730,21 @@ std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_
                refused ? FolderRefusal(FolderOf(path), "its lock file", err) : SystemReason(err));
     return nullptr;
   };
-  Watch watch;
-  FolderClock clock;
+  // A file that is no live lock and stays at the name: passed by (see the top of lock_file.h).
+  const auto passBy = [&](Verdict verdict, const struct stat& st) {
+    without = WithoutLockFile::NameTaken;
+    status = Failed(FileStatus::CannotOpen, NameTakenWords(folder, name, verdict, data, st));
+    return nullptr;
+  };
+  Watch own;
+  Watch& watch = turn ? turn->state_->lockWatch : own;
   bool waited = false;
-  // A stale lock file of another account that a sticky folder does not let us move aside.
-  bool stuck = false;
   // The lock file was found gone right after it was in the way: tried again at once, once.
   bool again = false;
   auto gap = std::chrono::milliseconds(1);
   for (;;) {
     Verdict verdict = Verdict::Held;
-    if (turn && !turn->MayTry(holdsFcntl)) {
+    if (turn && !turn->MayTry(folder, holdsFcntl)) {
       // Another writer's turn: its wait counts as the lock's.
       if (!waited) {
         waited = true;
@@ -659,7 +753,7 @@ std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_
     } else {
       bool heldNot = false;
       CountLockTry();
-      if (std::unique_ptr<LockFile> held = MakeAndHold(path, text, heldNot)) {
+      if (std::unique_ptr<LockFile> held = MakeAndHold(folder, name, path, text, heldNot)) {
         status = FileStatus::Ok;
         return held;
       }
@@ -668,34 +762,24 @@ std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_
         return nullptr;
       }
       if (errno != EEXIST) return refuse(errno);
-      verdict = Judge(path, dataPath, watch, clock);
+      verdict = Judge(folder, name, data, watch);
       if (verdict == Verdict::OtherName) {
-        const Removal removal = RemoveOtherName(path, watch.st);
+        const Removal removal = RemoveOtherName(folder, name, watch.st);
         if (removal == Removal::Removed) continue;
-        if (removal == Removal::Refused) {
-          without = WithoutLockFile::NameTaken;
-          status = Failed(FileStatus::CannotOpen,
-                          "the file " + BaseName(path) + " beside it is not its lock file but " +
-                              "another name of " + OtherNameOf(path, dataPath, watch.st) +
-                              ", which the folder does not let the program remove; ask the " +
-                              "administrator to remove that name");
-          return nullptr;
-        }
+        if (removal == Removal::Refused) return passBy(verdict, watch.st);
       } else if (verdict == Verdict::Stale) {
         Step(FileStep::LockFileStale);
-        const Removal removal = RemoveIfItIs(path, [&watch](const struct stat& st,
-                                                           const std::string& t) {
-          return IsJudged(watch, st, t);
-        });
-        // In a folder with the sticky bit only a file's owner may rename it: the data file stays
-        // in use until that account, or the administrator, removes it.
-        if (removal == Removal::Refused && errno == EPERM) {
-          stuck = true;
-        } else {
-          if (removal == Removal::Refused) return refuse(errno);
-          watch.seen = false;
-          if (removal == Removal::Removed) continue;
-        }
+        const Removal removal =
+            RemoveIfItIs(folder, name, [&watch](const struct stat& st, const std::string& t) {
+              return IsJudged(watch, st, t);
+            });
+        // In a folder with the sticky bit only a file's owner may rename it.
+        if (removal == Removal::Refused && errno == EPERM) return passBy(verdict, watch.st);
+        if (removal == Removal::Refused) return refuse(errno);
+        watch.seen = false;
+        if (removal == Removal::Removed) continue;
+      } else if (verdict == Verdict::NotOurs || verdict == Verdict::Unreadable) {
+        return passBy(verdict, watch.st);
       } else if (verdict == Verdict::Gone) {
         if (!again && Clock::now() < deadline) {
           again = true;
@@ -705,10 +789,9 @@ std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_
         waited = true;
         Step(FileStep::LockFileInUse);
       }
-      if (verdict != Verdict::Stale) stuck = false;
     }
     if (Clock::now() >= deadline) {
-      status = Failed(FileStatus::Locked, InUseWords(path, verdict, watch, stuck));
+      status = Failed(FileStatus::Locked, InUseWords(folder, name, verdict, watch));
       return nullptr;
     }
     again = false;

@@ -3,11 +3,17 @@
 // Lock files: how writers on a shared folder see each other whatever each one's mount grants. A
 // writer creates `<data file>.~lock~` beside the data file, exclusively (O_CREAT | O_EXCL, which a
 // server carries out as one step), holding the mark of its computer, process, process start and
-// system (scratch_file.h), and gives it back when done. Writers whose fcntl locks work take it too,
-// after their fcntl lock, so that stations with and without such locks on one share exclude each
-// other. While it is held, a thread of the holder writes a new count into it every quarter second
-// and flushes it to the server, however long a step of the writer takes, so that another computer
-// can tell a live lock from one whose station died.
+// system (scratch_file.h), readable by every account whatever the umask (a lock file that another
+// station cannot read cannot be judged by it), and gives it back when done. Writers whose fcntl
+// locks work take it too, after their fcntl lock, so that stations with and without such locks on
+// one share exclude each other. While it is held, a thread of the holder writes a new count into
+// it every quarter second, and another flushes what was written to the server, so that no slow
+// disk or server holds the count up: another computer can tell a live lock from one whose station
+// died.
+//
+// Every file of this kind (lock, turn and moved-aside files) is made, read, renamed and removed
+// through the folder that the walk to the data file found (a descriptor, data_file_trust.h), never
+// through a path again: a folder swapped on the way after the walk cannot place one elsewhere.
 //
 // When a lock file is stale:
 // - one made on this very system (the same boot and process space, not merely the same computer
@@ -15,18 +21,25 @@
 //   once when the process is gone or no longer holds the file open (it gave it back and a taker
 //   put it back in place), never while the process lives and holds it, however long it is held up;
 // - any other (another computer's, one without a system, one cut short or left empty by a station
-//   that died while making it) once it has stayed unchanged (the same file, size, time and bytes,
-//   as we see them) for the stale age: many heartbeats, and room for a station's stall. How long
-//   it has stayed so is, once we have seen it unchanged for a few heartbeats, read from the
-//   folder's own clock, as the time of a file just written there shows against the time it was
-//   last written: a writer is a process that may store once, so no writer could otherwise watch a
-//   file long enough, and a lock or turn file left behind would cost every writer that meets it.
-//   The few heartbeats watched keep a live holder's file from being judged by the times alone,
-//   should a share's times be its computers' own. The computers' own clocks are never compared.
-//   Where no file can be made to read the folder's clock, our clock alone counts, from the first
-//   look.
-// A file of that name whose contents are not a lock file's belongs to somebody else: it is never
-// removed, and the data file counts as in use while it is there.
+//   that died while making it) once this writer has itself seen it unchanged (the same file, size,
+//   time and bytes) for the stale age, by its own clock: many heartbeats, and room for a station's
+//   stall. No other clock counts, neither another computer's nor the folder's, since a share may
+//   keep each computer's own times. So a lock file left long ago costs the first writer that
+//   meets it one stale age, once (it is removed then), within that writer's patience.
+// While another writer's turn file keeps a writer from trying (see below), it watches the lock
+// file all the same, so that a turn file and a lock file both left behind cost one stale age
+// together, not one after the other.
+//
+// A file at the lock file's name that is no live lock and that the program does not or may not
+// remove stops no store: a file whose contents are not a lock file's (a person's notes, a named
+// pipe, a link, a folder: never removed, as it is somebody else's), one this account cannot read
+// (a lock file is readable by all), another name of a file (below), and a stale lock file that
+// the folder does not let this account remove (a folder with the sticky bit, another account's
+// file). An append then goes on without the lock file, under the fcntl lock alone, or, where the
+// share refuses that too, without a lock, as in a folder that refuses lock files, saying so; a
+// change is refused at once, naming the file and its owner, as renaming a new file over the data
+// file while that file is in the way could undo another station's work. One student's file must
+// not stop every store until the administrator comes.
 //
 // Another name of a file (a hard link, made by anyone who may write the file: `ln RECORDS.DAT
 // RECORDS.DAT.~lock~`) is no lock file, and nothing says who made that name: the file's owner is
@@ -34,18 +47,15 @@
 // file's mark in it, or that is the data file itself, is removed: the file keeps its other names
 // and nothing of it is written, cut or removed, so nothing is lost. (A marked lock file that
 // somebody gave a second name stays a lock file, judged as any: a live holder's lock is not lost to
-// somebody's `ln`.) Where the folder does not let the program remove the name (one with the sticky
-// bit, the name being the administrator's file), at once: an append goes on without the lock file,
-// under the fcntl lock alone, or, where the share refuses that too, without a lock, as in a folder
-// that refuses lock files, saying so; a change is refused, saying what the name is another name of
-// and asking for the administrator, as renaming a new file over the data file would leave the old
-// one under the lock file's name, where it would stop everybody. One student's `ln` must not stop
-// every store until the administrator comes, nor make anybody else answer for it. Such a name at
-// the turn file's place orders nobody, and is removed where the folder lets the program.
+// somebody's `ln`.) Where the folder does not let the program remove the name, it stops no store
+// (above); a change is refused saying what the name is another name of and asking for the
+// administrator. Such a name at the turn file's place orders nobody, and is removed where the
+// folder lets the program.
 //
 // A lock that can be taken over is only safe when its holder checks that it still holds it right
 // before each irreversible step (StillOurs): a holder held up past the stale age (a laptop lid, a
-// paused machine) finds its lock gone and acts on nothing.
+// paused machine) finds its lock gone and acts on nothing. What is left is a holder held up for
+// the whole stale age, less a heartbeat, in the instant between that check and the step.
 //
 // Waiting in turn: a writer that has waited kTurnAfter for a data file's locks claims the turn,
 // `<data file>.~turn~`, a file made and kept fresh as a lock file is. While another writer's turn
@@ -66,8 +76,7 @@
 // looked at there; it is removed when it is the file judged, and otherwise put back under the lock
 // file's name (unless a new lock file took the name meanwhile: its holder then finds its lock
 // gone). A holder that finds its lock file moved aside waits a moment for it to be put back
-// before it counts its lock as lost. The file made to read the folder's clock has a name of the
-// same kind, and is removed at once. Such a file, or a breaking lock of an earlier version, left by
+// before it counts its lock as lost. Such a file, or a breaking lock of an earlier version, left by
 // a station that died at that moment, is removed by the next holder once plainly stale.
 
 #include <sys/stat.h>
@@ -106,6 +115,14 @@ static_assert(kTurnGiveWay > kTryGap * 4);
 // The stale age in force (kStaleLockAge unless a test set another).
 std::chrono::milliseconds StaleLockAge();
 
+// A data file as the walk to it found it (data_file_trust.h): the files beside it go through
+// `folder`.
+struct DataFileAt {
+  int folder = -1;   // (O_PATH) the folder that holds it
+  std::string name;  // its name there
+  std::string path;  // as followed, for messages
+};
+
 // The lock file's name for a data file.
 std::string LockFilePath(const std::string& dataPath);
 
@@ -115,9 +132,11 @@ void CountLockTry();
 // A lock file held; given back when this goes.
 class LockFile {
  public:
-  // Starts holding `fd`, the lock file at `path` just made with `text`: nullptr (with the reason
-  // as the problem, the file removed) when its heartbeat cannot be started.
-  static std::unique_ptr<LockFile> Hold(std::string path, Fd fd, std::string text);
+  // Starts holding `fd`, the file `name` in `folder` just made with `text`: nullptr (with the
+  // reason as the problem, the file removed) when its heartbeat cannot be started. `path` names it
+  // in messages.
+  static std::unique_ptr<LockFile> Hold(int folder, std::string name, std::string path, Fd fd,
+                                        std::string text);
   LockFile(const LockFile&) = delete;
   LockFile& operator=(const LockFile&) = delete;
   ~LockFile();
@@ -135,63 +154,73 @@ class LockFile {
   // holder's own descriptor only, for the turn's holder between its tries.
   bool Removed() const;
 
- private:
-  LockFile(std::string path, Fd fd, std::string text);
-  void Beat();
+  // Whether it is in the folder `folder` holds.
+  bool In(int folder) const;
 
+ private:
+  LockFile(Fd folder, std::string name, std::string path, Fd fd, std::string text);
+  void Beat();
+  void Flush();
+
+  Fd folder_;
+  std::string name_;
   std::string path_;
   Fd fd_;
   std::string text_;
   std::mutex mutex_;
-  std::condition_variable stop_;
+  std::condition_variable wake_;
   bool stopping_ = false;
+  bool written_ = false;  // a beat written since the last flush
   std::atomic<Clock::rep> lastBeat_;
   std::atomic<Clock::rep> longestGap_{0};
   std::thread heartbeat_;
-};
-
-// A writer's wait for the locks of one data file, in turn with the other writers (see the top of
-// this file). Gives the turn back, if it claimed it, when it goes.
-class Turn {
- public:
-  explicit Turn(const std::string& dataPath);
-  Turn(const Turn&) = delete;
-  Turn& operator=(const Turn&) = delete;
-  ~Turn();
-  // Whether this writer may try for a lock now: false while another writer holds the turn, unless
-  // `holdsFcntl`. Claims the turn once this writer has waited kTurnAfter. `fcntlFd`, where fcntl
-  // locks work, is the data file's descriptor, for seeing whether its fcntl lock is free (see
-  // kTurnGiveWay); -1 where they do not.
-  bool MayTry(bool holdsFcntl, int fcntlFd = -1);
-
- private:
-  struct State;
-  std::unique_ptr<State> state_;
+  std::thread flusher_;
 };
 
 // Why a writer goes on without the lock file (see recordfile.h).
 enum class WithoutLockFile {
   No,              // it does not: it has the lock file, or fails
   FolderRefuses,   // the folder does not let this program create a file there
-  NameTaken,       // another name of a file has the lock file's name, and the folder does not let
-                   // this program remove it (see the top of this file): appends go on, changes
-                   // do not, as a change would leave the old file under that name
+  NameTaken,       // a file that is no live lock has the lock file's name, and the program does
+                   // not or may not remove it (see the top of this file): appends go on, changes
+                   // do not
 };
 
-// Takes the lock file of `dataPath`, trying again until `deadline`. Without it: Locked (in use,
-// the problem naming the lock file, the account that owns it and the holder it names, or a file of
-// somebody else's under its name, or a stale lock file of another account that the folder does not
-// let this one remove, with what to do);
+// A writer's wait for the locks of one data file, in turn with the other writers (see the top of
+// this file). Gives the turn back, if it claimed it, when it goes.
+class Turn {
+ public:
+  // `data.folder` is borrowed: MayTry is given it again each time.
+  explicit Turn(const DataFileAt& data);
+  Turn(const Turn&) = delete;
+  Turn& operator=(const Turn&) = delete;
+  ~Turn();
+  // Whether this writer may try for a lock now: false while another writer holds the turn, unless
+  // `holdsFcntl`. Claims the turn once this writer has waited kTurnAfter. `fcntlFd`, where fcntl
+  // locks work, is the data file's descriptor, for seeing whether its fcntl lock is free (see
+  // kTurnGiveWay); -1 where they do not. `folder` holds the data file, as the walk found it.
+  bool MayTry(int folder, bool holdsFcntl, int fcntlFd = -1);
+  // Whether this wait is for the data file `data` (the same name in the same folder).
+  bool For(const DataFileAt& data) const;
+
+ private:
+  friend std::unique_ptr<LockFile> TakeLockFile(const DataFileAt&, Clock::time_point, FileStatus&,
+                                                WithoutLockFile&, Turn*, bool);
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Takes the lock file of the data file `data`, trying again until `deadline`. Without it: Locked
+// (in use, the problem naming the lock file, the account that owns it and the holder it names);
 // CannotOpen, with `without` saying why the writer may go on without it: the folder does not let
 // this program create a file there (permission, a read-only file system), the problem naming the
-// folder, or another name of a file has its name, the problem saying what it is another name of;
-// IoError when its heartbeat could not be started.
+// folder, or a file that is no live lock has its name, the problem saying what it is, whose, and
+// what to do; IoError when its heartbeat could not be started.
 // `turn`, when given, is this writer's wait in turn; `holdsFcntl` says it already holds the fcntl
 // lock.
-std::unique_ptr<LockFile> TakeLockFile(const std::string& dataPath, Clock::time_point deadline,
+std::unique_ptr<LockFile> TakeLockFile(const DataFileAt& data, Clock::time_point deadline,
                                        FileStatus& status, WithoutLockFile& without,
-                                       Turn* turn = nullptr,
-                                       bool holdsFcntl = false);
+                                       Turn* turn = nullptr, bool holdsFcntl = false);
 
 }  // namespace vb::io
 

@@ -81,7 +81,8 @@ std::string FcntlInUse(int fd, short type) {
 // Takes a whole-file fcntl lock of `type` on `fd`, trying until `deadline` (a writer in turn with
 // the others, when `turn` is given): Busy when another held it throughout, Refused on a file system
 // without such locks.
-FcntlLock LockWholeFile(int fd, short type, Clock::time_point deadline, Turn* turn = nullptr) {
+FcntlLock LockWholeFile(int fd, short type, Clock::time_point deadline, Turn* turn = nullptr,
+                        int folder = -1) {
   auto gap = std::chrono::milliseconds(1);
   for (;;) {
     struct flock lock {};
@@ -89,7 +90,7 @@ FcntlLock LockWholeFile(int fd, short type, Clock::time_point deadline, Turn* tu
     lock.l_whence = SEEK_SET;
     if (gLocksRefused) {
       errno = ENOLCK;
-    } else if (turn && !turn->MayTry(false, fd)) {
+    } else if (turn && !turn->MayTry(folder, false, fd)) {
       errno = EAGAIN;
     } else {
       CountLockTry();
@@ -128,6 +129,14 @@ Fd OpenForReading(const std::string& path, std::chrono::milliseconds patience, F
   }
 }
 
+// Whether `name` in `folder` names the file `fd` holds open: no rename has put another file there.
+bool NamesIt(int folder, const std::string& name, int fd) {
+  struct stat held {}, named {};
+  return ::fstat(fd, &held) == 0 &&
+         ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         SameFile(held, named);
+}
+
 // A writer's hold on a file: the descriptor (under the fcntl lock where there is one) and the lock
 // file where the folder lets us make one. The descriptor is closed before the lock file is given
 // back.
@@ -135,51 +144,58 @@ struct Hold {
   std::unique_ptr<LockFile> lockFile;
   Fd fd;
   Fd folder;  // (O_PATH) the one that holds the file: where its new file is made and renamed in
+  std::string name;       // the file's name there
   bool unlocked = false;  // neither lock could be had
   bool mayChange = true;  // a change may be made under what it holds (see TakeLockFile)
   std::string refusal;    // why there is no lock file, where it goes on without one
 
-  // Whether the hold still holds what it took: the path names the descriptor's file and the lock
+  // Whether the file's name in the folder the walk found still names the descriptor's file.
+  bool Names() const { return NamesIt(folder.get(), name, fd.get()); }
+  // Whether the hold still holds what it took: the name names the descriptor's file and the lock
   // file is still ours. Checked right before each irreversible step.
-  bool StillHeld(const std::string& path) const {
-    return PathNames(path, fd.get()) && (!lockFile || lockFile->StillOurs());
-  }
+  bool StillHeld() const { return Names() && (!lockFile || lockFile->StillOurs()); }
 };
 
-// Opens `path` with `flags` for writing and takes its locks (see the top of recordfile.h) until
-// `deadline`: the fcntl lock first, then the lock file, always in this order, so that two writers
-// never wait for each other crosswise. `asked` is the path the caller gave (for messages); `path`
-// is the file behind its links, worked out anew when they were changed meanwhile.
+// Opens `path` for writing with `flags` and takes its exclusive locks (the fcntl lock, then its
+// lock file), in turn with the other writers, trying until `deadline`; writers take the locks of
+// several files in the order of their paths (ChangeFiles), so that two of them never wait for each
+// other crosswise. `asked` is the path the caller gave (for messages); `path` is the file behind
+// its links, worked out anew when they were changed meanwhile. Every file beside it (lock and
+// turn files) goes through the folder the walk found.
 FileStatus HoldForWriting(const std::string& asked, std::string& path, int flags,
                           Clock::time_point deadline, Hold& hold) {
   // Writers wait in turn (lock_file.h), so that none waits out its patience while others keep
   // getting in; the turn is given back once both locks are had, or given up.
-  std::optional<Turn> turn(std::in_place, path);
+  std::optional<Turn> turn;
   for (;;) {
     hold = Hold();
     FileStatus opened = FileStatus::Ok;
     std::string behind;
     hold.fd = OpenDataFile(asked, flags, opened, &behind, &hold.folder);
     if (!hold.fd.valid()) return opened;
+    Step(FileStep::DataFileOpened);
     // Its links were changed since `path` was worked out from them: on what they lead to now.
     if (behind != path) {
       if (Clock::now() >= deadline) return Failed(FileStatus::Locked, kInUse);
       path = std::move(behind);
-      turn.emplace(path);
+      turn.reset();
       continue;
     }
-    const FcntlLock fcntl = LockWholeFile(hold.fd.get(), F_WRLCK, deadline, &*turn);
+    const DataFileAt at{hold.folder.get(), BaseName(path), path};
+    hold.name = at.name;
+    if (!turn || !turn->For(at)) turn.emplace(at);
+    const FcntlLock fcntl = LockWholeFile(hold.fd.get(), F_WRLCK, deadline, &*turn, at.folder);
     if (fcntl == FcntlLock::Busy)
       return Failed(FileStatus::Locked, FcntlInUse(hold.fd.get(), F_WRLCK));
     // Replaced while we waited for the fcntl lock (a change renamed its new file in): at once on
     // whatever the path names now, without taking the lock file for the old one.
-    if (fcntl == FcntlLock::Held && !PathNames(path, hold.fd.get())) {
+    if (fcntl == FcntlLock::Held && !hold.Names()) {
       if (Clock::now() >= deadline) return Failed(FileStatus::Locked, kInUse);
       continue;
     }
     FileStatus st = FileStatus::Ok;
     WithoutLockFile without = WithoutLockFile::No;
-    hold.lockFile = TakeLockFile(path, deadline, st, without, &*turn, fcntl == FcntlLock::Held);
+    hold.lockFile = TakeLockFile(at, deadline, st, without, &*turn, fcntl == FcntlLock::Held);
     if (!hold.lockFile && without == WithoutLockFile::No) return st;
     if (!hold.lockFile) {
       hold.refusal = Problem();
@@ -187,9 +203,30 @@ FileStatus HoldForWriting(const std::string& asked, std::string& path, int flags
       hold.mayChange = !hold.unlocked && without != WithoutLockFile::NameTaken;
     }
     // Whatever we waited for, a change may have renamed a new file over the one we opened.
-    if (PathNames(path, hold.fd.get())) return FileStatus::Ok;
+    if (hold.Names()) return FileStatus::Ok;
     if (Clock::now() >= deadline) return Failed(FileStatus::Locked, kInUse);
   }
+}
+
+// Why the folder of `hold` does not let this account replace the file `path` it holds: in a folder
+// with the sticky bit only the file's owner, the folder's owner (and the superuser) may rename a
+// file over it. "" where nothing says so.
+std::string StickyRefusal(const Hold& hold, const std::string& path) {
+  const uid_t me = ::geteuid();
+  struct stat folder {}, file {};
+  if (me == 0 || ::fstat(hold.folder.get(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0 ||
+      ::fstat(hold.fd.get(), &file) != 0 || file.st_uid == me || folder.st_uid == me)
+    return "";
+  const std::string name = BaseName(path);
+  const std::string owners =
+      file.st_uid == folder.st_uid
+          ? AccountWords(file.st_uid) + ", which owns it and the folder, may replace " + name +
+                ": make this change as that account"
+          : AccountWords(file.st_uid) + ", which owns it, or " + AccountWords(folder.st_uid) +
+                ", which owns the folder, may replace " + name +
+                ": make this change as one of those accounts";
+  return "the folder " + FolderOf(path) + " has the sticky bit, so only " + owners +
+         ", or ask the administrator to remove the sticky bit from the folder (chmod -t)";
 }
 
 bool Whole(const RecordSlot& slot) { return slot.kind != RecordSlot::Kind::Fragment; }
@@ -254,7 +291,7 @@ FileStatus AppendTo(const std::string& asked, std::string path, const std::strin
       return FailedReading(FileStatus::IoError);
     // Held up so long that another station took the lock over (and may have replaced the file):
     // nothing is cut or written, and the append starts again.
-    if (!hold.StillHeld(path)) {
+    if (!hold.StillHeld()) {
       if (Clock::now() >= deadline) return Failed(FileStatus::Locked, kLockLost);
       continue;
     }
@@ -277,7 +314,7 @@ FileStatus AppendTo(const std::string& asked, std::string path, const std::strin
       // Our own partial record goes at once, under the lock that no other writer got past, while
       // the lock is still ours and the file ends where our write left it.
       struct stat left {};
-      if (!hold.unlocked && ::fstat(fd, &left) == 0 && hold.StillHeld(path) &&
+      if (!hold.unlocked && ::fstat(fd, &left) == 0 && hold.StillHeld() &&
           LengthIs(fd, left.st_size) && ::ftruncate(fd, size) == 0)
         SyncFd(fd);
       errno = err;
@@ -331,12 +368,16 @@ FilesChanged ChangeFilesOnce(const std::vector<FileChange>& changes, Clock::time
     // file's name, it would leave the old file there.
     if (!holds[at].mayChange)
       return failed(at, Failed(FileStatus::CannotOpen, holds[at].refusal));
+    // Known before anything is written: a folder that will refuse a rename refuses it for the
+    // permission, at once, not at the end of a change of several files.
+    if (const std::string why = StickyRefusal(holds[at], paths[at]); !why.empty())
+      return failed(at, Failed(FileStatus::CannotOpen, why));
   }
   // Right before each rename: a station held up past the stale age may have lost a lock file to
   // another, which may have changed the files since we read them.
   const auto stillHeld = [&](size_t from) {
     for (size_t at = 0; at < holds.size(); ++at) {
-      if (at >= from ? !holds[at].StillHeld(paths[at])
+      if (at >= from ? !holds[at].StillHeld()
                      : holds[at].lockFile && !holds[at].lockFile->StillOurs())
         return false;
     }
@@ -388,7 +429,12 @@ FilesChanged ChangeFilesOnce(const std::vector<FileChange>& changes, Clock::time
               });
       return failed(at, Failed(FileStatus::Locked, raced ? kLockRaced : kLockLost));
     }
-    const FileStatus st = RenameOver(scratches[at], BaseName(paths[at]));
+    Step(FileStep::RewriteChecked);
+    FileStatus st = RenameOver(scratches[at], holds[at].name);
+    if (st != FileStatus::Ok && errno == EPERM) {
+      if (const std::string why = StickyRefusal(holds[at], paths[at]); !why.empty())
+        st = Failed(FileStatus::CannotOpen, why);
+    }
     if (st != FileStatus::Ok) {
       RemoveScratches(scratches, at + 1);
       return failed(at, st);

@@ -12,11 +12,15 @@
 //
 // Whether a share grants fcntl locks can differ from one station's mount to the next, so every
 // writer also takes the file's lock file (lock_file.h) after its fcntl lock, where the folder lets
-// it create one; where fcntl refuses, the lock file alone keeps writers apart. Where another name
-// of a file has the lock file's name and the folder does not let the program remove it, writers go
-// on as where the folder refuses lock files, except that changes are refused: renaming a new file
-// over the data file would leave its old bytes under the lock file's name. Readers read without
-// a lock there: a rewrite never changes a file in place, and a partial last record is not read.
+// it create one; where fcntl refuses, the lock file alone keeps writers apart. Where a file that is
+// no live lock has the lock file's name and the program does not or may not remove it (lock_file.h),
+// writers go on as where the folder refuses lock files, except that changes are refused at once.
+// Lock and turn files are made through the folder the walk to the data file found, as the scratch
+// files of rewrites are, and whether the data file's name still names the file opened is looked up
+// there too. In a folder with the sticky bit, a change that the folder would not let this account
+// rename into place is refused before anything is written, saying why. Where no lock can be had,
+// readers read without one: a rewrite never changes a file in place, and a partial last record is
+// not read.
 // A lock file can be taken over from a station held up for long (lock_file.h), so its holder checks
 // that it still holds it right before each irreversible step: an append that lost it starts again,
 // a change that lost it is not made (unless it was never held up: then another station's taker

@@ -91,6 +91,7 @@ class LockFileTest : public ::testing::Test {
     vb::SetLockFilesRefusedForTesting(false);
     vb::SetStaleLockAgeForTesting(std::nullopt);
     vb::SetFileStepHookForTesting(nullptr);
+    vb::SetSlowFlushForTesting(0ms);
   }
   std::string PathOf(const std::string& name) const {
     return dir_.path().toStdString() + "/" + name;
@@ -125,8 +126,9 @@ class OpenHolder {
 
 // Which lock files left in the way are taken over, and when: one of this very system by its
 // process alone (at once when gone or no longer holding it, never while it holds it), any other by
-// how long it has stayed unchanged; a file of that name that is not a lock file never. A writer
-// that cannot get in names the lock file and its holder.
+// how long it has stayed unchanged; a file of that name that is not a lock file never, but it
+// stops no store: the append goes on at once without the lock file (here, where the share refuses
+// fcntl locks, without a lock). A writer that cannot get in names the lock file and its holder.
 TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
   testing_support::IdleChild running, ended;
   const long gone = ended.pid();
@@ -147,23 +149,24 @@ TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
     std::function<std::string()> contents;  // written after the holder (if any) has the file open
     bool held;                              // a process of this computer keeps the file open
     std::chrono::milliseconds patience;
-    bool takenOver;
+    enum { TakenOver, Waited, PassedBy } outcome;
     std::function<std::string()> problem;
   };
+  constexpr auto TakenOver = Row::TakenOver, Waited = Row::Waited, PassedBy = Row::PassedBy;
   std::unique_ptr<OpenHolder> holder;
   const Row rows[] = {
       {"a process of this computer that is gone", [&] { return LockText(vb::io::MarkOf(gone)); },
-       false, kAtOnce, true, nullptr},
+       false, kAtOnce, TakenOver, nullptr},
       {"a process of this computer that holds it",
-       [&] { return LockText(vb::io::MarkOf(holder->pid())); }, true, kLong, false,
+       [&] { return LockText(vb::io::MarkOf(holder->pid())); }, true, kLong, Waited,
        [&] { return inUse + std::to_string(holder->pid()) + " on this computer" + whatToDo; }},
       {"a process of this computer that gave it back",
-       [&] { return LockText(vb::io::MarkOf(running.pid())); }, false, kAtOnce, true, nullptr},
+       [&] { return LockText(vb::io::MarkOf(running.pid())); }, false, kAtOnce, TakenOver, nullptr},
       {"another computer's, before it has stayed unchanged long enough",
-       [&] { return LockText(elsewhere); }, false, kShort, false,
+       [&] { return LockText(elsewhere); }, false, kShort, Waited,
        [&] { return inUse + "4242 on the computer another-computer.example" + whatToDo; }},
       {"another computer's, left unchanged", [&] { return LockText(elsewhere); }, false, kLong,
-       true, nullptr},
+       TakenOver, nullptr},
       // Cloned computers share a name: a process number gone here says nothing of theirs.
       {"this computer's name on another system, before long enough",
        [&] {
@@ -171,25 +174,26 @@ TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
          clone.system = "fedcba9876543210";
          return LockText(clone);
        },
-       false, kShort, false, nullptr},
+       false, kShort, Waited, nullptr},
       {"an earlier version's mark, left unchanged",
-       [] { return std::string("~lock~another-computer.example~4242~7\n"); }, false, kLong, true,
+       [] { return std::string("~lock~another-computer.example~4242~7\n"); }, false, kLong, TakenOver,
        nullptr},
       // Stations that died while making it, or while writing a heartbeat.
-      {"an empty file, left unchanged", [] { return std::string(); }, false, kLong, true, nullptr},
+      {"an empty file, left unchanged", [] { return std::string(); }, false, kLong, TakenOver, nullptr},
       {"a mark cut short, left unchanged", [] { return std::string("~lock~another-comp"); }, false,
-       kLong, true, nullptr},
+       kLong, TakenOver, nullptr},
       {"a heartbeat cut short, left unchanged", [&] { return LockText(elsewhere) + "00000001"; },
-       false, kLong, true, nullptr},
-      {"a person's file of that name", [] { return std::string("my notes\n"); }, false, kLong,
-       false,
+       false, kLong, TakenOver, nullptr},
+      {"a person's file of that name", [] { return std::string("my notes\n"); }, false, kAtOnce,
+       PassedBy,
        [&] {
          return "the file RECORDS.DAT.~lock~ (of " + owner +
                 ") beside it has the name of its lock file but is not one; until that file is "
-                "moved away, the file cannot be changed";
+                "moved away, the file cannot be changed: ask " + owner +
+                " or the administrator to remove it";
        }},
       {"a mark with more after it", [&] { return LockText(vb::io::MarkOf(gone)) + "x"; }, false,
-       kShort, false, nullptr},
+       kAtOnce, PassedBy, nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -201,11 +205,27 @@ TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
       std::ofstream out(Lock(), std::ios::binary | std::ios::trunc);  // the same file, held open
       out << contents;
     }
+    std::string unlockedWhy;
+    vb::SetLockRefusedNotice(
+        [&](const std::string&, const std::string& why) { unlockedWhy = why; });
     const FileStatus st = vb::AppendRecord(Data(), LockRec('B', 1), row.patience);
-    if (row.takenOver) {
+    vb::SetLockRefusedNotice(nullptr);
+    if (row.outcome == TakenOver) {
       EXPECT_EQ(st, FileStatus::Ok) << vb::LastFileProblem();
       EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('A', 2) + LockRec('B', 1));
       EXPECT_EQ(Files(), QStringList{"RECORDS.DAT"}) << "nothing is left beside it";
+    } else if (row.outcome == PassedBy) {
+      EXPECT_EQ(st, FileStatus::Ok) << vb::LastFileProblem();
+      EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('A', 2) + LockRec('B', 1));
+      EXPECT_EQ(FileBytes(Lock()), contents) << "the file is left as it was";
+      if (row.problem) {
+        EXPECT_EQ(unlockedWhy, row.problem()) << "the store says why it had no lock";
+      }
+      EXPECT_EQ(EraseA2(Data(), row.patience), FileStatus::CannotOpen)
+          << "a change is refused at once";
+      if (row.problem) {
+        EXPECT_EQ(vb::LastFileProblem(), row.problem());
+      }
     } else {
       EXPECT_EQ(st, FileStatus::Locked);
       if (row.problem) {
@@ -218,6 +238,7 @@ TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
     QFile::remove(QString::fromStdString(Lock()));
   }
   // A change goes by the same rules.
+  WriteFileBytes(Data(), LockRec('A', 1) + LockRec('A', 2));
   WriteFileBytes(Lock(), LockText(vb::io::MarkOf(gone)));
   EXPECT_EQ(EraseA2(Data(), kAtOnce), FileStatus::Ok);
   EXPECT_EQ(FileBytes(Data()), LockRec('A', 1));
@@ -431,44 +452,133 @@ TEST_F(LockFileTest, ALockFileMovedAsideForAMomentByAnotherTakerIsStillHeld) {
   EXPECT_EQ(Files(), QStringList{"RECORDS.DAT"});
 }
 
-// In a folder with the sticky bit (a class folder that every student may write) only a file's
-// owner may rename it. A lock file left over by another account stays in the way: the data file
-// stays in use, with or without fcntl locks, and the message names the lock file, its owner and
-// what to do. Nothing is stored behind it with fcntl locks alone.
-TEST_F(LockFileTest, ALeftoverLockFileOfAnotherAccountInAStickyFolderKeepsTheFileInUse) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give files to other accounts";
-  // Accounts nobody has; the writer is not the superuser, who may rename anything.
-  constexpr uid_t kOwner = 12345, kWriter = 12346;
+// In a class folder that every student of a group may write, with the sticky bit (3770), only a
+// file's owner may remove it. A file at the lock file's name that is no live lock and that this
+// student may not remove stops no store: a lock file left by another student's session killed
+// under umask 077 (it is readable all the same), a person's file, a named pipe, a link to nothing,
+// a file this student cannot read, a forged mark of a process gone. Records are stored at once,
+// under the fcntl lock (without a lock where the share refuses that, saying so); a change is
+// refused at once, naming the file and its owner. The file stays for its owner.
+TEST_F(LockFileTest, AFileAtTheLockFilesNameThatIsNoLiveLockStopsNoStoreInAStickyFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other accounts";
+  // Accounts and a group nobody has; the students are not the superuser, who may remove anything.
+  constexpr uid_t kOther = 12345, kStudent = 12346;
+  constexpr gid_t kClass = 12350;
   const std::string folder = PathOf("class");
   ASSERT_EQ(::chmod(dir_.path().toUtf8().constData(), 0755), 0);
   ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-  ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+  ASSERT_EQ(::chown(folder.c_str(), 0, kClass), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 03770), 0);
   const std::string data = folder + "/RECORDS.DAT", lock = data + ".~lock~";
-  WriteFileBytes(data, LockRec('A', 1));
-  ASSERT_EQ(::chmod(data.c_str(), 0666), 0);
-  WriteFileBytes(lock, "");  // a station of that account died while making it
-  ASSERT_EQ(::chown(lock.c_str(), kOwner, kOwner), 0);
-  const std::string problem =
-      "another computer or program is using it: its lock file RECORDS.DAT.~lock~ (of user number "
-      "12345) is left over, but the folder lets only its owner remove it; ask user number 12345 "
-      "or the administrator to remove that file";
-  for (const bool fcntlWorks : {true, false}) {
-    SCOPED_TRACE(fcntlWorks ? "fcntl locks working" : "fcntl locks refused");
-    std::vector<std::string> args = {"--as-user",   std::to_string(kWriter), "--stale-ms", "300",
-                                     "--patience-ms", "1500",  "--expect",   "locked",
-                                     "--expect-problem", problem};
-    if (!fcntlWorks) args.push_back("--no-fcntl");
-    args.insert(args.end(), {"append", data, LockRec('B', 1)});
-    Station writer(args);
-    EXPECT_EQ(writer.ExitCode(), 0);
-    EXPECT_EQ(FileBytes(data), LockRec('A', 1));
-    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(lock))) << "the lock file stays";
+  WriteFileBytes(data, LockRec('A', 1) + LockRec('A', 2));
+  ASSERT_EQ(::chown(data.c_str(), 0, kClass), 0);
+  ASSERT_EQ(::chmod(data.c_str(), 0660), 0);
+  const auto as = [&](uid_t uid, std::vector<std::string> args) {
+    args.insert(args.begin(), {"--as", std::to_string(uid), std::to_string(kClass), "-"});
+    return args;
+  };
+  const std::string other = "user number " + std::to_string(kOther);
+  const std::string leftOver = "its lock file RECORDS.DAT.~lock~ (of " + other +
+                               ") is left over, but the folder lets only its owner remove it; "
+                               "until it is removed, the file cannot be changed: ask " +
+                               other + " or the administrator to remove that file";
+  const auto notOne = [&](const std::string& what) {
+    return "the file RECORDS.DAT.~lock~ (of " + other + ") beside it has the name of its lock " +
+           "file but " + what + "; until that file is moved away, the file cannot be changed: " +
+           "ask " + other + " or the administrator to remove it";
+  };
+  testing_support::IdleChild ended;
+  const long gone = ended.pid();
+  ended.End();
+  struct Row {
+    const char* what;
+    std::function<void()> make;  // puts the file at the lock file's name
+    std::string problem;
+  };
+  const auto own = [&](int rc) {
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(::lchown(lock.c_str(), kOther, kClass), 0);
+  };
+  const Row rows[] = {
+      {"a lock file left by a session killed under umask 077",
+       [&] {
+         Station killed(as(kOther, {"--umask", "077", "--stop-at", "AppendOpened", "append", data,
+                                    LockRec('K', 1)}));
+         ASSERT_TRUE(killed.WaitUntilStopped());
+       },  // killed here
+       leftOver},
+      // Another computer's is judged by how long it stays unchanged first, as any.
+      {"another computer's lock file left by a session killed under umask 077",
+       [&] {
+         Station killed(as(kOther, {"--umask", "077", "--host", "another-computer.example",
+                                    "--stop-at", "AppendOpened", "append", data, LockRec('K', 2)}));
+         ASSERT_TRUE(killed.WaitUntilStopped());
+       },
+       leftOver},
+      {"a person's file", [&] { WriteFileBytes(lock, "hello\n"); own(0); }, notOne("is not one")},
+      {"a named pipe", [&] { own(::mkfifo(lock.c_str(), 0644)); }, notOne("is not one")},
+      {"a link to nothing", [&] { own(::symlink("nowhere", lock.c_str())); }, notOne("is not one")},
+      {"a file this student cannot read",
+       [&] {
+         WriteFileBytes(lock, LockText({"another-computer.example", 4242, 7, "0123456789abcdef"}));
+         own(::chmod(lock.c_str(), 0600));
+       },
+       notOne("cannot be read, so it is not one")},
+      {"a forged mark of a process gone",
+       [&] {
+         WriteFileBytes(lock, LockText(vb::io::MarkOf(gone)));
+         own(0);
+       },
+       leftOver},
+  };
+  std::string stored = LockRec('A', 1) + LockRec('A', 2);
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    row.make();
+    struct stat before {};
+    ASSERT_EQ(::lstat(lock.c_str(), &before), 0);
+    for (const bool fcntlWorks : {true, false}) {
+      SCOPED_TRACE(fcntlWorks ? "fcntl locks working" : "fcntl locks refused");
+      std::vector<std::string> fcntl;
+      if (!fcntlWorks) fcntl = {"--no-fcntl", "--expect-unlocked"};
+      std::vector<std::string> args = fcntl;
+      args.insert(args.end(), {"--stale-ms", "300", "--patience-ms", "1000", "append", data,
+                               LockRec('B', ++n)});
+      EXPECT_EQ(Station(as(kStudent, args)).ExitCode(), 0) << "stored at once";
+      stored += LockRec('B', n);
+      EXPECT_EQ(FileBytes(data), stored);
+      Station eraser(as(kStudent, {"--stale-ms", "300", "--expect", "cannot-open",
+                                   "--expect-problem", row.problem, "erase", data,
+                                   std::to_string(kLockRecLen), LockRec('A', 2)}));
+      int code = -1;
+      EXPECT_TRUE(eraser.EndsWithin(5000, code)) << "a change is refused at once";
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(FileBytes(data), stored);
+    }
+    struct stat after {};
+    ASSERT_EQ(::lstat(lock.c_str(), &after), 0);
+    EXPECT_TRUE(vb::io::SameFile(before, after)) << "the file stays for its owner";
+    if (std::string(row.what).find("killed") != std::string::npos) {
+      EXPECT_EQ(after.st_mode & 0777, 0644u) << "a lock file is readable by every station";
+    }
+    ASSERT_EQ(::unlink(lock.c_str()), 0);
   }
-  // Once that account or the administrator has removed it, the record is stored.
-  ASSERT_EQ(::unlink(lock.c_str()), 0);
-  Station writer({"--as-user", std::to_string(kWriter), "append", data, LockRec('B', 1)});
-  EXPECT_EQ(writer.ExitCode(), 0);
-  EXPECT_EQ(FileBytes(data), LockRec('A', 1) + LockRec('B', 1));
+  // With nothing in the way, the sticky bit still lets only the data file's owner or the folder's
+  // replace it: a change is refused at once, saying so and what can be done.
+  Station eraser(as(kStudent,
+                    {"--expect", "cannot-open", "--expect-problem",
+                     "the folder " + folder +
+                         " has the sticky bit, so only the account root, which owns it and the "
+                         "folder, may replace RECORDS.DAT: make this change as that account, or "
+                         "ask the administrator to remove the sticky bit from the folder (chmod -t)",
+                     "erase", data, std::to_string(kLockRecLen), LockRec('A', 2)}));
+  int code = -1;
+  EXPECT_TRUE(eraser.EndsWithin(5000, code)) << "refused at once";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(FileBytes(data), stored);
+  EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"RECORDS.DAT"});
 }
 
 // Another name of a file at the lock file's name (`ln RECORDS.DAT RECORDS.DAT.~lock~`, which anybody
@@ -546,65 +656,238 @@ TEST_F(LockFileTest, AnotherNameOfTheDataFileThatCannotBeRemovedStopsNoStore) {
       << "the data file was not replaced, and the name stays for the administrator";
 }
 
-// A lock file or turn file of another computer, an empty one or one cut short, that has stayed
-// unchanged for the stale age by the folder's clock goes once the first writer that meets it has
-// seen it unchanged for a few heartbeats, well within that writer's wait: a writer is a process
-// that may store once, and such a file must not cost every store. One just written is waited for.
-TEST_F(LockFileTest, ATurnOrLockFileLeftUnchangedForTheStaleAgeGoesAtTheFirstWait) {
-  // Longer than the few heartbeats watched, so that the folder's clock alone can tell within it.
-  constexpr auto kAge = 3s, kPatience = 2s;
+// A lock file or turn file of another computer, an empty one or one cut short, left behind: its
+// times say nothing (written long ago, or ahead of the folder's clock, as a share that keeps each
+// computer's own times shows them). It goes once the first writer that meets it has itself seen it
+// unchanged for the stale age, within that writer's patience: it costs that writer one stale age,
+// and no writer after it.
+TEST_F(LockFileTest, ATurnOrLockFileLeftBehindCostsTheFirstWriterOneStaleAgeOnce) {
+  constexpr auto kAge = 500ms, kPatience = kAge * 2;
   vb::SetStaleLockAgeForTesting(kAge);
   const std::string turn = PathOf("RECORDS.DAT.~turn~");
   const std::string elsewhere =
       LockText({"another-computer.example", 4242, 7, "0123456789abcdef"});
-  const auto writtenLongAgo = [kAge](const std::string& path) {
-    const time_t then =
-        ::time(nullptr) - std::chrono::duration_cast<std::chrono::seconds>(kAge).count() - 2;
+  const auto dated = [](const std::string& path, long seconds) {
+    const time_t then = ::time(nullptr) + seconds;
     const struct timespec times[2] = {{then, 0}, {then, 0}};
     return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
   };
   WriteFileBytes(Data(), LockRec('A', 1));
   std::string stored = LockRec('A', 1);
-  {
-    SCOPED_TRACE("another computer's lock file");
-    WriteFileBytes(Lock(), elsewhere);
-    EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), 1ms), FileStatus::Locked);
-    EXPECT_EQ(FileBytes(Lock()), elsewhere) << "one just written is waited for";
-    ASSERT_TRUE(writtenLongAgo(Lock()));
-    EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), kPatience), FileStatus::Ok);
+  struct Row {
+    const char* what;
+    bool isTurn;
+    std::string contents;
+    long dated;  // seconds from now
+  };
+  const Row rows[] = {
+      {"another computer's lock file written an hour ago", false, elsewhere, -3600},
+      {"another computer's lock file dated an hour ahead", false, elsewhere, 3600},
+      {"an empty lock file written an hour ago", false, "", -3600},
+      {"another computer's turn file written an hour ago", true, elsewhere, -3600},
+      {"another computer's turn file dated an hour ahead", true, elsewhere, 3600},
+      {"an empty turn file", true, "", -3600},
+      {"a turn file cut short", true, "~lock~another-comp", 3600},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string left = row.isTurn ? turn : Lock();
+    // For a turn file the locks are held meanwhile, so that it cannot give way for being left free.
+    std::unique_ptr<OpenHolder> holder;
+    if (row.isTurn) {
+      WriteFileBytes(Lock(), "");
+      holder = std::make_unique<OpenHolder>(Lock());
+      WriteFileBytes(Lock(), LockText(vb::io::MarkOf(holder->pid())));
+    }
+    WriteFileBytes(left, row.contents);
+    ASSERT_TRUE(dated(left, row.dated));
+    if (!row.isTurn) {
+      EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), kAge / 2), FileStatus::Locked)
+          << "not judged by its times";
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), kPatience),
+              row.isTurn ? FileStatus::Locked : FileStatus::Ok);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kAge / 2) << "it was watched";
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(left))) << "the left file went";
+    if (holder) {
+      holder.reset();
+      QFile::remove(QString::fromStdString(Lock()));
+      EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), 1ms), FileStatus::Ok);
+    }
     stored += LockRec('B', 1);
+    EXPECT_EQ(vb::AppendRecord(Data(), LockRec('C', 1), 1ms), FileStatus::Ok)
+        << "and the next writer is not kept waiting";
+    stored += LockRec('C', 1);
     EXPECT_EQ(FileBytes(Data()), stored);
     EXPECT_EQ(Files(), QStringList{"RECORDS.DAT"});
   }
-  struct Row {
-    const char* what;
-    std::string contents;
-    bool fresh;  // first written just now, and waited for
-  };
-  const Row rows[] = {{"another computer's turn file", elsewhere, true},
-                      {"an empty turn file", "", false},
-                      {"a turn file cut short", "~lock~another-comp", false}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    // The locks are held meanwhile, so that the turn cannot give way for being left free.
-    WriteFileBytes(Lock(), "");
-    auto holder = std::make_unique<OpenHolder>(Lock());
-    WriteFileBytes(Lock(), LockText(vb::io::MarkOf(holder->pid())));
-    WriteFileBytes(turn, row.contents);
-    if (row.fresh) {
-      EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), kPatience), FileStatus::Locked);
-      EXPECT_EQ(FileBytes(turn), row.contents) << "one just written is waited for";
-    }
-    ASSERT_TRUE(writtenLongAgo(turn));
-    EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), kPatience), FileStatus::Locked);
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(turn))) << "the left turn file went";
-    holder.reset();
-    QFile::remove(QString::fromStdString(Lock()));
-    EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), 1ms), FileStatus::Ok)
-        << "and stores are not kept waiting";
-    stored += LockRec('B', 1);
+}
+
+// A turn file and a lock file both left by computers that died (a power cut leaves both), dated
+// ahead: the writer watches both at once, so together they cost one stale age, and the first store
+// is stored within its patience, with fcntl locks and without.
+TEST_F(LockFileTest, ATurnFileAndALockFileLeftTogetherCostOneStaleAge) {
+  // The program's own ratio of patience to stale age (8 s to 5 s).
+  constexpr auto kAge = 1000ms, kPatience = kAge * 8 / 5;
+  vb::SetStaleLockAgeForTesting(kAge);
+  const std::string turn = PathOf("RECORDS.DAT.~turn~");
+  const time_t ahead = ::time(nullptr) + 3600;
+  const struct timespec times[2] = {{ahead, 0}, {ahead, 0}};
+  std::string stored = LockRec('A', 1);
+  WriteFileBytes(Data(), stored);
+  for (const bool fcntlWorks : {true, false}) {
+    SCOPED_TRACE(fcntlWorks ? "fcntl locks working" : "fcntl locks refused");
+    vb::SetLocksRefusedForTesting(!fcntlWorks);
+    WriteFileBytes(Lock(), LockText({"another-computer.example", 4242, 7, "0123456789abcdef"}));
+    WriteFileBytes(turn, LockText({"third-computer.example", 77, 7, "fedcba9876543210"}));
+    ASSERT_EQ(::utimensat(AT_FDCWD, Lock().c_str(), times, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, turn.c_str(), times, 0), 0);
+    EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', fcntlWorks), kPatience), FileStatus::Ok)
+        << vb::LastFileProblem();
+    stored += LockRec('B', fcntlWorks);
     EXPECT_EQ(FileBytes(Data()), stored);
     EXPECT_EQ(Files(), QStringList{"RECORDS.DAT"});
+  }
+}
+
+// Another computer's holder whose lock file's times lag far behind (a share that keeps each
+// computer's own times, a clock an hour slow), held up in the instant between its last check and
+// its rename for less than the stale age: the writers waiting meanwhile judge it by their own watch
+// alone, so they wait, and none of the records they store is lost to that rename.
+TEST_F(LockFileTest, AHolderWhoseFileTimesLagIsJudgedByTheWritersOwnWatch) {
+  constexpr auto kAge = 2000ms, kHeldUp = kAge * 2 / 3;
+  vb::SetStaleLockAgeForTesting(kAge);
+  WriteFileBytes(Data(), LockRec('A', 1) + LockRec('A', 2));
+  Station holder({"--no-fcntl", "--host", "another-computer.example", "--stale-ms", "2000",
+                  "--stop-at", "RewriteChecked", "erase", Data(), std::to_string(kLockRecLen),
+                  LockRec('A', 2)});
+  ASSERT_TRUE(holder.WaitUntilStopped());
+  const time_t behind = ::time(nullptr) - 3600;
+  const struct timespec times[2] = {{behind, 0}, {behind, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, Lock().c_str(), times, 0), 0);
+  std::string stored;
+  std::thread appends([&] {
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', i)), FileStatus::Ok) << vb::LastFileProblem();
+      stored += LockRec('B', i);
+    }
+  });
+  std::this_thread::sleep_for(kHeldUp);
+  holder.Continue();
+  appends.join();
+  EXPECT_EQ(holder.ExitCode(), 0);
+  EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + stored) << "every record stored is there";
+}
+
+// A holder on a slow disk (every flush takes longer than the stale age) keeps its lock file
+// changing at its beat: a writer of another computer waiting meanwhile does not take it over, the
+// holder's change is made, and the writer's record is stored after it.
+TEST_F(LockFileTest, AHolderOnASlowDiskKeepsItsLock) {
+  vb::SetStaleLockAgeForTesting(kTestStaleAge);
+  WriteFileBytes(Data(), LockRec('A', 1) + LockRec('A', 2));
+  Station holder({"--no-fcntl", "--host", "another-computer.example", "--slow-flush", "2000",
+                  "--tell-at", "RewriteRead", "erase", Data(), std::to_string(kLockRecLen),
+                  LockRec('A', 2)});
+  ASSERT_EQ(holder.Line(), "RewriteRead");
+  EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), testing_support::kHangGuard), FileStatus::Ok)
+      << vb::LastFileProblem();
+  EXPECT_EQ(holder.ExitCode(), 0) << "the holder kept its lock";
+  EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('B', 1));
+}
+
+// The folder on the way to the data file exchanged for a link to another place after the walk
+// (`RECORDS.DAT -> records/RECORDS.DAT`, and `records/` swapped for a link elsewhere): the lock
+// file, the turn file and a taken-over lock file's moved-aside name are made, renamed and removed
+// in the folder the walk found, with the record; nothing is made in the other place.
+TEST_F(LockFileTest, FilesBesideTheDataFileAreMadeInTheFolderTheWalkFound) {
+  const std::string records = PathOf("records"), walked = PathOf("walked"),
+                    elsewhere = PathOf("elsewhere");
+  ASSERT_EQ(::mkdir(records.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("records/RECORDS.DAT", Data().c_str()), 0);
+  WriteFileBytes(records + "/RECORDS.DAT", LockRec('A', 1) + LockRec('A', 2));
+  testing_support::IdleChild ended;
+  const long gone = ended.pid();
+  ended.End();
+  const auto namesIn = [](const std::string& folder) {
+    return QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::Hidden |
+                                                          QDir::NoDotAndDotDot);
+  };
+  struct Row {
+    const char* what;
+    bool erase;
+    bool fcntlWorks;
+    bool leftLock;  // a dead process's lock file is there, taken over through a moved-aside name
+    bool waitForTurn;  // a live holder keeps the lock until the writer has claimed the turn
+  };
+  const Row rows[] = {
+      {"an append, behind a lock file", false, false, false, false},
+      {"an append, fcntl locks working", false, true, false, false},
+      {"an append taking a left lock file over", false, false, true, false},
+      {"an append that waits in turn", false, false, false, true},
+      {"an erase, behind a lock file", true, false, false, false},
+      {"an erase taking a left lock file over", true, true, true, false},
+  };
+  std::string expected = LockRec('A', 1) + LockRec('A', 2);
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    vb::SetLocksRefusedForTesting(!row.fcntlWorks);
+    const std::string lock = records + "/RECORDS.DAT.~lock~";
+    std::unique_ptr<OpenHolder> holder;
+    if (row.leftLock) WriteFileBytes(lock, LockText(vb::io::MarkOf(gone)));
+    if (row.waitForTurn) {
+      WriteFileBytes(lock, "");
+      holder = std::make_unique<OpenHolder>(lock);
+      WriteFileBytes(lock, LockText(vb::io::MarkOf(holder->pid())));
+    }
+    bool swapped = false;
+    QStringList seenBeside, seenElsewhere;
+    std::thread release;
+    vb::SetFileStepHookForTesting([&](vb::FileStep step) {
+      if (step == vb::FileStep::DataFileOpened && !swapped) {
+        swapped = ::rename(records.c_str(), walked.c_str()) == 0 &&
+                  ::symlink("elsewhere", records.c_str()) == 0;
+        if (holder) {
+          release = std::thread([&] {
+            const QString turn = QString::fromStdString(walked + "/RECORDS.DAT.~turn~");
+            const auto giveUp = std::chrono::steady_clock::now() + testing_support::kHangGuard;
+            while (!QFileInfo::exists(turn) && std::chrono::steady_clock::now() < giveUp)
+              std::this_thread::sleep_for(10ms);
+            seenBeside = namesIn(walked);
+            holder.reset();
+            QFile::remove(QString::fromStdString(walked + "/RECORDS.DAT.~lock~"));
+          });
+        }
+      }
+      if (step == vb::FileStep::AppendOpened || step == vb::FileStep::RewriteWritten) {
+        if (!row.waitForTurn) seenBeside = namesIn(walked);
+        seenElsewhere = namesIn(elsewhere);
+      }
+    });
+    FileStatus st;
+    if (row.erase) {
+      st = EraseA2(Data(), testing_support::kHangGuard);
+      if (const size_t at = expected.find(LockRec('A', 2)); at != std::string::npos)
+        expected.erase(at, kLockRecLen);
+    } else {
+      st = vb::AppendRecord(Data(), LockRec('B', ++n), testing_support::kHangGuard);
+      expected += LockRec('B', n);
+    }
+    vb::SetFileStepHookForTesting(nullptr);
+    if (release.joinable()) release.join();
+    EXPECT_EQ(st, FileStatus::Ok) << vb::LastFileProblem();
+    ASSERT_TRUE(swapped);
+    EXPECT_TRUE(seenElsewhere.isEmpty()) << seenElsewhere.join(" ").toStdString();
+    EXPECT_TRUE(seenBeside.contains(row.waitForTurn ? "RECORDS.DAT.~turn~" : "RECORDS.DAT.~lock~"))
+        << seenBeside.join(" ").toStdString();
+    EXPECT_EQ(namesIn(elsewhere), QStringList()) << "nothing was made in the other place";
+    EXPECT_EQ(namesIn(walked), QStringList{"RECORDS.DAT"}) << "nothing is left beside it";
+    EXPECT_EQ(FileBytes(walked + "/RECORDS.DAT"), expected);
+    // The folder back in place for the next row.
+    ASSERT_EQ(::unlink(records.c_str()), 0);
+    ASSERT_EQ(::rename(walked.c_str(), records.c_str()), 0);
   }
 }
 

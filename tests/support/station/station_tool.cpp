@@ -25,6 +25,8 @@
 //   --no-chown               may not give files away (exit 90 where it cannot drop that right)
 //   --refuse-threads         the system refuses it every new thread (exit 90 where it cannot)
 //   --patience-ms N          waits N ms for a lock (the program's own patience by default)
+//   --umask OCTAL            makes files under that umask
+//   --slow-flush MS          every flush to the disk takes MS ms longer (a slow disk)
 //   --expect STATUS          the status expected: ok (default), locked, cannot-open, io-error
 //   --expect-problem TEXT    the problem expected (LastFileProblem)
 //   --expect-unlocked        expects every append to be reported as written without a lock
@@ -58,6 +60,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -91,9 +94,11 @@ using vb::FileStatus;
 using vb::FileStep;
 
 const std::map<std::string, FileStep> kSteps = {
+    {"DataFileOpened", FileStep::DataFileOpened},
     {"AppendOpened", FileStep::AppendOpened},     {"AppendChecked", FileStep::AppendChecked},
     {"AppendWritten", FileStep::AppendWritten},
     {"RewriteRead", FileStep::RewriteRead},       {"RewriteWritten", FileStep::RewriteWritten},
+    {"RewriteChecked", FileStep::RewriteChecked},
     {"RewriteRenamed", FileStep::RewriteRenamed}, {"LockFileInUse", FileStep::LockFileInUse},
     {"LockFileStale", FileStep::LockFileStale},   {"LockFileMoving", FileStep::LockFileMoving},
     {"LockFileMoved", FileStep::LockFileMoved},
@@ -239,6 +244,10 @@ int main(int argc, char** argv) {
       if (!Become(uid, gid, groups)) std::_Exit(90);
     } else if (option == "--no-chown") {
       if (!DropChown()) std::_Exit(90);
+    } else if (option == "--umask") {
+      ::umask(static_cast<mode_t>(std::stoul(next(), nullptr, 8)));
+    } else if (option == "--slow-flush") {
+      vb::SetSlowFlushForTesting(std::chrono::milliseconds(std::stol(next())));
     } else if (option == "--patience-ms") {
       patience = std::chrono::milliseconds(std::stol(next()));
     } else if (option == "--refuse-threads") {
