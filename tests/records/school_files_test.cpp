@@ -201,8 +201,9 @@ TEST_F(SchoolFilesTest, TheListsAreTheSchoolsOrNobodys) {
       if (!schools.empty()) {
         WriteFile("class/students.dat", ann);
         ASSERT_EQ(::chmod((cls + "students.dat").c_str(), schools == "0664" ? 0664 : 0644), 0);
-        if (schools == "linked")
+        if (schools == "linked") {
           ASSERT_EQ(::link((cls + "students.dat").c_str(), PathOf("home/students.bak").c_str()), 0);
+        }
       }
 
       Station check({"--as", std::to_string(reader), std::to_string(group), "-", "--patience-ms",
