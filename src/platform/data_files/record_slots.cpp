@@ -118,6 +118,23 @@ class SlotReader {
     if (!near) return;
     completion_ = bytes_.substr(*near, length_);
     whole_.assign(*completion_);
+    if (shape_.empty()) {
+      shape_.assign(*completion_);
+      fits_.assign(length_ * 256, -1);
+    }
+  }
+
+  // Whether `byte` has a place at `i` of a record: put there in the first record met, that record
+  // still passes the check. Each place and byte is checked once.
+  bool FitsAt(size_t i, char byte) const {
+    int8_t& known = fits_[i * 256 + static_cast<unsigned char>(byte)];
+    if (known < 0) {
+      const char kept = shape_[i];
+      shape_[i] = byte;
+      known = format_.isRecord(shape_) ? 1 : 0;
+      shape_[i] = kept;
+    }
+    return known == 1;
   }
 
   // How many bytes from `at` (at most `room`, fewer than a record's length) can be a torn write:
@@ -135,9 +152,8 @@ class SlotReader {
   }
 
   // A whole slot of another shape at `at` as Leftovers: the bytes of it that have no place in a
-  // record (put in the record at `near` one at a time, it no longer passes the check; 1 without
-  // such a record), and, for a slot right before a record (`beforeRecord`), whether its first
-  // byte is the only one.
+  // record (FitsAt; 1 without a record to weigh them against), and, for a slot right before a
+  // record (`beforeRecord`), whether its first byte is the only one.
   Leftovers OtherSlot(size_t at, bool beforeRecord) const {
     Leftovers slot{.others = 1};
     if (!completion_) {
@@ -146,12 +162,10 @@ class SlotReader {
     }
     bool first = false;
     for (size_t i = 0; i < length_; ++i) {
-      whole_[i] = bytes_[at + i];
-      if (!format_.isRecord(whole_)) {
+      if (!FitsAt(i, bytes_[at + i])) {
         ++slot.misfits;
         first = first || i == 0;
       }
-      whole_[i] = (*completion_)[i];
     }
     slot.firstOnly = beforeRecord && first && slot.misfits == 1 ? 1 : 0;
     return slot;
@@ -321,6 +335,9 @@ class SlotReader {
   // A torn write completed with the end of a record (`completion_`), to be checked.
   mutable std::string whole_;
   mutable std::optional<std::string_view> completion_;
+  // The first record met, and FitsAt's answers for it by place and byte (-1: not asked yet).
+  mutable std::string shape_;
+  mutable std::vector<int8_t> fits_;
   // Explain's working places, kept from call to call.
   mutable std::vector<std::optional<Leftovers>> best_;
   mutable std::vector<size_t> torn_;
