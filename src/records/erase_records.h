@@ -10,11 +10,11 @@
 // (whatever their product code and class; student numbers below 1 match nothing), mode 2 empties
 // the file, any other mode does nothing.
 // Mode 1 goes by the file's slots (vb::ForEachSlot) and TakenWithStudent; every other slot stays
-// in its order, whatever its shape, and the file is left in step
-// (fragments go, but for a torn write filled up to a record's place: it goes with its student). Both modes write the kept slots to a complete new file (RECORDS.TMP and a mark
-// of its own) that is renamed over the old one; mode 1 reads the old one once, mode 2 not at all,
-// so it empties a file of any size. False when the erase could not be saved (vb::LastFileProblem
-// says why): the file is then as it was.
+// in its order, whatever its shape, and the file is left in step (fragments go, but for a torn
+// write filled up to a record's place: it goes with its student). Both modes write the kept slots
+// to a complete new file (RECORDS.TMP and a mark of its own) that is renamed over the old one;
+// mode 1 reads the old one once, mode 2 not at all, so it empties a file of any size. False when
+// the erase could not be saved (vb::LastFileProblem says why): the file is then as it was.
 bool DeleteStudentRecords(int student, int mode);
 
 // The erasing of DeleteStudentRecords (modes 1 and 2) as a change of vb::ChangeFiles, to go with

@@ -1,7 +1,6 @@
 #include "platform/data_files/record_slots.h"
 
 #include <algorithm>
-#include <compare>
 #include <cstdint>
 #include <optional>
 #include <tuple>
@@ -181,9 +180,9 @@ class SlotReader {
   }
 
   // The bytes [from, to) between two records (or a record and one of the file's ends) read with
-  // the least leftovers under the weighing `w`: as whole slots (another writer's records, a crash's zeros, a torn record
-  // filled up with blanks), torn writes (completed by the record at `near`; none without it), a
-  // crash's zero bytes, and pieces shorter than a record that are none of these. Returns the
+  // the least leftovers under the weighing `w`: as whole slots (another writer's records, a
+  // crash's zeros, blanks, a torn record filled up with blanks), torn writes (completed by the
+  // record at `near`; none without it), zero bytes and blanks, and stray bytes. Returns the
   // leftovers; `pieces`, when given, gets for each place of the run how the reading reached it: 0
   // by a whole slot, else the length of the loose piece that ends there. Where two readings leave
   // as much, the one whose last piece is loose, so that whole slots come first.
@@ -296,9 +295,9 @@ class SlotReader {
   // Whether the record at `later` is the likelier reading than the one at `earlier`, which it
   // overlaps (both pass the check), after the record at `previous` that ended at `anchor`: the
   // reading that leaves fewer bytes that nothing explains, then fewer slots of another shape
-  // (Weighing::Records), between the record before and the next window that passes the check; then the one whose values are likely
-  // where only one's are; then the one that needs fewer torn writes; then the one in step with the
-  // record before it; where neither is, the later one.
+  // (Weighing::Records), between the record before and the next window that passes the check;
+  // then the one whose values are likely where only one's are; then the one that needs fewer torn
+  // writes; then the one in step with the record before it; where neither is, the later one.
   bool Beats(size_t later, size_t earlier, size_t anchor, std::optional<size_t> previous) const {
     const size_t next = NextFit(later + length_);
     const auto leftovers = [&](size_t at) {

@@ -22,10 +22,11 @@ struct OwnerField {
 // short write left by a crash or a full disk: the start of a record) or any other run of bytes
 // that is not a record is stepped over, and the records after it are found wherever they start.
 // The check must pass a record's start completed with the end of another record, and a torn
-// fragment filled up with blanks must never pass it. `isLikely` (optional) tells, of bytes that
-// pass the check, whether their values are those of a real record (a date that exists, say): it
-// decides between two overlapping windows that both pass where what they leave does not. Converts
-// from a plain record length, for files read by place.
+// fragment filled up with blanks must never pass it; a byte put in a record in place of another
+// tells, by whether the record still passes, whether that byte has a place there. `isLikely`
+// (optional) tells, of bytes that pass the check, whether their values are those of a real record
+// (a date that exists, say): it decides between two overlapping windows that both pass where what
+// they leave does not. Converts from a plain record length, for files read by place.
 struct RecordFormat {
   RecordFormat(int length) : length(length) {}  // NOLINT: a length is a format
   RecordFormat(int length, std::function<bool(std::string_view)> isRecord, OwnerField owner = {},
@@ -71,22 +72,23 @@ struct RecordSlot {
 //   (Unknown: another writer's record, a damaged one, a crash's zeros), torn writes, zero bytes,
 //   padding, and what is none of these (strays, such as the end of a record or a line end). A run
 //   as long as whole records is its slots in their places; any other run is read with the fewest
-//   stray bytes (counted by the byte), then torn writes weighed against the bytes of whole slots
-//   that have no place in a record (a torn write weighs more than one such byte, less than two),
-//   then the fewest slots of another shape, then the fewest torn writes, whole slots first; its
-//   loose bytes between whole slots are one fragment each. A slot that is the start of a record
-//   filled up with blanks is a torn write, whether in step or not: a fragment.
+//   bytes that nothing explains (stray bytes, counted by the byte and weighing as two of the bytes
+//   of a whole slot that have no place in a record), then the fewest slots of another shape (one
+//   right before a record that differs from a record only in its first byte, such as a code that
+//   begins with a digit, weighing a little less than a torn write), then the fewest torn writes,
+//   whole slots first; its loose bytes between whole slots are one fragment each. Blanks and zero
+//   bytes weigh nothing. A slot that is the start of a record filled up with blanks is a torn
+//   write, whether in step or not: a fragment of the record's length.
 // - Records are read one after another. A window of the record length that passes the check is a
 //   record, unless a later window overlapping it passes too and is the likelier reading of the
-//   two: the one that leaves fewer bytes that nothing explains (strays, and bytes of whole slots
-//   that have no place in a record), then fewer slots of another shape, between the record before
-//   and the next window that passes. So a record read whole beats any reading that leaves its
-//   last digits over, loose or in a slot of junk, and a torn write before a record (a torn letter)
-//   never costs the record its end, whatever stray bytes follow. Where that does not tell them
-//   apart, the one whose values are likely (isLikely) where only one's are; then the one that
-//   needs fewer torn writes; then the one in step with the record before it (a multiple of the
-//   record length after it, or after the file's start), since every writer appends in step; where
-//   neither is in step, the later one.
+//   two: the one that leaves fewer bytes that nothing explains (as above), then fewer slots of
+//   another shape, between the record before and the next window that passes. So a record read
+//   whole beats any reading that leaves its last digits over, loose or in a slot of junk, and a
+//   torn write before a record (a torn letter) never costs the record its end, whatever stray
+//   bytes follow. Where that does not tell them apart, the one whose values are likely (isLikely)
+//   where only one's are; then the one that needs fewer torn writes; then the one in step with the
+//   record before it (a multiple of the record length after it, or after the file's start), since
+//   every writer appends in step; where neither is in step, the later one.
 // Without a check every whole record is a record in its place, and a partial last one a fragment.
 // Time linear in the file's length; memory beyond the call's own only for a run of other bytes (a
 // byte for each of its bytes).

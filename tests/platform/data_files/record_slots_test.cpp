@@ -153,8 +153,8 @@ TEST(RecordSlotsTest, ATornLetterAndAStrayByteNeverCostTheRecord) {
          "R0:1 F25/1:- R26:2 F51/" + n + ":- R" + after + ":3"},
         {"at the end", r1 + "K" + r2of29 + stray, "R0:1 F25/1:- R26:2 F51/" + n + ":-"},
         {"before the letter", r1 + stray + "K" + r2of29 + r3,
-         "R0:1 F25/" + std::to_string(stray.size() + 1) + ":- R" + std::to_string(26 + stray.size()) +
-             ":2 R" + after + ":3"},
+         "R0:1 F25/" + std::to_string(stray.size() + 1) + ":- R" +
+             std::to_string(26 + stray.size()) + ":2 R" + after + ":3"},
         {"first in the file", "K" + r2of29 + stray + r1,
          "F0/1:- R1:2 F26/" + n + ":- R" + std::to_string(26 + stray.size()) + ":1"},
     };
