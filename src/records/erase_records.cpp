@@ -9,7 +9,7 @@
 #include "records/records_file.h"
 
 bool TakenWithStudent(const vb::RecordSlot& slot, int student) {
-  if (slot.kind == vb::RecordSlot::Kind::Fragment) return true;
+  if (slot.kind == vb::RecordSlot::Kind::Fragment && !FilledUpPiece(slot)) return true;
   return student >= 1 && (slot.owner == student || slot.owner == vb::kNoOne);
 }
 
@@ -40,7 +40,9 @@ std::optional<ErasedSlots> SlotsErasedWith(int student) {
   const vb::FileStatus st =
       vb::ReadRecordSlots(RecordsPath(), RecordsFileFormat(), [&](const vb::RecordSlot& slot) {
         if (!TakenWithStudent(slot, student)) return;
-        if (slot.kind == vb::RecordSlot::Kind::Fragment)
+        if (EmptySlot(slot))
+          ++taken.empty;
+        else if (slot.kind == vb::RecordSlot::Kind::Fragment)
           ++taken.torn;
         else if (ReadAsSessionRecord(slot))
           ++taken.records;

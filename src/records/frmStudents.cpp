@@ -319,7 +319,7 @@ void frmStudents::DeleteStudent() {
                 Plural(taken->records, "session record", "session records") +
                 " will be erased too.";
   if (damaged && !taken) question += "\n\nThis student's session records will be erased too.";
-  if (taken && taken->Total() > taken->records) question += "\n\n" + OthersErasedToo(*taken);
+  if (taken && taken->OthersToTell()) question += "\n\n" + OthersErasedToo(*taken);
   if (MsgBox(question, vbYesNoCancel, "") != vbYes) {
     lstStudents->SelectNone();
     SetStudentButtons(1, 0, 0, 1);

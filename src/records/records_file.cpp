@@ -1,5 +1,8 @@
 #include "records/records_file.h"
 
+#include <algorithm>
+
+#include "engine/session_record.h"
 #include "engine/session_record_format.h"
 #include "engine/site.h"
 #include "records/entry_check.h"
@@ -18,7 +21,7 @@ vb::RecordFormat RecordsFileFormat() {
 std::optional<std::set<int>> NumbersWithRecords() {
   std::set<int> numbers;
   const auto add = [&numbers](const vb::RecordSlot& slot) {
-    if (slot.kind != vb::RecordSlot::Kind::Fragment && slot.owner >= 1 &&
+    if ((slot.kind != vb::RecordSlot::Kind::Fragment || FilledUpPiece(slot)) && slot.owner >= 1 &&
         slot.owner <= kMaxStudentNumber)
       numbers.insert(slot.owner);
   };
@@ -33,8 +36,19 @@ bool ReadAsSessionRecord(const vb::RecordSlot& slot) {
   return slot.kind == vb::RecordSlot::Kind::Unknown && slot.owner != vb::kNoOne;
 }
 
+bool EmptySlot(const vb::RecordSlot& slot) {
+  return std::all_of(slot.bytes.begin(), slot.bytes.end(),
+                     [](char c) { return c == ' ' || c == '\0'; });
+}
+
+bool FilledUpPiece(const vb::RecordSlot& slot) {
+  return slot.kind == vb::RecordSlot::Kind::Fragment &&
+         slot.bytes.size() == static_cast<size_t>(kSessionRecordLength);
+}
+
 bool UnreadableEntry(const vb::RecordSlot& slot) {
-  return slot.kind != vb::RecordSlot::Kind::Fragment && !ReadAsSessionRecord(slot);
+  return slot.kind != vb::RecordSlot::Kind::Fragment && !ReadAsSessionRecord(slot) &&
+         !EmptySlot(slot);
 }
 
 std::string UnreadableEntriesNote(int entries, bool shown, const std::string& shownWord) {

@@ -22,9 +22,18 @@ vb::RecordFormat RecordsFileFormat();
 // fields hold. Its student is the slot's owner.
 bool ReadAsSessionRecord(const vb::RecordSlot& slot);
 
+// Whether a slot holds nothing but blanks and zero bytes: a crash's zeros or padding, no entry.
+bool EmptySlot(const vb::RecordSlot& slot);
+
+// Whether a slot is a torn fragment of a record's length (a torn write filled up with blanks to a
+// record's place): never a session, but it still names its student, so it goes only with that
+// student's records, as a whole slot does.
+bool FilledUpPiece(const vb::RecordSlot& slot);
+
 // Whether a slot is an entry of the records file that cannot be read as a session record, so is
-// never listed or printed: a whole slot whose student field holds only blanks or zero bytes (a
-// crash's zeros, say). Torn fragments are pieces of entries, not entries.
+// never listed or printed: a whole slot whose student field holds only blanks or zero bytes while
+// the rest of it holds something. Each such slot is one entry; a crash's zeros and padding (an
+// EmptySlot) are none, however long, and torn fragments are pieces of entries, not entries.
 bool UnreadableEntry(const vb::RecordSlot& slot);
 
 // What the records display and the printed report say of `entries` such entries, `shown` telling

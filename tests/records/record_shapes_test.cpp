@@ -70,7 +70,7 @@ TEST_F(RecordShapesTest, SlotsWithAStudentNumberAreShownAndTheEraseTakesWhatWasC
     const char* what;
     std::string middle;
     std::vector<std::pair<int, std::string>> shown;  // the records of `middle`, by student
-    ErasedSlots ann, ben;  // what erasing Ann, Ben takes: records, nobody's, torn
+    ErasedSlots ann, ben;  // what erasing Ann, Ben takes: records, nobody's, torn, empty
   };
   const std::string over = ShapesNearMiss(1, 16, "010011"), kind97 = ShapesNearMiss(2, 12, "97");
   const std::string april31 = ShapesNearMiss(2, 6, "0431"), type28 = ShapesNearMiss(1, 14, "28");
@@ -94,7 +94,11 @@ TEST_F(RecordShapesTest, SlotsWithAStudentNumberAreShownAndTheEraseTakesWhatWasC
        {2, 0, 0}},
       {"nobody's: blanks in the student field", ShapesNearMiss(3, 4, "  "), {}, {2, 1, 0},
        {1, 1, 0}},
-      {"a crash's zeros", std::string(25, '\0'), {}, {2, 1, 0}, {1, 1, 0}},
+      {"a crash's zeros", std::string(25, '\0'), {}, {2, 0, 0, 1}, {1, 0, 0, 1}},
+      {"padding", std::string(25, ' '), {}, {2, 0, 0, 1}, {1, 0, 0, 1}},
+      // Not a session, but it names Ann: it goes with her records only.
+      {"Ann's torn record filled up with blanks", ann.substr(0, 9) + std::string(16, ' '), {},
+       {2, 0, 1}, {1, 0, 0}},
       {"a torn byte and a damaged record", student90s + "1", {{90, student90s}}, {2, 0, 1},
        {1, 0, 1}},
       // Without Ann's record between them, the slot beginning with a digit follows the record of
@@ -126,6 +130,7 @@ TEST_F(RecordShapesTest, SlotsWithAStudentNumberAreShownAndTheEraseTakesWhatWasC
         EXPECT_EQ(taken->records, expected.records) << student;
         EXPECT_EQ(taken->nobodys, expected.nobodys) << student;
         EXPECT_EQ(taken->torn, expected.torn) << student;
+        EXPECT_EQ(taken->empty, expected.empty) << student;
         ASSERT_TRUE(DeleteStudentRecords(student, 1));
         EXPECT_EQ(ShapesSlots(bytes) - ShapesSlots(ReadFile("RECORDS.DAT")), taken->Total())
             << student;
@@ -318,6 +323,76 @@ TEST_F(RecordShapesTest, EverySlotInStepWithAStudentNumberIsListedAndPrinted) {
                 "No records found.\n\nThe records file holds " + entry + "."}));
 }
 
+// Entries with no student number are counted one by one where the display and the report leave
+// them out; a crash's zeros and blank padding are no entries, however long they run, so where
+// nothing else stands beside them the display says "No records found.".
+TEST_F(RecordShapesTest, ZerosAndPaddingAreNoEntries) {
+  const std::string ann = SessionRecordFor(99, 1), ben = SessionRecordFor(99, 2, 7);
+  const std::string nobodys = ShapesNearMiss(3, 4, "  ");
+  struct Row {
+    const char* what;
+    std::string bytes;
+    int entries;
+  };
+  const Row rows[] = {
+      {"25 zeros", ann + std::string(25, '\0') + ben, 0},
+      {"50 zeros", ann + std::string(50, '\0') + ben, 0},
+      {"60 blanks at the end", ann + ben + std::string(60, ' '), 0},
+      {"blanks and zeros in one slot", ann + std::string(12, ' ') + std::string(13, '\0'), 0},
+      {"an entry with no student number", ann + nobodys + ben, 1},
+      {"two such entries among zeros and blanks",
+       nobodys + std::string(25, '\0') + ann + nobodys + std::string(60, ' '), 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    WriteFile("RECORDS.DAT", row.bytes);
+    int unreadable = -1;
+    ASSERT_TRUE(CollectStudentRecords(-1, nullptr, &unreadable));
+    EXPECT_EQ(unreadable, row.entries);
+    const std::optional<ErasedSlots> taken = SlotsErasedWith(1);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->nobodys, row.entries);
+    if (row.entries == 0) {
+      MessageLog messages;
+      ASSERT_TRUE(DisplayStudentRecords(3));
+      EXPECT_EQ(messages.Texts(), std::vector<std::string>{"No records found."});
+      EXPECT_EQ(OthersErasedToo(*taken), "");
+    }
+  }
+}
+
+// A torn write filled up with blanks to a record's length is a torn write, not a session: it is
+// neither listed nor printed (it used to be, dated "121", 0 attempted, 100 %). It still names its
+// student: erasing another student keeps it, and the question before erasing its student counts
+// it as a piece of an entry cut short.
+TEST_F(RecordShapesTest, ATornWriteFilledUpWithBlanksIsNoSession) {
+  const std::string ann = SessionRecordFor(99, 1), ben = SessionRecordFor(99, 2, 7);
+  const std::string filledUp = SessionRecordOf("K7", 2, "012124", 99, 3, 10, 8).substr(0, 9) +
+                               std::string(16, ' ');
+  WriteFile("RECORDS.DAT", ann + filledUp + ann);
+  EXPECT_EQ(ShapesShown(-1), ShapesLines({{1, ann}, {1, ann}}));
+
+  std::vector<std::string> lines;
+  gMakeReportPrinter = [&lines] { return std::make_unique<LinePrinter>(lines); };
+  MessageLog messages;
+  ASSERT_TRUE(DisplayStudentRecords(2));
+  PrintStudentRecords(2);
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"No records found.", "No records found."}));
+  EXPECT_EQ(lines, std::vector<std::string>{});
+
+  WriteFile("RECORDS.DAT", ann + filledUp + ben);
+  EXPECT_EQ(SlotsErasedWith(1).value_or(ErasedSlots{-1}).Total(), 1);
+  const std::optional<ErasedSlots> taken = SlotsErasedWith(2);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(OthersErasedToo(*taken),
+            "The records file also holds 1 piece of an entry cut short; it will be erased with "
+            "this student's records.");
+  ASSERT_TRUE(DeleteStudentRecords(1, 1));
+  EXPECT_EQ(ReadFile("RECORDS.DAT"), filledUp + ben);
+  ASSERT_TRUE(DeleteStudentRecords(2, 1));
+  EXPECT_EQ(ReadFile("RECORDS.DAT"), "");
+}
+
 // Before erasing, the roster editor and the records manager say what goes besides the student's
 // records; where nothing else goes, their questions stand as they were.
 TEST_F(RecordShapesTest, TheQuestionSaysWhatGoesBesidesTheRecords) {
@@ -351,6 +426,8 @@ TEST_F(RecordShapesTest, TheQuestionSaysWhatGoesBesidesTheRecords) {
        RosterRecord("Ann", "1x"), false,
        editorQuestion + "\n\nThis student's 3 session records will be erased too."},
       {"manager, records only", ann, RosterRecord("Ann", "1"), true, managerQuestion},
+      {"manager, a crash's zeros and padding", ann + std::string(25, '\0') + std::string(25, ' '),
+       RosterRecord("Ann", "1"), true, managerQuestion},
       {"manager, with others", nobodys + ann + nearMissOfAnn + nearMissOfAnn,
        RosterRecord("Ann", "1"), true, managerQuestion + others},
       {"manager, nothing but a record of another shape", nearMissOfAnn, RosterRecord("Ann", "1"),

@@ -4,6 +4,8 @@
 // find the same whole records, and erasing leaves the file in step again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <random>
 
 #include "engine/session_record.h"
@@ -11,6 +13,7 @@
 #include "records/erase_records.h"
 #include "records/record_lines.h"
 #include "records/records_display.h"
+#include "records/records_file.h"
 #include "records/roster_fields.h"
 #include "support/records_fixture.h"
 
@@ -127,8 +130,10 @@ TEST_F(TornRecordsTest, RecordsOfAnotherShapeAreShownAndGoOnlyWithTheirStudent) 
       {"another student's, at the end", ann + ben + carls, {ann}, ben + carls},
       {"two in a row", carls + carls + ann, {ann}, carls + carls},
       {"the erased student's", ann + anns + ben + anns, {ann, anns, anns}, ben},
-      {"a torn record of the erased student filled up with blanks", ann + filledUp + ben,
-       {ann, filledUp}, ben},
+      // A torn write filled up is a torn write, not a session: never shown; it names Ann, so it
+      // goes with her records.
+      {"a torn record of the erased student filled up with blanks", ann + filledUp + ben, {ann},
+       ben},
       {"zeros left by a crash", ann + std::string(25, '\0') + ben, {ann}, ben},
       {"a torn record before it", ann + torn + carls + ben, {ann}, carls + ben},
       {"a torn record after it", ann + carls + torn + ben, {ann}, carls + ben},
@@ -267,6 +272,99 @@ TEST_F(TornRecordsTest, ATornLetterNeverCostsTheRecordAfterIt) {
       ASSERT_TRUE(DeleteStudentRecords(2, 1));
       EXPECT_EQ(ReadFile("RECORDS.DAT"), ann);
     }
+  }
+}
+
+// A torn letter before Ann's record, and a stray byte after it (a line end, CR LF, a blank, an
+// accented letter in one or two bytes), before Ben's record or at the end. Read from the letter,
+// the bytes would be a likely record of student 90's (Ann's of 2019), leaving Ann's last digit
+// over beside the stray. Ann's record is listed as hers, nobody's record is made up, and erasing
+// another student keeps it byte for byte (only the torn letter and the stray go).
+TEST_F(TornRecordsTest, ATornLetterAndAStrayByteNeverCostTheRecordAfterIt) {
+  const std::string ben = SessionRecordFor(99, 2, 7);
+  const std::string ann = SessionRecordOf("K7", 1, "101219", 99, 4, 12, 9, 7);
+  for (const bool locksRefused : {false, true}) {
+    for (const std::string stray : {"\n", "\r\n", " ", "\xE9", "\xC3\xA9"}) {
+      for (const bool atTheEnd : {false, true}) {
+        SCOPED_TRACE("a stray of " + std::to_string(stray.size()) + " bytes" +
+                     (atTheEnd ? " at the end" : " before a record") +
+                     (locksRefused ? ", locks refused" : ", locks working"));
+        const std::vector<std::string> records =
+            atTheEnd ? std::vector{ben, ann} : std::vector{ben, ann, ben};
+        Start(ben + "K" + ann + stray + (atTheEnd ? "" : ben), locksRefused);
+        EXPECT_EQ(Displayed(-1), NamedLines(records, -1));
+        EXPECT_EQ(Displayed(1), NamedLines({ann}, 1));
+        EXPECT_EQ(Displayed(90), std::vector<std::string>{});
+
+        ASSERT_TRUE(DeleteStudentRecords(3, 1));
+        EXPECT_EQ(ReadFile("RECORDS.DAT"), Join(records));
+        EXPECT_EQ(Displayed(1), NamedLines({ann}, 1));
+      }
+    }
+  }
+}
+
+// Random files of records (plausible values, or digits of any value, of several product codes)
+// among single torn letters and stray bytes: every record is read whole in its place and nothing
+// else is read as a record. The same reading that the display, the report, appends and erases go
+// by; a few of the files also go through the display and an erase.
+TEST_F(TornRecordsTest, RandomTornLettersAndStrayBytesNeverCostARecord) {
+  const char* const strays[] = {"\n", "\r\n", " ", "\xE9", "\xC3\xA9"};
+  const char* const codes[] = {"K7", "K7", "ZZ", "KA", "M3", "Q0"};
+  for (const bool plausible : {true, false}) {
+    SCOPED_TRACE(plausible ? "plausible values" : "values of any digits");
+    std::mt19937 random(plausible ? 1001 : 2002);
+    const auto pick = [&random](int n) {
+      return static_cast<int>(random() % static_cast<unsigned>(n));
+    };
+    const auto aRecord = [&](int student) {
+      char date[8];
+      if (plausible) {
+        std::snprintf(date, sizeof date, "%02d%02d%02d", 1 + pick(12), 1 + pick(28), pick(100));
+        return SessionRecordOf(codes[pick(6)], student, date, 98 + pick(2), pick(28), pick(1000),
+                               pick(1000), pick(1000));
+      }
+      std::snprintf(date, sizeof date, "%06d", pick(1000000));
+      return SessionRecordOf(codes[pick(6)], student, date, pick(100), pick(100), pick(1000),
+                             pick(1000), pick(1000), pick(100));
+    };
+    long lost = 0, made = 0;
+    for (int round = 0; round < 2000; ++round) {
+      std::string bytes;
+      std::vector<size_t> starts;
+      std::vector<std::string> records;
+      for (int piece = 3 + pick(8); piece > 0; --piece) {
+        switch (pick(5)) {
+          case 0:
+            bytes += aRecord(1 + pick(99)).substr(0, 1);  // a torn letter
+            break;
+          case 1:
+            bytes += strays[pick(5)];
+            break;
+          default:
+            starts.push_back(bytes.size());
+            records.push_back(aRecord(1 + pick(2)));
+            bytes += records.back();
+        }
+      }
+      std::vector<size_t> read;
+      for (const vb::RecordSlot& slot : vb::RecordSlots(bytes, RecordsFileFormat()))
+        if (slot.kind == vb::RecordSlot::Kind::Record) read.push_back(slot.offset);
+      for (const size_t at : starts)
+        if (std::find(read.begin(), read.end(), at) == read.end()) ++lost;
+      for (const size_t at : read)
+        if (std::find(starts.begin(), starts.end(), at) == starts.end()) ++made;
+      EXPECT_EQ(read, starts) << round << ": " << bytes;
+
+      if (round % 200 == 0) {
+        Start(bytes, false);
+        EXPECT_EQ(Displayed(-1), NamedLines(records, -1)) << bytes;
+        ASSERT_TRUE(DeleteStudentRecords(3, 1));
+        EXPECT_EQ(ReadFile("RECORDS.DAT"), Join(records)) << bytes;
+      }
+    }
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(made, 0);
   }
 }
 

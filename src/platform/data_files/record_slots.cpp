@@ -1,9 +1,7 @@
 #include "platform/data_files/record_slots.h"
 
 #include <algorithm>
-#include <compare>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -25,23 +23,54 @@ int OwnerOf(std::string_view slot, const OwnerField& field) {
   return n;
 }
 
-// What a reading of the bytes between two records leaves: bytes that no writer leaves (`strays`,
-// counted in pieces shorter than a record: in no whole slot, no torn write and no crash's zeros,
-// such as the end of a record); whole slots of another shape (`others`: a crash's zeros and a torn
-// record filled up with blanks are not counted); torn writes (`torn`: each one a crash); and the
-// bytes outside whole slots (`loose`). A run is cut the way that leaves the least, in this order.
+// What a reading of the bytes between two records leaves: stray bytes (`strays`: in no whole
+// slot, no torn write, no crash's zeros and no blanks, such as the end of a record or a line end);
+// the bytes of whole slots of another shape that the record's shape has no place for (`misfits`);
+// those slots (`others`: a crash's zeros, blanks and a torn record filled up with blanks are not
+// counted), and among them the ones that differ from a record only in their first byte, such as a
+// code that begins with a digit (`firstOnly`); torn writes (`torn`: each one a crash); and the
+// bytes outside whole slots (`loose`). Counted by the byte or by the piece, never weighed by a
+// piece's length.
 struct Leftovers {
   size_t strays = 0;
+  size_t misfits = 0;
   size_t others = 0;
+  size_t firstOnly = 0;
   size_t torn = 0;
   size_t loose = 0;
-  auto operator<=>(const Leftovers&) const = default;
   Leftovers operator+(const Leftovers& o) const {
-    return {strays + o.strays, others + o.others, torn + o.torn, loose + o.loose};
+    return {strays + o.strays,       misfits + o.misfits, others + o.others,
+            firstOnly + o.firstOnly, torn + o.torn,       loose + o.loose};
   }
 };
 
-constexpr Leftovers kUnreached{SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};
+// Two questions are asked of the same bytes, and weigh what a reading leaves differently.
+enum class Weighing {
+  // Which of two overlapping windows is the record: the reading that leaves fewer bytes that
+  // nothing explains (strays and misfits alike), so that a record's last digits left over never
+  // count for less by hiding in a slot of junk after it; then fewer slots of another shape.
+  Records,
+  // How the bytes between records are cut: fewest bytes that nothing explains, as above, so that
+  // a slot of junk never hides a stray; then fewest slots of another shape, but for one right
+  // before a record that differs from a record only in its first byte (a code that begins with a
+  // digit): such a slot, in step with the record after it, weighs a little less than a torn write
+  // and its first byte nothing, so that it is read as another writer's entry rather than as two
+  // torn writes in a row (a torn letter and the slot's first byte, then the rest of it); then the
+  // fewest torn writes.
+  Cuts,
+};
+
+// What nothing explains in a reading: a stray byte weighs as two misfits, since
+// a slot of another writer may differ from a record's shape in a field or two.
+size_t Unexplained(const Leftovers& l) { return 2 * l.strays + l.misfits; }
+
+// The order of two readings' leftovers under a weighing (less is likelier). Where two readings
+// still tie, the fewer torn writes, then the fewer loose bytes.
+std::tuple<size_t, size_t, size_t, size_t, size_t> Key(const Leftovers& l, Weighing w) {
+  if (w == Weighing::Records) return {Unexplained(l), 0, l.others, l.torn, l.loose};
+  return {Unexplained(l) - l.firstOnly, l.others - l.firstOnly, 4 * l.torn + 3 * l.firstOnly,
+          l.torn, l.loose};
+}
 
 // The slots of a file whose records have a shape that can be checked (see ForEachSlot).
 class SlotReader {
@@ -81,6 +110,32 @@ class SlotReader {
     return bytes_.size();
   }
 
+  // Torn writes and slots of another shape are weighed against the record at `near` (none
+  // without it).
+  void SetNear(std::optional<size_t> near) const {
+    completion_.reset();
+    if (!near) return;
+    completion_ = bytes_.substr(*near, length_);
+    whole_.assign(*completion_);
+    if (shape_.empty()) {
+      shape_.assign(*completion_);
+      fits_.assign(length_ * 256, -1);
+    }
+  }
+
+  // Whether `byte` has a place at `i` of a record: put there in the first record met, that record
+  // still passes the check. Each place and byte is checked once.
+  bool FitsAt(size_t i, char byte) const {
+    int8_t& known = fits_[i * 256 + static_cast<unsigned char>(byte)];
+    if (known < 0) {
+      const char kept = shape_[i];
+      shape_[i] = byte;
+      known = format_.isRecord(shape_) ? 1 : 0;
+      shape_[i] = kept;
+    }
+    return known == 1;
+  }
+
   // How many bytes from `at` (at most `room`, fewer than a record's length) can be a torn write:
   // the start of a record, which completed with the end of the record in `whole_` passes the
   // check. A torn write's own first bytes are the start of a record too, so the first byte that
@@ -95,105 +150,123 @@ class SlotReader {
     return k;
   }
 
+  // A whole slot of another shape at `at` as Leftovers: the bytes of it that have no place in a
+  // record (FitsAt; 1 without a record to weigh them against), and, for a slot right before a
+  // record (`beforeRecord`), whether its first byte is the only one.
+  Leftovers OtherSlot(size_t at, bool beforeRecord) const {
+    Leftovers slot{.others = 1};
+    if (!completion_) {
+      slot.misfits = 1;
+      return slot;
+    }
+    bool first = false;
+    for (size_t i = 0; i < length_; ++i) {
+      if (!FitsAt(i, bytes_[at + i])) {
+        ++slot.misfits;
+        first = first || i == 0;
+      }
+    }
+    slot.firstOnly = beforeRecord && first && slot.misfits == 1 ? 1 : 0;
+    return slot;
+  }
+
+  // Whether the whole slot at `at` is a torn write filled up with blanks: the start of a record
+  // (completed by the record at `near`), then nothing but blanks.
+  bool FilledUp(size_t at) const {
+    if (!completion_) return false;
+    size_t end = length_;
+    while (end > 0 && bytes_[at + end - 1] == ' ') --end;
+    return end > 0 && end < length_ && TornLength(at, end) >= end;
+  }
+
   // The bytes [from, to) between two records (or a record and one of the file's ends) read with
-  // the fewest leftovers: as whole slots (another writer's records, a crash's zeros, a torn record
-  // filled up with blanks), torn writes (completed by the record at `near`; none without it), a
-  // crash's zero bytes, and pieces shorter than a record that are none of these. Returns the
+  // the least leftovers under the weighing `w`: as whole slots (another writer's records, a
+  // crash's zeros, blanks, a torn record filled up with blanks), torn writes (completed by the
+  // record at `near`; none without it), zero bytes and blanks, and stray bytes. Returns the
   // leftovers; `pieces`, when given, gets for each place of the run how the reading reached it: 0
   // by a whole slot, else the length of the loose piece that ends there. Where two readings leave
   // as much, the one whose last piece is loose, so that whole slots come first.
-  Leftovers Explain(size_t from, size_t to, std::optional<size_t> near,
+  Leftovers Explain(size_t from, size_t to, std::optional<size_t> near, Weighing w,
                     std::vector<uint8_t>* pieces) const {
     const size_t n = to - from;
     if (pieces) pieces->assign(n + 1, 0);
     if (n == 0) return {};
-    if (near) {
-      completion_ = bytes_.substr(*near, length_);
-      whole_.assign(*completion_);
-    }
+    SetNear(near);
     // No loose piece is as long as a record, nor noted in more than a byte.
     const size_t longest = std::min<size_t>(length_ - 1, 255);
     // The leftovers up to each of the last length_ places, and how long a torn write may be that
     // starts there.
     const size_t ring = length_ + 1;
-    std::vector<Leftovers>& best = best_;
+    std::vector<std::optional<Leftovers>>& best = best_;
     std::vector<size_t>& torn = torn_;
-    best.assign(ring, kUnreached);
+    best.assign(ring, std::nullopt);
     torn.assign(ring, 0);
-    best[0] = {};
-    // The places a piece of other bytes may start from, by what reaching here through it leaves,
-    // least first (a sliding minimum: its loose bytes grow with the place it ends at).
-    std::deque<size_t> strayFrom;
-    const auto key = [&](size_t p) {
-      const Leftovers& c = best[p % ring];
-      return std::tuple(c.strays, c.others, c.torn, c.loose + n - p);
-    };
+    best[0] = Leftovers{};
     size_t lastTornStart = SIZE_MAX;  // the last place where a torn write may start
-    // Where the runs of zero bytes and of blanks that end at the current place start.
-    size_t zerosFrom = 0, blanksFrom = 0;
+    // Where the runs of blanks and zero bytes, and of blanks, that end at the current place start.
+    size_t emptyFrom = 0, blanksFrom = 0;
     for (size_t j = 1; j <= n; ++j) {
       const size_t i = j - 1;  // the byte before place j
       const char b = bytes_[from + i];
       torn[i % ring] = near ? std::min(TornLength(from + i, n - i), longest) : 0;
       if (torn[i % ring] > 0) lastTornStart = i;
-      if (b != '\0') zerosFrom = j;
+      if (b != '\0' && b != ' ') emptyFrom = j;
       if (b != ' ') blanksFrom = j;
-      if (best[i % ring].strays != SIZE_MAX) {
-        while (!strayFrom.empty() && key(strayFrom.back()) >= key(i)) strayFrom.pop_back();
-        strayFrom.push_back(i);
-      }
-      while (!strayFrom.empty() && strayFrom.front() + longest < j) strayFrom.pop_front();
 
-      Leftovers here = kUnreached;
+      std::optional<Leftovers> here;
       uint8_t piece = 0;
       const auto consider = [&](size_t back, uint8_t how, const Leftovers& added) {
-        const Leftovers& before = best[(j - back) % ring];
-        if (before.strays == SIZE_MAX) return;
-        const Leftovers c = before + added;
-        if (c <= here) {
+        const std::optional<Leftovers>& before = best[(j - back) % ring];
+        if (!before) return;
+        const Leftovers c = *before + added;
+        if (!here || Key(c, w) <= Key(*here, w)) {
           here = c;
           piece = how;
         }
       };
       if (j >= length_) {
         const size_t start = j - length_;
-        const bool zeros = zerosFrom <= start;
+        const bool empty = emptyFrom <= start;
         const bool filledUp =
             blanksFrom > start && blanksFrom < j && blanksFrom - start <= torn[start % ring];
-        consider(length_, 0, {0, zeros || filledUp ? 0u : 1u, filledUp ? 1u : 0u, 0});
+        if (empty)
+          consider(length_, 0, {});
+        else if (filledUp)
+          consider(length_, 0, {.torn = 1});
+        else
+          consider(length_, 0, OtherSlot(from + start, j == n && to < bytes_.size()));
       }
-      if (!strayFrom.empty()) {
-        const size_t k = j - strayFrom.front();
-        consider(k, static_cast<uint8_t>(k), {1, 0, 0, k});
-      }
+      consider(1, 1, {.strays = 1, .loose = 1});  // any byte can be a stray
       if (lastTornStart != SIZE_MAX && j - lastTornStart <= longest) {
         for (size_t k = std::min(j, longest); k >= 1; --k)
-          if (torn[(j - k) % ring] >= k) consider(k, static_cast<uint8_t>(k), {0, 0, 1, k});
+          if (torn[(j - k) % ring] >= k)
+            consider(k, static_cast<uint8_t>(k), {.torn = 1, .loose = k});
       }
-      if (b == '\0') consider(1, 1, {0, 0, 0, 1});
-      // Blanks before a record in step with the file's start: an append's padding before the
-      // record it wrote in step after a torn write it could not cut.
-      if (j == n && to < bytes_.size() && to % length_ == 0 && blanksFrom < j) {
-        const size_t k = std::min(j - blanksFrom, longest);
-        consider(k, static_cast<uint8_t>(k), {0, 0, 0, k});
-      }
+      // A crash's zero bytes, and blanks: an append's padding before the record it wrote in step
+      // after a torn write it could not cut, or a torn write's filling.
+      if (b == '\0' || b == ' ') consider(1, 1, {.loose = 1});
       best[j % ring] = here;
       if (pieces) (*pieces)[j] = piece;
     }
-    return best[n % ring];
+    return *best[n % ring];
   }
 
   // Visits the slots of the run [from, to) as read with the fewest leftovers: its whole slots as
-  // Unknown, the loose bytes between them as one fragment each.
+  // Unknown, the loose bytes between them as one fragment each, and a torn write filled up with
+  // blanks as a fragment of its own.
   void AddRun(size_t from, size_t to, std::optional<size_t> near) const {
+    const auto addWhole = [&](size_t at) {
+      Add(FilledUp(at) ? RecordSlot::Kind::Fragment : RecordSlot::Kind::Unknown, at, length_);
+    };
     // A run of whole records' length lies in step with the records around it: its slots are read
     // in their places, as readers by place read them.
     if ((to - from) % length_ == 0) {
-      for (size_t at = from; at < to; at += length_) Add(RecordSlot::Kind::Unknown, at, length_);
+      SetNear(near);
+      for (size_t at = from; at < to; at += length_) addWhole(at);
       return;
     }
     std::vector<uint8_t> pieces;
-    Explain(from, to, near, &pieces);
+    Explain(from, to, near, Weighing::Cuts, &pieces);
     struct Cut {
       size_t start, end;
       bool whole;
@@ -211,26 +284,30 @@ class SlotReader {
       }
     }
     if (looseEnd > 0) cut.push_back({0, looseEnd, false});
-    for (auto it = cut.rbegin(); it != cut.rend(); ++it)
-      Add(it->whole ? RecordSlot::Kind::Unknown : RecordSlot::Kind::Fragment, from + it->start,
-          it->end - it->start);
+    for (auto it = cut.rbegin(); it != cut.rend(); ++it) {
+      if (it->whole)
+        addWhole(from + it->start);
+      else
+        Add(RecordSlot::Kind::Fragment, from + it->start, it->end - it->start);
+    }
   }
 
   // Whether the record at `later` is the likelier reading than the one at `earlier`, which it
   // overlaps (both pass the check), after the record at `previous` that ended at `anchor`: the
-  // reading that leaves fewer strays, then fewer slots of another shape, between the record before
-  // and the next window that passes the check; then the one whose values are likely where only
-  // one's are; then the one that needs fewer torn writes; then the one in step with the record
-  // before it; where neither is, the later one.
+  // reading that leaves fewer bytes that nothing explains, then fewer slots of another shape
+  // (Weighing::Records), between the record before and the next window that passes the check;
+  // then the one whose values are likely where only one's are; then the one that needs fewer torn
+  // writes; then the one in step with the record before it; where neither is, the later one.
   bool Beats(size_t later, size_t earlier, size_t anchor, std::optional<size_t> previous) const {
     const size_t next = NextFit(later + length_);
     const auto leftovers = [&](size_t at) {
-      return Explain(anchor, at, previous ? previous : std::optional(at), nullptr) +
-             Explain(at + length_, next, at, nullptr);
+      return Explain(anchor, at, previous ? previous : std::optional(at), Weighing::Records,
+                     nullptr) +
+             Explain(at + length_, next, at, Weighing::Records, nullptr);
     };
     const Leftovers l = leftovers(later), e = leftovers(earlier);
-    if (std::tie(l.strays, l.others) != std::tie(e.strays, e.others))
-      return std::tie(l.strays, l.others) < std::tie(e.strays, e.others);
+    const auto weight = [](const Leftovers& x) { return std::tuple(Unexplained(x), x.others); };
+    if (weight(l) != weight(e)) return weight(l) < weight(e);
     const bool lv = Likely(later), ev = Likely(earlier);
     if (lv != ev) return lv;
     if (l.torn != e.torn) return l.torn < e.torn;
@@ -257,8 +334,11 @@ class SlotReader {
   // A torn write completed with the end of a record (`completion_`), to be checked.
   mutable std::string whole_;
   mutable std::optional<std::string_view> completion_;
+  // The first record met, and FitsAt's answers for it by place and byte (-1: not asked yet).
+  mutable std::string shape_;
+  mutable std::vector<int8_t> fits_;
   // Explain's working places, kept from call to call.
-  mutable std::vector<Leftovers> best_;
+  mutable std::vector<std::optional<Leftovers>> best_;
   mutable std::vector<size_t> torn_;
 };
 

@@ -22,10 +22,11 @@ struct OwnerField {
 // short write left by a crash or a full disk: the start of a record) or any other run of bytes
 // that is not a record is stepped over, and the records after it are found wherever they start.
 // The check must pass a record's start completed with the end of another record, and a torn
-// fragment filled up with blanks must never pass it. `isLikely` (optional) tells, of bytes that
-// pass the check, whether their values are those of a real record (a date that exists, say): it
-// decides between two overlapping windows that both pass where what they leave does not. Converts
-// from a plain record length, for files read by place.
+// fragment filled up with blanks must never pass it; a byte put in a record in place of another
+// tells, by whether the record still passes, whether that byte has a place there. `isLikely`
+// (optional) tells, of bytes that pass the check, whether their values are those of a real record
+// (a date that exists, say): it decides between two overlapping windows that both pass where what
+// they leave does not. Converts from a plain record length, for files read by place.
 struct RecordFormat {
   RecordFormat(int length) : length(length) {}  // NOLINT: a length is a format
   RecordFormat(int length, std::function<bool(std::string_view)> isRecord, OwnerField owner = {},
@@ -48,12 +49,16 @@ struct RecordSlot {
   enum class Kind : unsigned char {
     Record,    // passes the file's check (without a check: every whole record in its place)
     Unknown,   // a record's length in step with the records around it, of a shape the check
-               // does not know: another writer's record, a damaged one, a torn one filled up
-    Fragment,  // bytes out of step with the records: a torn write, the end of a crash's zeros
+               // does not know: another writer's record, a damaged one, a crash's zeros
+    Fragment,  // what no whole slot holds: a torn write, the end of a crash's zeros, strays, a
+               // torn write filled up with blanks to a record's length
   };
   Kind kind;
-  size_t offset;           // in the file
-  std::string_view bytes;  // the record's length, shorter for a fragment (a view of the file's)
+  size_t offset;  // in the file
+  // A view of the file's bytes: the record's length for a record or an Unknown slot; any length
+  // for a fragment, since the loose bytes between two whole slots are one fragment (two torn
+  // writes in a row are longer than a record).
+  std::string_view bytes;
   // The number the owner field reads as (its digits after leading blanks; 0 when it has none),
   // or kNoOne; 0 for a format without an owner field.
   int owner;
@@ -65,18 +70,25 @@ struct RecordSlot {
 //   bytes; an append after a torn write it could not cut is padded with blanks to a record's
 //   place. So the bytes between two records are read as whole slots of the record length
 //   (Unknown: another writer's record, a damaged one, a crash's zeros), torn writes, zero bytes,
-//   padding, and what is none of these (strays, such as the end of a record). A run as long as
-//   whole records is its slots in their places; any other run is read with the fewest strays, then
-//   the fewest slots of another shape, then the fewest torn writes, whole slots first; its loose
-//   bytes between whole slots are one fragment each.
+//   padding, and what is none of these (strays, such as the end of a record or a line end). A run
+//   as long as whole records is its slots in their places; any other run is read with the fewest
+//   bytes that nothing explains (stray bytes, counted by the byte and weighing as two of the bytes
+//   of a whole slot that have no place in a record), then the fewest slots of another shape (one
+//   right before a record that differs from a record only in its first byte, such as a code that
+//   begins with a digit, weighing a little less than a torn write), then the fewest torn writes,
+//   whole slots first; its loose bytes between whole slots are one fragment each. Blanks and zero
+//   bytes weigh nothing. A slot that is the start of a record filled up with blanks is a torn
+//   write, whether in step or not: a fragment of the record's length.
 // - Records are read one after another. A window of the record length that passes the check is a
 //   record, unless a later window overlapping it passes too and is the likelier reading of the
-//   two: the one that leaves fewer strays, then fewer slots of another shape, between the record
-//   before and the next window that passes (so a torn write before a record never costs the
-//   record its end); where that does not tell them apart, the one whose values are likely
-//   (isLikely) where only one's are; then the one that needs fewer torn writes; then the one in
-//   step with the record before it (a multiple of the record length after it, or after the file's
-//   start), since every writer appends in step; where neither is in step, the later one.
+//   two: the one that leaves fewer bytes that nothing explains (as above), then fewer slots of
+//   another shape, between the record before and the next window that passes. So a record read
+//   whole beats any reading that leaves its last digits over, loose or in a slot of junk, and a
+//   torn write before a record (a torn letter) never costs the record its end, whatever stray
+//   bytes follow. Where that does not tell them apart, the one whose values are likely (isLikely)
+//   where only one's are; then the one that needs fewer torn writes; then the one in step with the
+//   record before it (a multiple of the record length after it, or after the file's start), since
+//   every writer appends in step; where neither is in step, the later one.
 // Without a check every whole record is a record in its place, and a partial last one a fragment.
 // Time linear in the file's length; memory beyond the call's own only for a run of other bytes (a
 // byte for each of its bytes).

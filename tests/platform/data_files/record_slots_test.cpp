@@ -69,9 +69,13 @@ TEST(RecordSlotsTest, EverySlotLiesInStepAndSaysWhoseItIs) {
       {"a torn last record", r1 + torn, "R0:1 F25/20:2"},
       {"nothing but a torn record", torn, "F0/20:2"},
       {"a torn letter", r1 + "K", "R0:1 F25/1:-"},
-      {"records of other shapes", r1 + endsInBlank + blankInside + r2, "R0:1 U25:3 U50:4 R75:2"},
+      // A record's start with a blank where its last digit belongs is a torn write filled up.
+      {"records of other shapes", r1 + endsInBlank + blankInside + r2, "R0:1 F25:3 U50:4 R75:2"},
       {"another shape at the ends", datedBlank + r1 + datedBlank, "U0:2 R25:1 U50:2"},
-      {"a torn record filled up with blanks", r1 + torn + "     " + r2, "R0:1 U25:2 R50:2"},
+      {"a torn record filled up with blanks", r1 + torn + "     " + r2, "R0:1 F25:2 R50:2"},
+      {"a torn record filled up with blanks out of step",
+       r1 + "\n" + SlotRecord(2).substr(0, 9) + std::string(16, ' ') + r2,
+       "R0:1 F25/1:- F26:2 R51:2"},
       {"blanks where the owner stands", r1 + With(SlotRecord(1), 4, "  ") + r2, "R0:1 U25:- R50:2"},
       {"zero bytes where the owner stands", r1 + With(SlotRecord(1), 4, std::string(2, '\0')),
        "R0:1 U25:-"},
@@ -109,6 +113,14 @@ TEST(RecordSlotsTest, EverySlotLiesInStepAndSaysWhoseItIs) {
       // Where neither is in step (after a torn record), the later one: a torn write's start runs
       // on into the record after it.
       {"a torn letter after a torn record", r1 + torn + "K" + r2of29, "R0:1 F25/21:2 R46:2"},
+      // Read from the "K", the record would leave its last digit over, hidden in a slot with the
+      // line end and the torn record after it; read whole, only the line end is a stray.
+      {"a torn letter before a record of 2029, then a line end and a torn record",
+       r1 + "K" + r2of29 + "\r\n" + SlotRecord(3).substr(0, 22), "R0:1 F25/1:- R26:2 F51/24:99"},
+      // A slot whose code begins with a digit after a torn letter is one slot, not two torn
+      // writes ("K7" and a record's first 24 bytes) that would go with any erase.
+      {"a slot beginning with a digit after a torn letter",
+       r1 + "K" + With(SlotRecord(2), 0, "7K") + r2, "R0:1 F25/1:- U26:2 R51:2"},
       {"owner fields read as numbers", With(r1, 4, " 7") + With(r1, 4, "3x") + With(r1, 4, "x3"),
        "U0:7 U25:3 U50:0"},
   };
@@ -118,6 +130,38 @@ TEST(RecordSlotsTest, EverySlotLiesInStepAndSaysWhoseItIs) {
     std::string joined;
     for (const auto& s : vb::RecordSlots(row.bytes, kFormat)) joined += s.bytes;
     EXPECT_EQ(joined, row.bytes) << "the slots cover the file without gap or overlap";
+  }
+}
+
+// A torn letter before a record, then a stray byte a writer of text may leave (a line end, CR LF,
+// a blank, an accented letter in one or two bytes): the record is read whole after the letter,
+// wherever the stray stands, never a record one byte early (of 2029, that one is likely too) that
+// leaves the record's last digit over beside the stray.
+TEST(RecordSlotsTest, ATornLetterAndAStrayByteNeverCostTheRecord) {
+  const std::string r1 = SlotRecord(1), r2of29 = With(SlotRecord(2), 6, "010229");
+  const std::string r3 = SlotRecord(3);
+  for (const std::string stray : {"\n", "\r\n", " ", "\xE9", "\xC3\xA9"}) {
+    const std::string n = std::to_string(stray.size());
+    const std::string after = std::to_string(51 + stray.size());
+    struct Row {
+      const char* what;
+      std::string bytes;
+      std::string slots;
+    };
+    const Row rows[] = {
+        {"before the next record", r1 + "K" + r2of29 + stray + r3,
+         "R0:1 F25/1:- R26:2 F51/" + n + ":- R" + after + ":3"},
+        {"at the end", r1 + "K" + r2of29 + stray, "R0:1 F25/1:- R26:2 F51/" + n + ":-"},
+        {"before the letter", r1 + stray + "K" + r2of29 + r3,
+         "R0:1 F25/" + std::to_string(stray.size() + 1) + ":- R" +
+             std::to_string(26 + stray.size()) + ":2 R" + after + ":3"},
+        {"first in the file", "K" + r2of29 + stray + r1,
+         "F0/1:- R1:2 F26/" + n + ":- R" + std::to_string(26 + stray.size()) + ":1"},
+    };
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + ", stray of " + n + " bytes");
+      EXPECT_EQ(Describe(vb::RecordSlots(row.bytes, kFormat)), row.slots);
+    }
   }
 }
 
