@@ -368,6 +368,38 @@ TEST_F(TornRecordsTest, RandomTornLettersAndStrayBytesNeverCostARecord) {
   }
 }
 
+// A record that begins with two letters, then what an erase kept of slots that a rewrite in step
+// cut in two (a slot's end and the append's padding; torn writes and a slot's end) or of two torn
+// writes read as a slot that begins with a digit: the window a byte into the record passes the
+// check too, and takes the first byte of what follows. The record is read whole in its place,
+// whether its values are likely or not, and erasing the other student keeps it byte for byte.
+TEST_F(TornRecordsTest, ARecordOfTwoLettersIsReadWholeBeforeTheRestOfACutSlot) {
+  const std::string ann = SessionRecordFor(99, 1, 5);
+  const std::string rests[] = {
+      "47177520" + std::string(17, ' '),
+      "99042ZZ990111172499022864697465" + std::string(19, ' '),
+      "9Q09901080224981830012014",
+  };
+  for (const int kind : {98, 0}) {
+    const std::string ben = SessionRecordOf("ZZ", 2, "060324", kind, 24, 788, 205, 461);
+    for (const std::string& rest : rests) {
+      const std::string bytes = ann + ben + rest + ann;
+      SCOPED_TRACE(bytes);
+      std::vector<size_t> read;  // (a window in what follows may pass the check too)
+      for (const vb::RecordSlot& slot : vb::RecordSlots(bytes, RecordsFileFormat()))
+        if (slot.kind == vb::RecordSlot::Kind::Record) read.push_back(slot.offset);
+      ASSERT_GE(read.size(), 3u);
+      EXPECT_EQ(read[0], 0u);
+      EXPECT_EQ(read[1], ann.size());
+      EXPECT_EQ(read.back(), bytes.size() - ann.size());
+      Start(bytes, false);
+      ASSERT_TRUE(DeleteStudentRecords(1, 1));
+      const std::string left = ReadFile("RECORDS.DAT");
+      EXPECT_EQ(left.substr(0, ben.size()), ben);
+    }
+  }
+}
+
 // Whether `wanted` stands in `list` in its order (other entries between them allowed).
 bool InOrderAmong(const std::vector<std::string>& wanted, const std::vector<std::string>& list) {
   size_t at = 0;

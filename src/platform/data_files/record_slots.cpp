@@ -48,7 +48,12 @@ struct Leftovers {
 enum class Weighing {
   // Which of two overlapping windows is the record: the reading that leaves fewer bytes that
   // nothing explains (strays and misfits alike), so that a record's last digits left over never
-  // count for less by hiding in a slot of junk after it; then fewer slots of another shape.
+  // count for less by hiding in a slot of junk after it; then fewer slots of another shape. The
+  // end of a record left over (what could end one, such as the tail of a slot that an in-step
+  // rewrite cut in two) is one stray however long, as a torn write is the start of one; and a
+  // slot right before a record that differs from one only in its first byte counts neither that
+  // byte nor itself. So a torn letter and a record a byte later do not beat a record read whole
+  // for taking the first byte of what follows it.
   Records,
   // How the bytes between records are cut: fewest bytes that nothing explains, as above, so that
   // a slot of junk never hides a stray; then fewest slots of another shape, but for one right
@@ -67,7 +72,8 @@ size_t Unexplained(const Leftovers& l) { return 2 * l.strays + l.misfits; }
 // The order of two readings' leftovers under a weighing (less is likelier). Where two readings
 // still tie, the fewer torn writes, then the fewer loose bytes.
 std::tuple<size_t, size_t, size_t, size_t, size_t> Key(const Leftovers& l, Weighing w) {
-  if (w == Weighing::Records) return {Unexplained(l), 0, l.others, l.torn, l.loose};
+  if (w == Weighing::Records)
+    return {Unexplained(l) - l.firstOnly, 0, l.others - l.firstOnly, l.torn, l.loose};
   return {Unexplained(l) - l.firstOnly, l.others - l.firstOnly, 4 * l.torn + 3 * l.firstOnly,
           l.torn, l.loose};
 }
@@ -237,6 +243,14 @@ class SlotReader {
           consider(length_, 0, OtherSlot(from + start, j == n && to < bytes_.size()));
       }
       consider(1, 1, {.strays = 1, .loose = 1});  // any byte can be a stray
+      // Which window is the record: the end of a record (bytes that could end one, such as the
+      // last digits of a slot whose start was cut away) is one stray however long. Any end of an
+      // end is an end too, so the first byte that is not ends it.
+      if (near && w == Weighing::Records) {
+        for (size_t k = 1; k <= std::min(j, longest) && FitsAt(length_ - k, bytes_[from + j - k]);
+             ++k)
+          if (k > 1) consider(k, static_cast<uint8_t>(k), {.strays = 1, .loose = k});
+      }
       if (lastTornStart != SIZE_MAX && j - lastTornStart <= longest) {
         for (size_t k = std::min(j, longest); k >= 1; --k)
           if (torn[(j - k) % ring] >= k)
@@ -306,7 +320,10 @@ class SlotReader {
              Explain(at + length_, next, at, Weighing::Records, nullptr);
     };
     const Leftovers l = leftovers(later), e = leftovers(earlier);
-    const auto weight = [](const Leftovers& x) { return std::tuple(Unexplained(x), x.others); };
+    const auto weight = [](const Leftovers& x) {
+      const auto key = Key(x, Weighing::Records);
+      return std::tuple(std::get<0>(key), std::get<2>(key));
+    };
     if (weight(l) != weight(e)) return weight(l) < weight(e);
     const bool lv = Likely(later), ev = Likely(earlier);
     if (lv != ev) return lv;

@@ -82,13 +82,17 @@ struct RecordSlot {
 // - Records are read one after another. A window of the record length that passes the check is a
 //   record, unless a later window overlapping it passes too and is the likelier reading of the
 //   two: the one that leaves fewer bytes that nothing explains (as above), then fewer slots of
-//   another shape, between the record before and the next window that passes. So a record read
-//   whole beats any reading that leaves its last digits over, loose or in a slot of junk, and a
-//   torn write before a record (a torn letter) never costs the record its end, whatever stray
-//   bytes follow. Where that does not tell them apart, the one whose values are likely (isLikely)
-//   where only one's are; then the one that needs fewer torn writes; then the one in step with the
-//   record before it (a multiple of the record length after it, or after the file's start), since
-//   every writer appends in step; where neither is in step, the later one.
+//   another shape, between the record before and the next window that passes. Here the end of a
+//   record left over (bytes that could end one) is one stray however long, as a torn write is the
+//   start of one, and a slot right before a record that differs from one only in its first byte
+//   counts neither that byte nor itself. So a record read whole beats any reading that leaves its
+//   last digits over, loose or in a slot of junk; a torn write before a record (a torn letter)
+//   never costs the record its end, whatever stray bytes follow; and a record that begins with two
+//   letters is not read as a torn letter and a record a byte later for taking the first byte of
+//   what follows. Where that does not tell them apart, the one whose values are likely
+//   (isLikely) where only one's are; then the one that needs fewer torn writes; then the one in
+//   step with the record before it (a multiple of the record length after it, or after the
+//   file's start), since every writer appends in step; where neither is in step, the later one.
 // Without a check every whole record is a record in its place, and a partial last one a fragment.
 // Time linear in the file's length; memory beyond the call's own only for a run of other bytes (a
 // byte for each of its bytes).
