@@ -182,26 +182,23 @@ void SlowFlushForTesting() {
   if (const long long ms = gSlowFlushMs.load(); ms > 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+
+// Flushes `fd` by `sync` (fsync, or fdatasync for its data alone), again when a signal cuts it
+// short. Some file systems (pipes, a few network ones) cannot sync; the data has still been
+// written.
+bool Synced(int fd, int (*sync)(int)) {
+  SlowFlushForTesting();
+  int rc;
+  do {
+    rc = sync(fd);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0 || errno == EINVAL || errno == EROFS;
+}
 }  // namespace
 
-bool FlushData(int fd) {
-  SlowFlushForTesting();
-  int rc;
-  do {
-    rc = ::fdatasync(fd);
-  } while (rc != 0 && errno == EINTR);
-  return rc == 0 || errno == EINVAL || errno == EROFS;
-}
+bool FlushData(int fd) { return Synced(fd, ::fdatasync); }
 
-bool SyncFd(int fd) {
-  SlowFlushForTesting();
-  int rc;
-  do {
-    rc = ::fsync(fd);
-  } while (rc != 0 && errno == EINTR);
-  // Some file systems (pipes, a few network ones) cannot sync; the data has still been written.
-  return rc == 0 || errno == EINVAL || errno == EROFS;
-}
+bool SyncFd(int fd) { return Synced(fd, ::fsync); }
 
 std::string FolderOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -232,6 +229,12 @@ Fd OpenDataFile(const std::string& path, int flags, FileStatus& status, std::str
       *behind = walk.fault == PathWalk::Fault::None && walk.links > 0 ? walk.walked : path;
     const std::string subject = walk.links > 0 ? walk.walked : "it";
     const std::string linked = walk.links > 0 ? ": it is a link to " + walk.walked : "";
+    // Why the file `st` is not one the program uses as `keeper` asks: "" when it is.
+    const auto notUsed = [&](const struct stat& st) {
+      return keeper == Keeper::School ? SchoolsFileRefusal(subject, walk, st)
+             : writing                ? SecondNameRefusal(subject, walk, st)
+                                      : std::string();
+    };
     switch (walk.fault) {
       case PathWalk::Fault::None:
         break;
@@ -278,11 +281,7 @@ Fd OpenDataFile(const std::string& path, int flags, FileStatus& status, std::str
         why = PermissionRefusal(subject, walk.st, writing);
       // A file the program would not use anyway is refused for that, and nobody is told to open
       // up its permissions.
-      const std::string refusal = err != EACCES || making ? std::string()
-                                  : keeper == Keeper::School
-                                      ? SchoolsFileRefusal(subject, walk, walk.st)
-                                  : writing ? SecondNameRefusal(subject, walk, walk.st)
-                                            : std::string();
+      const std::string refusal = err != EACCES || making ? std::string() : notUsed(walk.st);
       status = refusal.empty() ? Failed(FileStatus::CannotOpen, why)
                                : Failed(FileStatus::Refused, refusal);
       return Fd();
@@ -304,10 +303,7 @@ Fd OpenDataFile(const std::string& path, int flags, FileStatus& status, std::str
                                                "use it");
       return Fd();
     }
-    if (std::string why = keeper == Keeper::School ? SchoolsFileRefusal(subject, walk, st)
-                          : writing                ? SecondNameRefusal(subject, walk, st)
-                                                   : std::string();
-        !why.empty()) {
+    if (const std::string why = notUsed(st); !why.empty()) {
       status = Failed(FileStatus::Refused, why);
       return Fd();
     }
