@@ -31,22 +31,7 @@ using namespace testing_support;
 namespace {
 
 // With the program's wiring, which names the spellings passed over and the records file's name.
-class PlantedNamesTest : public RecordsTest {
- protected:
-  void SetUp() override {
-    RecordsTest::SetUp();
-    WireProgram();
-  }
-  void TearDown() override {
-    gStudentScreens = {};
-    gLoggedInStudent = nullptr;
-    gSessionRecordRefusal = nullptr;
-    vb::SetLockRefusedNotice(nullptr);
-    vb::SetSpellingsNotice(nullptr);
-    vb::io::SetFilesEveryStudentWrites({});
-    RecordsTest::TearDown();
-  }
-};
+class PlantedNamesTest : public WiredRecordsTest {};
 
 // Another student's link "Records.dat" to a file of theirs, beside the empty RECORDS.DAT the
 // school made: sessions store into RECORDS.DAT and erases change only it.

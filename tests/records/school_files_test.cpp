@@ -28,43 +28,26 @@ using namespace testing_support;
 
 namespace {
 
-uid_t SchoolFreeUser(uid_t from) {
-  while (::getpwuid(from) != nullptr) ++from;
-  return from;
-}
-
-gid_t SchoolFreeGroup(gid_t from) {
-  while (::getgrgid(from) != nullptr) ++from;
-  return from;
-}
-
 // A class folder `class/` of root's, of the students' group, with the set-group-id bit, as the
 // README sets it up; the teacher's account and three students' are real accounts of that group.
-class SchoolFilesTest : public RecordsTest {
+class SchoolFilesTest : public WiredRecordsTest {
  protected:
   void SetUp() override {
-    RecordsTest::SetUp();
-    WireProgram();
+    WiredRecordsTest::SetUp();
     umask_ = ::umask(022);
-    group = SchoolFreeGroup(47000);
-    teacher = SchoolFreeUser(47000);
-    forger = SchoolFreeUser(teacher + 1);
-    reader = SchoolFreeUser(forger + 1);
-    third = SchoolFreeUser(reader + 1);
+    group = UnusedGroup(47000);
+    teacher = UnusedUser(47000);
+    forger = UnusedUser(teacher + 1);
+    reader = UnusedUser(forger + 1);
+    third = UnusedUser(reader + 1);
     ASSERT_EQ(::chmod(Folder().c_str(), 0755), 0);
     for (const char* sub : {"class", "aside", "home"})
       ASSERT_EQ(::mkdir(PathOf(sub).c_str(), 0700), 0);
     ASSERT_EQ(::chown(PathOf("class").c_str(), 0, group), 0);
   }
   void TearDown() override {
-    gStudentScreens = {};
-    gLoggedInStudent = nullptr;
-    gSessionRecordRefusal = nullptr;
-    vb::SetLockRefusedNotice(nullptr);
-    vb::SetSpellingsNotice(nullptr);
-    vb::io::SetFilesEveryStudentWrites({});
     ::umask(umask_);
-    RecordsTest::TearDown();
+    WiredRecordsTest::TearDown();
   }
 
   // Runs `args` as `uid` of the students' group; its exit code (0: as expected).

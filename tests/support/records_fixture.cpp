@@ -10,9 +10,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/wiring.h"
 #include "display/routines.h"
 #include "engine/frmLogo.h"
+#include "engine/logged_in.h"
+#include "engine/session_record.h"
 #include "engine/site.h"
+#include "engine/student_screens.h"
+#include "platform/data_files/data_file_trust.h"
+#include "platform/data_files/file_names.h"
+#include "platform/data_files/recordfile.h"
 #include "platform/form.h"
 #include "platform/wait.h"
 #include "records/frmDisplay.h"
@@ -356,6 +363,21 @@ void RecordsScreensTest::TearDown() {
   frmDisplay::UnloadIfLoaded();
   frmRecords::UnloadIfLoaded();
   gMakeReportPrinter = nullptr;
+  RecordsTest::TearDown();
+}
+
+void WiredRecordsTest::SetUp() {
+  RecordsTest::SetUp();
+  WireProgram();
+}
+
+void WiredRecordsTest::TearDown() {
+  gStudentScreens = {};
+  gLoggedInStudent = nullptr;
+  gSessionRecordRefusal = nullptr;
+  vb::SetLockRefusedNotice(nullptr);
+  vb::SetSpellingsNotice(nullptr);
+  vb::io::SetFilesEveryStudentWrites({});
   RecordsTest::TearDown();
 }
 

@@ -40,6 +40,14 @@ class RecordsTest : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
+// A RecordsTest with the program's wiring (app/wiring.h), taken down again afterwards: the
+// notices that name spellings passed over and locks refused, the records file's name.
+class WiredRecordsTest : public RecordsTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 // The titles of the roster editor, the records manager and the roster login, and their lists.
 extern const QString kEditor;
 extern const QString kManager;

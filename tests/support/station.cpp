@@ -1,7 +1,9 @@
 #include "support/station.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -136,6 +138,16 @@ int Station::ExitCode() {
     code_ = -1;
   }
   return code_;
+}
+
+uid_t UnusedUser(uid_t from) {
+  while (::getpwuid(from) != nullptr) ++from;
+  return from;
+}
+
+gid_t UnusedGroup(gid_t from) {
+  while (::getgrgid(from) != nullptr) ++from;
+  return from;
 }
 
 }  // namespace testing_support

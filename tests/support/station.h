@@ -48,4 +48,9 @@ class Station {
   int code_ = -1;
 };
 
+// Numbers of an account and of a group that this computer has no name for, the first from `from`
+// up: a station run as them (--as) adds nothing to the computer.
+uid_t UnusedUser(uid_t from);
+gid_t UnusedGroup(gid_t from);
+
 }  // namespace testing_support

@@ -24,6 +24,8 @@
 namespace {
 
 using testing_support::FileBytes;
+using testing_support::UnusedGroup;
+using testing_support::UnusedUser;
 using testing_support::WriteFileBytes;
 using vb::FileStatus;
 
@@ -264,16 +266,6 @@ TEST_F(FileOwnerTest, TheModeIsKept) {
     EXPECT_EQ(now.st_gid, was.st_gid);
     EXPECT_EQ(now.st_uid, was.st_uid);
   }
-}
-
-// Numbers of a group and users that this computer has no name for, so the test adds nothing to it.
-gid_t UnusedGroup(gid_t from) {
-  while (::getgrgid(from) != nullptr) ++from;
-  return from;
-}
-uid_t UnusedUser(uid_t from) {
-  while (::getpwuid(from) != nullptr) ++from;
-  return from;
 }
 
 // Who writes: the user, the group and the further groups it runs with, and whether it may give
