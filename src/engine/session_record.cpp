@@ -81,25 +81,32 @@ void StoreSessionRecord(const std::string& record) {
   AppendSessionRecord(record);
 }
 
-bool AppendSessionRecord(const std::string& record) {
+RecordSaved SaveInRecordsFile(const std::string& record) {
   std::string fixed = record.substr(0, kSessionRecordLength);
   fixed.resize(kSessionRecordLength, ' ');
-  const std::string path = vb::ResolvePath(gDataPath, "records.dat", vb::MadeBy::Program);
+  RecordSaved saved;
+  saved.path = vb::ResolvePath(gDataPath, "records.dat", vb::MadeBy::Program);
 
   // A lock is waited for inside AppendRecord; a file that cannot be opened (a share that is
   // reconnecting, say) is tried again until the same patience has run out.
   const auto deadline = std::chrono::steady_clock::now() + gRecordsFilePatience;
-  vb::FileStatus status = vb::AppendRecord(path, fixed, gRecordsFilePatience, IsSessionRecord,
-                                             IsLikelySessionRecord);
-  while (status == vb::FileStatus::CannotOpen && std::chrono::steady_clock::now() < deadline) {
+  saved.status = vb::AppendRecord(saved.path, fixed, gRecordsFilePatience, IsSessionRecord,
+                                  IsLikelySessionRecord);
+  while (saved.status == vb::FileStatus::CannotOpen &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    status = vb::AppendRecord(path, fixed, std::chrono::milliseconds(0), IsSessionRecord,
-                              IsLikelySessionRecord);
+    saved.status = vb::AppendRecord(saved.path, fixed, std::chrono::milliseconds(0),
+                                    IsSessionRecord, IsLikelySessionRecord);
   }
-  if (status == vb::FileStatus::Ok) return true;
+  if (saved.status != vb::FileStatus::Ok) saved.why = WhyNotWritten(saved.status);
+  return saved;
+}
 
-  vb::MsgBox(vb::CouldNotBe("Your session record in the records file", path, "saved",
-                            WhyNotWritten(status)) +
+bool AppendSessionRecord(const std::string& record) {
+  const RecordSaved saved = SaveInRecordsFile(record);
+  if (saved.status == vb::FileStatus::Ok) return true;
+  vb::MsgBox(vb::CouldNotBe("Your session record in the records file", saved.path, "saved",
+                            saved.why) +
                  ".\r\rIt is kept in the list of this session's records.",
              vb::vbExclamation);
   return false;

@@ -55,8 +55,18 @@ inline std::function<std::string(const LoggedInStudent& who)> gSessionRecordRefu
 // Record Length." and the program stops.
 void StoreSessionRecord(const std::string& record);
 
+// What became of a record for the records file: its status, the file's path, and why it was not
+// saved (empty when it was).
+struct RecordSaved {
+  vb::FileStatus status = vb::FileStatus::Ok;
+  std::string path;
+  std::string why;
+};
+
 // Appends the record (cut or padded to 25 characters) to "records.dat" in the data folder under
-// an exclusive lock. When the file stays locked or cannot be opened for gRecordsFilePatience, a
-// message says so and the program goes on; the return value tells whether the record reached the
-// file.
+// an exclusive lock, waiting at most gRecordsFilePatience. Shows nothing.
+RecordSaved SaveInRecordsFile(const std::string& record);
+
+// SaveInRecordsFile; when the record did not reach the file, a message says why and the program
+// goes on. The return value tells whether the record reached the file.
 bool AppendSessionRecord(const std::string& record);

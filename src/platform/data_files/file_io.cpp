@@ -53,6 +53,7 @@ std::function<void(FileStep)> gStepHook;
 thread_local bool gInStep = false;
 thread_local bool gEndedEarly = false;  // the last failed read met the file's end
 std::atomic<std::uint64_t> gBytesRead{0};
+std::atomic<std::uint64_t> gDataFileOpens{0};
 
 // "a named pipe", "a folder", ...: what lies under a data file's name instead of a file.
 std::string KindOf(mode_t mode) {
@@ -266,6 +267,7 @@ Fd OpenDataFile(const std::string& path, int flags, FileStatus& status, std::str
     // opens at once (or not at all) and is refused below.
     const bool making = !walk.file.valid();
     const int how = making ? flags | O_EXCL : flags & ~O_CREAT;
+    ++gDataFileOpens;
     Fd fd(OpenRetrying(walk.name.c_str(), how | O_NOFOLLOW | O_NONBLOCK, 0666, walk.folder.get()));
     if (!fd.valid()) {
       const int err = errno;
@@ -343,6 +345,8 @@ bool PathNames(const std::string& path, int fd) {
 std::string LastFileProblem() { return io::Problem(); }
 
 std::uint64_t BytesReadForTesting() { return io::gBytesRead; }
+
+std::uint64_t DataFileOpensForTesting() { return io::gDataFileOpens; }
 
 void SetSlowFlushForTesting(std::chrono::milliseconds extra) { io::gSlowFlushMs = extra.count(); }
 

@@ -79,6 +79,7 @@ enum class FileStep {
   LockFileStale,   // a writer judged a lock file stale and is about to take it over
   LockFileMoving,  // a remover found the file it means at a lock file's name; not yet moved aside
   LockFileMoved,   // a remover moved a lock file aside; not yet looked at there
+  LockFileMade,    // a writer's lock or turn file has just appeared at its name
 };
 void SetFileStepHookForTesting(std::function<void(FileStep)> hook);
 
@@ -88,6 +89,9 @@ void SetSlowFlushForTesting(std::chrono::milliseconds extra);
 
 // For tests: how many bytes the reads of data files in this process have read so far.
 std::uint64_t BytesReadForTesting();
+
+// For tests: how many times this process has opened (or made) a data file so far.
+std::uint64_t DataFileOpensForTesting();
 
 namespace io {
 

@@ -64,6 +64,7 @@ Fd CreateMarked(int folder, const std::string& name, const std::string& text) {
   }
   Fd fd(OpenRetrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644, folder));
   if (!fd.valid()) return fd;
+  Step(FileStep::LockFileMade);
   // Whatever the umask. A share that keeps no modes refuses this; it shows the file to all anyway.
   (void)::fchmod(fd.get(), 0644);
   if (!WriteAtOnce(fd.get(), text)) {

@@ -34,11 +34,15 @@
 //                            command
 //   --say-count              writes, when it ends, how many records append-numbered stored, and
 //                            a line end
+//   --say-counts             writes after each command how often it tried for a lock and opened
+//                            a data file: "tries N opens M" and a line end
 // In the commands' arguments, "{n}" stands for the number of the run (from 0), in six digits.
 // Commands (several, separated by ";", are run one after another):
 //   append FILE RECORD...                 the records one after another (each checked as a
 //                                         session record when it is one)
 //   append-named FOLDER NAME RECORD       the record into the file the name resolves to in FOLDER
+//   store FOLDER RECORD                   the program's own store of a session record in FOLDER
+//                                         (its name for the records file and its patience)
 //   create-named FOLDER NAME              creates the file the name resolves to, when missing
 //   append-numbered FILE TAG LENGTH COUNT COUNT records of LENGTH: TAG, a number in six digits
 //                                         (from 0, going on from run to run) and dots
@@ -66,6 +70,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,8 +81,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/session_record.h"
 #include "engine/session_record_format.h"
 #include "engine/site.h"
+#include "platform/data_files/data_file_trust.h"
 #include "platform/data_files/file_names.h"
 #include "platform/data_files/lock_file.h"
 #include "platform/data_files/recordfile.h"
@@ -101,7 +108,7 @@ const std::map<std::string, FileStep> kSteps = {
     {"RewriteChecked", FileStep::RewriteChecked},
     {"RewriteRenamed", FileStep::RewriteRenamed}, {"LockFileInUse", FileStep::LockFileInUse},
     {"LockFileStale", FileStep::LockFileStale},   {"LockFileMoving", FileStep::LockFileMoving},
-    {"LockFileMoved", FileStep::LockFileMoved},
+    {"LockFileMoved", FileStep::LockFileMoved},   {"LockFileMade", FileStep::LockFileMade},
 };
 
 const std::map<std::string, FileStatus> kStatuses = {{"ok", FileStatus::Ok},
@@ -193,7 +200,7 @@ int main(int argc, char** argv) {
   };
   std::map<FileStep, StepAction> actions;
   bool waitForGo = false, loop = false, stepwise = false, report = false, refuseThreads = false,
-       sayCount = false, expectUnlocked = false;
+       sayCount = false, sayCounts = false, expectUnlocked = false;
   auto patience = vb::kDefaultLockPatience;
   FileStatus expected = FileStatus::Ok;
   std::string expectedProblem;
@@ -225,6 +232,8 @@ int main(int argc, char** argv) {
       stepwise = true;
     } else if (option == "--say-count") {
       sayCount = true;
+    } else if (option == "--say-counts") {
+      sayCounts = true;
     } else if (option == "--expect-unlocked") {
       expectUnlocked = true;
     } else if (option == "--as-user") {
@@ -339,6 +348,17 @@ int main(int argc, char** argv) {
       const std::string f = folder(), file = arg(), record = arg();
       return done([=] { return vb::AppendRecord(vb::ResolvePath(f, file), record, patience); });
     }
+    if (name == "store") {
+      const std::string f = folder(), record = arg();
+      return done([=] {
+        gDataPath = f;
+        gRecordsFilePatience = patience;
+        vb::io::SetFilesEveryStudentWrites({"RECORDS.DAT"});  // as the program's wiring does
+        const RecordSaved saved = SaveInRecordsFile(record);
+        if (saved.status != FileStatus::Ok) vb::io::SetProblem(saved.why);
+        return saved.status;
+      });
+    }
     if (name == "create-named") {
       const std::string f = folder(), file = arg();
       return done([=] {
@@ -444,7 +464,16 @@ int main(int argc, char** argv) {
     }
     bool runOk = true;
     for (const Command& command : commands) {
+      const std::uint64_t triesBefore = vb::LockTriesForTesting();
+      const std::uint64_t opensBefore = vb::DataFileOpensForTesting();
       const FileStatus st = callOf(command, run)();
+      if (sayCounts) {
+        const std::string line =
+            "tries " + std::to_string(vb::LockTriesForTesting() - triesBefore) + " opens " +
+            std::to_string(vb::DataFileOpensForTesting() - opensBefore) + "\n";
+        if (::write(1, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+          std::_Exit(3);
+      }
       const std::string problem = vb::LastFileProblem();
       bool asExpected = st == expected && (!problemExpected || problem == expectedProblem);
       if (expectUnlocked && command.name.rfind("append", 0) == 0 && appendsNoticed == 0) {
