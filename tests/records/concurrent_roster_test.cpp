@@ -218,7 +218,7 @@ TEST_F(ConcurrentRosterTest, WithoutLocksTwoWritersTakeTurnsAndLoseNothing) {
   const auto resultsOf = [](Station& copy, size_t count) {
     std::string results;
     while (results.size() < count) {
-      const std::string got = copy.Line();  // the bytes it wrote so far, without a line end
+      const std::string got = copy.Bytes();  // the results it wrote so far
       if (got.empty()) break;
       results += got;
     }

@@ -12,9 +12,9 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "support/hang_guard.h"
-#include "support/started_program.h"
 
 extern char** environ;
 
@@ -72,10 +72,37 @@ void Station::EndInput() {
   input_ = -1;
 }
 
-std::string Station::Line() { return output_ >= 0 ? LineFromStartedProgram(output_) : ""; }
+bool Station::ReadMore() {
+  if (output_ < 0) return false;
+  for (;;) {
+    pollfd p{output_, POLLIN, 0};
+    if (::poll(&p, 1, kHangGuardMs) != 1) return false;
+    char buf[256];
+    const ssize_t n = ::read(output_, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    pending_.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+}
+
+std::string Station::Bytes() {
+  if (pending_.empty()) ReadMore();
+  return std::exchange(pending_, std::string());
+}
+
+std::string Station::Line() {
+  while (pending_.find('\n') == std::string::npos && ReadMore()) {
+  }
+  const size_t end = pending_.find('\n');
+  std::string line = pending_.substr(0, end);
+  pending_.erase(0, end == std::string::npos ? end : end + 1);
+  return line;
+}
 
 std::string Station::Output() {
-  std::string all;
+  std::string all = std::move(pending_);
+  pending_.clear();
   const auto until = std::chrono::steady_clock::now() + kHangGuard;
   while (output_ >= 0 && std::chrono::steady_clock::now() < until) {
     pollfd p{output_, POLLIN, 0};

@@ -25,10 +25,13 @@ class Station {
   void Go();
   // Ends its standard input (a station with --loop then stops after the call it is in).
   void EndInput();
-  // The next line it writes ("" when none comes within the hang guard).
+  // The next line it writes, without its line end ("" when none comes within the hang guard).
   std::string Line();
-  // Everything it writes until it closes its standard output (ends), however long: for output
-  // that Line, which takes what one read gives, could cut or join.
+  // What it has written since the last call, as soon as there is something: for output without
+  // line ends ("" when nothing comes within the hang guard).
+  std::string Bytes();
+  // Everything it writes (after the lines already taken) until it closes its standard output
+  // (ends), however long.
   std::string Output();
   // Waits until it has stopped itself (--stop-at); false when it ended instead, or hung.
   bool WaitUntilStopped();
@@ -44,6 +47,9 @@ class Station {
   pid_t pid_ = -1;
   int input_ = -1;
   int output_ = -1;
+  std::string pending_;  // written, not yet taken
+  // Reads what comes next into pending_; false when nothing came within the hang guard.
+  bool ReadMore();
   bool reaped_ = false;
   int code_ = -1;
 };
