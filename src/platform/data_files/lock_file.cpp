@@ -11,7 +11,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <random>
+#include <vector>
 #include <system_error>
 
 #include "platform/data_files/scratch_file.h"
@@ -26,6 +29,9 @@ constexpr std::string_view kLockTag = "~lock~";
 constexpr size_t kBeatDigits = 10;
 // What a remover renames a lock file to before it looks at it (see the top of lock_file.h).
 constexpr std::string_view kAsideMark = ".~aside~";
+// The name of its own that a lock or turn file is made under, whole, before it is linked into
+// place (see the top of lock_file.h).
+constexpr std::string_view kMadeMark = ".~made~";
 // The breaking lock of an earlier version of the program.
 constexpr std::string_view kBreakSuffix = ".~break~";
 // How long a lock file of this system whose process lives stays before it is looked at more
@@ -34,9 +40,6 @@ constexpr std::chrono::milliseconds kLocalLook{50};
 // How often a waiter looks again whether the process of a lock file of this system still holds
 // it, while the file and its mark stay the same: each look reads the system's process tables.
 constexpr std::chrono::milliseconds kLocalRecheck{1000};
-// A file at a lock file's name that this account cannot read for this long is no live lock: a
-// lock file is made readable by all right after it is made.
-constexpr std::chrono::milliseconds kUnreadableLook{100};
 // A lock file is a line or two; anything longer is somebody else's.
 constexpr off_t kLongest = 256;
 // A lock file moved aside by a taker that finds it is not the one it judged is back within a few
@@ -50,32 +53,46 @@ constexpr std::string_view kTurnTag = "~turn~";
 // just made was left by a station that died.
 constexpr auto kLeftoverAge = std::chrono::minutes(1);
 
+// The name of a lock or turn file (`tag`) beside the data file `data` (a name or a path).
+std::string NameBeside(const std::string& data, std::string_view tag) {
+  return data + "." + std::string(tag);
+}
+
 bool gLockFilesRefused = false;
 std::atomic<long long> gStaleAgeMs{kStaleLockAge.count()};
 std::atomic<std::uint64_t> gLockTries{0};
 
-// Creates `name` in `folder` exclusively, holding `text`, readable by every account: other
-// stations judge it by its bytes. An invalid Fd (errno says why) when it cannot.
-Fd CreateMarked(int folder, const std::string& name, const std::string& text) {
-  if (gLockFilesRefused) {
-    struct stat st {};
-    errno = ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? EEXIST : EACCES;
-    return Fd();
-  }
-  Fd fd(OpenRetrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644, folder));
-  if (!fd.valid()) return fd;
-  Step(FileStep::LockFileMade);
-  // Whatever the umask. A share that keeps no modes refuses this; it shows the file to all anyway.
-  (void)::fchmod(fd.get(), 0644);
-  if (!WriteAtOnce(fd.get(), text)) {
-    const int err = errno;
-    fd.Reset();
-    ::unlinkat(folder, name.c_str(), 0);
-    errno = err;
-  }
-  return fd;
+// Whether `err`, from linking a file into place, says the file system makes no second names.
+bool NoSecondNames(int err) {
+  return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK;
 }
 
+// A lock or turn file made whole under a name of its own, then linked to its name: another
+// station never sees it there before its mode and mark are set (see the top of lock_file.h).
+class MarkedFile {
+ public:
+  // `folder` is borrowed only here: the file keeps a descriptor of its own.
+  MarkedFile(int folder, std::string name, std::string text)
+      : folder_(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), name_(std::move(name)),
+        text_(std::move(text)) {}
+  MarkedFile(const MarkedFile&) = delete;
+  MarkedFile& operator=(const MarkedFile&) = delete;
+  ~MarkedFile() { Discard(); }
+
+  // Puts the file at its name: its descriptor, or an invalid one with errno saying why (EEXIST:
+  // something has the name). The file made is kept for the next try until it is placed.
+  Fd Place();
+
+ private:
+  bool Make();
+  void Discard();
+
+  Fd folder_;
+  std::string name_;
+  std::string text_;
+  std::string made_;  // the name it is made under; "" when none is made
+  Fd fd_;
+};
 // What a lock file's bytes are.
 enum class Form {
   Marked,      // the tag and a whole mark (the heartbeat's line after it, whole or cut short)
@@ -206,6 +223,60 @@ Verdict JudgeLocal(const ScratchMark& mark, const struct stat& st, Watch& watch,
   return Verdict::Held;
 }
 
+// Lock and turn files this process has judged dead by watching them for the stale age: one that
+// stays at its name (the folder does not let this account remove it) is not watched again while
+// it stays as it was (the same file, size, times and bytes), so that it costs the stale age once in
+// a run, not once in every store.
+struct DeadFile {
+  struct stat folder {};
+  std::string name;
+  Look look;
+  Verdict verdict;
+};
+std::mutex gDeadMutex;
+std::vector<DeadFile> gDead;
+constexpr size_t kMostDead = 16;  // a few files of a few data files
+
+bool SameLook(const Look& a, const Look& b) {
+  return a.what == b.what && Unchanged(a.st, b.st) && a.text == b.text;
+}
+
+void RememberDead(int folder, const std::string& name, const Look& look, Verdict verdict) {
+  DeadFile dead{{}, name, look, verdict};
+  if (::fstat(folder, &dead.folder) != 0) return;
+  std::lock_guard<std::mutex> lock(gDeadMutex);
+  std::erase_if(gDead, [&](const DeadFile& d) {
+    return d.name == name && SameFile(d.folder, dead.folder);
+  });
+  if (gDead.size() >= kMostDead) gDead.erase(gDead.begin());
+  gDead.push_back(std::move(dead));
+}
+
+// The verdict on the file `look` found at `name` in `folder` when it is one judged dead before and
+// unchanged since; `watch` then holds it as judged then.
+std::optional<Verdict> JudgedDead(int folder, const std::string& name, const Look& look,
+                                  Watch& watch, Clock::time_point now) {
+  struct stat here {};
+  if (::fstat(folder, &here) != 0) return std::nullopt;
+  std::lock_guard<std::mutex> lock(gDeadMutex);
+  for (const DeadFile& d : gDead) {
+    if (d.name != name || !SameFile(d.folder, here) || !SameLook(d.look, look)) continue;
+    watch.st = look.st;
+    if (d.verdict == Verdict::Unreadable) {
+      watch.seen = false;
+      watch.unreadableSince = now - StaleLockAge();
+    } else {
+      watch.unreadableSince.reset();
+      watch.text = look.text;
+      watch.form = FormOf(watch.text, &watch.mark);
+      watch.since = now - StaleLockAge();
+      watch.seen = true;
+    }
+    return d.verdict;
+  }
+  return std::nullopt;
+}
+
 // Looks at the lock (or turn) file `name` in `folder`, beside the data file `data` (see the top of
 // lock_file.h); `watch` then holds it as judged (for OtherName: its status only).
 Verdict Judge(int folder, const std::string& name, const DataFileAt& data, Watch& watch) {
@@ -215,14 +286,19 @@ Verdict Judge(int folder, const std::string& name, const DataFileAt& data, Watch
     watch.unreadableSince.reset();
     return Verdict::Gone;
   }
+  if (const std::optional<Verdict> dead = JudgedDead(folder, name, look, watch, now)) return *dead;
   if (look.what == Look::Unreadable) {
-    // Ours are readable as soon as made; given a moment, as one may be caught being made.
+    // Ours are readable by all once at their name; one this account cannot read may still be being
+    // made (by a station where the file system keeps no second names, or by an earlier version):
+    // a live lock until it has stayed unchanged for the stale age, as this writer watched it.
     watch.seen = false;
-    if (!watch.unreadableSince || !SameFile(watch.st, look.st)) {
+    if (!watch.unreadableSince || !Unchanged(watch.st, look.st)) {
       watch.st = look.st;
       watch.unreadableSince = now;
     }
-    return now - *watch.unreadableSince >= kUnreadableLook ? Verdict::Unreadable : Verdict::Held;
+    if (now - *watch.unreadableSince < StaleLockAge()) return Verdict::Held;
+    RememberDead(folder, name, look, Verdict::Unreadable);
+    return Verdict::Unreadable;
   }
   watch.unreadableSince.reset();
   const struct stat& st = look.st;
@@ -251,7 +327,9 @@ Verdict Judge(int folder, const std::string& name, const DataFileAt& data, Watch
   }
   if (form == Form::Marked && IsThisSystem(mark)) return JudgeLocal(mark, st, watch, now);
   // Unchanged for the stale age as we have watched it: no clock but ours counts.
-  return now - watch.since >= StaleLockAge() ? Verdict::Stale : Verdict::Held;
+  if (now - watch.since < StaleLockAge()) return Verdict::Held;
+  RememberDead(folder, name, {Look::Read, watch.st, watch.text}, Verdict::Stale);
+  return Verdict::Stale;
 }
 
 // This process's mark: its start is read from the system once (a forked child is another process).
@@ -268,6 +346,80 @@ std::string RandomSuffix() {
   std::string suffix(6, 'a');
   for (char& c : suffix) c = kChars[random() % (sizeof kChars - 1)];
   return suffix;
+}
+
+bool MarkedFile::Make() {
+  Discard();
+  for (int tries = 0;; ++tries) {
+    made_ = name_ + std::string(kMadeMark) + MarkText(OwnMark()) + "~" + RandomSuffix();
+    fd_ = Fd(OpenRetrying(made_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644,
+                          folder_.get()));
+    if (fd_.valid()) break;
+    if (errno != EEXIST || tries >= 100) {
+      made_.clear();
+      return false;
+    }
+  }
+  // Whatever the umask: other stations judge it by its bytes. A share that keeps no modes refuses
+  // this; it shows the file to all anyway. Flushed, so that a share shows it whole at its name.
+  (void)::fchmod(fd_.get(), 0644);
+  if (WriteAtOnce(fd_.get(), text_) && FlushData(fd_.get())) return true;
+  const int err = errno;
+  Discard();
+  errno = err;
+  return false;
+}
+
+void MarkedFile::Discard() {
+  if (made_.empty()) return;
+  const int err = errno;
+  fd_.Reset();
+  ::unlinkat(folder_.get(), made_.c_str(), 0);
+  made_.clear();
+  errno = err;
+}
+
+Fd MarkedFile::Place() {
+  if (gLockFilesRefused) {
+    struct stat st {};
+    const bool taken = ::fstatat(folder_.get(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    errno = taken ? EEXIST : EACCES;
+    return Fd();
+  }
+  for (int again = 0;; ++again) {
+    if (made_.empty() && !Make()) return Fd();
+    if (::linkat(folder_.get(), made_.c_str(), folder_.get(), name_.c_str(), 0) == 0) break;
+    const int err = errno;
+    // Removed meanwhile as a leftover by a station that took this one for dead: made again.
+    if (err == ENOENT && again == 0) {
+      made_.clear();
+      continue;
+    }
+    if (!NoSecondNames(err)) {
+      errno = err;
+      return Fd();
+    }
+    // A file system without second names: made at its name, exclusively, as whole as it can be
+    // (while it is not, it is taken for a live lock being made).
+    Discard();
+    Fd fd(OpenRetrying(name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644, folder_.get()));
+    if (!fd.valid()) return fd;
+    (void)::fchmod(fd.get(), 0644);
+    if (!WriteAtOnce(fd.get(), text_)) {
+      const int failed = errno;
+      fd.Reset();
+      ::unlinkat(folder_.get(), name_.c_str(), 0);
+      errno = failed;
+      return Fd();
+    }
+    Step(FileStep::LockFileMade);
+    return fd;
+  }
+  Fd placed = std::move(fd_);
+  ::unlinkat(folder_.get(), made_.c_str(), 0);
+  made_.clear();
+  Step(FileStep::LockFileMade);
+  return placed;
 }
 
 enum class Removal { Removed, Kept, Refused };
@@ -316,10 +468,18 @@ DIR* OpenNames(int folder) {
   return dir;
 }
 
-// Removes what takers and breakers of earlier versions left beside the lock file `name` in
-// `folder` when they died at the wrong moment: files moved aside whose process of this system is
-// gone, or another computer's a while older than `now` (the lock file just made, by the folder's
-// clock: both times are the folder's own here).
+// The length of the tag that begins `rest` (after a lock or turn file's name) when it names a file
+// moved aside or one being made: 0 for anything else.
+size_t MarkedHead(std::string_view rest) {
+  for (const std::string_view tag : {kAsideMark, kMadeMark})
+    if (rest.substr(0, tag.size()) == tag) return tag.size();
+  return 0;
+}
+
+// Removes what takers, makers and breakers of earlier versions left beside the lock file `name`
+// in `folder` when they died at the wrong moment: files moved aside or being made whose process of
+// this system is gone, or another computer's a while older than `now` (the lock file just placed,
+// by the folder's clock: both times are the folder's own here).
 void RemoveLeftovers(int folder, const std::string& base, const struct stat& now) {
   DIR* dir = OpenNames(folder);
   if (dir == nullptr) return;
@@ -337,8 +497,8 @@ void RemoveLeftovers(int folder, const std::string& base, const struct stat& now
     bool stale = false;
     if (rest == kBreakSuffix) {
       stale = oldEnough(st);
-    } else if (rest.substr(0, kAsideMark.size()) == kAsideMark) {
-      const std::string_view marked = rest.substr(kAsideMark.size());
+    } else if (const size_t head = MarkedHead(rest); head > 0) {
+      const std::string_view marked = rest.substr(head);
       const auto tilde = marked.rfind('~');
       ScratchMark mark;
       if (tilde == std::string_view::npos || marked.size() - tilde != 7 ||
@@ -430,9 +590,7 @@ std::string NameTakenWords(int folder, const std::string& name, Verdict verdict,
 
 std::chrono::milliseconds StaleLockAge() { return std::chrono::milliseconds(gStaleAgeMs.load()); }
 
-std::string LockFilePath(const std::string& dataPath) {
-  return dataPath + "." + std::string(kLockTag);
-}
+std::string LockFileName(const std::string& dataName) { return NameBeside(dataName, kLockTag); }
 
 void CountLockTry() { ++gLockTries; }
 
@@ -567,22 +725,23 @@ LockFile::~LockFile() {
 
 namespace {
 
-// Makes the lock file (or turn file) `name` in `folder` holding `text` and starts holding it
-// (`path` names it in messages): nullptr with errno set when it cannot be made, nullptr with
-// `heldNot` set when its heartbeat cannot start.
-std::unique_ptr<LockFile> MakeAndHold(int folder, const std::string& name, const std::string& path,
-                                      const std::string& text, bool& heldNot) {
+// Puts the lock file (or turn file) `made` in its place and starts holding it in `folder` as
+// `name` (`path` names it in messages): nullptr with errno set when it cannot be placed, nullptr
+// with `heldNot` set when its heartbeat cannot start.
+std::unique_ptr<LockFile> PlaceAndHold(MarkedFile& made, int folder, const std::string& name,
+                                       const std::string& path, const std::string& text,
+                                       bool& heldNot) {
   heldNot = false;
-  Fd fd = CreateMarked(folder, name, text);
+  Fd fd = made.Place();
   if (!fd.valid()) return nullptr;
-  struct stat made {};
-  const bool stated = ::fstat(fd.get(), &made) == 0;
+  struct stat placed {};
+  const bool stated = ::fstat(fd.get(), &placed) == 0;
   std::unique_ptr<LockFile> held = LockFile::Hold(folder, name, path, std::move(fd), text);
   if (!held) {
     heldNot = true;
     return nullptr;
   }
-  if (stated) RemoveLeftovers(folder, name, made);
+  if (stated) RemoveLeftovers(folder, name, placed);
   return held;
 }
 
@@ -605,10 +764,6 @@ bool FcntlFree(int fcntlFd) {
   return ::fcntl(fcntlFd, F_GETLK, &probe) == 0 && probe.l_type == F_UNLCK;
 }
 
-std::string LockName(const std::string& dataName) {
-  return dataName + "." + std::string(kLockTag);
-}
-
 }  // namespace
 
 struct Turn::State {
@@ -618,6 +773,7 @@ struct Turn::State {
   std::string name;       // of the turn file
   std::string path;       // of the turn file, for messages
   Clock::time_point start;
+  std::unique_ptr<MarkedFile> made;  // the turn file, made to claim the turn
   std::unique_ptr<LockFile> held;
   Watch watch;  // another's turn file
   // The lock file, watched while another's turn keeps this writer from trying for it, and while
@@ -633,8 +789,8 @@ Turn::Turn(const DataFileAt& data) : state_(new State) {
   s.dataName = data.name;
   s.dataPath = data.path;
   (void)::fstat(data.folder, &s.folder);
-  s.name = data.name + "." + std::string(kTurnTag);
-  s.path = data.path + "." + std::string(kTurnTag);
+  s.name = NameBeside(data.name, kTurnTag);
+  s.path = NameBeside(data.path, kTurnTag);
   s.start = Clock::now();
 }
 
@@ -660,7 +816,8 @@ bool Turn::MayTry(int folder, bool holdsFcntl, int fcntlFd) {
   const bool waitedLong = now - s.start >= kTurnAfter;
   if (waitedLong) {
     bool heldNot = false;
-    s.held = MakeAndHold(folder, s.name, s.path, OwnText(), heldNot);
+    if (!s.made) s.made = std::make_unique<MarkedFile>(folder, s.name, OwnText());
+    s.held = PlaceAndHold(*s.made, folder, s.name, s.path, OwnText(), heldNot);
     if (s.held) {
       errno = err;
       return true;
@@ -688,7 +845,7 @@ bool Turn::MayTry(int folder, bool holdsFcntl, int fcntlFd) {
       if (!s.watch.seen) break;
       // The lock file is watched meanwhile (see lockWatch); one that no live holder holds leaves
       // the locks free for the turn's holder to take.
-      const Verdict lock = Judge(folder, LockName(s.dataName), data, s.lockWatch);
+      const Verdict lock = Judge(folder, LockFileName(s.dataName), data, s.lockWatch);
       if (lock == Verdict::Held || !FcntlFree(fcntlFd)) {
         s.freeSince.reset();
         may = false;
@@ -720,9 +877,10 @@ std::unique_ptr<LockFile> TakeLockFile(const DataFileAt& data, Clock::time_point
                                        bool holdsFcntl) {
   without = WithoutLockFile::No;
   const int folder = data.folder;
-  const std::string name = LockName(data.name);
-  const std::string path = LockFilePath(data.path);
+  const std::string name = LockFileName(data.name);
+  const std::string path = NameBeside(data.path, kLockTag);
   const std::string text = OwnText();
+  MarkedFile made(folder, name, text);
   const auto refuse = [&](int err) {
     const bool refused = FolderRefuses(err);
     if (refused) without = WithoutLockFile::FolderRefuses;
@@ -754,7 +912,7 @@ std::unique_ptr<LockFile> TakeLockFile(const DataFileAt& data, Clock::time_point
     } else {
       bool heldNot = false;
       CountLockTry();
-      if (std::unique_ptr<LockFile> held = MakeAndHold(folder, name, path, text, heldNot)) {
+      if (std::unique_ptr<LockFile> held = PlaceAndHold(made, folder, name, path, text, heldNot)) {
         status = FileStatus::Ok;
         return held;
       }

@@ -1,19 +1,25 @@
 #pragma once
 
 // Lock files: how writers on a shared folder see each other whatever each one's mount grants. A
-// writer creates `<data file>.~lock~` beside the data file, exclusively (O_CREAT | O_EXCL, which a
-// server carries out as one step), holding the mark of its computer, process, process start and
-// system (scratch_file.h), readable by every account whatever the umask (a lock file that another
-// station cannot read cannot be judged by it), and gives it back when done. Writers whose fcntl
+// writer puts `<data file>.~lock~` beside the data file, holding the mark of its computer,
+// process, process start and system (scratch_file.h), readable by every account whatever the
+// umask (a lock file that another station cannot read cannot be judged by it), and gives it back
+// when done. It appears at its name only whole: it is made under a name of its own
+// (`<lock file>.~made~<mark>~<random>`), its mode and mark set and flushed to the server, then
+// linked to the lock file's name, which fails while another file has it (a server carries a link
+// out as one step), and its own name is removed; a writer that waits keeps the file it made for
+// its next try. Where the file system makes no second names, it is made at its name exclusively
+// (O_CREAT | O_EXCL) and set there. Writers whose fcntl
 // locks work take it too, after their fcntl lock, so that stations with and without such locks on
 // one share exclude each other. While it is held, a thread of the holder writes a new count into
 // it every quarter second, and another flushes what was written to the server, so that no slow
 // disk or server holds the count up: another computer can tell a live lock from one whose station
 // died.
 //
-// Every file of this kind (lock, turn and moved-aside files) is made, read, renamed and removed
-// through the folder that the walk to the data file found (a descriptor, data_file_trust.h), never
-// through a path again: a folder swapped on the way after the walk cannot place one elsewhere.
+// Every file of this kind (lock, turn, moved-aside and made files) is made, read, renamed and
+// removed through the folder that the walk to the data file found (a descriptor,
+// data_file_trust.h), never through a path again: a folder swapped on the way after the walk
+// cannot place one elsewhere.
 //
 // When a lock file is stale:
 // - one made on this very system (the same boot and process space, not merely the same computer
@@ -25,7 +31,13 @@
 //   time and bytes) for the stale age, by its own clock: many heartbeats, and room for a station's
 //   stall. No other clock counts, neither another computer's nor the folder's, since a share may
 //   keep each computer's own times. So a lock file left long ago costs the first writer that
-//   meets it one stale age, once (it is removed then), within that writer's patience.
+//   meets it one stale age, once (it is removed then), within that writer's patience;
+// - a file there that this account cannot read may be a lock file caught while it is made (where
+//   no second names are made, or by another program): it is taken for a live lock until this
+//   writer has seen it unchanged (the same file, size and times) for the stale age.
+// A file judged so that stays at its name (the folder does not let this account remove it) is
+// remembered for the run with what it was: while it stays as it was, it is not watched again, so
+// that it costs one stale age in a run, not one in every store.
 // While another writer's turn file keeps a writer from trying (see below), it watches the lock
 // file all the same, so that a turn file and a lock file both left behind cost one stale age
 // together, not one after the other.
@@ -33,7 +45,8 @@
 // A file at the lock file's name that is no live lock and that the program does not or may not
 // remove stops no store: a file whose contents are not a lock file's (a person's notes, a named
 // pipe, a link, a folder: never removed, as it is somebody else's), one this account cannot read
-// (a lock file is readable by all), another name of a file (below), and a stale lock file that
+// once it has stayed unchanged for the stale age, another name of a file (below), and a stale lock
+// file that
 // the folder does not let this account remove (a folder with the sticky bit, another account's
 // file). An append then goes on without the lock file, under the fcntl lock alone, or, where the
 // share refuses that too, without a lock, as in a folder that refuses lock files, saying so; a
@@ -123,8 +136,8 @@ struct DataFileAt {
   std::string path;  // as followed, for messages
 };
 
-// The lock file's name for a data file.
-std::string LockFilePath(const std::string& dataPath);
+// The lock file's name beside the data file `dataName`.
+std::string LockFileName(const std::string& dataName);
 
 // Counts one try for a lock (an fcntl lock or a lock file), for LockTriesForTesting.
 void CountLockTry();

@@ -71,6 +71,9 @@ std::unique_ptr<Station> HeldUpStation(const std::string& stopAt,
   return std::make_unique<Station>(args);
 }
 
+// The folder a path is in.
+std::string FolderOfTest(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
 // This process's account as messages name it.
 std::string OwnAccount() {
   const passwd* pw = ::getpwuid(::geteuid());
@@ -579,6 +582,87 @@ TEST_F(LockFileTest, AFileAtTheLockFilesNameThatIsNoLiveLockStopsNoStoreInAStick
   EXPECT_EQ(FileBytes(data), stored);
   EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden),
             QStringList{"RECORDS.DAT"});
+}
+
+// A class folder of root's in `parent` that the accounts of group 12350 share, with the
+// set-group-id bit and, when `sticky`, the sticky bit too; its RECORDS.DAT is root's, 0660,
+// holding `records`. Returns the data file's path ("" when it could not be made).
+std::string ClassFolder(const std::string& parent, bool sticky, const std::string& records) {
+  const std::string folder = parent + "/class";
+  if (::mkdir(folder.c_str(), 0755) != 0 || ::chown(folder.c_str(), 0, 12350) != 0 ||
+      ::chmod(folder.c_str(), sticky ? 03770 : 02770) != 0)
+    return "";
+  const std::string data = folder + "/RECORDS.DAT";
+  WriteFileBytes(data, records);
+  if (::chown(data.c_str(), 0, 12350) != 0 || ::chmod(data.c_str(), 0660) != 0) return "";
+  return data;
+}
+// A station's arguments as the account `uid` of that group.
+std::vector<std::string> AsStudent(uid_t uid, std::vector<std::string> args) {
+  args.insert(args.begin(), {"--as", std::to_string(uid), "12350", "-"});
+  return args;
+}
+
+// Another account's lock file appears at its name only whole: while its holder (another computer,
+// fcntl refused, umask 077) is held up right after making it, the file is readable by all and says
+// whose it is, and another account's append waits for it rather than going through unlocked. Once
+// the holder goes on, its erase and then that append are both in the file.
+TEST_F(LockFileTest, ALockFileAppearsAtItsNameOnlyWhole) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other accounts";
+  ASSERT_EQ(::chmod(dir_.path().toUtf8().constData(), 0755), 0);
+  const std::string data = ClassFolder(dir_.path().toStdString(), false,
+                                       LockRec('A', 1) + LockRec('A', 2));
+  ASSERT_FALSE(data.empty());
+  const std::string lock = data + ".~lock~";
+  Station holder(AsStudent(12345, {"--no-fcntl", "--host", "another-computer.example",
+                                   "--umask", "077", "--stop-at", "LockFileMade", "erase", data,
+                                   std::to_string(kLockRecLen), LockRec('A', 2)}));
+  ASSERT_TRUE(holder.WaitUntilStopped());
+  struct stat made {};
+  ASSERT_EQ(::stat(lock.c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 07777, 0644u);
+  EXPECT_EQ(FileBytes(lock).rfind("~lock~another-computer.example~", 0), 0u) << FileBytes(lock);
+  Station writer(AsStudent(12346, {"--patience-ms", "400", "--expect", "locked", "append", data,
+                                   LockRec('B', 1)}));
+  EXPECT_EQ(writer.ExitCode(), 0) << "it waited for the lock and did not store";
+  EXPECT_EQ(FileBytes(data), LockRec('A', 1) + LockRec('A', 2));
+  holder.Continue();
+  EXPECT_EQ(holder.ExitCode(), 0);
+  EXPECT_EQ(Station(AsStudent(12346, {"append", data, LockRec('B', 1)})).ExitCode(), 0);
+  EXPECT_EQ(FileBytes(data), LockRec('A', 1) + LockRec('B', 1));
+  EXPECT_EQ(QDir(QString::fromStdString(FolderOfTest(data))).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"RECORDS.DAT"});
+}
+
+// A lock mark naming another computer, put at the lock file's name by one student in a sticky
+// folder, where no other may remove it: a writer that has watched it unchanged for the stale age
+// goes on without it, and the next store of its run does not wait for it again while it stays as
+// it was. A change of it is watched afresh.
+TEST_F(LockFileTest, ALockFileJudgedDeadStaysJudgedForTheRun) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other accounts";
+  ASSERT_EQ(::chmod(dir_.path().toUtf8().constData(), 0755), 0);
+  const std::string data = ClassFolder(dir_.path().toStdString(), true, "");
+  ASSERT_FALSE(data.empty());
+  const std::string lock = data + ".~lock~";
+  WriteFileBytes(lock, LockText({"another-computer.example", 4242, 7, "0123456789abcdef"}));
+  ASSERT_EQ(::chown(lock.c_str(), 12345, 12350), 0);
+  const std::string folder = FolderOfTest(data) + "/";
+  Station writer(AsStudent(12346, {"--stale-ms", "300", "--say-counts", "--step", "store",
+                                   folder, LockRec('B', 1)}));
+  const auto tries = [&writer] {
+    writer.Go();
+    const std::string counts = writer.Line();
+    const std::string done = writer.Line();
+    EXPECT_EQ(done, "1") << "stored";
+    return std::atoi(counts.c_str() + std::string("tries ").size());
+  };
+  EXPECT_GT(tries(), 2) << "the first store watched it";
+  EXPECT_LE(tries(), 2) << "the next store did not wait";
+  WriteFileBytes(lock, LockText({"another-computer.example", 4243, 7, "0123456789abcdef"}));
+  EXPECT_GT(tries(), 2) << "a changed file is watched afresh";
+  writer.EndInput();
+  EXPECT_EQ(writer.ExitCode(), 0);
+  EXPECT_EQ(FileBytes(data), LockRec('B', 1) + LockRec('B', 1) + LockRec('B', 1));
 }
 
 // Another name of a file at the lock file's name (`ln RECORDS.DAT RECORDS.DAT.~lock~`, which anybody
