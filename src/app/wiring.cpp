@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/data_file_names.h"
+#include "engine/data_file_words.h"
 #include "engine/logged_in.h"
 #include "engine/session_record.h"
 #include "engine/site.h"
@@ -42,8 +44,9 @@ void WireProgram() {
 
   // A folder that refuses locks refuses them every time: each file is named once in the run.
   vb::SetLockRefusedNotice([told = std::make_shared<std::set<std::string>>()](
-                               const std::string& path, const std::string& why) {
+                               const std::string& path, const vb::FileProblem& problem) {
     if (!told->insert(path).second) return;
+    const std::string why = FileProblemWords(problem);
     vb::MsgBox("The file\r" + path +
                    "\rcannot be locked: the folder it is in allows no file locks (some network "
                    "shares do not), and no lock file can be made beside it" +
@@ -56,31 +59,33 @@ void WireProgram() {
   });
 
   // Students' sessions write the records file: under any other data file's name it is refused.
-  vb::io::SetFilesEveryStudentWrites({"RECORDS.DAT"});
+  vb::io::SetFilesEveryStudentWrites({kRecordsFileName});
 
   // Told at every look-up of the name; each text said once in the run (the file made beside
   // another account's spelling changes nothing in what is said).
-  vb::SetSpellingsNotice([told = std::make_shared<std::set<std::string>>()](
-                             const std::vector<std::string>& paths, const std::string& used,
-                             const std::vector<std::string>& strangers) {
+  gSpellingsNotice = [told = std::make_shared<std::set<std::string>>()](
+                         const vb::SpellingsFound& found) {
+    const std::vector<std::string>& paths = found.holding;
+    const std::string& used = found.used;
     // Each file with its owner (a link's own, as the spellings are ranked), so that the
     // administrator knows whose to keep.
     const auto owned = [](const std::string& path) {
       struct stat entry {};
       return ::lstat(path.c_str(), &entry) == 0
-                 ? path + ", made by " + vb::AccountWords(entry.st_uid)
+                 ? path + ", made by " + AccountWords(entry.st_uid)
                  : path;
     };
     std::string list, others;
     for (const auto& p : paths) list += owned(p) + "\r";
-    for (const auto& s : strangers) others += s + "\r";
+    for (const auto& passed : found.passedOver) others += PassedOverWords(passed) + "\r";
+    const bool strangers = !found.passedOver.empty();
     std::string text;
     if (paths.size() > 1)
       text =
           "The data folder holds more than one file of the same name, spelt with different "
           "capitals, and each of them holds data:\r" +
           list + "\r";
-    if (!strangers.empty())
+    if (strangers)
       text +=
           "The data folder holds a file of the same name, spelt with other capitals, that the "
           "program does not use for who made it or who may write it:\r" +
@@ -95,5 +100,5 @@ void WireProgram() {
       vb::MsgBox(text + "The program uses only\r" + owned(used) +
                      "\rand leaves the others as they are.",
                  vb::vbExclamation);
-  });
+  };
 }

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <thread>
 
+#include "engine/data_file_names.h"
+#include "engine/data_file_words.h"
 #include "engine/logged_in.h"
 #include "engine/session_list.h"
 #include "engine/session_record_format.h"
@@ -26,11 +27,11 @@ std::string ZeroPadded(long value, int width) {
 
 std::string Capped(long value) { return ZeroPadded(std::min<long>(value, kLargestCount), 3); }
 
-// The system's cause where it gave one, else what the status tells.
-std::string WhyNotWritten(vb::FileStatus status) {
-  if (std::string why = vb::LastFileProblem(); !why.empty()) return why;
-  switch (status) {
-    case vb::FileStatus::Locked: return vb::io::kInUse;
+// The cause the file layer gave, else what the status tells.
+std::string WhyNotWritten(const vb::FileOutcome& outcome) {
+  if (std::string why = FileProblemWords(outcome.problem); !why.empty()) return why;
+  switch (outcome.status) {
+    case vb::FileStatus::Locked: return FileProblemWords(vb::FileProblem(vb::FileCause::InUse));
     case vb::FileStatus::CannotOpen: return "it cannot be opened or created here";
     default: return "it could not be written";
   }
@@ -85,20 +86,14 @@ RecordSaved SaveInRecordsFile(const std::string& record) {
   std::string fixed = record.substr(0, kSessionRecordLength);
   fixed.resize(kSessionRecordLength, ' ');
   RecordSaved saved;
-  saved.path = vb::ResolvePath(gDataPath, "records.dat", vb::MadeBy::Program);
-
-  // A lock is waited for inside AppendRecord; a file that cannot be opened (a share that is
-  // reconnecting, say) is tried again until the same patience has run out.
-  const auto deadline = std::chrono::steady_clock::now() + gRecordsFilePatience;
-  saved.status = vb::AppendRecord(saved.path, fixed, gRecordsFilePatience, IsSessionRecord,
-                                  IsLikelySessionRecord);
-  while (saved.status == vb::FileStatus::CannotOpen &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    saved.status = vb::AppendRecord(saved.path, fixed, std::chrono::milliseconds(0),
-                                    IsSessionRecord, IsLikelySessionRecord);
-  }
-  if (saved.status != vb::FileStatus::Ok) saved.why = WhyNotWritten(saved.status);
+  saved.path = RecordsFilePath();
+  // A lock, and a file that cannot be opened for a moment (a share that is reconnecting, say), are
+  // waited for inside AppendRecord, within one patience; a refusal that waiting cannot change is
+  // told at once.
+  const vb::FileOutcome appended = vb::AppendRecord(saved.path, fixed, gRecordsFilePatience,
+                                                    IsSessionRecord, IsLikelySessionRecord);
+  saved.status = appended.status;
+  if (saved.status != vb::FileStatus::Ok) saved.why = WhyNotWritten(appended);
   return saved;
 }
 

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/data_file_words.h"
 #include "engine/program.h"
 #include "platform/cp1252.h"
 #include "platform/data_files/file_io.h"
@@ -141,16 +142,16 @@ InstallSettings ReadInstallSettings(const std::string& iniPath) {
   }
   // Looked at as the data files are before it is read: a named pipe would hold up the start for
   // ever, another account's link could point it anywhere.
-  vb::FileStatus st = vb::FileStatus::Ok;
+  vb::FileOutcome st;
   const vb::io::Fd checked = vb::io::OpenDataFile(iniPath, O_RDONLY, st);
   off_t size = 0;
-  if (st == vb::FileStatus::Ok) st = vb::io::CheckReadableSize(checked.get(), size);
+  if (st.status == vb::FileStatus::Ok) st = vb::io::CheckReadableSize(checked.get(), size);
   std::string bytes;
-  if (st == vb::FileStatus::Ok && !vb::io::ReadBytes(checked.get(), bytes, size))
+  if (st.status == vb::FileStatus::Ok && !vb::io::ReadBytes(checked.get(), bytes, size))
     st = vb::io::FailedReading(vb::FileStatus::IoError);
-  if (st != vb::FileStatus::Ok) {
+  if (st.status != vb::FileStatus::Ok) {
     std::fprintf(stderr, "%s: %s: the settings are not read, and each keeps its default: %s\n",
-                 kProgramTitle.c_str(), iniPath.c_str(), vb::LastFileProblem().c_str());
+                 kProgramTitle.c_str(), iniPath.c_str(), FileProblemWords(st.problem).c_str());
     return s;
   }
   const std::vector<Entry> entries = ReadEntries(bytes);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data_file_names.h"
 #include "engine/site.h"
 #include "platform/data_files/recordfile.h"
 #include "records/entry_check.h"
@@ -24,7 +25,7 @@ vb::FileChange RecordsErasing(int student, int mode) {
     });
     return true;
   };
-  return {RecordsPath(), RecordsFileFormat(), change, vb::ResolvePath(gDataPath, "RECORDS.TMP"),
+  return {RecordsPath(), RecordsFileFormat(), change, DataFilePath("RECORDS.TMP"),
           mode == 1};
 }
 

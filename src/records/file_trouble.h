@@ -5,7 +5,7 @@
 
 #include <string>
 
-// vb::CouldNotBe with the cause of the last file call that failed: "<what>\r<path>\rcould not be
-// <done> (cause)", `what` as "The records file"; without a full stop, so that the caller can go on
-// with what it did not do.
+// vb::CouldNotBe with the cause of this thread's last file call that failed (vb::LastFileProblem,
+// in the program's words): "<what>\r<path>\rcould not be <done> (cause)", `what` as "The records
+// file"; without a full stop, so that the caller can go on with what it did not do.
 std::string CouldNotBe(const std::string& what, const std::string& path, const std::string& done);

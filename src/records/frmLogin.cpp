@@ -1,5 +1,6 @@
 #include "records/frmLogin.h"
 
+#include "engine/data_file_names.h"
 #include "engine/frmLogo.h"
 #include "engine/site.h"
 #include "platform/controls.h"
@@ -18,7 +19,7 @@ using namespace vb;
 
 namespace {
 
-std::string LoginRosterPath() { return ResolvePath(gDataPath, "students.dat"); }
+std::string LoginRosterPath() { return DataFilePath("students.dat"); }
 
 }  // namespace
 

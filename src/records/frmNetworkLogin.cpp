@@ -1,6 +1,7 @@
 #include "records/frmNetworkLogin.h"
 
 #include "display/routines.h"
+#include "engine/data_file_names.h"
 #include "engine/frmLogo.h"
 #include "engine/site.h"
 #include "platform/controls.h"
@@ -147,7 +148,7 @@ bool frmNetworkLogin::EntriesUsable() {
   };
   for (const auto& c : checks) {
     if (c.problem.empty()) continue;
-    MsgBox("In the " + c.list + "\r" + ResolvePath(gDataPath, c.file, MadeBy::SchoolOnly) + "\r" +
+    MsgBox("In the " + c.list + "\r" + DataFilePath(c.file, MadeBy::SchoolOnly) + "\r" +
                c.problem +
                ".\r\rNobody can log in through this entry. " + kMendNetworkLists,
            vbExclamation);

@@ -1,10 +1,11 @@
 #include "records/network_lists.h"
 
+#include "engine/data_file_names.h"
+#include "engine/data_file_words.h"
 #include "engine/site.h"
 #include "platform/msgbox.h"
 #include "platform/data_files/recordfile.h"
 #include "platform/vb.h"
-#include "records/file_trouble.h"
 #include "records/patient_read.h"
 #include "records/roster_fields.h"
 
@@ -14,7 +15,7 @@ namespace {
 // it, since another program makes it and no spelling of this one's is the right one. Only the
 // school's own file is a list (data_file_trust.h): anyone else's could log anyone in as anyone.
 std::string SharedListPath(const std::string& name, vb::FileStatus status = vb::FileStatus::Ok) {
-  const std::string path = vb::ResolvePath(gDataPath, name, vb::MadeBy::SchoolOnly);
+  const std::string path = DataFilePath(name, vb::MadeBy::SchoolOnly);
   if (status != vb::FileStatus::Missing) return path;
   return path.substr(0, path.find_last_of('/') + 1) + name;
 }
@@ -29,11 +30,13 @@ bool NewListNote(const std::string& name, const std::string& kind, const std::st
 // Whole records of a shared list; a message (see NewListNote) and nothing when it cannot be read.
 std::vector<std::string> ReadSharedList(const std::string& name, int recordLength,
                                         const std::string& what) {
-  vb::FileStatus st = vb::FileStatus::Ok;
-  auto records = vb::ReadAllRecords(SharedListPath(name), recordLength, &st,
+  vb::FileOutcome st;
+  auto records = vb::ReadAllRecords(SharedListPath(name), recordLength, st,
                                     vb::kDefaultLockPatience, vb::Keeper::School);
-  if (st != vb::FileStatus::Ok) {
-    const std::string message = CouldNotBe("The " + what, SharedListPath(name, st), "opened") + ".";
+  if (st.status != vb::FileStatus::Ok) {
+    const std::string message = vb::CouldNotBe("The " + what, SharedListPath(name, st), "opened",
+                                               FileProblemWords(st.problem)) +
+                                ".";
     if (NewListNote(name, "open", "not read")) vb::MsgBox(message);
     return {};
   }
@@ -137,18 +140,23 @@ std::string LoggedInNetworkStudentGone(const std::string& classNameField, int cl
                                        std::chrono::milliseconds patience) {
   // Read as the login reads them, but quietly: the load reports belong to the login, and this
   // check's own message says what is wrong with the student's entries.
-  const auto readList = [patience](const std::string& name, int recordLength, vb::FileStatus* st) {
+  const auto readList = [patience](const std::string& name, int recordLength,
+                                    vb::FileOutcome& st) {
     return ReadPatiently(
-        [&](vb::FileStatus* status, std::chrono::milliseconds lockPatience) {
-          return vb::ReadAllRecords(SharedListPath(name), recordLength, status, lockPatience,
+        [&](vb::FileOutcome& outcome, std::chrono::milliseconds lockPatience) {
+          return vb::ReadAllRecords(SharedListPath(name), recordLength, outcome, lockPatience,
                                     vb::Keeper::School);
         },
         st, patience);
   };
-  vb::FileStatus st = vb::FileStatus::Ok;
-  const auto classRecords = readList("classes.dat", kClassRecordLength, &st);
+  const auto couldNotBeRead = [](const std::string& what, const std::string& path,
+                                 const vb::FileOutcome& st) {
+    return vb::CouldNotBe(what, path, "read", FileProblemWords(st.problem));
+  };
+  vb::FileOutcome st;
+  const auto classRecords = readList("classes.dat", kClassRecordLength, st);
   const std::string classPath = SharedListPath("classes.dat", st);
-  if (st != vb::FileStatus::Ok) return CouldNotBe("the class list", classPath, "read");
+  if (st.status != vb::FileStatus::Ok) return couldNotBeRead("the class list", classPath, st);
   const auto classes = ClassEntries(classRecords);
   if (std::string why = EntryGone(classes, CheckClassEntries(classes), classNameField, classNumber,
                                   ClassEntryName, ClassEntryNumber, "class number",
@@ -156,9 +164,10 @@ std::string LoggedInNetworkStudentGone(const std::string& classNameField, int cl
       !why.empty())
     return why;
 
-  const auto studentRecords = readList("students.dat", kNetworkStudentRecordLength, &st);
+  const auto studentRecords = readList("students.dat", kNetworkStudentRecordLength, st);
   const std::string studentPath = SharedListPath("students.dat", st);
-  if (st != vb::FileStatus::Ok) return CouldNotBe("the student list", studentPath, "read");
+  if (st.status != vb::FileStatus::Ok)
+    return couldNotBeRead("the student list", studentPath, st);
   const auto students = ClassStudentEntries(studentRecords, classNumber);
   return EntryGone(students, CheckStudentEntries(students), studentNameField, studentNumber,
                    RosterEntryName, NetworkEntryNumber, "student number",

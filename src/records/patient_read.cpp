@@ -3,22 +3,20 @@
 #include <algorithm>
 #include <thread>
 
-std::vector<std::string> ReadPatiently(const RecordsRead& read, vb::FileStatus* status,
+std::vector<std::string> ReadPatiently(const RecordsRead& read, vb::FileOutcome& outcome,
                                        std::chrono::milliseconds patience) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + patience;
-  vb::FileStatus st = vb::FileStatus::Ok;
-  auto records = read(&st, patience);
-  while (st != vb::FileStatus::Ok) {
+  auto records = read(outcome, patience);
+  while (outcome.status != vb::FileStatus::Ok && vb::MayPass(outcome.problem)) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left <= std::chrono::milliseconds::zero()) break;
     std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(100)));
     records = read(
-        &st,
+        outcome,
         std::max(std::chrono::milliseconds::zero(),
                  std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())));
   }
-  if (status) *status = st;
   return records;
 }

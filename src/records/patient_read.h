@@ -11,11 +11,13 @@
 
 #include "platform/data_files/recordfile.h"
 
-// A read that reports its status and waits for a lock at most `lockPatience`.
-using RecordsRead = std::function<std::vector<std::string>(vb::FileStatus* status,
-                                                           std::chrono::milliseconds lockPatience)>;
+// A read that reports what it gave and waits for a lock at most `lockPatience`.
+using RecordsRead = std::function<std::vector<std::string>(
+    vb::FileOutcome& outcome, std::chrono::milliseconds lockPatience)>;
 
-// Calls `read` again, a moment later, while it fails (a share that is reconnecting, a list being
-// replaced), until `patience` has run out; the last status goes to `status`.
-std::vector<std::string> ReadPatiently(const RecordsRead& read, vb::FileStatus* status,
+// Calls `read` again, a moment later, while what stopped it may pass (vb::MayPass: the file
+// missing or not yet a file of data, as while it is put back; a share answering late), until
+// `patience` has run out; the last outcome goes to `outcome`. A refusal that waiting cannot change
+// (a permission, a file that is not the school's) comes back at once.
+std::vector<std::string> ReadPatiently(const RecordsRead& read, vb::FileOutcome& outcome,
                                        std::chrono::milliseconds patience);

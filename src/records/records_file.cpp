@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/data_file_names.h"
 #include "engine/session_record.h"
 #include "engine/session_record_format.h"
 #include "engine/site.h"
@@ -9,7 +10,7 @@
 #include "records/roster_fields.h"
 
 std::string RecordsPath() {
-  return vb::ResolvePath(gDataPath, "RECORDS.DAT", vb::MadeBy::Program);
+  return RecordsFilePath();
 }
 
 vb::RecordFormat RecordsFileFormat() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/data_file_names.h"
+#include "engine/data_file_words.h"
 #include "engine/site.h"
 #include "platform/msgbox.h"
 #include "records/file_trouble.h"
@@ -15,7 +17,7 @@ namespace {
 
 const std::string kNumberWord = "student number";
 
-std::string ScratchPath() { return vb::ResolvePath(gDataPath, "STUDENTS.TMP"); }
+std::string ScratchPath() { return DataFilePath("STUDENTS.TMP"); }
 
 // The places of the records that stand for student n: a sound number field of value n. A
 // number-0 or damaged field never matches.
@@ -49,7 +51,7 @@ RosterResult ChangeRoster(const RosterChange& change, int eraseMode = 0, int num
 
 }  // namespace
 
-std::string RosterPath() { return vb::ResolvePath(gDataPath, "STUDENTS.DAT"); }
+std::string RosterPath() { return DataFilePath("STUDENTS.DAT"); }
 
 std::vector<std::string> ReadRosterAsItIs(vb::FileStatus* status,
                                           std::chrono::milliseconds patience) {
@@ -122,15 +124,17 @@ int NumberFreedBy(const std::vector<std::string>& records, size_t place) {
 
 std::string LoggedInStudentGone(const std::string& nameField, int number,
                                 std::chrono::milliseconds patience) {
-  vb::FileStatus st = vb::FileStatus::Ok;
+  vb::FileOutcome st;
   // A missing roster is waited for like an unreadable one (it may be being put back) and never
   // replaced by an empty one here: a roster written in its place would be the one kept.
   const auto records = ReadPatiently(
-      [](vb::FileStatus* status, std::chrono::milliseconds lockPatience) {
-        return ReadRosterAsItIs(status, lockPatience);
+      [](vb::FileOutcome& outcome, std::chrono::milliseconds lockPatience) {
+        return vb::ReadAllRecords(RosterPath(), kStudentRecordLength, outcome, lockPatience);
       },
-      &st, patience);
-  if (st != vb::FileStatus::Ok) return CouldNotBe("the student file", RosterPath(), "read");
+      st, patience);
+  if (st.status != vb::FileStatus::Ok)
+    return vb::CouldNotBe("the student file", RosterPath(), "read",
+                          FileProblemWords(st.problem));
   const ListCheck check = CheckRoster(records);
   for (size_t i : RecordsOf(records, number))
     if (check.Usable(i) && StudentNameField(records[i]) == nameField) return "";

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/wiring.h"
+#include "engine/data_file_names.h"
 #include "engine/frmLogo.h"
 #include "engine/frmMainMenu.h"
 #include "engine/logged_in.h"
@@ -24,6 +25,7 @@
 #include "records/frmLogin.h"
 #include "records/frmNetworkLogin.h"
 #include "records/login_state.h"
+#include "support/problem_words.h"
 #include "support/records_fixture.h"
 #include "support/scripted_user.h"
 
@@ -44,7 +46,7 @@ class Wiring : public ::testing::Test {
     gLoggedInStudent = nullptr;
     gSessionRecordRefusal = nullptr;
     vb::SetLockRefusedNotice(nullptr);
-    vb::SetSpellingsNotice(nullptr);
+    gSpellingsNotice = nullptr;
     gProgramFolderForTesting.clear();
     gSiteMode = 1;
     gClassName.clear();
@@ -179,12 +181,12 @@ TEST_F(Wiring, SeveralFilesOfOneNameHoldingDataAreNamedOncePerRun) {
   ASSERT_EQ(messages.Texts().size(), 1u) << ::testing::PrintToString(messages.Texts());
   const std::string& text = messages.Texts()[0];
   EXPECT_NE(text.find("each of them holds data:\n" + gDataPath + "RECORDS.DAT, made by " +
-                      vb::AccountWords(::geteuid()) + "\n" + gDataPath + "records.dat, made by " +
-                      vb::AccountWords(::geteuid()) + "\n"),
+                      AccountWords(::geteuid()) + "\n" + gDataPath + "records.dat, made by " +
+                      AccountWords(::geteuid()) + "\n"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("uses only\n" + gDataPath + "RECORDS.DAT, made by " +
-                      vb::AccountWords(::geteuid()) + "\n"),
+                      AccountWords(::geteuid()) + "\n"),
             std::string::npos)
       << text;
   EXPECT_EQ(text.find("Records.dat"), std::string::npos) << "an empty file is not named: " << text;
@@ -211,7 +213,7 @@ TEST_F(Wiring, AnotherAccountsSpellingIsPassedOverAndNamed) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("uses only\n" + gDataPath + "RECORDS.DAT, made by " +
-                      vb::AccountWords(::geteuid()) + "\n"),
+                      AccountWords(::geteuid()) + "\n"),
             std::string::npos)
       << text;
 }

@@ -15,6 +15,7 @@
 
 #include "display/lesson_panel.h"
 #include "display/routines.h"
+#include "engine/data_file_names.h"
 #include "engine/frmAbout.h"
 #include "engine/frmDPIAlert.h"
 #include "engine/frmHelp.h"
@@ -471,9 +472,7 @@ TEST(SeriesLauncher, EveryFileOfItsNameIsNamedOnStderrWithWhatBecameOfIt) {
        }},
   };
   int notices = 0;
-  vb::SetSpellingsNotice(
-      [&notices](const std::vector<std::string>&, const std::string&,
-                 const std::vector<std::string>&) { ++notices; });
+  gSpellingsNotice = [&notices](const vb::SpellingsFound&) { ++notices; };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     if (r.asRoot && ::geteuid() != 0) continue;
@@ -490,6 +489,6 @@ TEST(SeriesLauncher, EveryFileOfItsNameIsNamedOnStderrWithWhatBecameOfIt) {
     for (const std::string& line : r.lines(scene)) expected += kLine + line + "\n";
     EXPECT_EQ(said, expected);
   }
-  vb::SetSpellingsNotice(nullptr);
+  gSpellingsNotice = nullptr;
   EXPECT_EQ(notices, 0);
 }

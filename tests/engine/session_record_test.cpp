@@ -17,6 +17,7 @@
 #include "engine/site.h"
 #include "platform/clock.h"
 #include "platform/data_files/recordfile.h"
+#include "support/problem_words.h"
 #include "support/file_size_limit.h"
 #include "support/logged_in.h"
 #include "support/scripted_user.h"
@@ -290,9 +291,9 @@ TEST_F(SessionRecords, ARecordsFileThatCannotBeWrittenIsReportedAndTheRunGoesOn)
     // A lock held by a process of this computer is named with that process and its account.
     const std::string why =
         lock ? row.why + ": process " + std::to_string(lock->pid()) + " of " +
-                   vb::AccountWords(::geteuid()) +
+                   AccountWords(::geteuid()) +
                    " on this computer has it locked; try again in a moment, and if it stays, ask " +
-                   vb::AccountWords(::geteuid()) + " or the administrator to end that program"
+                   AccountWords(::geteuid()) + " or the administrator to end that program"
              : row.why;
     EXPECT_EQ(message, "Your session record in the records file\n" + file + "\ncould not be saved (" +
                            why + ").\n\nIt is kept in the list of this session's records.");

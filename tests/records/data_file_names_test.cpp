@@ -1,8 +1,8 @@
 // Data file names are matched without regard to case: the login asks for "students.dat", the
 // roster editor and the records manager for "STUDENTS.DAT"; session records are appended to
 // "records.dat" and displayed and erased from "RECORDS.DAT". Whatever spellings lie in the folder,
-// every reader and writer reaches the same file, the one holding data, and none makes a second
-// spelling.
+// every reader and writer reaches the same file, the one in capitals where it is there, and none
+// makes a second spelling.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,9 +64,8 @@ TEST_F(DataFileNamesTest, EveryReaderAndWriterReachesTheSameFile) {
     std::vector<std::string> roster;  // the names every roster reader lists
     int records;                      // whole records every records reader sees
   };
-  // Where two spellings lie side by side, one holding data is the file before an empty one (what a
-  // first start leaves must not hide the files copied in later); among equals the first in byte
-  // order (capitals first).
+  // Where two spellings lie side by side, the one in capitals, as the program makes it, is the
+  // file, whatever either holds; without it, the first in byte order (capitals first).
   const Row rows[] = {
       {"a first start's lower-case files beside copied-in capitals",
        {{"students.dat", cy}, {"STUDENTS.DAT", ann + bob},
@@ -77,8 +76,8 @@ TEST_F(DataFileNamesTest, EveryReaderAndWriterReachesTheSameFile) {
       {"capitals empty, lower case full",
        {{"STUDENTS.DAT", ""}, {"students.dat", ann + bob + cy}, {"RECORDS.DAT", ""},
         {"records.dat", SessionRecordFor(99, 1)}},
-       {"Ann", "Bob", "Cy"},
-       1},
+       {},
+       0},
       {"mixed spellings only",
        {{"Students.Dat", bob + cy}, {"Records.Dat", SessionRecordFor(99, 2)}},
        {"Bob", "Cy"},

@@ -11,6 +11,7 @@
 
 #include "platform/data_files/recordfile.h"
 #include "records/frmStudents.h"
+#include "support/problem_words.h"
 #include "support/file_size_limit.h"
 #include "support/records_fixture.h"
 
@@ -74,7 +75,7 @@ TEST_F(EraseRecordsTest, ErasingAllEmptiesAFileTooLargeToRead) {
       EXPECT_EQ(frmStudents::FileDeleteEveryone(), RosterResult::Ok);
       EXPECT_EQ(ReadFile("STUDENTS.DAT"), "");
     } else {
-      EXPECT_TRUE(DeleteStudentRecords(0, 2)) << vb::LastFileProblem();
+      EXPECT_TRUE(DeleteStudentRecords(0, 2)) << LastFileProblemWords();
     }
     struct stat after {};
     ASSERT_EQ(::stat(PathOf("RECORDS.DAT").c_str(), &after), 0);

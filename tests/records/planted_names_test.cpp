@@ -22,6 +22,7 @@
 #include "records/network_lists.h"
 #include "records/records_file.h"
 #include "records/roster_fields.h"
+#include "support/problem_words.h"
 #include "support/hang_guard.h"
 #include "support/pipe_watch.h"
 #include "support/records_fixture.h"
@@ -66,7 +67,7 @@ TEST_F(PlantedNamesTest, AnotherAccountsLinkBesideTheEmptyRecordsFileIsLeftAlone
   EXPECT_FALSE(AppendSessionRecord(SessionRecordFor(99, 4)));
   EXPECT_EQ(messages.Count(why), 1) << ::testing::PrintToString(messages.Texts());
   EXPECT_FALSE(DeleteStudentRecords(0, 2));
-  EXPECT_EQ(vb::LastFileProblem(), why);
+  EXPECT_EQ(LastFileProblemWords(), why);
   EXPECT_EQ(ReadFile("bashrc"), theirs);
 }
 

@@ -70,11 +70,11 @@ struct SchoolListsRead {
   std::string ann, eve;
 };
 
-// The lists are the school's (root's, or the data folder owner's, one name, written by nobody
-// else) or nobody's: a student's STUDENTS.DAT or CLASSES.DAT is never read, beside the teacher's
-// tool's file or alone, and neither is the teacher's own, one that its group may write, or one
-// with a second name. The message names the file, its owner and who must own it; the spellings
-// notice names every file's owner.
+// The lists are the school's (root's, or the data folder owner's, written by nobody else, with any
+// number of names) or nobody's: a student's STUDENTS.DAT or CLASSES.DAT is never read, beside the
+// teacher's tool's file or alone, and neither is the teacher's own or one that its group may
+// write. The message names the file (the program's own spelling first), its owner and who must
+// own it; the spellings notice names every other file's owner.
 TEST_F(SchoolFilesTest, TheListsAreTheSchoolsOrNobodys) {
   if (::geteuid() != 0) GTEST_SKIP() << "other accounts' files and sessions need root";
   gSiteMode = 3;
@@ -87,8 +87,8 @@ TEST_F(SchoolFilesTest, TheListsAreTheSchoolsOrNobodys) {
   const std::string teacherWords = "user number " + std::to_string(teacher);
   const std::string forgerWords = "user number " + std::to_string(forger);
   const std::string toDo =
-      "ask the administrator to have the school's list tool save it as root, or make the tool's "
-      "account the data folder's owner";
+      "ask the administrator to have the school's list tool save it as root, or to copy it into "
+      "the data folder as root (install -o root -g root -m 0644)";
   const std::vector<std::string> lists = {"students.dat", "classes.dat", "STUDENTS.DAT",
                                           "CLASSES.DAT"};
 
@@ -121,10 +121,10 @@ TEST_F(SchoolFilesTest, TheListsAreTheSchoolsOrNobodys) {
         {"a student's STUDENTS.DAT beside the teacher's students.dat",
          {"students.dat", "STUDENTS.DAT"},
          "",
-         studentList + "STUDENTS.DAT | could not be read (it belongs to " + forgerWords +
+         studentList + "students.dat | could not be read (it belongs to " + teacherWords +
              ", not to root, so the program does not read it as a list: whoever wrote it could "
              "let anyone log in as anyone; " + toDo + ")",
-         studentList + "STUDENTS.DAT | could not be read (it belongs to " + forgerWords},
+         studentList + "students.dat | could not be read (it belongs to " + teacherWords},
         {"the student's STUDENTS.DAT alone",
          {"STUDENTS.DAT"},
          "",
@@ -140,8 +140,8 @@ TEST_F(SchoolFilesTest, TheListsAreTheSchoolsOrNobodys) {
         {"a student's CLASSES.DAT beside the teacher's classes.dat",
          {"classes.dat", "CLASSES.DAT"},
          "0644",
-         classList + "CLASSES.DAT | could not be read (it belongs to " + forgerWords,
-         classList + "CLASSES.DAT | could not be read (it belongs to " + forgerWords},
+         classList + "classes.dat | could not be read (it belongs to " + teacherWords,
+         classList + "classes.dat | could not be read (it belongs to " + teacherWords},
         {"a student's STUDENTS.DAT beside root's students.dat",
          {"STUDENTS.DAT"},
          "0644",
@@ -155,14 +155,13 @@ TEST_F(SchoolFilesTest, TheListsAreTheSchoolsOrNobodys) {
                        "a list: whoever wrote it could let anyone log in as anyone; ask the "
                        "administrator to let only its owner write it (chmod go-w))",
          "could not be read"},
+        // A second name made by the school (a backup kept with ln) harms no one: only accounts
+        // that may write a file can give it one.
         {"root's students.dat with a second name",
          {},
          "linked",
-         studentList + "students.dat | could not be read (it has 2 names: it is another name of a "
-                       "file elsewhere, or has one, so the program does not read it as a list: "
-                       "whoever wrote it could let anyone log in as anyone; ask the "
-                       "administrator to have the school's list tool save it afresh, as root)",
-         "could not be read"},
+         "",
+         "is no longer in class"},
     };
     std::vector<std::string> placedBefore;
     for (const Scene& scene : scenes) {
@@ -216,15 +215,15 @@ TEST_F(SchoolFilesTest, TheListsAreTheSchoolsOrNobodys) {
   gDataPath = cls;
   MessageLog messages;
   EXPECT_TRUE(ReadClassStudents(1).empty());
-  EXPECT_EQ(messages.Count(":\n" + cls + "students.dat, made by " + teacherWords +
+  EXPECT_EQ(messages.Count(":\n" + cls + "STUDENTS.DAT, made by " + forgerWords +
                            "\n\nThe program uses none of them"),
             1)
       << ::testing::PrintToString(messages.Texts());
-  EXPECT_EQ(messages.Count("The student list\n" + cls + "STUDENTS.DAT\ncould not be opened (it "
+  EXPECT_EQ(messages.Count("The student list\n" + cls + "students.dat\ncould not be opened (it "
                            "belongs to " +
-                           forgerWords + ", not to root, so the program does not read it as a "
-                                         "list: whoever wrote it could let anyone log in as "
-                                         "anyone; " +
+                           teacherWords + ", not to root, so the program does not read it as a "
+                                          "list: whoever wrote it could let anyone log in as "
+                                          "anyone; " +
                            toDo + ")."),
             1)
       << ::testing::PrintToString(messages.Texts());
@@ -309,6 +308,119 @@ TEST_F(SchoolFilesTest, TheSharedRecordsFileWithASecondNameStillStores) {
     }
     EXPECT_EQ(FileBytes(data), expected);
   }
+}
+
+// A student gives the school's empty RECORDS.DAT a second name in her home and puts in the class
+// folder Records.dat, a second name of another class's records file (one the class may write, or
+// not): neither name changes where records go. Every student's store goes into the school's file,
+// at once, and the other class's file keeps its bytes.
+TEST_F(SchoolFilesTest, SecondNamesLeaveEveryRecordInTheSchoolsFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other accounts' files and sessions need root";
+  const std::string cls = PathOf("class/"), other = PathOf("aside/RECORDS.DAT");
+  const gid_t otherClass = UnusedGroup(group + 1);
+  const std::string theirs = SessionRecordFor(9, 1);
+  for (const mode_t folderMode : {02770, 03770}) {
+    for (const gid_t otherGroup : {group, otherClass}) {
+      SCOPED_TRACE(std::string(folderMode == 02770 ? "set-group-id folder" : "sticky folder too") +
+                   (otherGroup == group ? ", the other file writable by the class" : ""));
+      ASSERT_EQ(::chmod(cls.c_str(), folderMode), 0);
+      for (const char* name : {"RECORDS.DAT", "Records.dat"}) ::unlink((cls + name).c_str());
+      ::unlink(PathOf("home/kept").c_str());
+      WriteFile("class/RECORDS.DAT", "");
+      ASSERT_EQ(::chown((cls + "RECORDS.DAT").c_str(), 0, group), 0);
+      ASSERT_EQ(::chmod((cls + "RECORDS.DAT").c_str(), 0660), 0);
+      WriteFile("aside/RECORDS.DAT", theirs);
+      ASSERT_EQ(::chown(other.c_str(), 0, otherGroup), 0);
+      ASSERT_EQ(::chmod(other.c_str(), 0660), 0);
+      ASSERT_EQ(::link((cls + "RECORDS.DAT").c_str(), PathOf("home/kept").c_str()), 0);
+      ASSERT_EQ(::link(other.c_str(), (cls + "Records.dat").c_str()), 0);
+
+      std::string stored;
+      int n = 1;
+      for (const uid_t student : {forger, reader, third}) {
+        Station store({"--as", std::to_string(student), std::to_string(group), "-",
+                       "--say-counts", "store", cls, SessionRecordFor(1, n)});
+        EXPECT_EQ(store.Line(), "tries 2 opens 1") << "stored at once, by student " << student;
+        EXPECT_EQ(store.ExitCode(), 0) << "student " << student;
+        stored += SessionRecordFor(1, n++);
+      }
+      EXPECT_EQ(FileBytes(cls + "RECORDS.DAT"), stored);
+      EXPECT_EQ(FileBytes(other), theirs);
+    }
+  }
+}
+
+// A store that waiting cannot help is told at once: the school's file that the students' group may
+// only read; another student's own file. A student whose account is a member of the file's group
+// but whose session does not carry it (it started before the account joined) is told to log out
+// and in again.
+TEST_F(SchoolFilesTest, AStoreRefusedForPermissionIsToldAtOnce) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other accounts' files and sessions need root";
+  const std::string cls = PathOf("class/"), data = cls + "RECORDS.DAT";
+  ASSERT_EQ(::chmod(cls.c_str(), 02770), 0);
+  struct Case {
+    const char* what;
+    uid_t owner;
+    mode_t mode;
+    std::string words;  // in what the store says
+  };
+  const std::vector<Case> cases = {
+      {"the school's file, 0640", 0, 0640,
+       "it belongs to the account root and its mode, 0640, does not let this account write it; "
+       "ask the administrator to give the students' group read and write access to it"},
+      {"another student's file, 0600", forger, 0600,
+       "it belongs to user number " + std::to_string(forger) +
+           " and its mode, 0600, does not let this account write it; ask the administrator to "
+           "give the students' group read and write access to it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("class/RECORDS.DAT", "");
+    ASSERT_EQ(::chown(data.c_str(), c.owner, group), 0);
+    ASSERT_EQ(::chmod(data.c_str(), c.mode), 0);
+    Station store({"--as", std::to_string(reader), std::to_string(group), "-", "--say-counts",
+                   "--expect", "cannot-open", "--expect-problem", "permission denied: " + c.words,
+                   "store", cls, SessionRecordFor(1, 1)});
+    EXPECT_EQ(store.Line(), "tries 0 opens 1") << "tried once, not again";
+    EXPECT_EQ(store.ExitCode(), 0);
+    EXPECT_EQ(FileBytes(data), "");
+  }
+
+  // An account that the account database lists in a group (a system account here, as the test
+  // makes no accounts) and a session without that group.
+  setgrent();
+  const struct group* found = nullptr;
+  const passwd* member = nullptr;
+  while ((found = ::getgrent()) != nullptr) {
+    for (char** name = found->gr_mem; *name && !member; ++name) {
+      const passwd* pw = ::getpwnam(*name);
+      if (pw && pw->pw_uid != 0 && pw->pw_gid != found->gr_gid) member = pw;
+    }
+    if (member) break;
+  }
+  if (!member) {
+    endgrent();
+    GTEST_SKIP() << "no account here is listed as a member of a group";
+  }
+  const gid_t listed = found->gr_gid;
+  const std::string groupName = found->gr_name, account = member->pw_name;
+  const uid_t uid = member->pw_uid;
+  const gid_t primary = member->pw_gid;
+  endgrent();
+  ASSERT_EQ(::chown(cls.c_str(), 0, listed), 0);
+  ASSERT_EQ(::chmod(cls.c_str(), 02771), 0);
+  WriteFile("class/RECORDS.DAT", "");
+  ASSERT_EQ(::chown(data.c_str(), 0, listed), 0);
+  ASSERT_EQ(::chmod(data.c_str(), 0660), 0);
+  Station store({"--as", std::to_string(uid), std::to_string(primary), "-", "--say-counts",
+                 "--expect", "cannot-open", "--expect-problem",
+                 "permission denied: it belongs to the account root and its mode, 0660, lets its "
+                 "group, " + groupName + ", write it; the account " + account +
+                     " is a member of that group, but this session started before it became "
+                     "one: log out and log in again",
+                 "store", cls, SessionRecordFor(1, 1)});
+  EXPECT_EQ(store.Line(), "tries 0 opens 1");
+  EXPECT_EQ(store.ExitCode(), 0);
 }
 
 }  // namespace

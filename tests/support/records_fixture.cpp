@@ -12,6 +12,7 @@
 
 #include "app/wiring.h"
 #include "display/routines.h"
+#include "engine/data_file_names.h"
 #include "engine/frmLogo.h"
 #include "engine/logged_in.h"
 #include "engine/session_record.h"
@@ -376,7 +377,7 @@ void WiredRecordsTest::TearDown() {
   gLoggedInStudent = nullptr;
   gSessionRecordRefusal = nullptr;
   vb::SetLockRefusedNotice(nullptr);
-  vb::SetSpellingsNotice(nullptr);
+  gSpellingsNotice = nullptr;
   vb::io::SetFilesEveryStudentWrites({});
   RecordsTest::TearDown();
 }

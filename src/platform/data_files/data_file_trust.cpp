@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <deque>
 #include <utility>
 
@@ -62,19 +61,9 @@ PathWalk Fail(PathWalk& walk, PathWalk::Fault fault, const std::string& at, int 
 
 Fd Duplicate(int fd) { return Fd(::fcntl(fd, F_DUPFD_CLOEXEC, 0)); }
 
-bool IsSchools(uid_t owner, const TrustedAccounts& trusted) {
-  return owner == 0 || owner == trusted.dataFolderOwner;
-}
-
 // Keeps the first link or folder after the data folder that only this user's trust lets in.
 void NoteUsersOwn(PathWalk& walk, const std::string& at, uid_t owner) {
-  if (walk.usersOwnAt.empty() && !IsSchools(owner, walk.trusted)) walk.usersOwnAt = at;
-}
-
-std::string ModeWords(const struct stat& st) {
-  char mode[8];
-  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-  return mode;
+  if (walk.usersOwnAt.empty() && !walk.trusted.IsSchools(owner)) walk.usersOwnAt = at;
 }
 
 // Follows `names` from the folder `dir` (as `walked` names it). `anchored`: the data folder has
@@ -164,6 +153,16 @@ bool IsEveryStudentsFile(const std::string& name) {
 
 }  // namespace
 
+bool JoinedSinceTheSessionBegan(gid_t gid) {
+  if (::getegid() == gid) return false;
+  std::vector<gid_t> session(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
+  const int carried = ::getgroups(static_cast<int>(session.size()), session.data());
+  if (carried < 0 ||
+      std::find(session.begin(), session.begin() + carried, gid) != session.begin() + carried)
+    return false;
+  return ListedInGroup(::geteuid(), gid);
+}
+
 PathWalk WalkPath(const std::string& path, uid_t user, LinkOwners owners) {
   PathWalk walk;
   walk.trusted = {user, user};
@@ -185,24 +184,15 @@ std::string FileBehind(const std::string& path) {
   return walk.fault == PathWalk::Fault::None && walk.links > 0 ? walk.walked : path;
 }
 
-std::string UntrustedRefusal(const PathWalk& walk) {
-  const bool folder = walk.fault == PathWalk::Fault::FolderOfAnotherUser;
-  return walk.at + (folder ? " is a folder owned by " : " is a link owned by ") +
-         AccountWords(walk.owner) +
-         ", not by root, the data folder's owner or the user running the program, so the program "
-         "does not " +
-         (folder ? "go into it" : "follow it");
+NameMaker MakerOf(const struct stat& entry, const TrustedAccounts& trusted) {
+  return trusted.IsSchools(entry.st_uid) ? NameMaker::School
+         : entry.st_uid == trusted.user  ? NameMaker::ThisUser
+                                         : NameMaker::Stranger;
 }
 
-NameMaker MakerOf(const struct stat& entry, const TrustedAccounts& trusted) {
-  const uid_t owner = entry.st_uid;
-  const NameMaker maker = owner == 0 || owner == trusted.dataFolderOwner ? NameMaker::School
-                          : owner == trusted.user                        ? NameMaker::ThisUser
-                                                                         : NameMaker::Stranger;
-  // Whoever may write a file may give it another name, the school's file too.
-  if (maker != NameMaker::Stranger && S_ISREG(entry.st_mode) && entry.st_nlink > 1)
-    return NameMaker::Unknown;
-  return maker;
+bool IsGroupsSharedFile(const struct stat& st, const struct stat& folder) {
+  return S_ISREG(st.st_mode) && (folder.st_mode & S_ISGID) != 0 && st.st_gid == folder.st_gid &&
+         (st.st_mode & 0660) == 0660;
 }
 
 void SetFilesEveryStudentWrites(std::vector<std::string> names) {
@@ -239,59 +229,26 @@ void ShareWithFolderGroup(int fd, const PathWalk& walk) {
     ::fchmod(fd, 0660);
 }
 
-std::string SchoolsFileRefusal(const std::string& subject, const PathWalk& walk,
-                               const struct stat& st) {
-  const uid_t folderOwner = walk.trusted.dataFolderOwner;
-  const std::string school =
-      folderOwner == 0 ? std::string("root")
-                       : "root or " + AccountWords(folderOwner) + " (the data folder's owner)";
-  const std::string notRead = ", so the program does not read it as a list: whoever wrote it "
-                              "could let anyone log in as anyone; ";
-  if (!walk.usersOwnAt.empty())
-    return "the way to " + subject + " goes through " + walk.usersOwnAt + ", which " +
-           AccountWords(walk.trusted.user) + " owns, not " + school + notRead +
-           "ask the administrator to have the school's list tool save it in the data folder as " +
-           school;
-  if (!IsSchools(st.st_uid, walk.trusted))
-    return subject + " belongs to " + AccountWords(st.st_uid) + ", not to " + school + notRead +
-           "ask the administrator to have the school's list tool save it as " + school +
-           (folderOwner == 0 ? ", or make the tool's account the data folder's owner" : "");
-  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-    return subject + " belongs to " + AccountWords(st.st_uid) + ", but its mode, " +
-           ModeWords(st) + ", lets " +
-           ((st.st_mode & S_IWOTH) != 0 ? "every account" : "its group") + " write it" + notRead +
-           "ask the administrator to let only its owner write it (chmod go-w)";
-  if (st.st_nlink > 1)
-    return subject + " has " + std::to_string(st.st_nlink) +
-           " names: it is another name of a file elsewhere, or has one" + notRead +
-           "ask the administrator to have the school's list tool save it afresh, as " + school;
-  return "";
+FileCause SchoolsFileRefusal(const PathWalk& walk, const struct stat& st) {
+  if (!walk.usersOwnAt.empty()) return FileCause::ListThroughUsersOwn;
+  if (!walk.trusted.IsSchools(st.st_uid)) return FileCause::ListNotSchools;
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return FileCause::ListOthersMayWrite;
+  return FileCause::None;
 }
 
-std::string SecondNameRefusal(const std::string& subject, const PathWalk& walk,
-                              const struct stat& st) {
-  if (!S_ISREG(st.st_mode) || st.st_nlink <= 1) return "";
+FileCause SecondNameRefusal(const PathWalk& walk, const struct stat& st, bool opened) {
+  if (!S_ISREG(st.st_mode) || st.st_nlink <= 1) return FileCause::None;
   // The school's file: its second names are the school's business (a copy kept with ln, say).
-  if (IsSchools(st.st_uid, walk.trusted)) return "";
+  if (walk.trusted.IsSchools(st.st_uid)) return FileCause::None;
   // The shared file every student's session writes: any of them may name it, and write it anyway.
   struct stat folder {};
   if (walk.folder.valid() && ::fstat(walk.folder.get(), &folder) == 0 &&
-      (folder.st_mode & S_ISGID) != 0 && st.st_gid == folder.st_gid &&
-      (st.st_mode & 0660) == 0660)
-    return "";
-  return subject + " is another name of a file elsewhere (it has " +
-         std::to_string(st.st_nlink) + " names), which belongs to " + AccountWords(st.st_uid) +
-         ", so the program does not write it. Do not change its permissions: they keep that "
-         "file safe. Ask the administrator to remove this name; the program then makes a new "
-         "file here";
-}
-
-std::string PermissionRefusal(const std::string& subject, const struct stat& st, bool writing) {
-  return SystemReason(EACCES) + ": " + subject + " belongs to " + AccountWords(st.st_uid) +
-         " and its mode, " + ModeWords(st) + ", does not let this account " +
-         (writing ? "write" : "read") +
-         " it; ask the administrator to give the students' group " +
-         (writing ? "read and write" : "read") + " access to it";
+      IsGroupsSharedFile(st, folder))
+    return FileCause::None;
+  // Another account's file that this one may write: the name gives nobody more than its
+  // permissions give, and the file may well be the class's (a teacher's, say).
+  if (opened && st.st_uid != walk.trusted.user) return FileCause::None;
+  return FileCause::SecondName;
 }
 
 }  // namespace vb::io

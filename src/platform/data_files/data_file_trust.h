@@ -16,25 +16,29 @@
 //   file through the same folder.
 // - A data file is a regular file, whoever owns it (the session that made the records file may
 //   have been any student's).
-// - Of several spellings of a name (file_names.h), whose it is decides first: the school's (root's
-//   or the data folder owner's), then this user's, then one whose maker cannot be known (a file
-//   with more than one name: anyone who may write a file may give it another name), then another
-//   account's. A file the program makes itself (the records file) is never taken under another
-//   account's spelling other than its own name in capitals, not even when it is the only one.
+// - Of several spellings of a name (file_names.h), the program's own spelling is the file wherever
+//   it is the school's; otherwise whose it is decides first: the school's (root's or the data
+//   folder owner's), then this user's, then one whose maker cannot be known (another spelling that
+//   is a second name of a file: anyone who may write a file may give it another name), then
+//   another account's. A file the program makes itself (the records file) is never taken under
+//   another account's spelling other than its own name in capitals, not even when it is the only
+//   one, nor under a second name.
 // - A file under a data file's name that is one of the files every student writes (the records
 //   file) under another name is not used: a student could have given it that name.
 // - A file every student writes (the records file) that the program makes in a folder with the
 //   set-group-id bit is the folder's group's to read and write, so that the next student's session
 //   can store in it.
-// - A file with more than one name is written only when it is the school's (root's or the data
-//   folder owner's) or the folder's group's shared file (as the program makes it in a set-group-id
-//   folder: the group may read and write it). Anyone may give a file they can write (any file,
-//   where the system does not guard hard links) another name in the folder, and the program writes
-//   as this user: a second name of a file of this user's own would take its records.
+// - A second name of a file of this user's own is never written, unless the file is the school's
+//   (root's or the data folder owner's) or the folder's group's shared file (as the program makes
+//   it in a set-group-id folder: the group may read and write it). Anyone may give a file they can
+//   write (any file, where the system does not guard hard links) another name in the folder, and
+//   the program writes as this user: a second name of a file of this user's own would take its
+//   records. Another account's file that this user may write gains nobody anything by a second
+//   name, and is written whatever its number of names.
 // - The lists the school's tool keeps (SchoolsFile) are read only from the school's own file: one
-//   of root's or the data folder owner's, with one name, that neither its group nor others may
-//   write, reached through no link or folder of anyone else's after the data folder. Any other
-//   file would let whoever wrote it decide who may log in as whom.
+//   of root's or the data folder owner's, with any number of names, that neither its group nor
+//   others may write, reached through no link or folder of anyone else's after the data folder.
+//   Any other file would let whoever wrote it decide who may log in as whom.
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -43,6 +47,7 @@
 #include <vector>
 
 #include "platform/data_files/file_io.h"
+#include "platform/data_files/file_problem.h"
 
 namespace vb::io {
 
@@ -50,8 +55,15 @@ namespace vb::io {
 struct TrustedAccounts {
   uid_t user = 0;             // running the program
   uid_t dataFolderOwner = 0;  // the user again where no data folder counts (see LinkOwners)
-  bool Trusts(uid_t owner) const { return owner == 0 || owner == user || owner == dataFolderOwner; }
+  bool Trusts(uid_t owner) const { return IsSchools(owner) || owner == user; }
+  // Whether `owner` is the school's account: root or the data folder's owner.
+  bool IsSchools(uid_t owner) const { return owner == 0 || owner == dataFolderOwner; }
 };
+
+// Whether the file `st` is the shared file of the group of the folder `folder`, as the program
+// makes the records file in a folder with the set-group-id bit: a regular file of the folder's
+// group that the group may read and write.
+bool IsGroupsSharedFile(const struct stat& st, const struct stat& folder);
 
 // Whose links a walk follows: the series launcher trusts root and the user running the program;
 // data files also the data folder's owner, and their folders after the data folder are judged too.
@@ -92,12 +104,8 @@ PathWalk WalkPath(const std::string& path, uid_t user, LinkOwners owners);
 // as it is, so that opening it (OpenDataFile) fails with the reason.
 std::string FileBehind(const std::string& path);
 
-// Why the program does not follow the walk's untrusted link or enter its folder, naming it and its
-// owner.
-std::string UntrustedRefusal(const PathWalk& walk);
-
 // Whose a name in the data folder is, from what lstat says of it, for the choice between its
-// spellings (best first).
+// spellings (best first). Unknown: a second name of a file (file_names.h).
 enum class NameMaker { School, ThisUser, Unknown, Stranger };
 NameMaker MakerOf(const struct stat& entry, const TrustedAccounts& trusted);
 
@@ -115,20 +123,19 @@ std::string SecondNameOf(const PathWalk& walk, const struct stat& st);
 // set-group-id bit.
 void ShareWithFolderGroup(int fd, const PathWalk& walk);
 
-// Why the file `st`, reached by `walk`, is not the school's own file (see the top), naming it as
-// `subject`, its owner, and who must own it; "" when it is.
-std::string SchoolsFileRefusal(const std::string& subject, const PathWalk& walk,
-                               const struct stat& st);
+// Why the file `st`, reached by `walk`, is not the school's own file (see the top): one of the
+// List... causes; None when it is.
+FileCause SchoolsFileRefusal(const PathWalk& walk, const struct stat& st);
 
-// Why the file `st`, reached by `walk`, may not be written though this user may: it has more than
-// one name and is neither the school's file nor the folder's group's shared file (see the top); ""
-// when it may be. Names it as `subject` and its owner, and advises no
-// change of its permissions (they guard the file wherever its first name is).
-std::string SecondNameRefusal(const std::string& subject, const PathWalk& walk,
-                              const struct stat& st);
+// Why the file `st`, reached by `walk`, is not written: SecondName where it has more than one
+// name, is neither the school's file nor the folder's group's shared file, and is this user's own
+// (`opened`: this user could open it for writing) or one this user may not write (so that the
+// refusal says what it is rather than asking for permissions); None when it may be written.
+FileCause SecondNameRefusal(const PathWalk& walk, const struct stat& st, bool opened);
 
-// "permission denied: <subject> belongs to <account> and its mode, 0644, does not let this account
-// write it; ask ...": why the existing file `st` could not be opened, and what to do.
-std::string PermissionRefusal(const std::string& subject, const struct stat& st, bool writing);
+// Whether the account running the program is a member of the group `gid` by the account
+// database, though this session does not carry the group: it joined after the session began (a
+// session keeps the groups it started with).
+bool JoinedSinceTheSessionBegan(gid_t gid);
 
 }  // namespace vb::io

@@ -1,6 +1,7 @@
 #include "platform/data_files/file_io.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -8,8 +9,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <new>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/data_files/data_file_trust.h"
@@ -23,51 +27,85 @@ std::string SystemReason(int err) {
   return why;
 }
 
-bool FolderRefuses(int err) { return err == EACCES || err == EPERM || err == EROFS; }
-
-std::string FolderRefusal(const std::string& folder, const std::string& what, int err) {
-  return "the folder " + folder + " does not let the program create " + what + " there (" +
-         SystemReason(err) + ")";
-}
-
-std::string AccountWords(uid_t uid) {
-  std::vector<char> buffer(16384);
-  struct passwd pw {};
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) == 0 && found)
-    return std::string("the account ") + found->pw_name;
-  return "user number " + std::to_string(uid);
-}
-
 std::string CouldNotBe(const std::string& what, const std::string& path, const std::string& done,
                        const std::string& why) {
   return what + "\r" + path + "\rcould not be " + done + (why.empty() ? "" : " (" + why + ")");
+}
+
+bool FolderRefuses(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
+bool MayPass(int err) {
+  static constexpr int kPassing[] = {
+      EIO,        ESTALE,       ETIMEDOUT,    EAGAIN,       EBUSY,      EINTR,
+      ENOTCONN,   EHOSTDOWN,    ENETDOWN,     ENETRESET,    ENOBUFS,    EMFILE,
+      ENFILE,     ENOMEM,       ECOMM,        ENOLINK,      EREMOTEIO,  ETXTBSY,
+      ECONNRESET, ECONNABORTED, ECONNREFUSED, EHOSTUNREACH, ENETUNREACH};
+  return std::find(std::begin(kPassing), std::end(kPassing), err) != std::end(kPassing);
+}
+
+bool MayPass(const FileProblem& problem) {
+  switch (problem.cause) {
+    case FileCause::System:
+      return MayPass(problem.err);
+    case FileCause::Missing:
+    case FileCause::NotAFile:
+    case FileCause::BecameShorter:
+    case FileCause::NoMemory:
+    case FileCause::InUse:
+    case FileCause::InUseByProcess:
+    case FileCause::InUseByLockFile:
+    case FileCause::LockLost:
+    case FileCause::LockRaced:
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+// What the account database says of the account `uid`: its name and group; nullopt where this
+// computer has no account of that number.
+std::optional<std::pair<std::string, gid_t>> AccountOf(uid_t uid) {
+  std::vector<char> buffer(16384);
+  struct passwd pw {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) != 0 || !found)
+    return std::nullopt;
+  return std::make_pair(std::string(found->pw_name), found->pw_gid);
+}
+
+}  // namespace
+
+std::optional<std::string> AccountName(uid_t uid) {
+  const auto account = AccountOf(uid);
+  return account ? std::optional<std::string>(account->first) : std::nullopt;
+}
+
+bool ListedInGroup(uid_t uid, gid_t gid) {
+  const auto account = AccountOf(uid);
+  if (!account) return false;
+  int count = 64;
+  std::vector<gid_t> groups(static_cast<size_t>(count));
+  while (::getgrouplist(account->first.c_str(), account->second, groups.data(), &count) < 0) {
+    groups.resize(static_cast<size_t>(count) * 2);
+    count = static_cast<int>(groups.size());
+  }
+  return std::find(groups.begin(), groups.begin() + count, gid) != groups.begin() + count;
 }
 
 namespace io {
 
 namespace {
 
-thread_local std::string gProblem;
+thread_local FileProblem gProblem;
 std::function<void(FileStep)> gStepHook;
 thread_local bool gInStep = false;
 thread_local bool gEndedEarly = false;  // the last failed read met the file's end
 std::atomic<std::uint64_t> gBytesRead{0};
 std::atomic<std::uint64_t> gDataFileOpens{0};
 
-// "a named pipe", "a folder", ...: what lies under a data file's name instead of a file.
-std::string KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a named pipe";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "not a regular file";
-}
-
 }  // namespace
-
-const char* const kInUse = "another computer or program is using it";
-const char* const kBadArgument = "the program asked for a record that does not fit the file";
 
 void Step(FileStep step) {
   if (!gStepHook || gInStep) return;
@@ -76,16 +114,27 @@ void Step(FileStep step) {
   gInStep = false;
 }
 
-void ClearProblem() { gProblem.clear(); }
-std::string Problem() { return gProblem; }
-void SetProblem(const std::string& why) { gProblem = why; }
+void ClearProblem() { gProblem = {}; }
+void SetProblem(const FileProblem& problem) { gProblem = problem; }
 
-FileStatus Failed(FileStatus status, const std::string& why) {
-  gProblem = why;
-  return status;
+FileOutcome Failed(FileStatus status, FileProblem problem) {
+  gProblem = problem;
+  return {status, std::move(problem)};
 }
 
-FileStatus FailedWithErrno(FileStatus status) { return Failed(status, SystemReason(errno)); }
+FileOutcome Failed(FileStatus status, FileCause cause) {
+  FileProblem problem;
+  problem.cause = cause;
+  return Failed(status, std::move(problem));
+}
+
+FileOutcome FailedWithErrno(FileStatus status, const std::string& link) {
+  FileProblem problem;
+  problem.cause = errno == ENOENT ? FileCause::Missing : FileCause::System;
+  problem.err = errno;
+  problem.link = link;
+  return Failed(status, std::move(problem));
+}
 
 Fd& Fd::operator=(Fd&& other) noexcept {
   if (this != &other) {
@@ -149,8 +198,8 @@ bool ReadBytes(int fd, std::string& bytes, off_t size) {
   return ReadFully(fd, bytes.data(), bytes.size(), 0);
 }
 
-FileStatus FailedReading(FileStatus status) {
-  if (gEndedEarly) return Failed(status, "it became shorter while it was being read");
+FileOutcome FailedReading(FileStatus status) {
+  if (gEndedEarly) return Failed(status, FileCause::BecameShorter);
   return FailedWithErrno(status);
 }
 
@@ -218,7 +267,7 @@ void SyncFolder(int folder) {
   if (dir.valid()) ::fsync(dir.get());
 }
 
-Fd OpenDataFile(const std::string& path, int flags, FileStatus& status, std::string* behind,
+Fd OpenDataFile(const std::string& path, int flags, FileOutcome& outcome, std::string* behind,
                 Fd* folder, Keeper keeper) {
   const bool create = (flags & O_CREAT) != 0;
   const bool writing = (flags & O_ACCMODE) != O_RDONLY;
@@ -228,38 +277,67 @@ Fd OpenDataFile(const std::string& path, int flags, FileStatus& status, std::str
     PathWalk walk = WalkPath(path, ::geteuid(), LinkOwners::DataFile);
     if (behind)
       *behind = walk.fault == PathWalk::Fault::None && walk.links > 0 ? walk.walked : path;
-    const std::string subject = walk.links > 0 ? walk.walked : "it";
-    const std::string linked = walk.links > 0 ? ": it is a link to " + walk.walked : "";
-    // Why the file `st` is not one the program uses as `keeper` asks: "" when it is.
-    const auto notUsed = [&](const struct stat& st) {
-      return keeper == Keeper::School ? SchoolsFileRefusal(subject, walk, st)
-             : writing                ? SecondNameRefusal(subject, walk, st)
-                                      : std::string();
+    const std::string subject = walk.links > 0 ? walk.walked : "";
+    const std::string linked = walk.links > 0 ? walk.walked : "";
+    // What the file `st` is as the words name it.
+    const auto about = [&](FileCause cause, const struct stat& st) {
+      FileProblem problem;
+      problem.cause = cause;
+      problem.subject = subject;
+      problem.owner = st.st_uid;
+      problem.group = st.st_gid;
+      problem.mode = st.st_mode;
+      problem.links = st.st_nlink;
+      problem.user = walk.trusted.user;
+      problem.folderOwner = walk.trusted.dataFolderOwner;
+      problem.writing = writing;
+      return problem;
+    };
+    // Why the file `st` is not one the program uses as `keeper` asks (`opened`: for the access
+    // asked): None when it is.
+    const auto notUsed = [&](const struct stat& st, bool opened) {
+      FileProblem problem = about(keeper == Keeper::School ? SchoolsFileRefusal(walk, st)
+                                  : writing ? SecondNameRefusal(walk, st, opened)
+                                            : FileCause::None,
+                                  st);
+      if (problem.cause == FileCause::ListThroughUsersOwn) problem.at = walk.usersOwnAt;
+      return problem;
     };
     switch (walk.fault) {
       case PathWalk::Fault::None:
         break;
       case PathWalk::Fault::LinkOfAnotherUser:
-      case PathWalk::Fault::FolderOfAnotherUser:
-        status = Failed(FileStatus::Refused, UntrustedRefusal(walk));
+      case PathWalk::Fault::FolderOfAnotherUser: {
+        FileProblem problem;
+        problem.cause = walk.fault == PathWalk::Fault::LinkOfAnotherUser
+                            ? FileCause::UntrustedLink
+                            : FileCause::UntrustedFolder;
+        problem.at = walk.at;
+        problem.owner = walk.owner;
+        outcome = Failed(FileStatus::Refused, std::move(problem));
         return Fd();
-      case PathWalk::Fault::LinkUnreadable:
-        status = Failed(FileStatus::CannotOpen, walk.at + " is a link that cannot be read");
+      }
+      case PathWalk::Fault::LinkUnreadable: {
+        FileProblem problem;
+        problem.cause = FileCause::LinkUnreadable;
+        problem.at = walk.at;
+        outcome = Failed(FileStatus::CannotOpen, std::move(problem));
         return Fd();
+      }
       case PathWalk::Fault::CannotOpen:
-        status = Failed(
+        errno = walk.error;
+        outcome = FailedWithErrno(
             walk.error == ENOENT && !create ? FileStatus::Missing : FileStatus::CannotOpen,
-            SystemReason(walk.error) +
-                (walk.links > 0 && walk.error != ELOOP ? ": it is a link to " + walk.walked : ""));
+            walk.links > 0 && walk.error != ELOOP ? walk.walked : "");
         return Fd();
     }
     if (!walk.file.valid() && !create) {
-      status = Failed(FileStatus::Missing, SystemReason(ENOENT) + linked);
+      errno = ENOENT;
+      outcome = FailedWithErrno(FileStatus::Missing, linked);
       return Fd();
     }
     if (walk.file.valid() && !S_ISREG(walk.st.st_mode)) {
-      status = Failed(FileStatus::Refused,
-                      subject + " is " + KindOf(walk.st.st_mode) + ", not a file of data");
+      outcome = Failed(FileStatus::Refused, about(FileCause::NotAFile, walk.st));
       return Fd();
     }
     // A file there is opened, never made; a missing one is made, never opened: so the program
@@ -274,61 +352,72 @@ Fd OpenDataFile(const std::string& path, int flags, FileStatus& status, std::str
       const bool raced = err == ELOOP || err == ENXIO || (err == ENOENT && !making) ||
                          (err == EEXIST && making);
       if (raced && tries < 3) continue;
-      // A missing file that cannot be made: the folder is the cause, not the file.
-      std::string why = SystemReason(err) + linked;
-      if (making && FolderRefuses(err))
-        why = SystemReason(err) + ": the folder " + FolderOf(walk.walked) +
-              " does not let the program create files in it";
-      else if (err == EACCES)
-        why = PermissionRefusal(subject, walk.st, writing);
-      // A file the program would not use anyway is refused for that, and nobody is told to open
-      // up its permissions.
-      const std::string refusal = err != EACCES || making ? std::string() : notUsed(walk.st);
-      status = refusal.empty() ? Failed(FileStatus::CannotOpen, why)
-                               : Failed(FileStatus::Refused, refusal);
+      if (making && FolderRefuses(err)) {
+        // A missing file that cannot be made: the folder is the cause, not the file.
+        FileProblem problem;
+        problem.cause = FileCause::FolderRefusesFile;
+        problem.err = err;
+        problem.at = FolderOf(walk.walked);
+        outcome = Failed(FileStatus::CannotOpen, std::move(problem));
+      } else if (FileProblem refusal = notUsed(walk.st, false);
+                 err == EACCES && refusal.cause != FileCause::None) {
+        // A file the program would not use anyway is refused for that, and nobody is told to
+        // open up its permissions.
+        outcome = Failed(FileStatus::Refused, std::move(refusal));
+      } else if (err == EACCES) {
+        FileProblem problem = about(FileCause::PermissionDenied, walk.st);
+        const mode_t groupNeeds = writing ? S_IRGRP | S_IWGRP : S_IRGRP;
+        problem.joinedLate = walk.st.st_uid != walk.trusted.user &&
+                             (walk.st.st_mode & groupNeeds) == groupNeeds &&
+                             JoinedSinceTheSessionBegan(walk.st.st_gid);
+        outcome = Failed(FileStatus::CannotOpen, std::move(problem));
+      } else {
+        errno = err;
+        outcome = FailedWithErrno(FileStatus::CannotOpen, linked);
+      }
       return Fd();
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
-      status = FailedWithErrno(FileStatus::CannotOpen);
+      outcome = FailedWithErrno(FileStatus::CannotOpen);
       return Fd();
     }
     if (!S_ISREG(st.st_mode) || (!making && !SameFile(st, walk.st))) {
       if (tries < 3) continue;
-      status = Failed(FileStatus::Refused,
-                      subject + " is " + KindOf(st.st_mode) + ", not a file of data");
+      outcome = Failed(FileStatus::Refused, about(FileCause::NotAFile, st));
       return Fd();
     }
-    if (const std::string other = SecondNameOf(walk, st); !other.empty()) {
-      status = Failed(FileStatus::Refused, subject + " is another name of " + other +
-                                               " (the same file), so the program does not "
-                                               "use it");
+    if (std::string other = SecondNameOf(walk, st); !other.empty()) {
+      FileProblem problem = about(FileCause::EveryStudentsFile, st);
+      problem.at = std::move(other);
+      outcome = Failed(FileStatus::Refused, std::move(problem));
       return Fd();
     }
-    if (const std::string why = notUsed(st); !why.empty()) {
-      status = Failed(FileStatus::Refused, why);
+    if (FileProblem refusal = notUsed(st, true); refusal.cause != FileCause::None) {
+      outcome = Failed(FileStatus::Refused, std::move(refusal));
       return Fd();
     }
     if (making) ShareWithFolderGroup(fd.get(), walk);
     const int fl = ::fcntl(fd.get(), F_GETFL);
     if (fl < 0 || ::fcntl(fd.get(), F_SETFL, fl & ~O_NONBLOCK) != 0) {
-      status = FailedWithErrno(FileStatus::CannotOpen);
+      outcome = FailedWithErrno(FileStatus::CannotOpen);
       return Fd();
     }
     if (folder) *folder = std::move(walk.folder);
-    status = FileStatus::Ok;
+    outcome = {};
     return fd;
   }
 }
 
-FileStatus CheckReadableSize(int fd, off_t& size) {
+FileOutcome CheckReadableSize(int fd, off_t& size) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return FailedWithErrno(FileStatus::IoError);
   size = st.st_size;
-  if (size <= kLargestDataFile) return FileStatus::Ok;
-  return Failed(FileStatus::Refused, "it holds " + std::to_string(size) + " bytes, more than the " +
-                                         std::to_string(kLargestDataFile) +
-                                         " bytes the program reads from a data file");
+  if (size <= kLargestDataFile) return {};
+  FileProblem problem;
+  problem.cause = FileCause::TooLarge;
+  problem.size = size;
+  return Failed(FileStatus::Refused, std::move(problem));
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -342,7 +431,7 @@ bool PathNames(const std::string& path, int fd) {
 
 }  // namespace io
 
-std::string LastFileProblem() { return io::Problem(); }
+FileProblem LastFileProblem() { return io::gProblem; }
 
 std::uint64_t BytesReadForTesting() { return io::gBytesRead; }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the record-file calls have in common: their outcome, why the last one failed, and the
-// descriptors and whole reads and writes they are built on. Nothing here throws or shows anything.
+// What the record-file calls have in common: their outcome, why one failed (as a value, with its
+// cause and facts: file_problem.h), and the descriptors and whole reads and writes they are built
+// on. Nothing here throws, shows anything or writes a sentence for the user.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,8 +11,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/data_files/file_problem.h"
 
 namespace vb {
 
@@ -27,7 +31,15 @@ enum class FileStatus {
                 // too large to read, to another data file under a second name
 };
 
-using AppendResult = FileStatus;
+// What a call gave: its status and, when it did not succeed, why. Stands for its status where a
+// status is asked for.
+struct FileOutcome {
+  FileStatus status = FileStatus::Ok;
+  FileProblem problem;
+  operator FileStatus() const { return status; }
+};
+
+using AppendResult = FileOutcome;
 
 // Whose file a data file may be: anyone's, as data_file_trust.h allows, or only the school's own
 // (the lists the school's tool keeps: root's or the data folder owner's, one name, written by
@@ -38,31 +50,36 @@ enum class Keeper { Anyone, School };
 // taken over (lock_file.h), so that a station that died holding one never makes a writer give up.
 inline constexpr std::chrono::milliseconds kDefaultLockPatience{8000};
 
-// Why the last call of this thread that did not succeed failed, in words for the user: the
-// system's reason ("no space left on device") or what happened ("another computer or program is
-// using it"). Empty when there is nothing more to say than its status.
-std::string LastFileProblem();
+// Why the last call of this thread that did not succeed failed: for callers whose own results say
+// no more than whether they succeeded (an erase, a roster change). None when nothing failed.
+FileProblem LastFileProblem();
 
-// The system's reason for `err` ("permission denied"), to stand inside a sentence.
+// The system's reason for `err` ("permission denied"), to stand inside a sentence. (For the
+// printer's and launcher's messages; a data-file call gives its problem as a value.)
 std::string SystemReason(int err);
+
+// "<what>\r<path>\rcould not be <done> (<why>)": the words of every message about a file that
+// could not be opened, read, changed or written, so that each names the file and the cause. No
+// "(...)" when `why` is empty, and no full stop, so that the caller can go on with what it did not
+// do.
+std::string CouldNotBe(const std::string& what, const std::string& path, const std::string& done,
+                       const std::string& why);
 
 // Whether `err` says the folder does not let this program make or rename files in it (permission,
 // a read-only file system).
 bool FolderRefuses(int err);
 
-// "the folder <folder> does not let the program create <what> there (<the system's reason>)".
-std::string FolderRefusal(const std::string& folder, const std::string& what, int err);
+// Whether a call that failed for `err` may succeed when tried again a moment later: a share that
+// is reconnecting or slow to answer, a system short of descriptors or memory for a moment. Not a
+// permission, a full disk, a missing or read-only folder, which waiting does not change.
+bool MayPass(int err);
 
-// The account `uid` as a message names it: "the account <name>", or "user number N" where this
-// computer has no name for it (an account of another computer sharing the folder, say).
-std::string AccountWords(uid_t uid);
+// The name of the account `uid`; nullopt where this computer has no name for it.
+std::optional<std::string> AccountName(uid_t uid);
 
-// "<what>\r<path>\rcould not be <done> (<why>)", `what` as "The records file": the words of every
-// message about a file that could not be opened, read, changed or written, so that each names the
-// file and the cause. No "(...)" when `why` is empty, and no full stop, so that the caller can go
-// on with what it did not do.
-std::string CouldNotBe(const std::string& what, const std::string& path, const std::string& done,
-                       const std::string& why);
+// Whether the account database makes the account `uid` a member of the group `gid` (its own
+// group, or one that lists it), whatever groups a session of it carries.
+bool ListedInGroup(uid_t uid, gid_t gid);
 
 // For tests: called at these moments of appends, rewrites and lock files (not from inside the hook
 // itself), so that a test can put another writer's step there, or stop the process.
@@ -100,14 +117,14 @@ void Step(FileStep step);
 
 using Clock = std::chrono::steady_clock;
 
-extern const char* const kInUse;
-extern const char* const kBadArgument;
-
+// The problem of this thread's last failed call (LastFileProblem), cleared at the start of a call.
 void ClearProblem();
-std::string Problem();
-void SetProblem(const std::string& why);
-FileStatus Failed(FileStatus status, const std::string& why);
-FileStatus FailedWithErrno(FileStatus status);  // the reason is errno's
+void SetProblem(const FileProblem& problem);
+// A failure: `status` with `problem`, kept as the thread's last problem.
+FileOutcome Failed(FileStatus status, FileProblem problem);
+FileOutcome Failed(FileStatus status, FileCause cause);
+// A failure for the system's reason, errno (`link`: where the path's links led, if anywhere).
+FileOutcome FailedWithErrno(FileStatus status, const std::string& link = "");
 
 // Owns a descriptor; closing it also drops this process's fcntl locks on the file.
 class Fd {
@@ -163,24 +180,24 @@ inline constexpr off_t kLargestDataFile = 64 * 1024 * 1024;
 // pipe, device, socket or folder under the name is refused before it is opened, so that nothing
 // blocks and nothing is written where no file keeps it; so is a file every student writes found
 // under another data file's name. A file every student writes that it makes in a folder with the
-// set-group-id bit is the folder's group's to write too. An invalid descriptor on failure, with `status` Missing
-// (nothing has that name, no O_CREAT), Refused or CannotOpen and the problem saying why, naming the
-// link, folder or file at fault. `behind` receives the path of the file opened, as its links lead
-// (the path itself where it is no link): where a new file must be renamed in for links to stay;
-// `folder` the folder that holds it (O_PATH), through which that is done. A file with more than one
-// name is opened for writing only as data_file_trust.h allows, and with `keeper` School only the
-// school's own file is opened.
-Fd OpenDataFile(const std::string& path, int flags, FileStatus& status,
+// set-group-id bit is the folder's group's to write too. An invalid descriptor on failure, with
+// `outcome` Missing (nothing has that name, no O_CREAT), Refused or CannotOpen and the problem
+// saying why, naming the link, folder or file at fault. `behind` receives the path of the file
+// opened, as its links lead (the path itself where it is no link): where a new file must be
+// renamed in for links to stay; `folder` the folder that holds it (O_PATH), through which that is
+// done. A file with more than one name is opened for writing only as data_file_trust.h allows,
+// and with `keeper` School only the school's own file is opened.
+Fd OpenDataFile(const std::string& path, int flags, FileOutcome& outcome,
                 std::string* behind = nullptr, Fd* folder = nullptr,
                 Keeper keeper = Keeper::Anyone);
 
-// Where `fd`, open on `path`, is larger than kLargestDataFile: Refused with the problem naming
-// its size. Ok otherwise (IoError when it cannot be looked at).
-FileStatus CheckReadableSize(int fd, off_t& size);
+// Where `fd`, open on `path`, is larger than kLargestDataFile: Refused (TooLarge, with its size).
+// Ok otherwise (IoError when it cannot be looked at).
+FileOutcome CheckReadableSize(int fd, off_t& size);
 
 // Reading failed: the system's reason, or, where the file ended before the bytes asked for (it
 // became shorter meanwhile), that.
-FileStatus FailedReading(FileStatus status);
+FileOutcome FailedReading(FileStatus status);
 
 // Whether `path` names the file that `fd` holds open (no rename has put another file there).
 bool PathNames(const std::string& path, int fd);

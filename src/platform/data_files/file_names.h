@@ -3,7 +3,8 @@
 // Names of data files: one name resolver for every data file, so that every reader and writer
 // reaches the same file whatever spelling of its name it asks for.
 
-#include <functional>
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,47 +18,68 @@ namespace vb {
 enum class MadeBy { School, SchoolOnly, Program };
 
 // The path of the file called `name` in `folder`, matching the name without regard to case:
-// - none exists: folder + the name in capitals, so that whoever creates the file creates it under
-//   that one spelling ("records.dat" and "RECORDS.DAT" both give RECORDS.DAT);
-// - several exist: whose each is decides first (data_file_trust.h): one of root's or the folder
-//   owner's, then one of the user running the program, then one whose file has more than one name
-//   (who gave it this one cannot be known), then another account's (in a folder students may
-//   write, a student could otherwise plant a name that wins); then a regular file that holds data
-//   before an empty one (a first start leaves empty files that must not hide full ones copied in
-//   later), and among equals the first in byte order (so "RECORDS.DAT" before "Records.dat" before
-//   "records.dat");
+// - none exists: folder + the program's own spelling of the name, so that whoever creates the file
+//   creates it under that one spelling ("records.dat" and "RECORDS.DAT" both give RECORDS.DAT).
+//   The program's own spelling is the name in capitals, but for a list only the school makes
+//   (`madeBy` SchoolOnly), whose spelling is the name as asked;
+// - the program's own spelling is there and is the school's file (root's or the folder owner's,
+//   or, for a file the program makes, the shared file of the folder's group as it makes it in a
+//   set-group-id folder: data_file_trust.h): that one, whatever it holds and however many names
+//   it or any other spelling has, since another account can control both;
+// - otherwise, of several: whose each is decides first (data_file_trust.h): one of root's or the
+//   folder owner's, then one of the user running the program, then another spelling that is a
+//   second name of a file (who gave it this one cannot be known), then another account's (in a
+//   folder students may write, a student could otherwise plant a name that wins); then a regular
+//   file before anything else, the program's own spelling, and the first in byte order (so
+//   "RECORDS.dat" before "Records.dat" before "records.dat"). What a file holds never decides;
 // - a file the program makes (`madeBy` Program) is never taken under another account's spelling
-//   other than the name in capitals, not even when it is the only one: the name in capitals is
-//   given, and the program makes its own file under it.
+//   other than its own, not even when it is the only one, nor under a second name of a file: the
+//   program then makes its own file under its own spelling.
 // - a file only the school makes (`madeBy` SchoolOnly) is taken only under a spelling that is the
-//   school's own file (root's or the folder owner's, with one name, that neither its group nor
-//   others may write); where none is, the first in the order above, which opening it refuses,
-//   saying whose it is.
-// When more than one holds data, or a spelling is passed over for whose it is, the notice set with
-// SetSpellingsNotice is told.
+//   school's own file (root's or the folder owner's, that neither its group nor others may write);
+//   where none is, the first in the order above, which opening it refuses, saying whose it is.
+// `found` says what else the look-up found, for people to be told (SpellingsFound).
 // `folder` ends in "/" and may hold ".." segments; they are resolved by the system.
 std::string ResolvePath(const std::string& folder, const std::string& name,
                         MadeBy madeBy = MadeBy::School);
+
+// A spelling a look-up passed over, and why: another account made it (or, for a list, it is not
+// the school's), it is a second name of a file, it is no file of data, it is a link to a file of
+// `fileOwner`, or others may write it.
+struct PassedOver {
+  enum class Why { AnotherAccount, SecondName, NotAFile, LinkToAnother, OthersMayWrite };
+  Why why = Why::AnotherAccount;
+  std::string path;
+  uid_t maker = 0;      // the name's owner (for a link, the link's own)
+  uid_t fileOwner = 0;  // of the file it leads to
+  bool operator==(const PassedOver&) const = default;
+};
+
+// What a look-up found beside the file it chose: every file holding data that was not passed over
+// (in the order they were ranked), the one used ("" when none can be: for a list, whose opening
+// then names the one given, which is left out here), and each spelling passed over.
+struct SpellingsFound {
+  std::vector<std::string> holding;
+  std::string used;
+  std::vector<PassedOver> passedOver;
+  // Whether there is anything to tell: more than one spelling holds data, or one was passed over.
+  bool WorthTelling() const { return holding.size() > 1 || !passedOver.empty(); }
+};
+
+// ResolvePath, with what else the look-up found.
+struct Resolved {
+  std::string path;
+  SpellingsFound found;
+};
+Resolved ResolveName(const std::string& folder, const std::string& name,
+                     MadeBy madeBy = MadeBy::School);
 
 // True when `folder` holds a regular file whose name matches `name` without regard to case.
 bool FileExists(const std::string& folder, const std::string& name);
 
 // The names of every entry of `folder` (files, folders, links, dangling ones too) that match `name`
-// without regard to case: `name` as given first, then the others in byte order. Nobody is told of
-// several spellings (see SetSpellingsNotice).
+// without regard to case: `name` as given first, then the others in byte order.
 std::vector<std::string> Spellings(const std::string& folder, const std::string& name);
-
-// Called by ResolvePath whenever more than one spelling of a name holds data, or a spelling is
-// passed over for whose it is: every file holding data that is not passed over so (in the order
-// they were ranked), the one used ("" when none can be, SchoolOnly: the one given, whose opening
-// names it, is then left out of the notice), and each spelling passed over
-// as "<path>, made by <account>" (for a school's file that is not its own: "..., which others may
-// write", "..., a link to a file of <account>"), or, for a second name of a file, "<path>, a second
-// name of a file, which anyone who may write the file could have made"; nullptr for none.
-void SetSpellingsNotice(
-    std::function<void(const std::vector<std::string>& paths, const std::string& used,
-                       const std::vector<std::string>& strangers)>
-        notice);
 
 // Whether two names are the same but for the case of their ASCII letters.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);

@@ -511,22 +511,26 @@ void RemoveLeftovers(int folder, const std::string& base, const struct stat& now
   ::closedir(dir);
 }
 
-// The account that owns the file `name` in `folder` (not followed), "" when it cannot be looked
-// at.
-std::string OwnerOf(int folder, const std::string& name) {
+// The file `name` in `folder` (not followed) with its owner, for a problem's facts: `ownerKnown`
+// false when it cannot be looked at.
+FileProblem ProblemAbout(FileCause cause, int folder, const std::string& name) {
+  FileProblem problem;
+  problem.cause = cause;
+  problem.at = name;
   struct stat st {};
-  return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? AccountWords(st.st_uid)
-                                                                        : std::string();
+  problem.ownerKnown = ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  problem.owner = st.st_uid;
+  return problem;
 }
 
-// What the file `st` at the lock or turn file's name `name` is another name of, as a message says
-// it: the data file, another file in its folder, or "a file in another folder".
+// What the file `st` at the lock or turn file's name `name` is another name of: the data file,
+// another file in its folder, or "" for a file in another folder.
 std::string OtherNameOf(const std::string& name, const DataFileAt& data, const struct stat& st) {
   struct stat other {};
   if (::fstatat(data.folder, data.name.c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0 &&
       SameFile(other, st))
     return data.name;
-  std::string found = "a file in another folder";
+  std::string found;  // "" for a file in another folder
   DIR* dir = OpenNames(data.folder);
   if (dir == nullptr) return found;
   while (const dirent* entry = ::readdir(dir)) {
@@ -541,49 +545,34 @@ std::string OtherNameOf(const std::string& name, const DataFileAt& data, const s
   return found;
 }
 
-// Why a writer could not get past the lock file `name` in `folder`, as the problem to show: the
-// file, the account that owns it (which nobody can forge, unlike what the file says of its holder)
-// and what to do.
-std::string InUseWords(int folder, const std::string& name, Verdict verdict, const Watch& watch) {
-  const std::string owner = OwnerOf(folder, name);
-  const std::string ofOwner = owner.empty() ? "" : " (of " + owner + ")";
-  const std::string ask = (owner.empty() ? "" : owner + " or ") + "the administrator";
-  std::string words = kInUse;
-  if (verdict != Verdict::Held || !watch.seen) return words;
-  words += ": its lock file " + name + ofOwner;
-  if (watch.form == Form::Unfinished) {
-    words += " is being made";
-  } else {
-    words += " says it is held by process " + std::to_string(watch.mark.pid) +
-             (IsThisSystem(watch.mark) ? " on this computer" : " on the computer " + watch.mark.host);
-  }
-  return words + "; try again in a moment, and if it stays, ask " + ask +
-         " to end that program or remove that file";
+// Why a writer could not get past the lock file `name` in `folder`: the file, the account that
+// owns it (which nobody can forge, unlike what the file says of its holder) and what it says.
+FileProblem InUseProblem(int folder, const std::string& name, Verdict verdict,
+                         const Watch& watch) {
+  if (verdict != Verdict::Held || !watch.seen) return FileProblem(FileCause::InUse);
+  FileProblem problem = ProblemAbout(FileCause::InUseByLockFile, folder, name);
+  problem.beingMade = watch.form == Form::Unfinished;
+  problem.pid = watch.mark.pid;
+  problem.host = watch.mark.host;
+  problem.thisComputer = IsThisSystem(watch.mark);
+  return problem;
 }
 
 // Why a change cannot be made while the file `name` in `folder`, judged `verdict`, has the lock
 // file's name and stays there: what it is, whose, and who can remove it.
-std::string NameTakenWords(int folder, const std::string& name, Verdict verdict,
-                           const DataFileAt& data, const struct stat& st) {
+FileProblem NameTakenProblem(int folder, const std::string& name, Verdict verdict,
+                             const DataFileAt& data, const struct stat& st) {
   if (verdict == Verdict::OtherName) {
-    return "the file " + name + " beside it is not its lock file but another name of " +
-           OtherNameOf(name, data, st) +
-           ", which the folder does not let the program remove; ask the administrator to remove "
-           "that name";
+    FileProblem problem{FileCause::OtherNameInTheWay};
+    problem.at = name;
+    problem.other = OtherNameOf(name, data, st);
+    return problem;
   }
-  const std::string owner = OwnerOf(folder, name);
-  const std::string ofOwner = owner.empty() ? "" : " (of " + owner + ")";
-  const std::string ask = (owner.empty() ? "" : owner + " or ") + "the administrator";
-  if (verdict == Verdict::Stale) {
-    return "its lock file " + name + ofOwner +
-           " is left over, but the folder lets only its owner remove it; until it is removed, the "
-           "file cannot be changed: ask " + ask + " to remove that file";
-  }
-  const std::string what = verdict == Verdict::Unreadable ? "cannot be read, so it is not one"
-                                                          : "is not one";
-  return "the file " + name + ofOwner + " beside it has the name of its lock file but " + what +
-         "; until that file is moved away, the file cannot be changed: ask " + ask +
-         " to remove it";
+  FileProblem problem = ProblemAbout(FileCause::LockFileInTheWay, folder, name);
+  problem.inTheWay = verdict == Verdict::Stale        ? InTheWay::LeftOver
+                     : verdict == Verdict::Unreadable ? InTheWay::Unreadable
+                                                      : InTheWay::NotALockFile;
+  return problem;
 }
 
 }  // namespace
@@ -604,14 +593,16 @@ LockFile::LockFile(Fd folder, std::string name, std::string path, Fd fd, std::st
 
 std::unique_ptr<LockFile> LockFile::Hold(int folder, std::string name, std::string path, Fd fd,
                                          std::string text) {
-  const std::string shown = BaseName(path);
-  const auto keptNot = [&shown](int err) {
-    return "the program could not keep its lock file " + shown + " (" + SystemReason(err) + ")";
+  const auto keptNot = [shown = BaseName(path)](int err) {
+    FileProblem problem{FileCause::LockFileNotKept};
+    problem.at = shown;
+    problem.err = err;
+    return problem;
   };
   // A folder of its own, for giving the file back whatever becomes of the caller's.
   Fd own(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
   if (!own.valid()) {
-    const std::string why = keptNot(errno);
+    const FileProblem why = keptNot(errno);
     fd.Reset();
     ::unlinkat(folder, name.c_str(), 0);
     SetProblem(why);
@@ -624,7 +615,7 @@ std::unique_ptr<LockFile> LockFile::Hold(int folder, std::string name, std::stri
     held->flusher_ = std::thread([raw = held.get()] { raw->Flush(); });
   } catch (const std::system_error& e) {
     // Without its heartbeat the lock would look stale to other computers: given back at once.
-    const std::string why = keptNot(e.code().value());
+    const FileProblem why = keptNot(e.code().value());
     held.reset();
     SetProblem(why);
     return nullptr;
@@ -714,7 +705,7 @@ LockFile::~LockFile() {
   if (heartbeat_.joinable()) heartbeat_.join();
   if (flusher_.joinable()) flusher_.join();
   const int err = errno;
-  const std::string problem = Problem();
+  const FileProblem problem = LastFileProblem();
   struct stat own {};
   if (::fstat(fd_.get(), &own) == 0)
     RemoveIfItIs(folder_.get(), name_,
@@ -873,7 +864,7 @@ bool Turn::MayTry(int folder, bool holdsFcntl, int fcntlFd) {
 }
 
 std::unique_ptr<LockFile> TakeLockFile(const DataFileAt& data, Clock::time_point deadline,
-                                       FileStatus& status, WithoutLockFile& without, Turn* turn,
+                                       FileOutcome& outcome, WithoutLockFile& without, Turn* turn,
                                        bool holdsFcntl) {
   without = WithoutLockFile::No;
   const int folder = data.folder;
@@ -884,15 +875,16 @@ std::unique_ptr<LockFile> TakeLockFile(const DataFileAt& data, Clock::time_point
   const auto refuse = [&](int err) {
     const bool refused = FolderRefuses(err);
     if (refused) without = WithoutLockFile::FolderRefuses;
-    status =
-        Failed(FileStatus::CannotOpen,
-               refused ? FolderRefusal(FolderOf(path), "its lock file", err) : SystemReason(err));
+    FileProblem problem{refused ? FileCause::FolderRefusesLockFile : FileCause::System};
+    problem.err = err;
+    if (refused) problem.at = FolderOf(path);
+    outcome = Failed(FileStatus::CannotOpen, std::move(problem));
     return nullptr;
   };
   // A file that is no live lock and stays at the name: passed by (see the top of lock_file.h).
   const auto passBy = [&](Verdict verdict, const struct stat& st) {
     without = WithoutLockFile::NameTaken;
-    status = Failed(FileStatus::CannotOpen, NameTakenWords(folder, name, verdict, data, st));
+    outcome = Failed(FileStatus::CannotOpen, NameTakenProblem(folder, name, verdict, data, st));
     return nullptr;
   };
   Watch own;
@@ -913,14 +905,18 @@ std::unique_ptr<LockFile> TakeLockFile(const DataFileAt& data, Clock::time_point
       bool heldNot = false;
       CountLockTry();
       if (std::unique_ptr<LockFile> held = PlaceAndHold(made, folder, name, path, text, heldNot)) {
-        status = FileStatus::Ok;
+        outcome = {};
         return held;
       }
       if (heldNot) {
-        status = FileStatus::IoError;
+        outcome = {FileStatus::IoError, LastFileProblem()};
         return nullptr;
       }
-      if (errno != EEXIST) return refuse(errno);
+      if (errno != EEXIST && !(MayPass(errno) && Clock::now() < deadline)) return refuse(errno);
+      if (errno != EEXIST) {
+        PauseBeforeRetry(deadline, gap, kTryGap);
+        continue;
+      }
       verdict = Judge(folder, name, data, watch);
       if (verdict == Verdict::OtherName) {
         const Removal removal = RemoveOtherName(folder, name, watch.st);
@@ -950,7 +946,7 @@ std::unique_ptr<LockFile> TakeLockFile(const DataFileAt& data, Clock::time_point
       }
     }
     if (Clock::now() >= deadline) {
-      status = Failed(FileStatus::Locked, InUseWords(folder, name, verdict, watch));
+      outcome = Failed(FileStatus::Locked, InUseProblem(folder, name, verdict, watch));
       return nullptr;
     }
     again = false;

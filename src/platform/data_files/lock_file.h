@@ -217,22 +217,22 @@ class Turn {
   bool For(const DataFileAt& data) const;
 
  private:
-  friend std::unique_ptr<LockFile> TakeLockFile(const DataFileAt&, Clock::time_point, FileStatus&,
-                                                WithoutLockFile&, Turn*, bool);
+  friend std::unique_ptr<LockFile> TakeLockFile(const DataFileAt&, Clock::time_point,
+                                                FileOutcome&, WithoutLockFile&, Turn*, bool);
   struct State;
   std::unique_ptr<State> state_;
 };
 
-// Takes the lock file of the data file `data`, trying again until `deadline`. Without it: Locked
-// (in use, the problem naming the lock file, the account that owns it and the holder it names);
-// CannotOpen, with `without` saying why the writer may go on without it: the folder does not let
-// this program create a file there (permission, a read-only file system), the problem naming the
-// folder, or a file that is no live lock has its name, the problem saying what it is, whose, and
-// what to do; IoError when its heartbeat could not be started.
+// Takes the lock file of the data file `data`, trying again until `deadline`. Without it, in
+// `outcome`: Locked (in use, the problem naming the lock file, the account that owns it and the
+// holder it names); CannotOpen, with `without` saying why the writer may go on without it: the
+// folder does not let this program create a file there (permission, a read-only file system), the
+// problem naming the folder, or a file that is no live lock has its name, the problem saying what
+// it is and whose; IoError when its heartbeat could not be started.
 // `turn`, when given, is this writer's wait in turn; `holdsFcntl` says it already holds the fcntl
 // lock.
 std::unique_ptr<LockFile> TakeLockFile(const DataFileAt& data, Clock::time_point deadline,
-                                       FileStatus& status, WithoutLockFile& without,
+                                       FileOutcome& outcome, WithoutLockFile& without,
                                        Turn* turn = nullptr, bool holdsFcntl = false);
 
 }  // namespace vb::io

@@ -22,7 +22,7 @@ using namespace io;
 namespace {
 
 bool gLocksRefused = false;
-std::function<void(const std::string&, const std::string&)> gLockRefusedNotice;
+std::function<void(const std::string&, const FileProblem&)> gLockRefusedNotice;
 std::function<bool(int, std::string_view)> gAppendWrite;
 
 // Tells the notice, when this object goes, that the call changed `path` without a lock. Declared
@@ -34,48 +34,49 @@ class UnlockedWriteNotice {
   UnlockedWriteNotice& operator=(const UnlockedWriteNotice&) = delete;
   ~UnlockedWriteNotice() {
     if (!unlocked || !gLockRefusedNotice) return;
-    const std::string problem = Problem();  // the notice may run other file calls
+    const FileProblem problem = LastFileProblem();  // the notice may run other file calls
     gLockRefusedNotice(path_, why);
     SetProblem(problem);
   }
   bool unlocked = false;
-  std::string why;  // why there is no lock file
+  FileProblem why;  // why there is no lock file
 
  private:
   std::string path_;
 };
 
-// Said when a file within the size bound still takes more memory than there is.
-const char* const kNoMemory = "there is not enough memory to read it";
-
-// Said when a writer held up past the stale age finds that another station took its lock over.
-const char* const kLockLost =
-    "the program was held up so long that another computer or program took over its lock";
-
 enum class FcntlLock { Held, Busy, Refused };
-
-// Said when a writer's lock file was moved aside at the very moment it took it and another took
-// the name meanwhile, though nobody was held up, and there was no time left to try again.
-const char* const kLockRaced =
-    "another computer or program took its lock at the same moment; nothing was changed";
 
 // "In use" for a whole-file fcntl lock of `type` on `fd` that another holds: what the system
 // tells of the holder (its process where it runs on this computer, and that process's account).
-std::string FcntlInUse(int fd, short type) {
+FileOutcome FcntlInUse(int fd, short type) {
   struct flock probe {};
   probe.l_type = type;
   probe.l_whence = SEEK_SET;
   if (gLocksRefused || ::fcntl(fd, F_GETLK, &probe) != 0 || probe.l_type == F_UNLCK ||
       probe.l_pid <= 0)
-    return kInUse;
+    return Failed(FileStatus::Locked, FileCause::InUse);
   // A holder on another computer has no process here (a share gives 0, or a number of its own).
   struct stat process {};
   const std::string proc = "/proc/" + std::to_string(probe.l_pid);
-  if (::stat(proc.c_str(), &process) != 0) return kInUse;
-  const std::string owner = AccountWords(process.st_uid);
-  return std::string(kInUse) + ": process " + std::to_string(probe.l_pid) + " of " + owner +
-         " on this computer has it locked; try again in a moment, and if it stays, ask " + owner +
-         " or the administrator to end that program";
+  if (::stat(proc.c_str(), &process) != 0) return Failed(FileStatus::Locked, FileCause::InUse);
+  FileProblem problem{FileCause::InUseByProcess};
+  problem.pid = probe.l_pid;
+  problem.owner = process.st_uid;
+  return Failed(FileStatus::Locked, std::move(problem));
+}
+
+// Whether an open that `failed` is worth trying again before
+// `deadline` (a share reconnecting, say): then after a pause (`gap`, see PauseBeforeRetry). A
+// refusal that waiting cannot change (a permission, a full disk, a file the program does not use)
+// is told at once.
+bool OpenMayPass(const FileOutcome& failed, Clock::time_point deadline,
+                 std::chrono::milliseconds& gap) {
+  if (failed.status != FileStatus::CannotOpen || !MayPass(failed.problem) ||
+      Clock::now() >= deadline)
+    return false;
+  PauseBeforeRetry(deadline, gap, kTryGap);
+  return true;
 }
 
 // Takes a whole-file fcntl lock of `type` on `fd`, trying until `deadline` (a writer in turn with
@@ -107,23 +108,25 @@ FcntlLock LockWholeFile(int fd, short type, Clock::time_point deadline, Turn* tu
 // (readers take no lock file: a rewrite never changes a file in place). Makes sure the locked
 // descriptor still names the file at `path`: a rewrite may have renamed a new file over it while
 // we waited.
-Fd OpenForReading(const std::string& path, std::chrono::milliseconds patience, FileStatus& status,
-                  Keeper keeper) {
+Fd OpenForReading(const std::string& path, std::chrono::milliseconds patience,
+                  FileOutcome& outcome, Keeper keeper) {
   const auto deadline = Clock::now() + patience;
+  auto gap = std::chrono::milliseconds(1);
   for (;;) {
-    Fd fd = OpenDataFile(path, O_RDONLY, status, nullptr, nullptr, keeper);
+    Fd fd = OpenDataFile(path, O_RDONLY, outcome, nullptr, nullptr, keeper);
+    if (!fd.valid() && OpenMayPass(outcome, deadline, gap)) continue;
     if (!fd.valid()) return Fd();
     const FcntlLock lock = LockWholeFile(fd.get(), F_RDLCK, deadline);
     if (lock == FcntlLock::Busy) {
-      status = Failed(FileStatus::Locked, FcntlInUse(fd.get(), F_RDLCK));
+      outcome = FcntlInUse(fd.get(), F_RDLCK);
       return Fd();
     }
     if (lock == FcntlLock::Refused || PathNames(path, fd.get())) {
-      status = FileStatus::Ok;
+      outcome = {};
       return fd;
     }
     if (Clock::now() >= deadline) {
-      status = Failed(FileStatus::Locked, kInUse);
+      outcome = Failed(FileStatus::Locked, FileCause::InUse);
       return Fd();
     }
   }
@@ -147,7 +150,7 @@ struct Hold {
   std::string name;       // the file's name there
   bool unlocked = false;  // neither lock could be had
   bool mayChange = true;  // a change may be made under what it holds (see TakeLockFile)
-  std::string refusal;    // why there is no lock file, where it goes on without one
+  FileProblem refusal;    // why there is no lock file, where it goes on without one
 
   // Whether the file's name in the folder the walk found still names the descriptor's file.
   bool Names() const { return NamesIt(folder.get(), name, fd.get()); }
@@ -162,21 +165,23 @@ struct Hold {
 // other crosswise. `asked` is the path the caller gave (for messages); `path` is the file behind
 // its links, worked out anew when they were changed meanwhile. Every file beside it (lock and
 // turn files) goes through the folder the walk found.
-FileStatus HoldForWriting(const std::string& asked, std::string& path, int flags,
-                          Clock::time_point deadline, Hold& hold) {
+FileOutcome HoldForWriting(const std::string& asked, std::string& path, int flags,
+                           Clock::time_point deadline, Hold& hold) {
   // Writers wait in turn (lock_file.h), so that none waits out its patience while others keep
   // getting in; the turn is given back once both locks are had, or given up.
   std::optional<Turn> turn;
+  auto gap = std::chrono::milliseconds(1);
   for (;;) {
     hold = Hold();
-    FileStatus opened = FileStatus::Ok;
+    FileOutcome opened;
     std::string behind;
     hold.fd = OpenDataFile(asked, flags, opened, &behind, &hold.folder);
+    if (!hold.fd.valid() && OpenMayPass(opened, deadline, gap)) continue;
     if (!hold.fd.valid()) return opened;
     Step(FileStep::DataFileOpened);
     // Its links were changed since `path` was worked out from them: on what they lead to now.
     if (behind != path) {
-      if (Clock::now() >= deadline) return Failed(FileStatus::Locked, kInUse);
+      if (Clock::now() >= deadline) return Failed(FileStatus::Locked, FileCause::InUse);
       path = std::move(behind);
       turn.reset();
       continue;
@@ -185,48 +190,43 @@ FileStatus HoldForWriting(const std::string& asked, std::string& path, int flags
     hold.name = at.name;
     if (!turn || !turn->For(at)) turn.emplace(at);
     const FcntlLock fcntl = LockWholeFile(hold.fd.get(), F_WRLCK, deadline, &*turn, at.folder);
-    if (fcntl == FcntlLock::Busy)
-      return Failed(FileStatus::Locked, FcntlInUse(hold.fd.get(), F_WRLCK));
+    if (fcntl == FcntlLock::Busy) return FcntlInUse(hold.fd.get(), F_WRLCK);
     // Replaced while we waited for the fcntl lock (a change renamed its new file in): at once on
     // whatever the path names now, without taking the lock file for the old one.
     if (fcntl == FcntlLock::Held && !hold.Names()) {
-      if (Clock::now() >= deadline) return Failed(FileStatus::Locked, kInUse);
+      if (Clock::now() >= deadline) return Failed(FileStatus::Locked, FileCause::InUse);
       continue;
     }
-    FileStatus st = FileStatus::Ok;
+    FileOutcome taken;
     WithoutLockFile without = WithoutLockFile::No;
-    hold.lockFile = TakeLockFile(at, deadline, st, without, &*turn, fcntl == FcntlLock::Held);
-    if (!hold.lockFile && without == WithoutLockFile::No) return st;
+    hold.lockFile = TakeLockFile(at, deadline, taken, without, &*turn, fcntl == FcntlLock::Held);
+    if (!hold.lockFile && without == WithoutLockFile::No) return taken;
     if (!hold.lockFile) {
-      hold.refusal = Problem();
+      hold.refusal = taken.problem;
       hold.unlocked = fcntl == FcntlLock::Refused;
       hold.mayChange = !hold.unlocked && without != WithoutLockFile::NameTaken;
     }
     // Whatever we waited for, a change may have renamed a new file over the one we opened.
-    if (hold.Names()) return FileStatus::Ok;
-    if (Clock::now() >= deadline) return Failed(FileStatus::Locked, kInUse);
+    if (hold.Names()) return {};
+    if (Clock::now() >= deadline) return Failed(FileStatus::Locked, FileCause::InUse);
   }
 }
 
 // Why the folder of `hold` does not let this account replace the file `path` it holds: in a folder
 // with the sticky bit only the file's owner, the folder's owner (and the superuser) may rename a
-// file over it. "" where nothing says so.
-std::string StickyRefusal(const Hold& hold, const std::string& path) {
+// file over it. None where nothing says so.
+FileProblem StickyRefusal(const Hold& hold, const std::string& path) {
   const uid_t me = ::geteuid();
   struct stat folder {}, file {};
   if (me == 0 || ::fstat(hold.folder.get(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0 ||
       ::fstat(hold.fd.get(), &file) != 0 || file.st_uid == me || folder.st_uid == me)
-    return "";
-  const std::string name = BaseName(path);
-  const std::string owners =
-      file.st_uid == folder.st_uid
-          ? AccountWords(file.st_uid) + ", which owns it and the folder, may replace " + name +
-                ": make this change as that account"
-          : AccountWords(file.st_uid) + ", which owns it, or " + AccountWords(folder.st_uid) +
-                ", which owns the folder, may replace " + name +
-                ": make this change as one of those accounts";
-  return "the folder " + FolderOf(path) + " has the sticky bit, so only " + owners +
-         ", or ask the administrator to remove the sticky bit from the folder (chmod -t)";
+    return {};
+  FileProblem problem{FileCause::StickyFolder};
+  problem.at = FolderOf(path);
+  problem.other = BaseName(path);
+  problem.owner = file.st_uid;
+  problem.folderOwner = folder.st_uid;
+  return problem;
 }
 
 bool Whole(const RecordSlot& slot) { return slot.kind != RecordSlot::Kind::Fragment; }
@@ -263,18 +263,19 @@ bool TornEndFromTail(int fd, off_t size, const RecordFormat& format, off_t& left
 }
 
 // Appends `record` (of the format's length) to `path`; see AppendRecord.
-FileStatus AppendTo(const std::string& asked, std::string path, const std::string& record,
-                    const RecordFormat& format, std::chrono::milliseconds patience,
-                    UnlockedWriteNotice& notice) {
+FileOutcome AppendTo(const std::string& asked, std::string path, const std::string& record,
+                     const RecordFormat& format, std::chrono::milliseconds patience,
+                     UnlockedWriteNotice& notice) {
   const auto deadline = Clock::now() + patience;
   for (;;) {
     Hold hold;
     // Readable too, to look at the records before a partial one (through this descriptor: closing
     // another one of the same file would drop the lock).
-    const FileStatus st = HoldForWriting(asked, path, O_RDWR | O_CREAT | O_APPEND, deadline, hold);
+    const FileOutcome held =
+        HoldForWriting(asked, path, O_RDWR | O_CREAT | O_APPEND, deadline, hold);
     notice.unlocked = hold.unlocked;
     notice.why = hold.refusal;
-    if (st != FileStatus::Ok) return st;
+    if (held.status != FileStatus::Ok) return held;
     Step(FileStep::AppendOpened);
     const int fd = hold.fd.get();
     struct stat info {};
@@ -292,7 +293,7 @@ FileStatus AppendTo(const std::string& asked, std::string path, const std::strin
     // Held up so long that another station took the lock over (and may have replaced the file):
     // nothing is cut or written, and the append starts again.
     if (!hold.StillHeld()) {
-      if (Clock::now() >= deadline) return Failed(FileStatus::Locked, kLockLost);
+      if (Clock::now() >= deadline) return Failed(FileStatus::Locked, FileCause::LockLost);
       continue;
     }
     Step(FileStep::AppendChecked);
@@ -300,7 +301,7 @@ FileStatus AppendTo(const std::string& asked, std::string path, const std::strin
       // Only the bytes read are cut: a station that took the lock over from this one while it was
       // held up may have stored records after them since the check above.
       if (size != info.st_size && !LengthIs(fd, info.st_size)) {
-        if (Clock::now() >= deadline) return Failed(FileStatus::Locked, kInUse);
+        if (Clock::now() >= deadline) return Failed(FileStatus::Locked, FileCause::InUse);
         continue;
       }
       if (size != info.st_size && ::ftruncate(fd, size) != 0)
@@ -321,7 +322,7 @@ FileStatus AppendTo(const std::string& asked, std::string path, const std::strin
       return FailedWithErrno(FileStatus::IoError);
     }
     Step(FileStep::AppendWritten);
-    return FileStatus::Ok;
+    return {};
   }
 }
 
@@ -342,8 +343,9 @@ FilesChanged ChangeFilesOnce(const std::vector<FileChange>& changes, Clock::time
                              bool& raced) {
   ClearProblem();
   FilesChanged result;
-  const auto failed = [&result](size_t at, FileStatus status) {
-    result.status = status;
+  const auto failed = [&result](size_t at, FileOutcome outcome) {
+    result.status = outcome.status;
+    result.problem = std::move(outcome.problem);
     result.failed = at;
     return result;
   };
@@ -356,22 +358,22 @@ FilesChanged ChangeFilesOnce(const std::vector<FileChange>& changes, Clock::time
   for (size_t i = 0; i < order.size(); ++i) {
     const FileChange& c = changes[order[i]];
     if (c.format.length <= 0 || !c.change || (i > 0 && paths[order[i - 1]] == paths[order[i]]))
-      return failed(order[i], Failed(FileStatus::BadArgument, kBadArgument));
+      return failed(order[i], Failed(FileStatus::BadArgument, FileCause::BadArgument));
   }
 
   std::vector<Hold> holds(changes.size());
   for (size_t at : order) {
-    const FileStatus st =
+    FileOutcome held =
         HoldForWriting(changes[at].path, paths[at], O_RDWR | O_CREAT, deadline, holds[at]);
-    if (st != FileStatus::Ok) return failed(at, st);
+    if (held.status != FileStatus::Ok) return failed(at, std::move(held));
     // Without any lock a change could undo another's; with another name of a file at the lock
     // file's name, it would leave the old file there.
     if (!holds[at].mayChange)
       return failed(at, Failed(FileStatus::CannotOpen, holds[at].refusal));
     // Known before anything is written: a folder that will refuse a rename refuses it for the
     // permission, at once, not at the end of a change of several files.
-    if (const std::string why = StickyRefusal(holds[at], paths[at]); !why.empty())
-      return failed(at, Failed(FileStatus::CannotOpen, why));
+    if (FileProblem why = StickyRefusal(holds[at], paths[at]); why.cause != FileCause::None)
+      return failed(at, Failed(FileStatus::CannotOpen, std::move(why)));
   }
   // Right before each rename: a station held up past the stale age may have lost a lock file to
   // another, which may have changed the files since we read them.
@@ -391,18 +393,18 @@ FilesChanged ChangeFilesOnce(const std::vector<FileChange>& changes, Clock::time
     off_t size = 0;
     std::string bytes;
     if (c.readsOld) {
-      if (const FileStatus st = CheckReadableSize(fd, size); st != FileStatus::Ok)
-        return failed(at, st);
+      if (FileOutcome st = CheckReadableSize(fd, size); st.status != FileStatus::Ok)
+        return failed(at, std::move(st));
       if (!ReadBytes(fd, bytes, size)) return failed(at, FailedReading(FileStatus::IoError));
     }
     std::string after;
     try {
       if (!c.change(bytes, after)) return result;
     } catch (const std::bad_alloc&) {
-      return failed(at, Failed(FileStatus::IoError, kNoMemory));
+      return failed(at, Failed(FileStatus::IoError, FileCause::NoMemory));
     }
     if (after.size() % static_cast<size_t>(c.format.length) != 0)
-      return failed(at, Failed(FileStatus::BadArgument, kBadArgument));
+      return failed(at, Failed(FileStatus::BadArgument, FileCause::BadArgument));
     contents.push_back(std::move(after));
   }
   Step(FileStep::RewriteRead);
@@ -412,10 +414,10 @@ FilesChanged ChangeFilesOnce(const std::vector<FileChange>& changes, Clock::time
     const std::string base = ScratchBase(changes[at].path, changes[at].scratchPath);
     scratches.push_back(WriteScratch(holds[at].folder.get(), FolderOf(paths[at]), base,
                                      holds[at].fd.get(), contents[at]));
-    if (const FileStatus st = scratches.back().status; st != FileStatus::Ok) {
+    if (FileOutcome st = scratches.back().outcome; st.status != FileStatus::Ok) {
       scratches.pop_back();
       RemoveScratches(scratches, 0);
-      return failed(at, st);
+      return failed(at, std::move(st));
     }
   }
   Step(FileStep::RewriteWritten);
@@ -427,17 +429,18 @@ FilesChanged ChangeFilesOnce(const std::vector<FileChange>& changes, Clock::time
       raced = at == 0 && std::none_of(holds.begin(), holds.end(), [](const Hold& h) {
                 return h.lockFile && h.lockFile->WasHeldUp();
               });
-      return failed(at, Failed(FileStatus::Locked, raced ? kLockRaced : kLockLost));
+      return failed(at, Failed(FileStatus::Locked,
+                               raced ? FileCause::LockRaced : FileCause::LockLost));
     }
     Step(FileStep::RewriteChecked);
-    FileStatus st = RenameOver(scratches[at], holds[at].name);
-    if (st != FileStatus::Ok && errno == EPERM) {
-      if (const std::string why = StickyRefusal(holds[at], paths[at]); !why.empty())
-        st = Failed(FileStatus::CannotOpen, why);
+    FileOutcome st = RenameOver(scratches[at], holds[at].name);
+    if (st.status != FileStatus::Ok && st.problem.err == EPERM) {
+      if (FileProblem why = StickyRefusal(holds[at], paths[at]); why.cause != FileCause::None)
+        st = Failed(FileStatus::CannotOpen, std::move(why));
     }
-    if (st != FileStatus::Ok) {
+    if (st.status != FileStatus::Ok) {
       RemoveScratches(scratches, at + 1);
-      return failed(at, st);
+      return failed(at, std::move(st));
     }
     SyncFolder(holds[at].folder.get());
     ++result.placed;
@@ -460,44 +463,52 @@ FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
 
 bool CreateIfMissing(const std::string& path) {
   ClearProblem();
-  FileStatus st = FileStatus::Ok;
+  FileOutcome st;
   return OpenDataFile(path, O_WRONLY | O_CREAT, st).valid();
 }
 
-FileStatus ReadRecordSlots(const std::string& path, const RecordFormat& format,
-                           const std::function<void(const RecordSlot&)>& visit,
-                           std::chrono::milliseconds patience, Keeper keeper) {
+FileOutcome ReadRecordSlots(const std::string& path, const RecordFormat& format,
+                            const std::function<void(const RecordSlot&)>& visit,
+                            std::chrono::milliseconds patience, Keeper keeper) {
   ClearProblem();
-  if (format.length <= 0) return Failed(FileStatus::BadArgument, kBadArgument);
-  FileStatus st = FileStatus::Ok;
+  if (format.length <= 0) return Failed(FileStatus::BadArgument, FileCause::BadArgument);
+  FileOutcome st;
   Fd fd = OpenForReading(path, patience, st, keeper);
   if (!fd.valid()) return st;
   off_t size = 0;
   std::string bytes;
   st = CheckReadableSize(fd.get(), size);
-  if (st != FileStatus::Ok) return st;
+  if (st.status != FileStatus::Ok) return st;
   if (!ReadBytes(fd.get(), bytes, size)) return FailedReading(FileStatus::IoError);
   fd = Fd();  // the lock is not needed while the bytes are sorted out
   try {
     ForEachSlot(bytes, format, visit);
   } catch (const std::bad_alloc&) {
-    return Failed(FileStatus::IoError, kNoMemory);
+    return Failed(FileStatus::IoError, FileCause::NoMemory);
   }
-  return FileStatus::Ok;
+  return {};
 }
 
 std::vector<std::string> ReadAllRecords(const std::string& path, const RecordFormat& format,
-                                        FileStatus* status, std::chrono::milliseconds patience,
+                                        FileOutcome& outcome, std::chrono::milliseconds patience,
                                         Keeper keeper) {
   std::vector<std::string> records;
-  const FileStatus st = ReadRecordSlots(
+  outcome = ReadRecordSlots(
       path, format,
       [&records](const RecordSlot& slot) {
         if (slot.kind == RecordSlot::Kind::Record) records.emplace_back(slot.bytes);
       },
       patience, keeper);
-  if (st != FileStatus::Ok) records.clear();
-  if (status) *status = st;
+  if (outcome.status != FileStatus::Ok) records.clear();
+  return records;
+}
+
+std::vector<std::string> ReadAllRecords(const std::string& path, const RecordFormat& format,
+                                        FileStatus* status, std::chrono::milliseconds patience,
+                                        Keeper keeper) {
+  FileOutcome outcome;
+  std::vector<std::string> records = ReadAllRecords(path, format, outcome, patience, keeper);
+  if (status) *status = outcome.status;
   return records;
 }
 
@@ -506,7 +517,7 @@ AppendResult AppendRecord(const std::string& path, const std::string& record,
                           const std::function<bool(std::string_view)>& isRecord,
                           const std::function<bool(std::string_view)>& isLikely) {
   ClearProblem();
-  if (record.empty()) return Failed(FileStatus::BadArgument, kBadArgument);
+  if (record.empty()) return Failed(FileStatus::BadArgument, FileCause::BadArgument);
   UnlockedWriteNotice notice(path);
   return AppendTo(path, FileBehind(path), record,
                   RecordFormat(static_cast<int>(record.size()), isRecord, {}, isLikely), patience,
@@ -540,7 +551,7 @@ FileChange RecordsChange(const std::string& path, const RecordFormat& format,
 }
 
 void SetLockRefusedNotice(
-    std::function<void(const std::string& path, const std::string& why)> notice) {
+    std::function<void(const std::string& path, const FileProblem& why)> notice) {
   gLockRefusedNotice = std::move(notice);
 }
 

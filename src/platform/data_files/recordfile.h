@@ -67,12 +67,18 @@ bool CreateIfMissing(const std::string& path);
 // bytes are views of the file's, valid during the call). A missing file gives none and Missing; a
 // failure gives none and its status (Refused for a file beyond kLargestDataFile, or for one that
 // is not `keeper`'s: OpenDataFile).
-FileStatus ReadRecordSlots(const std::string& path, const RecordFormat& format,
-                           const std::function<void(const RecordSlot&)>& visit,
-                           std::chrono::milliseconds patience = kDefaultLockPatience,
-                           Keeper keeper = Keeper::Anyone);
+FileOutcome ReadRecordSlots(const std::string& path, const RecordFormat& format,
+                            const std::function<void(const RecordSlot&)>& visit,
+                            std::chrono::milliseconds patience = kDefaultLockPatience,
+                            Keeper keeper = Keeper::Anyone);
 
-// Every record (the slots of kind Record), in file order, read under a shared lock.
+// Every record (the slots of kind Record), in file order, read under a shared lock; none when the
+// file cannot be read, and `outcome` says why.
+std::vector<std::string> ReadAllRecords(const std::string& path, const RecordFormat& format,
+                                        FileOutcome& outcome,
+                                        std::chrono::milliseconds patience = kDefaultLockPatience,
+                                        Keeper keeper = Keeper::Anyone);
+// The same with the status alone.
 std::vector<std::string> ReadAllRecords(const std::string& path, const RecordFormat& format,
                                         FileStatus* status = nullptr,
                                         std::chrono::milliseconds patience = kDefaultLockPatience,
@@ -114,9 +120,10 @@ FileChange RecordsChange(const std::string& path, const RecordFormat& format,
                          const std::string& scratchPath = "");
 
 // What ChangeFiles did: `placed` new files are in place (the first ones of the list); when the
-// status is not Ok, the file at `failed` is the one that failed, and LastFileProblem says why.
+// status is not Ok, the file at `failed` is the one that failed, and `problem` says why.
 struct FilesChanged {
   FileStatus status = FileStatus::Ok;
+  FileProblem problem;
   size_t placed = 0;
   size_t failed = 0;
 };
@@ -139,7 +146,7 @@ FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
 // a lock because the folder refused both an fcntl lock and a lock file, and why there is no lock
 // file (the folder's refusal, or what took its name: lock_file.h); nullptr for none.
 void SetLockRefusedNotice(
-    std::function<void(const std::string& path, const std::string& why)> notice);
+    std::function<void(const std::string& path, const FileProblem& why)> notice);
 
 // For tests: behave as on a file system that refuses byte-range locks (fcntl fails with ENOLCK).
 void SetLocksRefusedForTesting(bool refused);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -182,45 +183,6 @@ Fd MakeScratchFile(int folder, const std::string& prefix, std::string& name) {
 // The read and write bits of a file's owner, group or others (shift 6, 3 or 0).
 mode_t ReadWrite(mode_t mode, int shift) { return (mode >> shift) & 06; }
 
-// A user as this computer knows it; `known` false for a number it has no user of.
-struct User {
-  bool known = false;
-  std::string name;
-  gid_t group = 0;
-};
-
-User UserOf(uid_t uid) {
-  std::vector<char> buffer(16384);
-  struct passwd pw {};
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) != 0 || !found)
-    return {};
-  return {true, found->pw_name, found->pw_gid};
-}
-
-std::string GroupName(gid_t gid) {
-  std::vector<char> buffer(16384);
-  struct group gr {};
-  struct group* found = nullptr;
-  if (::getgrgid_r(gid, &gr, buffer.data(), buffer.size(), &found) == 0 && found)
-    return found->gr_name;
-  return std::to_string(gid);
-}
-
-// What `user` may do with a file it does not own of group `gid` and mode `mode`: the group's bits
-// when it belongs to the group, the others' bits when not.
-mode_t NonOwnerAccess(const User& user, gid_t gid, mode_t mode) {
-  int count = 64;
-  std::vector<gid_t> groups(static_cast<size_t>(count));
-  while (::getgrouplist(user.name.c_str(), user.group, groups.data(), &count) < 0) {
-    groups.resize(static_cast<size_t>(count) * 2);
-    count = static_cast<int>(groups.size());
-  }
-  groups.resize(static_cast<size_t>(count));
-  const bool member = std::find(groups.begin(), groups.end(), gid) != groups.end();
-  return ReadWrite(mode, member ? 3 : 0);
-}
-
 // Asks for a change of owner or group that the system may refuse (not the superuser, not a member
 // of the group); what the file got is looked at afterwards.
 void TryChown(int fd, uid_t uid, gid_t gid) {
@@ -229,32 +191,36 @@ void TryChown(int fd, uid_t uid, gid_t gid) {
 
 // Gives the new file `fd` the old file's group, owner (where the system lets us) and mode: group
 // and owner first, as giving them may clear the set-group-id bit. A new file that the old one's group
-// or owner could no longer use is not put in its place; the reason is returned (empty when it may
+// or owner could no longer use is not put in its place; the reason is returned (None when it may
 // go in). Editors in that case write the old file over in place; a data file is not, since one
 // left half-written loses records and every hard link of it would change too.
-std::string TakeOwnership(int fd, const struct stat& old) {
+FileProblem TakeOwnership(int fd, const struct stat& old) {
   TryChown(fd, static_cast<uid_t>(-1), old.st_gid);
   TryChown(fd, old.st_uid, static_cast<gid_t>(-1));
   ::fchmod(fd, old.st_mode & 07777);
   struct stat made {};
   // Judged by what the file got: some shares show every file with one owner and group anyway.
-  if (::fstat(fd, &made) != 0) return "";
+  if (::fstat(fd, &made) != 0) return {};
   if (made.st_gid != old.st_gid &&
-      (ReadWrite(old.st_mode, 3) & ~ReadWrite(made.st_mode, 0)) != 0)
-    return "the changed file could not keep its group, " + GroupName(old.st_gid) +
-           ", whose members would then be refused it";
+      (ReadWrite(old.st_mode, 3) & ~ReadWrite(made.st_mode, 0)) != 0) {
+    FileProblem problem{FileCause::NewFileLosesGroup};
+    problem.group = old.st_gid;
+    return problem;
+  }
   // The superuser needs no bits. A user this computer has no name for (one of another computer
   // sharing the folder, say) may belong to any group: only what others may do is sure to be left.
   if (made.st_uid != old.st_uid && old.st_uid != 0) {
-    const User owner = UserOf(old.st_uid);
-    const mode_t left = owner.known ? NonOwnerAccess(owner, made.st_gid, made.st_mode)
-                                    : ReadWrite(made.st_mode, 0);
-    if ((ReadWrite(old.st_mode, 6) & ~left) != 0)
-      return "the changed file could not keep its owner, " +
-             (owner.known ? owner.name : "user number " + std::to_string(old.st_uid)) +
-             ", who would then be refused it";
+    const bool known = AccountName(old.st_uid).has_value();
+    const mode_t left =
+        ReadWrite(made.st_mode, known && ListedInGroup(old.st_uid, made.st_gid) ? 3 : 0);
+    if ((ReadWrite(old.st_mode, 6) & ~left) != 0) {
+      FileProblem problem{FileCause::NewFileLosesOwner};
+      problem.owner = old.st_uid;
+      problem.ownerKnown = known;
+      return problem;
+    }
   }
-  return "";
+  return {};
 }
 
 }  // namespace
@@ -350,29 +316,33 @@ Scratch WriteScratch(int folder, const std::string& folderPath, const std::strin
   Scratch scratch;
   struct stat old {};
   if (::fstat(oldFd, &old) != 0) {
-    scratch.status = FailedWithErrno(FileStatus::IoError);
+    scratch.outcome = FailedWithErrno(FileStatus::IoError);
     return scratch;
   }
   scratch.folder = Fd(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
   if (!scratch.folder.valid()) {
-    scratch.status = FailedWithErrno(FileStatus::CannotOpen);
+    scratch.outcome = FailedWithErrno(FileStatus::CannotOpen);
     return scratch;
   }
   Fd out = MakeScratchFile(folder, ScratchPrefix(base, MarkOf(::getpid())), scratch.name);
   if (!out.valid()) {
     const int err = errno;
-    scratch.status =
-        FolderRefuses(err)
-            ? Failed(FileStatus::CannotOpen, FolderRefusal(folderPath, "its new file", err))
-            : FailedWithErrno(FileStatus::CannotOpen);
+    if (FolderRefuses(err)) {
+      FileProblem problem{FileCause::FolderRefusesNewFile};
+      problem.at = folderPath;
+      problem.err = err;
+      scratch.outcome = Failed(FileStatus::CannotOpen, std::move(problem));
+    } else {
+      scratch.outcome = FailedWithErrno(FileStatus::CannotOpen);
+    }
     return scratch;
   }
   scratch.path = folderPath + "/" + scratch.name;
   // The bytes before the owner and mode: a write by anyone but the superuser clears the
   // set-group-id bit.
   bool written = WriteFully(out.get(), contents.data(), contents.size(), 0);
-  const std::string refused = written ? TakeOwnership(out.get(), old) : "";
-  written = written && refused.empty() && SyncFd(out.get());
+  FileProblem refused = written ? TakeOwnership(out.get(), old) : FileProblem{};
+  written = written && refused.cause == FileCause::None && SyncFd(out.get());
   int err = errno;
   struct stat made {};
   if (written && ::fstat(out.get(), &made) == 0) scratch.made = made.st_mtim;
@@ -383,8 +353,9 @@ Scratch WriteScratch(int folder, const std::string& folderPath, const std::strin
   if (!written) {
     RemoveScratch(scratch);
     errno = err;
-    scratch.status = refused.empty() ? FailedWithErrno(FileStatus::IoError)
-                                     : Failed(FileStatus::CannotOpen, refused);
+    scratch.outcome = refused.cause == FileCause::None
+                          ? FailedWithErrno(FileStatus::IoError)
+                          : Failed(FileStatus::CannotOpen, std::move(refused));
     return scratch;
   }
 
@@ -400,7 +371,7 @@ Scratch WriteScratch(int folder, const std::string& folderPath, const std::strin
   return scratch;
 }
 
-FileStatus RenameOver(const Scratch& scratch, const std::string& name) {
+FileOutcome RenameOver(const Scratch& scratch, const std::string& name) {
   const int folder = scratch.folder.get();
   if (::renameat(folder, scratch.name.c_str(), folder, name.c_str()) != 0) {
     const int err = errno;
@@ -408,7 +379,7 @@ FileStatus RenameOver(const Scratch& scratch, const std::string& name) {
     errno = err;
     return FailedWithErrno(FileStatus::IoError);
   }
-  return FileStatus::Ok;
+  return {};
 }
 
 void RemoveScratch(const Scratch& scratch) {

@@ -69,7 +69,7 @@ std::string ScratchBase(const std::string& path, const std::string& scratchPath)
 
 // A complete new file beside the old one, under a scratch name of its own, flushed to disk.
 struct Scratch {
-  FileStatus status = FileStatus::Ok;
+  FileOutcome outcome;
   Fd folder;         // (O_PATH) the folder it is in
   std::string name;  // its name there
   std::string path;  // for people to read
@@ -86,7 +86,7 @@ Scratch WriteScratch(int folder, const std::string& folderPath, const std::strin
                      const std::string& contents);
 
 // Renames the scratch file over `name` in its folder. When it fails the scratch file is removed.
-FileStatus RenameOver(const Scratch& scratch, const std::string& name);
+FileOutcome RenameOver(const Scratch& scratch, const std::string& name);
 
 // Removes the scratch file of a change that does not go ahead.
 void RemoveScratch(const Scratch& scratch);

@@ -19,6 +19,7 @@
 
 #include "platform/data_files/data_file_trust.h"
 #include "platform/data_files/recordfile.h"
+#include "support/problem_words.h"
 #include "support/file_bytes.h"
 #include "support/hang_guard.h"
 #include "support/pipe_watch.h"
@@ -160,10 +161,10 @@ TEST_F(DataFileRulesTest, LinksOfAnotherAccountAreNotFollowed) {
       const FileStatus st = call.run(At(c.path));
       if (!c.why.empty()) {
         EXPECT_EQ(st, FileStatus::Refused);
-        EXPECT_EQ(vb::LastFileProblem(), c.why);
+        EXPECT_EQ(LastFileProblemWords(), c.why);
         EXPECT_EQ(FileBytes(victim), bashrc) << "the linked file is left alone";
       } else {
-        EXPECT_NE(st, FileStatus::Refused) << vb::LastFileProblem();
+        EXPECT_NE(st, FileStatus::Refused) << LastFileProblemWords();
       }
     }
   }
@@ -177,25 +178,19 @@ TEST_F(DataFileRulesTest, AnotherAccountsSpellingIsNotChosen) {
   WriteFileBytes(At("RECORDS.DAT"), "");
   WriteFileBytes(At("Records.dat"), RulesRec(1));
   ASSERT_EQ(::chown(At("Records.dat").c_str(), kStranger, 0), 0);
-  std::vector<std::string> holding, strangers;
-  std::string used;
-  vb::SetSpellingsNotice([&](const std::vector<std::string>& h, const std::string& u,
-                             const std::vector<std::string>& s) {
-    holding = h;
-    used = u;
-    strangers = s;
-  });
-  EXPECT_EQ(vb::ResolvePath(At(""), "records.dat"), At("RECORDS.DAT"));
-  EXPECT_EQ(used, At("RECORDS.DAT"));
-  EXPECT_EQ(holding, std::vector<std::string>{});
-  EXPECT_EQ(strangers, std::vector<std::string>{At("Records.dat") + ", made by user number 12345"});
+  const vb::Resolved both = vb::ResolveName(At(""), "records.dat");
+  EXPECT_EQ(both.path, At("RECORDS.DAT"));
+  EXPECT_EQ(both.found.used, At("RECORDS.DAT"));
+  EXPECT_EQ(both.found.holding, std::vector<std::string>{});
+  ASSERT_EQ(both.found.passedOver.size(), 1u);
+  EXPECT_EQ(PassedOverWords(both.found.passedOver[0]),
+            At("Records.dat") + ", made by user number 12345");
 
   // Alone, another account's file is the file there is.
   ::unlink(At("RECORDS.DAT").c_str());
-  used.clear();
-  EXPECT_EQ(vb::ResolvePath(At(""), "records.dat"), At("Records.dat"));
-  EXPECT_EQ(used, "") << "nothing was passed over";
-  vb::SetSpellingsNotice(nullptr);
+  const vb::Resolved alone = vb::ResolveName(At(""), "records.dat");
+  EXPECT_EQ(alone.path, At("Records.dat"));
+  EXPECT_FALSE(alone.found.WorthTelling()) << "nothing was passed over";
 
   // A student's own spelling, full, never hides the school's empty file from that student either.
   constexpr uid_t kStudent = 12346;
@@ -234,7 +229,7 @@ TEST_F(DataFileRulesTest, ARecordsFileMadeInAGroupFolderIsTheGroupsToWrite) {
     if (call.what == std::string("read")) continue;
     SCOPED_TRACE(call.what);
     ::unlink(path.c_str());
-    ASSERT_EQ(call.run(path), FileStatus::Ok) << vb::LastFileProblem();
+    ASSERT_EQ(call.run(path), FileStatus::Ok) << LastFileProblemWords();
     struct stat made {};
     ASSERT_EQ(::stat(path.c_str(), &made), 0);
     EXPECT_EQ(made.st_mode & 07777, 0660u);
@@ -296,7 +291,7 @@ TEST_F(DataFileRulesTest, OnlyRegularFilesAreUsed) {
       const FileStatus st = call.run(path);
       EXPECT_FALSE(watch.Finish()) << "the call blocked";
       EXPECT_EQ(st, FileStatus::Refused);
-      EXPECT_EQ(vb::LastFileProblem(), c.why);
+      EXPECT_EQ(LastFileProblemWords(), c.why);
       struct stat info {};
       ASSERT_EQ(::lstat(path.c_str(), &info), 0);
       EXPECT_FALSE(S_ISREG(info.st_mode)) << "nothing was put in its place";
@@ -336,7 +331,7 @@ TEST_F(DataFileRulesTest, AnAppendReadsOnlyTheEndOfALargeFile) {
     const std::uint64_t readBefore = vb::BytesReadForTesting();
     ASSERT_EQ(vb::AppendRecord(path, RulesRec(2), std::chrono::milliseconds(0), IsRulesRec),
               FileStatus::Ok)
-        << vb::LastFileProblem();
+        << LastFileProblemWords();
     EXPECT_LE(vb::BytesReadForTesting() - readBefore, 64u * 1024u);
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
@@ -370,14 +365,14 @@ TEST_F(DataFileRulesTest, AFileTooLargeToReadIsRefused) {
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     if (call.what == std::string("read") || call.what == std::string("erase")) {
       EXPECT_EQ(st, FileStatus::Refused);
-      EXPECT_EQ(vb::LastFileProblem(), "it holds " + std::to_string(before.st_size) +
+      EXPECT_EQ(LastFileProblemWords(), "it holds " + std::to_string(before.st_size) +
                                            " bytes, more than the " +
                                            std::to_string(vb::io::kLargestDataFile) +
                                            " bytes the program reads from a data file");
       EXPECT_EQ(after.st_size, before.st_size);
       EXPECT_GE(after.st_size, size);
     } else {
-      EXPECT_EQ(st, FileStatus::Ok) << vb::LastFileProblem();
+      EXPECT_EQ(st, FileStatus::Ok) << LastFileProblemWords();
     }
   }
 }
@@ -392,7 +387,7 @@ TEST_F(DataFileRulesTest, AShortReadSaysTheFileBecameShorter) {
   errno = EINVAL;
   EXPECT_FALSE(vb::io::ReadBytes(fd, bytes, 50));
   EXPECT_EQ(vb::io::FailedReading(FileStatus::IoError), FileStatus::IoError);
-  EXPECT_EQ(vb::LastFileProblem(), "it became shorter while it was being read");
+  EXPECT_EQ(LastFileProblemWords(), "it became shorter while it was being read");
   ::close(fd);
 }
 
@@ -402,8 +397,8 @@ namespace {
 
 // An owner is named by the account's name, or by number where this computer has none for it.
 TEST(DataFileOwnerNames, AnAccountByNameElseByNumber) {
-  EXPECT_EQ(vb::AccountWords(0), "the account root");
-  EXPECT_EQ(vb::AccountWords(kStranger), "user number 12345");
+  EXPECT_EQ(AccountWords(0), "the account root");
+  EXPECT_EQ(AccountWords(kStranger), "user number 12345");
 }
 
 }  // namespace

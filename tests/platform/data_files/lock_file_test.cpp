@@ -26,6 +26,7 @@
 
 #include "platform/data_files/recordfile.h"
 #include "platform/data_files/scratch_file.h"
+#include "support/problem_words.h"
 #include "support/file_bytes.h"
 #include "support/hang_guard.h"
 #include "support/idle_child.h"
@@ -210,15 +211,17 @@ TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
     }
     std::string unlockedWhy;
     vb::SetLockRefusedNotice(
-        [&](const std::string&, const std::string& why) { unlockedWhy = why; });
+        [&](const std::string&, const vb::FileProblem& why) {
+          unlockedWhy = FileProblemWords(why);
+        });
     const FileStatus st = vb::AppendRecord(Data(), LockRec('B', 1), row.patience);
     vb::SetLockRefusedNotice(nullptr);
     if (row.outcome == TakenOver) {
-      EXPECT_EQ(st, FileStatus::Ok) << vb::LastFileProblem();
+      EXPECT_EQ(st, FileStatus::Ok) << LastFileProblemWords();
       EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('A', 2) + LockRec('B', 1));
       EXPECT_EQ(Files(), QStringList{"RECORDS.DAT"}) << "nothing is left beside it";
     } else if (row.outcome == PassedBy) {
-      EXPECT_EQ(st, FileStatus::Ok) << vb::LastFileProblem();
+      EXPECT_EQ(st, FileStatus::Ok) << LastFileProblemWords();
       EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('A', 2) + LockRec('B', 1));
       EXPECT_EQ(FileBytes(Lock()), contents) << "the file is left as it was";
       if (row.problem) {
@@ -227,12 +230,12 @@ TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
       EXPECT_EQ(EraseA2(Data(), row.patience), FileStatus::CannotOpen)
           << "a change is refused at once";
       if (row.problem) {
-        EXPECT_EQ(vb::LastFileProblem(), row.problem());
+        EXPECT_EQ(LastFileProblemWords(), row.problem());
       }
     } else {
       EXPECT_EQ(st, FileStatus::Locked);
       if (row.problem) {
-        EXPECT_EQ(vb::LastFileProblem(), row.problem());
+        EXPECT_EQ(LastFileProblemWords(), row.problem());
       }
       EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('A', 2));
       EXPECT_EQ(FileBytes(Lock()), contents) << "the file is left as it was";
@@ -300,7 +303,7 @@ TEST_F(LockFileTest, AChangeHeldUpPastItsLockPutsNothingInPlace) {
   ASSERT_TRUE(eraser->WaitUntilStopped());
   std::string stored;
   for (int i = 0; i < 5; ++i) {
-    ASSERT_EQ(vb::AppendRecord(Data(), LockRec('B', i)), FileStatus::Ok) << vb::LastFileProblem();
+    ASSERT_EQ(vb::AppendRecord(Data(), LockRec('B', i)), FileStatus::Ok) << LastFileProblemWords();
     stored += LockRec('B', i);
   }
   eraser->Continue();
@@ -317,7 +320,7 @@ TEST_F(LockFileTest, AnAppendHeldUpPastItsLockStartsAgainOnTheNewFile) {
   const auto appender =
       HeldUpStation("AppendOpened", {"--patience-ms", "20000", "append", Data(), LockRec('C', 1)});
   ASSERT_TRUE(appender->WaitUntilStopped());
-  ASSERT_EQ(EraseA2(Data(), vb::kDefaultLockPatience), FileStatus::Ok) << vb::LastFileProblem();
+  ASSERT_EQ(EraseA2(Data(), vb::kDefaultLockPatience), FileStatus::Ok) << LastFileProblemWords();
   appender->Continue();
   EXPECT_EQ(appender->ExitCode(), 0);
   EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('C', 1));
@@ -340,7 +343,7 @@ TEST_F(LockFileTest, ATakerHeldUpBetweenJudgingAndRemovingRemovesNothingElse) {
     first->Continue();
     firstGotIn = first->EndsWithin(static_cast<int>((kTestStaleAge * 2).count()), code);
   });
-  EXPECT_EQ(EraseA2(Data(), vb::kDefaultLockPatience), FileStatus::Ok) << vb::LastFileProblem();
+  EXPECT_EQ(EraseA2(Data(), vb::kDefaultLockPatience), FileStatus::Ok) << LastFileProblemWords();
   vb::SetFileStepHookForTesting(nullptr);
   EXPECT_FALSE(firstGotIn) << "two stations held the lock at once";
   if (!firstGotIn) code = first->ExitCode();
@@ -446,7 +449,7 @@ TEST_F(LockFileTest, ALockFileMovedAsideForAMomentByAnotherTakerIsStillHeld) {
       taker.Continue();
     });
   });
-  EXPECT_EQ(EraseA2(Data(), vb::kDefaultLockPatience), FileStatus::Ok) << vb::LastFileProblem();
+  EXPECT_EQ(EraseA2(Data(), vb::kDefaultLockPatience), FileStatus::Ok) << LastFileProblemWords();
   vb::SetFileStepHookForTesting(nullptr);
   if (goingOn.joinable()) goingOn.join();
   EXPECT_TRUE(movedAside) << "the other taker moved the new lock file aside";
@@ -687,7 +690,7 @@ TEST_F(LockFileTest, AnotherNameOfAFileAtTheLockFilesNameGoesAtOnce) {
     ASSERT_EQ(::link(PathOf(row.linked).c_str(), Lock().c_str()), 0);
     const std::uint64_t tries = vb::LockTriesForTesting();
     EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), 1ms), FileStatus::Ok)
-        << vb::LastFileProblem();
+        << LastFileProblemWords();
     EXPECT_LE(vb::LockTriesForTesting() - tries, 2u) << "it was not waited for";
     EXPECT_EQ(FileBytes(Data()), row.dataBytes + LockRec('B', 1));
     EXPECT_EQ(FileBytes(PathOf("STUDENTS.DAT")), LockRec('S', 1));
@@ -828,7 +831,7 @@ TEST_F(LockFileTest, ATurnFileAndALockFileLeftTogetherCostOneStaleAge) {
     ASSERT_EQ(::utimensat(AT_FDCWD, Lock().c_str(), times, 0), 0);
     ASSERT_EQ(::utimensat(AT_FDCWD, turn.c_str(), times, 0), 0);
     EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', fcntlWorks), kPatience), FileStatus::Ok)
-        << vb::LastFileProblem();
+        << LastFileProblemWords();
     stored += LockRec('B', fcntlWorks);
     EXPECT_EQ(FileBytes(Data()), stored);
     EXPECT_EQ(Files(), QStringList{"RECORDS.DAT"});
@@ -853,7 +856,8 @@ TEST_F(LockFileTest, AHolderWhoseFileTimesLagIsJudgedByTheWritersOwnWatch) {
   std::string stored;
   std::thread appends([&] {
     for (int i = 0; i < 5; ++i) {
-      EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', i)), FileStatus::Ok) << vb::LastFileProblem();
+      EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', i)), FileStatus::Ok)
+          << LastFileProblemWords();
       stored += LockRec('B', i);
     }
   });
@@ -875,7 +879,7 @@ TEST_F(LockFileTest, AHolderOnASlowDiskKeepsItsLock) {
                   LockRec('A', 2)});
   ASSERT_EQ(holder.Line(), "RewriteRead");
   EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), testing_support::kHangGuard), FileStatus::Ok)
-      << vb::LastFileProblem();
+      << LastFileProblemWords();
   EXPECT_EQ(holder.ExitCode(), 0) << "the holder kept its lock";
   EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('B', 1));
 }
@@ -961,7 +965,7 @@ TEST_F(LockFileTest, FilesBesideTheDataFileAreMadeInTheFolderTheWalkFound) {
     }
     vb::SetFileStepHookForTesting(nullptr);
     if (release.joinable()) release.join();
-    EXPECT_EQ(st, FileStatus::Ok) << vb::LastFileProblem();
+    EXPECT_EQ(st, FileStatus::Ok) << LastFileProblemWords();
     ASSERT_TRUE(swapped);
     EXPECT_TRUE(seenElsewhere.isEmpty()) << seenElsewhere.join(" ").toStdString();
     EXPECT_TRUE(seenBeside.contains(row.waitForTurn ? "RECORDS.DAT.~turn~" : "RECORDS.DAT.~lock~"))
@@ -1017,7 +1021,7 @@ TEST_F(LockFileTest, AnAppendHeldUpBeforeCuttingATornEndCutsNothingStoredMeanwhi
   ASSERT_TRUE(appender->WaitUntilStopped());
   std::string stored;
   for (int i = 0; i < 3; ++i) {
-    ASSERT_EQ(vb::AppendRecord(Data(), LockRec('B', i)), FileStatus::Ok) << vb::LastFileProblem();
+    ASSERT_EQ(vb::AppendRecord(Data(), LockRec('B', i)), FileStatus::Ok) << LastFileProblemWords();
     stored += LockRec('B', i);
   }
   appender->Continue();

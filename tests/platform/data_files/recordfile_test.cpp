@@ -21,6 +21,7 @@
 
 #include "platform/data_files/lock_file.h"
 #include "platform/data_files/scratch_file.h"
+#include "support/problem_words.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/hang_guard.h"
@@ -119,20 +120,20 @@ TEST_F(RecordFileTest, NamesMatchWithoutRegardToCase) {
   EXPECT_FALSE(vb::FileExists(Folder(), "classes.dat"));
 }
 
-// Where several spellings lie side by side, every spelling asked for reaches the same one: a file
-// holding data before an empty one (a first start's empty files must not hide full ones copied in
-// later), and among equals the first in byte order.
-TEST_F(RecordFileTest, EverySpellingReachesTheFileThatHoldsData) {
+// Where several spellings lie side by side, every spelling asked for reaches the same one: the
+// name in capitals, the one the program makes, wherever it is a file; else the first file in byte
+// order. What a file holds never decides (another account may control it).
+TEST_F(RecordFileTest, EverySpellingReachesTheSameFile) {
   const std::string kFolder = "<folder>";
   struct Row {
     std::vector<std::pair<std::string, std::string>> present;  // name, bytes (or a folder)
     std::string chosen;
   };
   const Row rows[] = {
-      {{{"students.dat", Rec('S', 1)}, {"STUDENTS.DAT", ""}}, "students.dat"},
-      {{{"RECORDS.DAT", ""}, {"Records.dat", ""}, {"records.dat", Rec('R', 1)}}, "records.dat"},
+      {{{"students.dat", Rec('S', 1)}, {"STUDENTS.DAT", ""}}, "STUDENTS.DAT"},
+      {{{"RECORDS.DAT", ""}, {"Records.dat", ""}, {"records.dat", Rec('R', 1)}}, "RECORDS.DAT"},
       {{{"students.dat", Rec('S', 1)}, {"STUDENTS.DAT", Rec('S', 2)}}, "STUDENTS.DAT"},
-      {{{"records.dat", "x"}, {"Records.Dat", "y"}, {"RECORDS.dat", ""}}, "Records.Dat"},
+      {{{"records.dat", "x"}, {"Records.Dat", "y"}, {"RECORDS.dat", ""}}, "RECORDS.dat"},
       {{{"records.dat", ""}, {"RECORDS.dat", ""}, {"Records.dat", ""}}, "RECORDS.dat"},
       {{{"CLASSES.DAT", kFolder}, {"classes.dat", ""}}, "classes.dat"},
       {{{"classes.dat", Rec('C', 1)}}, "classes.dat"},
@@ -367,7 +368,7 @@ TEST_F(RecordFileTest, FailedRewriteLeavesTheOldFileAsItWas) {
           c.scratch);
       rewritten = testing_support::KeepSlots(
           path, kLen, [](const vb::RecordSlot&) { return true; }, c.scratch);
-      why = vb::LastFileProblem();
+      why = LastFileProblemWords();
     }
     EXPECT_NE(st, FileStatus::Ok);
     EXPECT_EQ(rewritten, st);
@@ -394,7 +395,7 @@ class LockSeam {
     vb::SetLockFilesRefusedForTesting(lockFilesRefused);
     if (notice)
       vb::SetLockRefusedNotice(
-          [notice = std::move(notice)](const std::string& path, const std::string&) {
+          [notice = std::move(notice)](const std::string& path, const vb::FileProblem&) {
             notice(path);
           });
   }
@@ -519,7 +520,7 @@ TEST_F(RecordFileTest, ExclusiveLockElsewhereMakesEveryCallGiveUp) {
        }},
   };
   // The holder as the system tells it: its process, and that process's account.
-  const std::string me = vb::AccountWords(::geteuid());
+  const std::string me = AccountWords(::geteuid());
   const std::string inUse = "another computer or program is using it: process " +
                             std::to_string(holder.pid()) + " of " + me +
                             " on this computer has it locked; try again in a moment, and if it "
@@ -528,7 +529,7 @@ TEST_F(RecordFileTest, ExclusiveLockElsewhereMakesEveryCallGiveUp) {
     SCOPED_TRACE(op.name);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(op.run(), FileStatus::Locked);
-    EXPECT_EQ(vb::LastFileProblem(), inUse);
+    EXPECT_EQ(LastFileProblemWords(), inUse);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, kPatience);
     // It gave up at the patience given, not the default one; no tighter bound, which load breaks.
@@ -646,7 +647,7 @@ TEST_F(RecordFileTest, AnAppendTheDiskRefusesIsCutBackAndSaysWhy) {
     {
       const testing_support::FileSizeLimit fullDisk(2 * kLen + 10);
       st = vb::AppendRecord(path, Rec('B', 1));
-      why = vb::LastFileProblem();
+      why = LastFileProblemWords();
     }
     EXPECT_EQ(st, FileStatus::IoError);
     EXPECT_EQ(why, "file too large");
@@ -717,7 +718,7 @@ TEST_F(RecordFileTest, ChangeFilesPutsNothingInPlaceUntilEveryNewFileIsWritten) 
     {
       const testing_support::FileSizeLimit limit(row.sizeLimit);
       done = vb::ChangeFiles(changes);
-      why = vb::LastFileProblem();
+      why = LastFileProblemWords();
     }
     EXPECT_EQ(done.status, row.status);
     EXPECT_EQ(done.placed, row.placed);
@@ -771,10 +772,10 @@ TEST_F(RecordFileTest, AStationKilledAnywhereLeavesNothingPartialBehind) {
       ::kill(station->pid(), SIGKILL);
       EXPECT_EQ(station->ExitCode(), -1);
 
-      ASSERT_EQ(vb::AppendRecord(path, Rec('Z', 0)), FileStatus::Ok) << vb::LastFileProblem();
+      ASSERT_EQ(vb::AppendRecord(path, Rec('Z', 0)), FileStatus::Ok) << LastFileProblemWords();
       ASSERT_EQ(testing_support::KeepSlots(path, kLen, [](const vb::RecordSlot&) { return true; }),
                 FileStatus::Ok)
-          << vb::LastFileProblem();
+          << LastFileProblemWords();
       const std::string bytes = FileBytes(path);
       ASSERT_EQ(bytes.size() % kLen, 0u);
       EXPECT_EQ(bytes.substr(0, kLen), Rec('A', 0));

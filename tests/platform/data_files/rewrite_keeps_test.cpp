@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/data_files/recordfile.h"
+#include "support/problem_words.h"
 #include "support/file_bytes.h"
 #include "support/slot_changes.h"
 #include "support/station.h"
@@ -160,7 +161,7 @@ TEST_F(LinkedFileTest, AChangeThroughALinkGoesWhereItPointsAndTheLinksStay) {
 
         const LinkedLocks locks(refused);
         EXPECT_EQ(change.run(At("data/RECORDS.DAT"), At("data/RECORDS.TMP")), FileStatus::Ok)
-            << vb::LastFileProblem();
+            << LastFileProblemWords();
         EXPECT_EQ(Tree(), expected) << "the links stay, the file they lead to changes, no more";
       }
     }
@@ -223,12 +224,12 @@ TEST_F(LinkedFileTest, LinksToNothingAndLinksThatGoRound) {
 
       const FileStatus st = change.run(At("data/RECORDS.DAT"), At("data/RECORDS.TMP"));
       if (c.made) {
-        EXPECT_EQ(st, FileStatus::Ok) << vb::LastFileProblem();
+        EXPECT_EQ(st, FileStatus::Ok) << LastFileProblemWords();
         // An append writes its record into the new file; an erase leaves it empty.
         expected[c.made] = change.what == std::string("an append") ? KeptRec('C', 4) : "";
       } else {
         EXPECT_EQ(st, FileStatus::CannotOpen);
-        EXPECT_EQ(vb::LastFileProblem(), c.why);
+        EXPECT_EQ(LastFileProblemWords(), c.why);
       }
       EXPECT_EQ(Tree(), expected);
     }

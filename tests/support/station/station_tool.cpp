@@ -81,6 +81,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/data_file_names.h"
+#include "engine/data_file_words.h"
 #include "engine/session_record.h"
 #include "engine/session_record_format.h"
 #include "engine/site.h"
@@ -93,6 +95,7 @@
 #include "records/frmStudents.h"
 #include "records/network_lists.h"
 #include "records/roster_fields.h"
+#include "support/problem_words.h"
 #include "support/slot_changes.h"
 
 namespace {
@@ -353,10 +356,8 @@ int main(int argc, char** argv) {
       return done([=] {
         gDataPath = f;
         gRecordsFilePatience = patience;
-        vb::io::SetFilesEveryStudentWrites({"RECORDS.DAT"});  // as the program's wiring does
-        const RecordSaved saved = SaveInRecordsFile(record);
-        if (saved.status != FileStatus::Ok) vb::io::SetProblem(saved.why);
-        return saved.status;
+        vb::io::SetFilesEveryStudentWrites({kRecordsFileName});  // as the program's wiring does
+        return SaveInRecordsFile(record).status;
       });
     }
     if (name == "create-named") {
@@ -450,7 +451,7 @@ int main(int argc, char** argv) {
   long appendsNoticed = 0;
   if (expectUnlocked)
     vb::SetLockRefusedNotice(
-        [&appendsNoticed](const std::string&, const std::string&) { ++appendsNoticed; });
+        [&appendsNoticed](const std::string&, const vb::FileProblem&) { ++appendsNoticed; });
 
   if (waitForGo) {
     char c;
@@ -474,7 +475,7 @@ int main(int argc, char** argv) {
         if (::write(1, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
           std::_Exit(3);
       }
-      const std::string problem = vb::LastFileProblem();
+      const std::string problem = LastFileProblemWords();
       bool asExpected = st == expected && (!problemExpected || problem == expectedProblem);
       if (expectUnlocked && command.name.rfind("append", 0) == 0 && appendsNoticed == 0) {
         std::fprintf(stderr, "lumareth-station %s: not reported as written without a lock\n",
