@@ -43,8 +43,8 @@ void WireProgram() {
   };
 
   // A folder that refuses locks refuses them every time: each file is named once in the run.
-  vb::SetLockRefusedNotice([told = std::make_shared<std::set<std::string>>()](
-                               const std::string& path, const vb::FileProblem& problem) {
+  gUnlockedStoreNotice = [told = std::make_shared<std::set<std::string>>()](
+                             const std::string& path, const vb::FileProblem& problem) {
     if (!told->insert(path).second) return;
     const std::string why = FileProblemWords(problem);
     vb::MsgBox("The file\r" + path +
@@ -56,7 +56,7 @@ void WireProgram() {
                    "changed in this folder. Ask the network administrator to allow file locking "
                    "on this folder.",
                vb::vbExclamation);
-  });
+  };
 
   // Students' sessions write the records file: under any other data file's name it is refused.
   vb::io::SetFilesEveryStudentWrites({kRecordsFileName});

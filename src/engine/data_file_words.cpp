@@ -52,8 +52,8 @@ std::string Reason(const FileProblem& p) {
 
 // Who may keep the school's lists.
 std::string School(const FileProblem& p) {
-  return p.folderOwner == 0 ? std::string("root")
-                            : "root or " + AccountWords(p.folderOwner) + " (the data folder's owner)";
+  if (p.folderOwner == 0) return "root";
+  return "root or " + AccountWords(p.folderOwner) + " (the data folder's owner)";
 }
 
 // " (of <account>)" where the owner of a file beside the data file is known.
@@ -187,7 +187,8 @@ std::string FileProblemWords(const FileProblem& p) {
       return std::string(kInUse) + ": its lock file " + p.at + OfOwner(p) +
              (p.beingMade ? " is being made"
                           : " says it is held by process " + std::to_string(p.pid) +
-                                (p.thisComputer ? " on this computer" : " on the computer " + p.host)) +
+                                (p.thisComputer ? " on this computer"
+                                                : " on the computer " + p.host)) +
              "; try again in a moment, and if it stays, ask " + Ask(p) +
              " to end that program or remove that file";
     case FileCause::LockLost:

@@ -18,6 +18,6 @@ std::string FileProblemWords(const vb::FileProblem& problem);
 // computer has no name for it (an account of another computer sharing the folder, say).
 std::string AccountWords(uid_t uid);
 
-// A spelling a look-up passed over, with why: "<path>, made by <account>", "<path>, a second name of
-// a file, which anyone who may write the file could have made", ...
+// A spelling a look-up passed over, with why: "<path>, made by <account>", "<path>, a second name
+// of a file, which anyone who may write the file could have made", ...
 std::string PassedOverWords(const vb::PassedOver& passed);

@@ -90,8 +90,10 @@ RecordSaved SaveInRecordsFile(const std::string& record) {
   // A lock, and a file that cannot be opened for a moment (a share that is reconnecting, say), are
   // waited for inside AppendRecord, within one patience; a refusal that waiting cannot change is
   // told at once.
-  const vb::FileOutcome appended = vb::AppendRecord(saved.path, fixed, gRecordsFilePatience,
-                                                    IsSessionRecord, IsLikelySessionRecord);
+  const vb::AppendResult appended = vb::AppendRecord(saved.path, fixed, gRecordsFilePatience,
+                                                     IsSessionRecord, IsLikelySessionRecord);
+  if (appended.unlocked && gUnlockedStoreNotice)
+    gUnlockedStoreNotice(saved.path, appended.noLockFile);
   saved.status = appended.status;
   if (saved.status != vb::FileStatus::Ok) saved.why = WhyNotWritten(appended);
   return saved;

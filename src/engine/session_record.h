@@ -14,6 +14,7 @@
 
 #include "engine/logged_in.h"
 #include "platform/data_files/file_io.h"
+#include "platform/data_files/recordfile.h"
 
 inline constexpr int kSessionRecordLength = 25;
 // The product code that starts this program's records.
@@ -63,8 +64,14 @@ struct RecordSaved {
   std::string why;
 };
 
+// Told when a store went on without any lock (the folder refuses file locks and lock files alike),
+// with the records file's path and why there is no lock file; the program's wiring sets it.
+inline std::function<void(const std::string& path, const vb::FileProblem& why)>
+    gUnlockedStoreNotice;
+
 // Appends the record (cut or padded to 25 characters) to "records.dat" in the data folder under
-// an exclusive lock, waiting at most gRecordsFilePatience. Shows nothing.
+// an exclusive lock, waiting at most gRecordsFilePatience. Shows nothing (but for
+// gUnlockedStoreNotice).
 RecordSaved SaveInRecordsFile(const std::string& record);
 
 // SaveInRecordsFile; when the record did not reach the file, a message says why and the program

@@ -45,7 +45,7 @@ class Wiring : public ::testing::Test {
     gStudentScreens = {};
     gLoggedInStudent = nullptr;
     gSessionRecordRefusal = nullptr;
-    vb::SetLockRefusedNotice(nullptr);
+    gUnlockedStoreNotice = nullptr;
     gSpellingsNotice = nullptr;
     gProgramFolderForTesting.clear();
     gSiteMode = 1;

@@ -46,7 +46,7 @@ class DeletedLoginTest : public RecordsTest {
     gStudentScreens = {};
     gLoggedInStudent = nullptr;
     gSessionRecordRefusal = nullptr;
-    vb::SetLockRefusedNotice(nullptr);
+    gUnlockedStoreNotice = nullptr;
     RecordsTest::TearDown();
   }
 

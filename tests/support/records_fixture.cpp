@@ -376,7 +376,7 @@ void WiredRecordsTest::TearDown() {
   gStudentScreens = {};
   gLoggedInStudent = nullptr;
   gSessionRecordRefusal = nullptr;
-  vb::SetLockRefusedNotice(nullptr);
+  gUnlockedStoreNotice = nullptr;
   gSpellingsNotice = nullptr;
   vb::io::SetFilesEveryStudentWrites({});
   RecordsTest::TearDown();

@@ -39,8 +39,6 @@ struct FileOutcome {
   operator FileStatus() const { return status; }
 };
 
-using AppendResult = FileOutcome;
-
 // Whose file a data file may be: anyone's, as data_file_trust.h allows, or only the school's own
 // (the lists the school's tool keeps: root's or the data folder owner's, one name, written by
 // nobody else; data_file_trust.h).

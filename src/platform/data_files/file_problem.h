@@ -19,8 +19,8 @@ enum class FileCause {
   TooLarge,       // `size`: more than the program reads from a data file
   // What the name leads to (data_file_trust.h).
   LinkUnreadable,     // `at`: a link that cannot be read
-  UntrustedLink,      // `at`: a link that `owner` owns, not root, the data folder's owner or the user
-  UntrustedFolder,    // `at`: a folder after the data folder that `owner` owns
+  UntrustedLink,      // `at`: a link of `owner`'s, whom the walk does not trust
+  UntrustedFolder,    // `at`: a folder after the data folder, of `owner`'s, whom it does not trust
   NotAFile,           // `subject` is not a regular file: its `mode` says what it is
   FolderRefusesFile,  // a missing file that the folder `at` does not let this account make: `err`
   PermissionDenied,   // `subject`, of `owner`, group `group` and `mode`, may not be opened as

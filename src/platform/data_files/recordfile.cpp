@@ -22,28 +22,7 @@ using namespace io;
 namespace {
 
 bool gLocksRefused = false;
-std::function<void(const std::string&, const FileProblem&)> gLockRefusedNotice;
 std::function<bool(int, std::string_view)> gAppendWrite;
-
-// Tells the notice, when this object goes, that the call changed `path` without a lock. Declared
-// before the call's descriptor, so the notice runs after the file has been closed.
-class UnlockedWriteNotice {
- public:
-  explicit UnlockedWriteNotice(const std::string& path) : path_(path) {}
-  UnlockedWriteNotice(const UnlockedWriteNotice&) = delete;
-  UnlockedWriteNotice& operator=(const UnlockedWriteNotice&) = delete;
-  ~UnlockedWriteNotice() {
-    if (!unlocked || !gLockRefusedNotice) return;
-    const FileProblem problem = LastFileProblem();  // the notice may run other file calls
-    gLockRefusedNotice(path_, why);
-    SetProblem(problem);
-  }
-  bool unlocked = false;
-  FileProblem why;  // why there is no lock file
-
- private:
-  std::string path_;
-};
 
 enum class FcntlLock { Held, Busy, Refused };
 
@@ -66,14 +45,14 @@ FileOutcome FcntlInUse(int fd, short type) {
   return Failed(FileStatus::Locked, std::move(problem));
 }
 
-// Whether an open that `failed` is worth trying again before
-// `deadline` (a share reconnecting, say): then after a pause (`gap`, see PauseBeforeRetry). A
-// refusal that waiting cannot change (a permission, a full disk, a file the program does not use)
-// is told at once.
+// Whether an open that `failed` for the system is worth trying again before `deadline` (a share
+// reconnecting, say: MayPass): then after a pause (`gap`, see PauseBeforeRetry). A refusal that
+// waiting cannot change (a permission, a full disk, a missing folder, a file the program does not
+// use) is told at once.
 bool OpenMayPass(const FileOutcome& failed, Clock::time_point deadline,
                  std::chrono::milliseconds& gap) {
-  if (failed.status != FileStatus::CannotOpen || !MayPass(failed.problem) ||
-      Clock::now() >= deadline)
+  if (failed.status != FileStatus::CannotOpen || failed.problem.cause != FileCause::System ||
+      !MayPass(failed.problem.err) || Clock::now() >= deadline)
     return false;
   PauseBeforeRetry(deadline, gap, kTryGap);
   return true;
@@ -263,9 +242,8 @@ bool TornEndFromTail(int fd, off_t size, const RecordFormat& format, off_t& left
 }
 
 // Appends `record` (of the format's length) to `path`; see AppendRecord.
-FileOutcome AppendTo(const std::string& asked, std::string path, const std::string& record,
-                     const RecordFormat& format, std::chrono::milliseconds patience,
-                     UnlockedWriteNotice& notice) {
+AppendResult AppendTo(const std::string& asked, std::string path, const std::string& record,
+                      const RecordFormat& format, std::chrono::milliseconds patience) {
   const auto deadline = Clock::now() + patience;
   for (;;) {
     Hold hold;
@@ -273,13 +251,19 @@ FileOutcome AppendTo(const std::string& asked, std::string path, const std::stri
     // another one of the same file would drop the lock).
     const FileOutcome held =
         HoldForWriting(asked, path, O_RDWR | O_CREAT | O_APPEND, deadline, hold);
-    notice.unlocked = hold.unlocked;
-    notice.why = hold.refusal;
-    if (held.status != FileStatus::Ok) return held;
+    // Said whatever becomes of the append: the folder refuses every lock.
+    AppendResult result;
+    result.unlocked = hold.unlocked;
+    if (hold.unlocked) result.noLockFile = hold.refusal;
+    const auto failed = [&result](FileOutcome outcome) {
+      static_cast<FileOutcome&>(result) = std::move(outcome);
+      return result;
+    };
+    if (held.status != FileStatus::Ok) return failed(held);
     Step(FileStep::AppendOpened);
     const int fd = hold.fd.get();
     struct stat info {};
-    if (::fstat(fd, &info) != 0) return FailedWithErrno(FileStatus::IoError);
+    if (::fstat(fd, &info) != 0) return failed(FailedWithErrno(FileStatus::IoError));
     // A partial record left by a crash or a full disk must not shift every later record out of
     // place: under the lock it goes, unless that would cut the end off a whole slot (a file that an
     // earlier fragment shifted ends in a whole record), and the record then starts after blanks
@@ -289,11 +273,11 @@ FileOutcome AppendTo(const std::string& asked, std::string path, const std::stri
     std::string bytes = record;
     const bool torn = size % format.length != 0 && !hold.unlocked;
     if (torn && !TornEndFromTail(fd, info.st_size, format, size))
-      return FailedReading(FileStatus::IoError);
+      return failed(FailedReading(FileStatus::IoError));
     // Held up so long that another station took the lock over (and may have replaced the file):
     // nothing is cut or written, and the append starts again.
     if (!hold.StillHeld()) {
-      if (Clock::now() >= deadline) return Failed(FileStatus::Locked, FileCause::LockLost);
+      if (Clock::now() >= deadline) return failed(Failed(FileStatus::Locked, FileCause::LockLost));
       continue;
     }
     Step(FileStep::AppendChecked);
@@ -301,11 +285,11 @@ FileOutcome AppendTo(const std::string& asked, std::string path, const std::stri
       // Only the bytes read are cut: a station that took the lock over from this one while it was
       // held up may have stored records after them since the check above.
       if (size != info.st_size && !LengthIs(fd, info.st_size)) {
-        if (Clock::now() >= deadline) return Failed(FileStatus::Locked, FileCause::InUse);
+        if (Clock::now() >= deadline) return failed(Failed(FileStatus::Locked, FileCause::InUse));
         continue;
       }
       if (size != info.st_size && ::ftruncate(fd, size) != 0)
-        return FailedWithErrno(FileStatus::IoError);
+        return failed(FailedWithErrno(FileStatus::IoError));
       if (const off_t partial = size % format.length; partial != 0)
         bytes.insert(0, static_cast<size_t>(format.length - partial), ' ');
     }
@@ -319,10 +303,10 @@ FileOutcome AppendTo(const std::string& asked, std::string path, const std::stri
           LengthIs(fd, left.st_size) && ::ftruncate(fd, size) == 0)
         SyncFd(fd);
       errno = err;
-      return FailedWithErrno(FileStatus::IoError);
+      return failed(FailedWithErrno(FileStatus::IoError));
     }
     Step(FileStep::AppendWritten);
-    return {};
+    return result;
   }
 }
 
@@ -517,11 +501,13 @@ AppendResult AppendRecord(const std::string& path, const std::string& record,
                           const std::function<bool(std::string_view)>& isRecord,
                           const std::function<bool(std::string_view)>& isLikely) {
   ClearProblem();
-  if (record.empty()) return Failed(FileStatus::BadArgument, FileCause::BadArgument);
-  UnlockedWriteNotice notice(path);
+  if (record.empty()) {
+    AppendResult refused;
+    static_cast<FileOutcome&>(refused) = Failed(FileStatus::BadArgument, FileCause::BadArgument);
+    return refused;
+  }
   return AppendTo(path, FileBehind(path), record,
-                  RecordFormat(static_cast<int>(record.size()), isRecord, {}, isLikely), patience,
-                  notice);
+                  RecordFormat(static_cast<int>(record.size()), isRecord, {}, isLikely), patience);
 }
 
 FileChange RecordsChange(const std::string& path, const RecordFormat& format,
@@ -548,11 +534,6 @@ FileChange RecordsChange(const std::string& path, const RecordFormat& format,
     return true;
   };
   return {path, format, slotChange, scratchPath};
-}
-
-void SetLockRefusedNotice(
-    std::function<void(const std::string& path, const FileProblem& why)> notice) {
-  gLockRefusedNotice = std::move(notice);
 }
 
 void SetLocksRefusedForTesting(bool refused) { gLocksRefused = refused; }

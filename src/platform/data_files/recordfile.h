@@ -27,11 +27,10 @@
 // took it at the very moment it was made, and the change starts again within its patience).
 // Writers wait for the locks in turn (lock_file.h), and one that gives up names the holder as far
 // as it can be known: the lock file's owner and what the file says, or the process that holds the
-// fcntl lock on this computer and its account. Where the folder does not let the program create a lock file
-// and fcntl refuses too, appends go ahead without a lock (each record with one write in append
-// mode) and are reported to the notice set with SetLockRefusedNotice; changes fail, since they
-// could undo another writer's change unnoticed (and their scratch file could not be created there
-// either).
+// fcntl lock on this computer and its account. Where the folder does not let the program create a
+// lock file and fcntl refuses too, appends go ahead without a lock (each record with one write in
+// append mode) and say so in their result; changes fail, since they could undo another writer's
+// change unnoticed (and their scratch file could not be created there either).
 //
 // Rewrites never change a file in place: a complete new file is written beside it under a scratch
 // name of its own, flushed to disk and renamed over the old one, while the old file is held under
@@ -83,6 +82,14 @@ std::vector<std::string> ReadAllRecords(const std::string& path, const RecordFor
                                         FileStatus* status = nullptr,
                                         std::chrono::milliseconds patience = kDefaultLockPatience,
                                         Keeper keeper = Keeper::Anyone);
+
+// What an append gave; an append that went on without any lock (the folder refused both an fcntl
+// lock and a lock file) says so, with why there is no lock file (the folder's refusal, or what took
+// its name: lock_file.h), for the user to be told: two stations storing at once may lose a record.
+struct AppendResult : FileOutcome {
+  bool unlocked = false;
+  FileProblem noLockFile;
+};
 
 // Appends `record` (its length is the record length) at the first place after the file's end where
 // a record belongs: opens or creates the file in append mode, takes the exclusive lock, deals with
@@ -141,12 +148,6 @@ struct FilesChanged {
 // change does not read it).
 FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
                          std::chrono::milliseconds patience = kDefaultLockPatience);
-
-// Called, after the call has finished, with the path of every file that an append wrote without
-// a lock because the folder refused both an fcntl lock and a lock file, and why there is no lock
-// file (the folder's refusal, or what took its name: lock_file.h); nullptr for none.
-void SetLockRefusedNotice(
-    std::function<void(const std::string& path, const FileProblem& why)> notice);
 
 // For tests: behave as on a file system that refuses byte-range locks (fcntl fails with ENOLCK).
 void SetLocksRefusedForTesting(bool refused);

@@ -209,13 +209,9 @@ TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
       std::ofstream out(Lock(), std::ios::binary | std::ios::trunc);  // the same file, held open
       out << contents;
     }
-    std::string unlockedWhy;
-    vb::SetLockRefusedNotice(
-        [&](const std::string&, const vb::FileProblem& why) {
-          unlockedWhy = FileProblemWords(why);
-        });
-    const FileStatus st = vb::AppendRecord(Data(), LockRec('B', 1), row.patience);
-    vb::SetLockRefusedNotice(nullptr);
+    const vb::AppendResult appended = vb::AppendRecord(Data(), LockRec('B', 1), row.patience);
+    const FileStatus st = appended.status;
+    const std::string unlockedWhy = FileProblemWords(appended.noLockFile);
     if (row.outcome == TakenOver) {
       EXPECT_EQ(st, FileStatus::Ok) << LastFileProblemWords();
       EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('A', 2) + LockRec('B', 1));

@@ -386,25 +386,18 @@ TEST_F(RecordFileTest, AppendIntoMissingFolderCannotOpen) {
 
 // ---- several processes ------------------------------------------------------------------------
 
-// The file system's refusal of locks and the notice of unlocked writes, for one scope.
+// The file system's refusal of locks, for one scope.
 class LockSeam {
  public:
-  LockSeam(bool refused, std::function<void(const std::string&)> notice,
-           bool lockFilesRefused = false) {
+  explicit LockSeam(bool refused, bool lockFilesRefused = false) {
     vb::SetLocksRefusedForTesting(refused);
     vb::SetLockFilesRefusedForTesting(lockFilesRefused);
-    if (notice)
-      vb::SetLockRefusedNotice(
-          [notice = std::move(notice)](const std::string& path, const vb::FileProblem&) {
-            notice(path);
-          });
   }
   LockSeam(const LockSeam&) = delete;
   LockSeam& operator=(const LockSeam&) = delete;
   ~LockSeam() {
     vb::SetLocksRefusedForTesting(false);
     vb::SetLockFilesRefusedForTesting(false);
-    vb::SetLockRefusedNotice(nullptr);
     vb::SetFileStepHookForTesting(nullptr);
   }
 };
@@ -569,14 +562,11 @@ TEST_F(RecordFileTest, EightAppendersKeepEveryRecordWithAndWithoutLocks) {
                                     (row.lockFilesRefused ? "-unlocked.dat" : ".dat"));
     // Under a lock a partial record left by a crash is replaced by the next append.
     WriteFileBytes(path, Rec('X', 0) + (row.lockFilesRefused ? "" : "PART"));
-    std::vector<std::string> unlocked;
     {
-      const LockSeam seam(
-          row.locksRefused, [&unlocked](const std::string& p) { unlocked.push_back(p); },
-          row.lockFilesRefused);
-      ASSERT_EQ(vb::AppendRecord(path, Rec('Y', 0)), FileStatus::Ok);
-      EXPECT_EQ(unlocked,
-                row.lockFilesRefused ? std::vector<std::string>{path} : std::vector<std::string>{});
+      const LockSeam seam(row.locksRefused, row.lockFilesRefused);
+      const vb::AppendResult appended = vb::AppendRecord(path, Rec('Y', 0));
+      ASSERT_EQ(appended, FileStatus::Ok);
+      EXPECT_EQ(appended.unlocked, row.lockFilesRefused) << "it says whether it had no lock";
       std::vector<std::string> options;
       if (row.locksRefused) options.push_back("--no-fcntl");
       if (row.lockFilesRefused) options.push_back("--no-lock-files");
@@ -639,7 +629,7 @@ TEST_F(RecordFileTest, WhereNoLockFileCanBeMadeAppendsGoOnAndChangesAreRefused) 
 TEST_F(RecordFileTest, AnAppendTheDiskRefusesIsCutBackAndSaysWhy) {
   for (const bool locksRefused : {false, true}) {
     SCOPED_TRACE(locksRefused ? "lock file" : "locks working");
-    const LockSeam seam(locksRefused, nullptr);
+    const LockSeam seam(locksRefused);
     const std::string path = PathOf(locksRefused ? "lockfile.dat" : "locked.dat");
     WriteFileBytes(path, Rec('A', 1) + Rec('A', 2));
     FileStatus st = FileStatus::Ok;
@@ -693,7 +683,7 @@ TEST_F(RecordFileTest, ChangeFilesPutsNothingInPlaceUntilEveryNewFileIsWritten) 
     SCOPED_TRACE(row.what);
     WriteFileBytes(first, firstBytes);
     WriteFileBytes(second, secondBytes);
-    const LockSeam seam(row.locksRefused, nullptr);
+    const LockSeam seam(row.locksRefused);
     vb::SetFileStepHookForTesting(row.hook);
     const std::vector<vb::FileChange> changes = {
         {first, kLen,
@@ -762,7 +752,7 @@ TEST_F(RecordFileTest, AStationKilledAnywhereLeavesNothingPartialBehind) {
     for (const auto after : {2ms, 5ms, 11ms, 23ms, 37ms}) {
       SCOPED_TRACE(std::string(refused ? "lock files" : "locks") + ", killed after " +
                    std::to_string(after.count()) + " ms");
-      const LockSeam seam(refused, nullptr);
+      const LockSeam seam(refused);
       const std::string path = PathOf("RECORDS.DAT");
       WriteFileBytes(path, Rec('A', 0));
       const auto station = StartKilledStation(path, 'K', refused);

@@ -311,6 +311,19 @@ int main(int argc, char** argv) {
     commands.push_back(std::move(command));
   }
   if (commands.empty()) Usage("no command");
+  // Appends reported as written without a lock, since the last command.
+  long appendsNoticed = 0;
+  gUnlockedStoreNotice = [&appendsNoticed](const std::string&, const vb::FileProblem&) {
+    ++appendsNoticed;
+  };
+  const auto appendRecord = [&appendsNoticed](const std::string& file, const std::string& record,
+                                              std::chrono::milliseconds wait,
+                                              const std::function<bool(std::string_view)>& check,
+                                              const std::function<bool(std::string_view)>& likely) {
+    const vb::AppendResult appended = vb::AppendRecord(file, record, wait, check, likely);
+    if (appended.unlocked) ++appendsNoticed;
+    return appended.status;
+  };
   const auto roster = [](RosterResult r) { return r == RosterResult::Ok ? FileStatus::Ok : FileStatus::IoError; };
   long numbered = 0;  // records stored by append-numbered
   const auto callOf = [&](const Command& command, long run) -> std::function<FileStatus()> {
@@ -340,7 +353,7 @@ int main(int argc, char** argv) {
                                       : nullptr;
           const std::function<bool(std::string_view)> likely =
               check ? std::function<bool(std::string_view)>(IsLikelySessionRecord) : nullptr;
-          if (const FileStatus st = vb::AppendRecord(file, record, patience, check, likely);
+          if (const FileStatus st = appendRecord(file, record, patience, check, likely);
               st != FileStatus::Ok)
             return st;
         }
@@ -349,7 +362,9 @@ int main(int argc, char** argv) {
     }
     if (name == "append-named") {
       const std::string f = folder(), file = arg(), record = arg();
-      return done([=] { return vb::AppendRecord(vb::ResolvePath(f, file), record, patience); });
+      return done([=] {
+        return appendRecord(vb::ResolvePath(f, file), record, patience, nullptr, nullptr);
+      });
     }
     if (name == "store") {
       const std::string f = folder(), record = arg();
@@ -374,7 +389,8 @@ int main(int argc, char** argv) {
       return done([=, &numbered] {
         for (long i = 0; i < count; ++i) {
           if (const FileStatus st =
-                  vb::AppendRecord(file, NumberedRecord(tag, numbered, length), patience);
+                  appendRecord(file, NumberedRecord(tag, numbered, length), patience, nullptr,
+                               nullptr);
               st != FileStatus::Ok)
             return st;
           ++numbered;
@@ -447,11 +463,6 @@ int main(int argc, char** argv) {
   };
   for (const Command& command : commands) callOf(command, 0);  // arguments checked at once
 
-  // Appends reported as written without a lock, since the last command.
-  long appendsNoticed = 0;
-  if (expectUnlocked)
-    vb::SetLockRefusedNotice(
-        [&appendsNoticed](const std::string&, const vb::FileProblem&) { ++appendsNoticed; });
 
   if (waitForGo) {
     char c;
