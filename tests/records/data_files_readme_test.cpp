@@ -288,7 +288,8 @@ TEST_F(DataFilesReadmeTest, ReadmeCommandsSetTheModeTheySay) {
 }
 
 // The README's look at one class's records in mode 3 lists that class's sessions, one a line, and
-// no other class's (a student number equal to the class number included).
+// no other class's (a student number equal to the class number included), in a file that also
+// holds a slot of zero bytes, as a station that stopped while storing can leave.
 TEST_F(DataFilesReadmeTest, ReadmeFoldCommandListsOneClasssRecords) {
   const std::vector<std::string> commands = ReadmeCommands("fold ");
   ASSERT_EQ(commands.size(), 1u);
@@ -297,7 +298,8 @@ TEST_F(DataFilesReadmeTest, ReadmeFoldCommandListsOneClasssRecords) {
   ASSERT_NE(command.find(shared), std::string::npos);
   command.replace(command.find(shared), shared.size(), "RECORDS.DAT");
   WriteFile("RECORDS.DAT", SessionRecordFor(12, 5) + SessionRecordFor(99, 12) +
-                               SessionRecordFor(4, 12) + SessionRecordFor(12, 6, 3));
+                               std::string(25, '\0') + SessionRecordFor(4, 12) +
+                               SessionRecordFor(12, 6, 3));
   EXPECT_EQ(RunInFolder(Folder(), command),
             SessionRecordFor(12, 5) + "\n" + SessionRecordFor(12, 6, 3) + "\n");
 }
