@@ -86,11 +86,12 @@ RecordSaved SaveInRecordsFile(const std::string& record) {
   std::string fixed = record.substr(0, kSessionRecordLength);
   fixed.resize(kSessionRecordLength, ' ');
   RecordSaved saved;
-  saved.path = RecordsFilePath();
+  const vb::DataFile records = RecordsFile();
+  saved.path = records.path;
   // A lock, and a file that cannot be opened for a moment (a share that is reconnecting, say), are
   // waited for inside AppendRecord, within one patience; a refusal that waiting cannot change is
   // told at once.
-  const vb::AppendResult appended = vb::AppendRecord(saved.path, fixed, gRecordsFilePatience,
+  const vb::AppendResult appended = vb::AppendRecord(records, fixed, gRecordsFilePatience,
                                                      IsSessionRecord, IsLikelySessionRecord);
   if (appended.unlocked && gUnlockedStoreNotice)
     gUnlockedStoreNotice(saved.path, appended.noLockFile);

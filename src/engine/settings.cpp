@@ -14,6 +14,7 @@
 #include "engine/data_file_words.h"
 #include "engine/program.h"
 #include "platform/cp1252.h"
+#include "platform/data_files/data_folder.h"
 #include "platform/data_files/file_io.h"
 
 namespace {

@@ -25,8 +25,8 @@ vb::FileChange RecordsErasing(int student, int mode) {
     });
     return true;
   };
-  return {RecordsPath(), RecordsFileFormat(), change, DataFilePath("RECORDS.TMP"),
-          mode == 1};
+  const vb::DataFile records = RecordsFile();
+  return {records.path, RecordsFileFormat(), change, "RECORDS.TMP", mode == 1, records.folder};
 }
 
 bool DeleteStudentRecords(int student, int mode) {

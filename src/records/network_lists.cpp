@@ -11,13 +11,19 @@
 
 namespace {
 
-// The path of a shared list that is there; one that is missing is named as this program asks for
-// it, since another program makes it and no spelling of this one's is the right one. Only the
-// school's own file is a list (data_file_trust.h): anyone else's could log anyone in as anyone.
-std::string SharedListPath(const std::string& name, vb::FileStatus status = vb::FileStatus::Ok) {
-  const std::string path = DataFilePath(name, vb::MadeBy::SchoolOnly);
-  if (status != vb::FileStatus::Missing) return path;
-  return path.substr(0, path.find_last_of('/') + 1) + name;
+// A shared list, looked up in `folder` (walked once for the lists read together; the data folder,
+// walked anew, when none is given). Only the school's own file is a list (data_file_trust.h):
+// anyone else's could log anyone in as anyone.
+vb::DataFile SharedList(const std::string& name,
+                        std::shared_ptr<const vb::DataFolder> folder = nullptr) {
+  return DataFileNamed(name, vb::MadeBy::SchoolOnly, std::move(folder));
+}
+
+// The path of a shared list as messages name it; one that is missing is named as this program asks
+// for it, since another program makes it and no spelling of this one's is the right one.
+std::string SharedListPath(const vb::DataFile& list, const std::string& name,
+                           vb::FileStatus status = vb::FileStatus::Ok) {
+  return status == vb::FileStatus::Missing ? list.folder->PathOf(name) : list.path;
 }
 
 // Each message about a list has a note of its own for each file, so that neither keeps back the
@@ -31,12 +37,14 @@ bool NewListNote(const std::string& name, const std::string& kind, const std::st
 std::vector<std::string> ReadSharedList(const std::string& name, int recordLength,
                                         const std::string& what) {
   vb::FileOutcome st;
-  auto records = vb::ReadAllRecords(SharedListPath(name), recordLength, st,
-                                    vb::kDefaultLockPatience, vb::Keeper::School);
+  const vb::DataFile list = SharedList(name);
+  auto records =
+      vb::ReadAllRecords(list, recordLength, st, vb::kDefaultLockPatience, vb::Keeper::School);
   if (st.status != vb::FileStatus::Ok) {
-    const std::string message = vb::CouldNotBe("The " + what, SharedListPath(name, st), "opened",
-                                               FileProblemWords(st.problem)) +
-                                ".";
+    const std::string message =
+        vb::CouldNotBe("The " + what, SharedListPath(list, name, st), "opened",
+                       FileProblemWords(st.problem)) +
+        ".";
     if (NewListNote(name, "open", "not read")) vb::MsgBox(message);
     return {};
   }
@@ -71,7 +79,7 @@ void ReportDamage(const std::string& name, const std::vector<std::string>& recor
                   const std::vector<ListEntry>& entries, const std::string& what,
                   const std::string& numberWord) {
   const std::string report = ListCheck(entries).Report(
-      what, SharedListPath(name), numberWord,
+      what, SharedList(name).path, numberWord,
       "They are listed, but nobody can log in through them.", kMendNetworkLists);
   const bool changed = NewListNote(name, "damage", vb::JoinedRecords(records));
   if (!report.empty() && changed) vb::MsgBox(report, vb::vbExclamation);
@@ -140,11 +148,12 @@ std::string LoggedInNetworkStudentGone(const std::string& classNameField, int cl
                                        std::chrono::milliseconds patience) {
   // Read as the login reads them, but quietly: the load reports belong to the login, and this
   // check's own message says what is wrong with the student's entries.
-  const auto readList = [patience](const std::string& name, int recordLength,
-                                    vb::FileOutcome& st) {
+  const auto folder = WalkToDataFolder();
+  const auto readList = [&folder, patience](const std::string& name, int recordLength,
+                                            vb::FileOutcome& st) {
     return ReadPatiently(
         [&](vb::FileOutcome& outcome, std::chrono::milliseconds lockPatience) {
-          return vb::ReadAllRecords(SharedListPath(name), recordLength, outcome, lockPatience,
+          return vb::ReadAllRecords(SharedList(name, folder), recordLength, outcome, lockPatience,
                                     vb::Keeper::School);
         },
         st, patience);
@@ -155,7 +164,8 @@ std::string LoggedInNetworkStudentGone(const std::string& classNameField, int cl
   };
   vb::FileOutcome st;
   const auto classRecords = readList("classes.dat", kClassRecordLength, st);
-  const std::string classPath = SharedListPath("classes.dat", st);
+  const std::string classPath =
+      SharedListPath(SharedList("classes.dat", folder), "classes.dat", st);
   if (st.status != vb::FileStatus::Ok) return couldNotBeRead("the class list", classPath, st);
   const auto classes = ClassEntries(classRecords);
   if (std::string why = EntryGone(classes, CheckClassEntries(classes), classNameField, classNumber,
@@ -165,7 +175,8 @@ std::string LoggedInNetworkStudentGone(const std::string& classNameField, int cl
     return why;
 
   const auto studentRecords = readList("students.dat", kNetworkStudentRecordLength, st);
-  const std::string studentPath = SharedListPath("students.dat", st);
+  const std::string studentPath =
+      SharedListPath(SharedList("students.dat", folder), "students.dat", st);
   if (st.status != vb::FileStatus::Ok)
     return couldNotBeRead("the student list", studentPath, st);
   const auto students = ClassStudentEntries(studentRecords, classNumber);

@@ -143,7 +143,7 @@ PathWalk Follow(PathWalk walk, Fd dir, std::string walked, std::deque<std::strin
     walk.st = st;
     return walk;
   }
-  return walk;  // not reached: the loop returns at the last name
+  return walk;  // the walk to a data folder itself: it ends there
 }
 
 bool IsEveryStudentsFile(const std::string& name) {
@@ -163,20 +163,72 @@ bool JoinedSinceTheSessionBegan(gid_t gid) {
   return ListedInGroup(::geteuid(), gid);
 }
 
-PathWalk WalkPath(const std::string& path, uid_t user, LinkOwners owners) {
+namespace {
+
+// Walks `names` from "/" (`absolute`) or the working folder; the data folder is where the walk
+// stands once `kDataFolderHere` is met among them.
+PathWalk WalkNames(std::deque<std::string> names, bool absolute, uid_t user, LinkOwners owners) {
   PathWalk walk;
   walk.trusted = {user, user};
-  std::deque<std::string> names;
-  if (path.empty()) return Fail(walk, PathWalk::Fault::CannotOpen, path, ENOENT, names);
-  const bool absolute = path.front() == '/';
   Fd dir(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!dir.valid())
     return Fail(walk, PathWalk::Fault::CannotOpen, absolute ? "/" : ".", errno, names);
-  PushNamesFront(path, names);
-  if (names.empty()) return Fail(walk, PathWalk::Fault::CannotOpen, path, EISDIR, names);
-  names.insert(names.end() - 1, kDataFolderHere);
   return Follow(std::move(walk), std::move(dir), absolute ? "" : ".", std::move(names), owners,
                 false);
+}
+
+}  // namespace
+
+PathWalk WalkPath(const std::string& path, uid_t user, LinkOwners owners) {
+  std::deque<std::string> names;
+  if (path.empty()) {
+    PathWalk walk;
+    walk.trusted = {user, user};
+    return Fail(walk, PathWalk::Fault::CannotOpen, path, ENOENT, names);
+  }
+  PushNamesFront(path, names);
+  if (names.empty()) {
+    PathWalk walk;
+    walk.trusted = {user, user};
+    return Fail(walk, PathWalk::Fault::CannotOpen, path, EISDIR, names);
+  }
+  names.insert(names.end() - 1, kDataFolderHere);
+  return WalkNames(std::move(names), path.front() == '/', user, owners);
+}
+
+PathWalk WalkToFolder(const std::string& folderPath, uid_t user) {
+  std::deque<std::string> names;
+  PushNamesFront(folderPath, names);
+  names.push_back(kDataFolderHere);
+  return WalkNames(std::move(names), !folderPath.empty() && folderPath.front() == '/', user,
+                   LinkOwners::DataFile);
+}
+
+PathWalk FollowFrom(const PathWalk& folder, const std::string& name) {
+  PathWalk walk;
+  walk.trusted = folder.trusted;
+  walk.links = folder.links;
+  walk.usersOwnAt = folder.usersOwnAt;
+  if (folder.fault != PathWalk::Fault::None || !folder.dataFolder.valid()) {
+    // As a walk of the whole path fails there, with the name still to go.
+    walk.fault = folder.fault == PathWalk::Fault::None ? PathWalk::Fault::CannotOpen : folder.fault;
+    walk.at = folder.at;
+    walk.error = folder.fault == PathWalk::Fault::None ? EBADF : folder.error;
+    walk.owner = folder.owner;
+    walk.walked = folder.walked + "/" + name;
+    return walk;
+  }
+  if (name.empty() || name == "." || name == "..") {
+    walk.fault = PathWalk::Fault::CannotOpen;
+    walk.error = EISDIR;
+    walk.at = walk.walked = folder.dataFolderPath + "/" + name;
+    return walk;
+  }
+  walk.dataFolder = Duplicate(folder.dataFolder.get());
+  walk.dataFolderPath = folder.dataFolderPath;
+  walk.dataName = name;
+  return Follow(std::move(walk), Duplicate(folder.dataFolder.get()), folder.dataFolderPath, {name},
+                LinkOwners::DataFile, true);
 }
 
 std::string FileBehind(const std::string& path) {

@@ -97,6 +97,13 @@ struct PathWalk {
 // "/." has no last name: CannotOpen with EISDIR.
 PathWalk WalkPath(const std::string& path, uid_t user, LinkOwners owners);
 
+// The walk of WalkPath (LinkOwners::DataFile) in two steps, so that one walk to a data folder
+// serves every file of an operation: to the data folder `folderPath` itself (the walk's
+// `dataFolder`, `dataFolderPath` and `trusted`; no last name), then from it to the name `name`
+// in it, as WalkPath would have gone on (a fault of the first step is the second's too).
+PathWalk WalkToFolder(const std::string& folderPath, uid_t user);
+PathWalk FollowFrom(const PathWalk& folder, const std::string& name);
+
 // The file that the data file `path` names once its symbolic links are followed (a chain, each
 // relative one taken from its link's folder): where a new file must be renamed in for the link to
 // stay. A link to nothing gives where opening with O_CREAT would create the file. A path that is

@@ -1,5 +1,6 @@
 #include "platform/data_files/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/data_files/data_file_trust.h"
+#include "platform/data_files/data_folder.h"
 
 namespace vb {
 
@@ -267,14 +269,15 @@ void SyncFolder(int folder) {
   if (dir.valid()) ::fsync(dir.get());
 }
 
-Fd OpenDataFile(const std::string& path, int flags, FileOutcome& outcome, std::string* behind,
+Fd OpenDataFile(const DataFile& file, int flags, FileOutcome& outcome, std::string* behind,
                 Fd* folder, Keeper keeper) {
+  const std::string& path = file.path;
   const bool create = (flags & O_CREAT) != 0;
   const bool writing = (flags & O_ACCMODE) != O_RDONLY;
   // A name replaced between the look and the opening (another station making the file at the same
   // moment, say) is looked at again; more than a few times is not a race but a fault.
   for (int tries = 0;; ++tries) {
-    PathWalk walk = WalkPath(path, ::geteuid(), LinkOwners::DataFile);
+    PathWalk walk = file.folder->Follow(file.name);
     if (behind)
       *behind = walk.fault == PathWalk::Fault::None && walk.links > 0 ? walk.walked : path;
     const std::string subject = walk.links > 0 ? walk.walked : "";
@@ -422,6 +425,21 @@ FileOutcome CheckReadableSize(int fd, off_t& size) {
 
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::vector<std::string> NamesIn(int folder, const std::vector<std::string>* listed) {
+  if (listed) return *listed;
+  std::vector<std::string> names;
+  Fd listing(OpenRetrying(".", O_RDONLY | O_DIRECTORY, 0, folder));
+  DIR* dir = listing.valid() ? ::fdopendir(listing.get()) : nullptr;
+  if (dir == nullptr) return names;
+  listing.Release();
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
 }
 
 bool PathNames(const std::string& path, int fd) {

@@ -14,10 +14,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/data_files/file_problem.h"
 
 namespace vb {
+
+struct DataFile;
 
 enum class FileStatus {
   Ok,
@@ -169,11 +172,16 @@ void SyncFolder(int folder);  // the folder a descriptor holds (O_PATH too)
 
 bool SameFile(const struct stat& a, const struct stat& b);
 
+// The names in `folder`: `listed`, where the operation has listed that folder already
+// (data_folder.h), else listed now ("." and ".." left out).
+std::vector<std::string> NamesIn(int folder, const std::vector<std::string>* listed);
+
 // The largest data file the program reads whole: far above any school's files (2.6 million session
 // records), and small enough that reading one never takes more memory than a station has.
 inline constexpr off_t kLargestDataFile = 64 * 1024 * 1024;
 
-// Opens the data file `path` with `flags` (O_CREAT makes a missing one). Its symbolic links and
+// Opens the data file `file` with `flags` (O_CREAT makes a missing one), through the folder its
+// operation walked to (data_folder.h). Its symbolic links and
 // folders are followed only as data_file_trust.h says, and only a regular file is opened: a named
 // pipe, device, socket or folder under the name is refused before it is opened, so that nothing
 // blocks and nothing is written where no file keeps it; so is a file every student writes found
@@ -185,7 +193,7 @@ inline constexpr off_t kLargestDataFile = 64 * 1024 * 1024;
 // renamed in for links to stay; `folder` the folder that holds it (O_PATH), through which that is
 // done. A file with more than one name is opened for writing only as data_file_trust.h allows,
 // and with `keeper` School only the school's own file is opened.
-Fd OpenDataFile(const std::string& path, int flags, FileOutcome& outcome,
+Fd OpenDataFile(const DataFile& file, int flags, FileOutcome& outcome,
                 std::string* behind = nullptr, Fd* folder = nullptr,
                 Keeper keeper = Keeper::Anyone);
 

@@ -459,15 +459,6 @@ bool IsJudged(const Watch& judged, const struct stat& st, const std::string& tex
          judged.st.st_mtim.tv_nsec == st.st_mtim.tv_nsec && judged.text == text;
 }
 
-// Opens `folder` (O_PATH) for reading its names; nullptr when it cannot be.
-DIR* OpenNames(int folder) {
-  const int fd = OpenRetrying(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, folder);
-  if (fd < 0) return nullptr;
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) ::close(fd);
-  return dir;
-}
-
 // The length of the tag that begins `rest` (after a lock or turn file's name) when it names a file
 // moved aside or one being made: 0 for anything else.
 size_t MarkedHead(std::string_view rest) {
@@ -480,19 +471,17 @@ size_t MarkedHead(std::string_view rest) {
 // in `folder` when they died at the wrong moment: files moved aside or being made whose process of
 // this system is gone, or another computer's a while older than `now` (the lock file just placed,
 // by the folder's clock: both times are the folder's own here).
-void RemoveLeftovers(int folder, const std::string& base, const struct stat& now) {
-  DIR* dir = OpenNames(folder);
-  if (dir == nullptr) return;
+void RemoveLeftovers(int folder, const std::string& base, const struct stat& now,
+                     const std::vector<std::string>* listed) {
   const auto oldEnough = [&](const struct stat& st) {
     return now.st_mtim.tv_sec - st.st_mtim.tv_sec >= std::chrono::seconds(kLeftoverAge).count();
   };
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
+  for (const std::string& entry : NamesIn(folder, listed)) {
+    const std::string_view name = entry;
     if (name.size() <= base.size() || name.substr(0, base.size()) != base) continue;
     const std::string_view rest = name.substr(base.size());
     struct stat st {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(st.st_mode))
+    if (::fstatat(folder, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
       continue;
     bool stale = false;
     if (rest == kBreakSuffix) {
@@ -506,9 +495,8 @@ void RemoveLeftovers(int folder, const std::string& base, const struct stat& now
         continue;
       stale = IsThisSystem(mark) ? !ProcessLives(mark) : oldEnough(st);
     }
-    if (stale) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    if (stale) ::unlinkat(folder, entry.c_str(), 0);
   }
-  ::closedir(dir);
 }
 
 // The file `name` in `folder` (not followed) with its owner, for a problem's facts: `ownerKnown`
@@ -530,19 +518,13 @@ std::string OtherNameOf(const std::string& name, const DataFileAt& data, const s
   if (::fstatat(data.folder, data.name.c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0 &&
       SameFile(other, st))
     return data.name;
-  std::string found;  // "" for a file in another folder
-  DIR* dir = OpenNames(data.folder);
-  if (dir == nullptr) return found;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (entry->d_name == name) continue;
-    if (::fstatat(::dirfd(dir), entry->d_name, &other, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(other.st_mode) && SameFile(other, st)) {
-      found = entry->d_name;
-      break;
-    }
+  for (const std::string& entry : NamesIn(data.folder, data.names)) {
+    if (entry != name &&
+        ::fstatat(data.folder, entry.c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(other.st_mode) && SameFile(other, st))
+      return entry;
   }
-  ::closedir(dir);
-  return found;
+  return "";  // a file in another folder
 }
 
 // Why a writer could not get past the lock file `name` in `folder`: the file, the account that
@@ -721,7 +703,8 @@ namespace {
 // with `heldNot` set when its heartbeat cannot start.
 std::unique_ptr<LockFile> PlaceAndHold(MarkedFile& made, int folder, const std::string& name,
                                        const std::string& path, const std::string& text,
-                                       bool& heldNot) {
+                                       bool& heldNot,
+                                       const std::vector<std::string>* listed = nullptr) {
   heldNot = false;
   Fd fd = made.Place();
   if (!fd.valid()) return nullptr;
@@ -732,7 +715,7 @@ std::unique_ptr<LockFile> PlaceAndHold(MarkedFile& made, int folder, const std::
     heldNot = true;
     return nullptr;
   }
-  if (stated) RemoveLeftovers(folder, name, placed);
+  if (stated) RemoveLeftovers(folder, name, placed, listed);
   return held;
 }
 
@@ -904,7 +887,8 @@ std::unique_ptr<LockFile> TakeLockFile(const DataFileAt& data, Clock::time_point
     } else {
       bool heldNot = false;
       CountLockTry();
-      if (std::unique_ptr<LockFile> held = PlaceAndHold(made, folder, name, path, text, heldNot)) {
+      if (std::unique_ptr<LockFile> held =
+              PlaceAndHold(made, folder, name, path, text, heldNot, data.names)) {
         outcome = {};
         return held;
       }

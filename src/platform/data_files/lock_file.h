@@ -103,6 +103,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/data_files/file_io.h"
 
@@ -134,6 +135,8 @@ struct DataFileAt {
   int folder = -1;   // (O_PATH) the folder that holds it
   std::string name;  // its name there
   std::string path;  // as followed, for messages
+  // The names in `folder`, where the operation has listed it already (data_folder.h).
+  const std::vector<std::string>* names = nullptr;
 };
 
 // The lock file's name beside the data file `dataName`.

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/data_files/data_file_trust.h"
+#include "platform/data_files/data_folder.h"
 #include "platform/data_files/lock_file.h"
 #include "platform/data_files/scratch_file.h"
 
@@ -25,6 +26,12 @@ bool gLocksRefused = false;
 std::function<bool(int, std::string_view)> gAppendWrite;
 
 enum class FcntlLock { Held, Busy, Refused };
+
+// The file `file` names once its symbolic links are followed (io::FileBehind), through its folder.
+std::string Behind(const DataFile& file) {
+  const PathWalk walk = file.folder->Follow(file.name);
+  return walk.fault == PathWalk::Fault::None && walk.links > 0 ? walk.walked : file.path;
+}
 
 // "In use" for a whole-file fcntl lock of `type` on `fd` that another holds: what the system
 // tells of the holder (its process where it runs on this computer, and that process's account).
@@ -83,16 +90,26 @@ FcntlLock LockWholeFile(int fd, short type, Clock::time_point deadline, Turn* tu
   }
 }
 
+// Whether `name` in `folder` names the file `fd` holds open: no rename has put another file there.
+bool NamesIt(int folder, const std::string& name, int fd) {
+  struct stat held {}, named {};
+  return ::fstat(fd, &held) == 0 &&
+         ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         SameFile(held, named);
+}
+
 // A reader's descriptor of `path`, under a shared fcntl lock where the file system has them
 // (readers take no lock file: a rewrite never changes a file in place). Makes sure the locked
 // descriptor still names the file at `path`: a rewrite may have renamed a new file over it while
 // we waited.
-Fd OpenForReading(const std::string& path, std::chrono::milliseconds patience,
+Fd OpenForReading(const DataFile& file, std::chrono::milliseconds patience,
                   FileOutcome& outcome, Keeper keeper) {
   const auto deadline = Clock::now() + patience;
   auto gap = std::chrono::milliseconds(1);
   for (;;) {
-    Fd fd = OpenDataFile(path, O_RDONLY, outcome, nullptr, nullptr, keeper);
+    std::string behind;
+    Fd folder;
+    Fd fd = OpenDataFile(file, O_RDONLY, outcome, &behind, &folder, keeper);
     if (!fd.valid() && OpenMayPass(outcome, deadline, gap)) continue;
     if (!fd.valid()) return Fd();
     const FcntlLock lock = LockWholeFile(fd.get(), F_RDLCK, deadline);
@@ -100,7 +117,7 @@ Fd OpenForReading(const std::string& path, std::chrono::milliseconds patience,
       outcome = FcntlInUse(fd.get(), F_RDLCK);
       return Fd();
     }
-    if (lock == FcntlLock::Refused || PathNames(path, fd.get())) {
+    if (lock == FcntlLock::Refused || NamesIt(folder.get(), BaseName(behind), fd.get())) {
       outcome = {};
       return fd;
     }
@@ -111,13 +128,6 @@ Fd OpenForReading(const std::string& path, std::chrono::milliseconds patience,
   }
 }
 
-// Whether `name` in `folder` names the file `fd` holds open: no rename has put another file there.
-bool NamesIt(int folder, const std::string& name, int fd) {
-  struct stat held {}, named {};
-  return ::fstat(fd, &held) == 0 &&
-         ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-         SameFile(held, named);
-}
 
 // A writer's hold on a file: the descriptor (under the fcntl lock where there is one) and the lock
 // file where the folder lets us make one. The descriptor is closed before the lock file is given
@@ -127,6 +137,7 @@ struct Hold {
   Fd fd;
   Fd folder;  // (O_PATH) the one that holds the file: where its new file is made and renamed in
   std::string name;       // the file's name there
+  const std::vector<std::string>* names = nullptr;  // in `folder`, as the operation listed them
   bool unlocked = false;  // neither lock could be had
   bool mayChange = true;  // a change may be made under what it holds (see TakeLockFile)
   FileProblem refusal;    // why there is no lock file, where it goes on without one
@@ -144,7 +155,7 @@ struct Hold {
 // other crosswise. `asked` is the path the caller gave (for messages); `path` is the file behind
 // its links, worked out anew when they were changed meanwhile. Every file beside it (lock and
 // turn files) goes through the folder the walk found.
-FileOutcome HoldForWriting(const std::string& asked, std::string& path, int flags,
+FileOutcome HoldForWriting(const DataFile& asked, std::string& path, int flags,
                            Clock::time_point deadline, Hold& hold) {
   // Writers wait in turn (lock_file.h), so that none waits out its patience while others keep
   // getting in; the turn is given back once both locks are had, or given up.
@@ -158,6 +169,7 @@ FileOutcome HoldForWriting(const std::string& asked, std::string& path, int flag
     if (!hold.fd.valid() && OpenMayPass(opened, deadline, gap)) continue;
     if (!hold.fd.valid()) return opened;
     Step(FileStep::DataFileOpened);
+    if (path.empty()) path = behind;
     // Its links were changed since `path` was worked out from them: on what they lead to now.
     if (behind != path) {
       if (Clock::now() >= deadline) return Failed(FileStatus::Locked, FileCause::InUse);
@@ -165,7 +177,9 @@ FileOutcome HoldForWriting(const std::string& asked, std::string& path, int flag
       turn.reset();
       continue;
     }
-    const DataFileAt at{hold.folder.get(), BaseName(path), path};
+    // The folder the operation listed, where the file is in it rather than behind a link.
+    hold.names = path == asked.path ? &asked.folder->Names() : nullptr;
+    const DataFileAt at{hold.folder.get(), BaseName(path), path, hold.names};
     hold.name = at.name;
     if (!turn || !turn->For(at)) turn.emplace(at);
     const FcntlLock fcntl = LockWholeFile(hold.fd.get(), F_WRLCK, deadline, &*turn, at.folder);
@@ -242,8 +256,9 @@ bool TornEndFromTail(int fd, off_t size, const RecordFormat& format, off_t& left
 }
 
 // Appends `record` (of the format's length) to `path`; see AppendRecord.
-AppendResult AppendTo(const std::string& asked, std::string path, const std::string& record,
-                      const RecordFormat& format, std::chrono::milliseconds patience) {
+AppendResult AppendTo(const DataFile& asked, const std::string& record, const RecordFormat& format,
+                      std::chrono::milliseconds patience) {
+  std::string path;  // the file behind the links, learnt at the first opening
   const auto deadline = Clock::now() + patience;
   for (;;) {
     Hold hold;
@@ -333,9 +348,13 @@ FilesChanged ChangeFilesOnce(const std::vector<FileChange>& changes, Clock::time
     result.failed = at;
     return result;
   };
+  // Each file through the folder its change walked to, or its own folder's walk.
+  std::vector<DataFile> files;
+  for (const FileChange& c : changes)
+    files.push_back(c.folder ? DataFile(c.folder, BaseName(c.path)) : DataFile(c.path));
   // A linked data file is changed where it points, so that the link stays.
   std::vector<std::string> paths;
-  for (const FileChange& c : changes) paths.push_back(FileBehind(c.path));
+  for (const DataFile& file : files) paths.push_back(Behind(file));
   std::vector<size_t> order(changes.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return paths[a] < paths[b]; });
@@ -348,7 +367,7 @@ FilesChanged ChangeFilesOnce(const std::vector<FileChange>& changes, Clock::time
   std::vector<Hold> holds(changes.size());
   for (size_t at : order) {
     FileOutcome held =
-        HoldForWriting(changes[at].path, paths[at], O_RDWR | O_CREAT, deadline, holds[at]);
+        HoldForWriting(files[at], paths[at], O_RDWR | O_CREAT, deadline, holds[at]);
     if (held.status != FileStatus::Ok) return failed(at, std::move(held));
     // Without any lock a change could undo another's; with another name of a file at the lock
     // file's name, it would leave the old file there.
@@ -397,7 +416,7 @@ FilesChanged ChangeFilesOnce(const std::vector<FileChange>& changes, Clock::time
   for (size_t at = 0; at < changes.size(); ++at) {
     const std::string base = ScratchBase(changes[at].path, changes[at].scratchPath);
     scratches.push_back(WriteScratch(holds[at].folder.get(), FolderOf(paths[at]), base,
-                                     holds[at].fd.get(), contents[at]));
+                                     holds[at].fd.get(), contents[at], holds[at].names));
     if (FileOutcome st = scratches.back().outcome; st.status != FileStatus::Ok) {
       scratches.pop_back();
       RemoveScratches(scratches, 0);
@@ -445,19 +464,19 @@ FilesChanged ChangeFiles(const std::vector<FileChange>& changes,
   }
 }
 
-bool CreateIfMissing(const std::string& path) {
+bool CreateIfMissing(const DataFile& file) {
   ClearProblem();
   FileOutcome st;
-  return OpenDataFile(path, O_WRONLY | O_CREAT, st).valid();
+  return OpenDataFile(file, O_WRONLY | O_CREAT, st).valid();
 }
 
-FileOutcome ReadRecordSlots(const std::string& path, const RecordFormat& format,
+FileOutcome ReadRecordSlots(const DataFile& file, const RecordFormat& format,
                             const std::function<void(const RecordSlot&)>& visit,
                             std::chrono::milliseconds patience, Keeper keeper) {
   ClearProblem();
   if (format.length <= 0) return Failed(FileStatus::BadArgument, FileCause::BadArgument);
   FileOutcome st;
-  Fd fd = OpenForReading(path, patience, st, keeper);
+  Fd fd = OpenForReading(file, patience, st, keeper);
   if (!fd.valid()) return st;
   off_t size = 0;
   std::string bytes;
@@ -473,12 +492,12 @@ FileOutcome ReadRecordSlots(const std::string& path, const RecordFormat& format,
   return {};
 }
 
-std::vector<std::string> ReadAllRecords(const std::string& path, const RecordFormat& format,
+std::vector<std::string> ReadAllRecords(const DataFile& file, const RecordFormat& format,
                                         FileOutcome& outcome, std::chrono::milliseconds patience,
                                         Keeper keeper) {
   std::vector<std::string> records;
   outcome = ReadRecordSlots(
-      path, format,
+      file, format,
       [&records](const RecordSlot& slot) {
         if (slot.kind == RecordSlot::Kind::Record) records.emplace_back(slot.bytes);
       },
@@ -487,16 +506,16 @@ std::vector<std::string> ReadAllRecords(const std::string& path, const RecordFor
   return records;
 }
 
-std::vector<std::string> ReadAllRecords(const std::string& path, const RecordFormat& format,
+std::vector<std::string> ReadAllRecords(const DataFile& file, const RecordFormat& format,
                                         FileStatus* status, std::chrono::milliseconds patience,
                                         Keeper keeper) {
   FileOutcome outcome;
-  std::vector<std::string> records = ReadAllRecords(path, format, outcome, patience, keeper);
+  std::vector<std::string> records = ReadAllRecords(file, format, outcome, patience, keeper);
   if (status) *status = outcome.status;
   return records;
 }
 
-AppendResult AppendRecord(const std::string& path, const std::string& record,
+AppendResult AppendRecord(const DataFile& file, const std::string& record,
                           std::chrono::milliseconds patience,
                           const std::function<bool(std::string_view)>& isRecord,
                           const std::function<bool(std::string_view)>& isLikely) {
@@ -506,7 +525,7 @@ AppendResult AppendRecord(const std::string& path, const std::string& record,
     static_cast<FileOutcome&>(refused) = Failed(FileStatus::BadArgument, FileCause::BadArgument);
     return refused;
   }
-  return AppendTo(path, FileBehind(path), record,
+  return AppendTo(file, record,
                   RecordFormat(static_cast<int>(record.size()), isRecord, {}, isLikely), patience);
 }
 

@@ -53,6 +53,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/data_files/data_folder.h"
 #include "platform/data_files/file_io.h"
 #include "platform/data_files/file_names.h"
 #include "platform/data_files/record_slots.h"
@@ -60,25 +61,25 @@
 namespace vb {
 
 // Creates an empty file when none exists; an existing file is left as it is.
-bool CreateIfMissing(const std::string& path);
+bool CreateIfMissing(const DataFile& file);
 
 // Reads the file under a shared lock and calls `visit` with each of its slots (ForEachSlot; their
 // bytes are views of the file's, valid during the call). A missing file gives none and Missing; a
 // failure gives none and its status (Refused for a file beyond kLargestDataFile, or for one that
 // is not `keeper`'s: OpenDataFile).
-FileOutcome ReadRecordSlots(const std::string& path, const RecordFormat& format,
+FileOutcome ReadRecordSlots(const DataFile& file, const RecordFormat& format,
                             const std::function<void(const RecordSlot&)>& visit,
                             std::chrono::milliseconds patience = kDefaultLockPatience,
                             Keeper keeper = Keeper::Anyone);
 
 // Every record (the slots of kind Record), in file order, read under a shared lock; none when the
 // file cannot be read, and `outcome` says why.
-std::vector<std::string> ReadAllRecords(const std::string& path, const RecordFormat& format,
+std::vector<std::string> ReadAllRecords(const DataFile& file, const RecordFormat& format,
                                         FileOutcome& outcome,
                                         std::chrono::milliseconds patience = kDefaultLockPatience,
                                         Keeper keeper = Keeper::Anyone);
 // The same with the status alone.
-std::vector<std::string> ReadAllRecords(const std::string& path, const RecordFormat& format,
+std::vector<std::string> ReadAllRecords(const DataFile& file, const RecordFormat& format,
                                         FileStatus* status = nullptr,
                                         std::chrono::milliseconds patience = kDefaultLockPatience,
                                         Keeper keeper = Keeper::Anyone);
@@ -97,7 +98,7 @@ struct AppendResult : FileOutcome {
 // checks, if it has them: RecordFormat; only the file's last bytes are read for it, so an append
 // costs the same on any size of file), writes the record with one write, flushes it to disk,
 // unlocks.
-AppendResult AppendRecord(const std::string& path, const std::string& record,
+AppendResult AppendRecord(const DataFile& file, const std::string& record,
                           std::chrono::milliseconds patience = kDefaultLockPatience,
                           const std::function<bool(std::string_view)>& isRecord = nullptr,
                           const std::function<bool(std::string_view)>& isLikely = nullptr);
@@ -117,6 +118,9 @@ struct FileChange {
   // False for a change whose new file owes nothing to the old one (emptying it): `change` is given
   // no bytes, and the old file is not read, whatever its size.
   bool readsOld = true;
+  // The folder the operation walked to, when `path` is a file of it (DataFolder::PathOf): the file
+  // is looked up through it rather than walked to again.
+  std::shared_ptr<const DataFolder> folder;
 };
 
 // A change of every whole slot (records and Unknown slots; fragments are dropped) as a list that

@@ -147,21 +147,17 @@ struct Found {
   struct stat st;
 };
 
-std::vector<Found> ScratchFiles(int folder, const std::string& base) {
+std::vector<Found> ScratchFiles(int folder, const std::string& base,
+                                const std::vector<std::string>* listed) {
   std::vector<Found> found;
-  Fd listing(OpenRetrying(".", O_RDONLY | O_DIRECTORY, 0, folder));
-  DIR* dir = listing.valid() ? ::fdopendir(listing.get()) : nullptr;
-  if (dir == nullptr) return found;
-  listing.Release();
-  while (const dirent* entry = ::readdir(dir)) {
-    Found f{entry->d_name, {}, {}};
+  for (std::string& name : NamesIn(folder, listed)) {
+    Found f{std::move(name), {}, {}};
     if (!IsScratchOf(f.name, base, &f.mark)) continue;
-    if (::fstatat(::dirfd(dir), entry->d_name, &f.st, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (::fstatat(folder, f.name.c_str(), &f.st, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(f.st.st_mode))
       continue;
     found.push_back(std::move(f));
   }
-  ::closedir(dir);
   return found;
 }
 
@@ -312,7 +308,7 @@ std::string ScratchBase(const std::string& path, const std::string& scratchPath)
 }
 
 Scratch WriteScratch(int folder, const std::string& folderPath, const std::string& base, int oldFd,
-                     const std::string& contents) {
+                     const std::string& contents, const std::vector<std::string>* listed) {
   Scratch scratch;
   struct stat old {};
   if (::fstat(oldFd, &old) != 0) {
@@ -360,7 +356,7 @@ Scratch WriteScratch(int folder, const std::string& folderPath, const std::strin
   }
 
   const auto staleSeconds = std::chrono::seconds(kForeignStaleAge).count();
-  for (const Found& f : ScratchFiles(folder, base)) {
+  for (const Found& f : ScratchFiles(folder, base, listed)) {
     if (f.name == scratch.name) continue;
     const bool stale = IsThisSystem(f.mark)
                            ? !ProcessLives(f.mark)

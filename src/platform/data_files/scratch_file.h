@@ -14,6 +14,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/data_files/file_io.h"
 
@@ -79,11 +80,13 @@ struct Scratch {
 // Writes `contents` to a new scratch file of the base `base` in `folder` (a descriptor; its path,
 // for messages, `folderPath`) with the group, mode and (where the system lets this process give it)
 // owner of the file `oldFd` holds, then removes the scratch files of the base that are plainly
-// stale (processes of this computer that are gone; another computer's ten minutes old). On failure
+// stale (processes of this computer that are gone; another computer's ten minutes old), found
+// among `listed` where the operation has listed the folder already. On failure
 // nothing is left behind. Fails (CannotOpen) when the new file could not keep the old one's group
 // or owner and they would then be refused what they could do before.
 Scratch WriteScratch(int folder, const std::string& folderPath, const std::string& base, int oldFd,
-                     const std::string& contents);
+                     const std::string& contents,
+                     const std::vector<std::string>* listed = nullptr);
 
 // Renames the scratch file over `name` in its folder. When it fails the scratch file is removed.
 FileOutcome RenameOver(const Scratch& scratch, const std::string& name);
