@@ -231,11 +231,6 @@ PathWalk FollowFrom(const PathWalk& folder, const std::string& name) {
                 LinkOwners::DataFile, true);
 }
 
-std::string FileBehind(const std::string& path) {
-  const PathWalk walk = WalkPath(path, ::geteuid(), LinkOwners::DataFile);
-  return walk.fault == PathWalk::Fault::None && walk.links > 0 ? walk.walked : path;
-}
-
 NameMaker MakerOf(const struct stat& entry, const TrustedAccounts& trusted) {
   return trusted.IsSchools(entry.st_uid) ? NameMaker::School
          : entry.st_uid == trusted.user  ? NameMaker::ThisUser

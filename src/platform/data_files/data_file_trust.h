@@ -104,13 +104,6 @@ PathWalk WalkPath(const std::string& path, uid_t user, LinkOwners owners);
 PathWalk WalkToFolder(const std::string& folderPath, uid_t user);
 PathWalk FollowFrom(const PathWalk& folder, const std::string& name);
 
-// The file that the data file `path` names once its symbolic links are followed (a chain, each
-// relative one taken from its link's folder): where a new file must be renamed in for the link to
-// stay. A link to nothing gives where opening with O_CREAT would create the file. A path that is
-// no link, or whose links cannot be followed (not trusted, a loop, a missing folder), is returned
-// as it is, so that opening it (OpenDataFile) fails with the reason.
-std::string FileBehind(const std::string& path);
-
 // Whose a name in the data folder is, from what lstat says of it, for the choice between its
 // spellings (best first). Unknown: a second name of a file (file_names.h).
 enum class NameMaker { School, ThisUser, Unknown, Stranger };

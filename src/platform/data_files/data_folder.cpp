@@ -1,6 +1,5 @@
 #include "platform/data_files/data_folder.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,26 +88,9 @@ io::PathWalk DataFolder::Follow(const std::string& name) const {
 const std::vector<std::string>& DataFolder::Names() const {
   if (listed_) return names_;
   listed_ = true;
-  if (!walk_.dataFolder.valid()) return names_;
-  io::Fd listing(::openat(walk_.dataFolder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  DIR* dir = listing.valid() ? ::fdopendir(listing.get()) : nullptr;
-  if (dir == nullptr) return names_;
-  listing.Release();
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names_.push_back(name);
-  }
-  ::closedir(dir);
+  if (walk_.dataFolder.valid()) names_ = io::NamesIn(walk_.dataFolder.get(), nullptr);
   std::sort(names_.begin(), names_.end());
   return names_;
-}
-
-bool DataFolder::Holds(const std::string& path, std::string* name) const {
-  if (path.size() <= prefix_.size() || path.compare(0, prefix_.size(), prefix_) != 0 ||
-      path.find('/', prefix_.size()) != std::string::npos)
-    return false;
-  if (name) *name = path.substr(prefix_.size());
-  return true;
 }
 
 Resolved DataFolder::Resolve(const std::string& name, MadeBy madeBy) const {
@@ -210,7 +192,6 @@ Resolved DataFolder::Resolve(const std::string& name, MadeBy madeBy) const {
   }
   return resolved;
 }
-
 
 DataFile::DataFile(const std::string& given) : path(given) {
   auto [in, last] = FolderAndName(given);

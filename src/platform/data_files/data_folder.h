@@ -34,9 +34,6 @@ class DataFolder {
   // The names in the folder, listed at the first call.
   const std::vector<std::string>& Names() const;
 
-  // Whether `path` is a file of this folder as PathOf gives it (its name then).
-  bool Holds(const std::string& path, std::string* name = nullptr) const;
-
  private:
   explicit DataFolder(const std::string& folderPath);
 
@@ -46,11 +43,11 @@ class DataFolder {
   mutable std::vector<std::string> names_;
 };
 
-// A data file of an operation: the name in a folder walked once. Made from a path, it walks the
-// path's folder itself.
+// A data file of an operation: the name in a folder walked once. Made from a path (implicitly: any
+// path names a data file of its own folder), it walks the path's folder itself.
 struct DataFile {
-  DataFile(const std::string& path);  // NOLINT: every path is a data file of its own folder
-  DataFile(const char* path) : DataFile(std::string(path)) {}  // NOLINT
+  DataFile(const std::string& path);
+  DataFile(const char* path) : DataFile(std::string(path)) {}
   DataFile(std::shared_ptr<const DataFolder> in, std::string name);
 
   std::shared_ptr<const DataFolder> folder;

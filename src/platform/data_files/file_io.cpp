@@ -442,11 +442,6 @@ std::vector<std::string> NamesIn(int folder, const std::vector<std::string>* lis
   return names;
 }
 
-bool PathNames(const std::string& path, int fd) {
-  struct stat held {}, named {};
-  return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && SameFile(held, named);
-}
-
 }  // namespace io
 
 FileProblem LastFileProblem() { return io::gProblem; }

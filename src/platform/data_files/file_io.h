@@ -205,8 +205,5 @@ FileOutcome CheckReadableSize(int fd, off_t& size);
 // became shorter meanwhile), that.
 FileOutcome FailedReading(FileStatus status);
 
-// Whether `path` names the file that `fd` holds open (no rename has put another file there).
-bool PathNames(const std::string& path, int fd);
-
 }  // namespace io
 }  // namespace vb

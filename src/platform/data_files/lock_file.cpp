@@ -67,32 +67,6 @@ bool NoSecondNames(int err) {
   return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK;
 }
 
-// A lock or turn file made whole under a name of its own, then linked to its name: another
-// station never sees it there before its mode and mark are set (see the top of lock_file.h).
-class MarkedFile {
- public:
-  // `folder` is borrowed only here: the file keeps a descriptor of its own.
-  MarkedFile(int folder, std::string name, std::string text)
-      : folder_(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), name_(std::move(name)),
-        text_(std::move(text)) {}
-  MarkedFile(const MarkedFile&) = delete;
-  MarkedFile& operator=(const MarkedFile&) = delete;
-  ~MarkedFile() { Discard(); }
-
-  // Puts the file at its name: its descriptor, or an invalid one with errno saying why (EEXIST:
-  // something has the name). The file made is kept for the next try until it is placed.
-  Fd Place();
-
- private:
-  bool Make();
-  void Discard();
-
-  Fd folder_;
-  std::string name_;
-  std::string text_;
-  std::string made_;  // the name it is made under; "" when none is made
-  Fd fd_;
-};
 // What a lock file's bytes are.
 enum class Form {
   Marked,      // the tag and a whole mark (the heartbeat's line after it, whole or cut short)
@@ -348,6 +322,16 @@ std::string RandomSuffix() {
   return suffix;
 }
 
+}  // namespace
+
+MarkedFile::MarkedFile(int folder, std::string name, std::string text)
+    : folder_(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), name_(std::move(name)),
+      text_(std::move(text)) {}
+
+MarkedFile::~MarkedFile() { Discard(); }
+
+bool MarkedFile::Prepare() { return !gLockFilesRefused && (!made_.empty() || Make()); }
+
 bool MarkedFile::Make() {
   Discard();
   for (int tries = 0;; ++tries) {
@@ -421,6 +405,8 @@ Fd MarkedFile::Place() {
   Step(FileStep::LockFileMade);
   return placed;
 }
+
+namespace {
 
 enum class Removal { Removed, Kept, Refused };
 
@@ -846,15 +832,22 @@ bool Turn::MayTry(int folder, bool holdsFcntl, int fcntlFd) {
   return may;
 }
 
+std::unique_ptr<MarkedFile> PrepareLockFile(const DataFileAt& data) {
+  auto made = std::make_unique<MarkedFile>(data.folder, LockFileName(data.name), OwnText());
+  made->Prepare();  // where it cannot be made now, TakeLockFile says why
+  return made;
+}
+
 std::unique_ptr<LockFile> TakeLockFile(const DataFileAt& data, Clock::time_point deadline,
                                        FileOutcome& outcome, WithoutLockFile& without, Turn* turn,
-                                       bool holdsFcntl) {
+                                       bool holdsFcntl, MarkedFile* prepared) {
   without = WithoutLockFile::No;
   const int folder = data.folder;
   const std::string name = LockFileName(data.name);
   const std::string path = NameBeside(data.path, kLockTag);
   const std::string text = OwnText();
-  MarkedFile made(folder, name, text);
+  MarkedFile ownMade(folder, name, text);
+  MarkedFile& made = prepared ? *prepared : ownMade;
   const auto refuse = [&](int err) {
     const bool refused = FolderRefuses(err);
     if (refused) without = WithoutLockFile::FolderRefuses;

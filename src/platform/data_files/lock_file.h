@@ -193,6 +193,39 @@ class LockFile {
   std::thread flusher_;
 };
 
+// A lock or turn file made whole under a name of its own, to be linked to its name: another
+// station never sees it there before its mode and mark are set (see the top of this file).
+class MarkedFile {
+ public:
+  // `folder` is borrowed only here: the file keeps a descriptor of its own.
+  MarkedFile(int folder, std::string name, std::string text);
+  MarkedFile(const MarkedFile&) = delete;
+  MarkedFile& operator=(const MarkedFile&) = delete;
+  ~MarkedFile();
+
+  // Makes the file under its own name, if it is not made yet, so that putting it in place costs
+  // no flush: false (errno says why) when it cannot be made.
+  bool Prepare();
+
+  // Puts the file at its name: its descriptor, or an invalid one with errno saying why (EEXIST:
+  // something has the name). The file made is kept for the next try until it is placed.
+  Fd Place();
+
+ private:
+  bool Make();
+  void Discard();
+
+  Fd folder_;
+  std::string name_;
+  std::string text_;
+  std::string made_;  // the name it is made under; "" when none is made
+  Fd fd_;
+};
+
+// The lock file of the data file `data`, made whole and ready for TakeLockFile: made before a
+// writer waits for its fcntl lock, so that no flush of it lengthens the time the locks are held.
+std::unique_ptr<MarkedFile> PrepareLockFile(const DataFileAt& data);
+
 // Why a writer goes on without the lock file (see recordfile.h).
 enum class WithoutLockFile {
   No,              // it does not: it has the lock file, or fails
@@ -221,7 +254,8 @@ class Turn {
 
  private:
   friend std::unique_ptr<LockFile> TakeLockFile(const DataFileAt&, Clock::time_point,
-                                                FileOutcome&, WithoutLockFile&, Turn*, bool);
+                                                FileOutcome&, WithoutLockFile&, Turn*, bool,
+                                                MarkedFile*);
   struct State;
   std::unique_ptr<State> state_;
 };
@@ -233,10 +267,11 @@ class Turn {
 // problem naming the folder, or a file that is no live lock has its name, the problem saying what
 // it is and whose; IoError when its heartbeat could not be started.
 // `turn`, when given, is this writer's wait in turn; `holdsFcntl` says it already holds the fcntl
-// lock.
+// lock; `prepared`, the lock file made beforehand (PrepareLockFile).
 std::unique_ptr<LockFile> TakeLockFile(const DataFileAt& data, Clock::time_point deadline,
                                        FileOutcome& outcome, WithoutLockFile& without,
-                                       Turn* turn = nullptr, bool holdsFcntl = false);
+                                       Turn* turn = nullptr, bool holdsFcntl = false,
+                                       MarkedFile* prepared = nullptr);
 
 }  // namespace vb::io
 

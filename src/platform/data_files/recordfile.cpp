@@ -27,7 +27,11 @@ std::function<bool(int, std::string_view)> gAppendWrite;
 
 enum class FcntlLock { Held, Busy, Refused };
 
-// The file `file` names once its symbolic links are followed (io::FileBehind), through its folder.
+// The file that `file` names once its symbolic links are followed (a chain, each relative one taken
+// from its link's folder), through its folder: where a new file must be renamed in for the link to
+// stay. A link to nothing gives where opening with O_CREAT would create the file. A name that is no
+// link, or whose links cannot be followed (not trusted, a loop, a missing folder), gives its path
+// as it is, so that opening it (OpenDataFile) fails with the reason.
 std::string Behind(const DataFile& file) {
   const PathWalk walk = file.folder->Follow(file.name);
   return walk.fault == PathWalk::Fault::None && walk.links > 0 ? walk.walked : file.path;
@@ -182,6 +186,7 @@ FileOutcome HoldForWriting(const DataFile& asked, std::string& path, int flags,
     const DataFileAt at{hold.folder.get(), BaseName(path), path, hold.names};
     hold.name = at.name;
     if (!turn || !turn->For(at)) turn.emplace(at);
+    const std::unique_ptr<MarkedFile> lockFile = PrepareLockFile(at);
     const FcntlLock fcntl = LockWholeFile(hold.fd.get(), F_WRLCK, deadline, &*turn, at.folder);
     if (fcntl == FcntlLock::Busy) return FcntlInUse(hold.fd.get(), F_WRLCK);
     // Replaced while we waited for the fcntl lock (a change renamed its new file in): at once on
@@ -192,7 +197,8 @@ FileOutcome HoldForWriting(const DataFile& asked, std::string& path, int flags,
     }
     FileOutcome taken;
     WithoutLockFile without = WithoutLockFile::No;
-    hold.lockFile = TakeLockFile(at, deadline, taken, without, &*turn, fcntl == FcntlLock::Held);
+    hold.lockFile = TakeLockFile(at, deadline, taken, without, &*turn, fcntl == FcntlLock::Held,
+                                 lockFile.get());
     if (!hold.lockFile && without == WithoutLockFile::No) return taken;
     if (!hold.lockFile) {
       hold.refusal = taken.problem;
