@@ -382,9 +382,10 @@ TEST_F(LockFileTest, AHeartbeatThatCannotStartIsAReportedFailure) {
   EXPECT_EQ(Files(), QStringList{"RECORDS.DAT"}) << "the lock file is given back";
 }
 
-// What a taker that died while it had a lock file moved aside leaves, and an earlier version's
-// breaking lock, go with the next lock taken once plainly stale; a live taker's, and a person's
-// file of a like name, stay.
+// What a taker that died while it had a lock file moved aside leaves, what a writer that died while
+// its lock file was made under a name of its own leaves, and an earlier version's breaking lock, go
+// with the next lock taken once plainly stale; a live taker's or maker's, and a person's file of a
+// like name, stay.
 TEST_F(LockFileTest, LeftoversOfTakersThatDiedGoWithTheNextLock) {
   testing_support::IdleChild running, ended;
   const long gone = ended.pid();
@@ -398,9 +399,13 @@ TEST_F(LockFileTest, LeftoversOfTakersThatDiedGoWithTheNextLock) {
   const std::string freshAside =
       aside + vb::io::MarkText({"another-computer.example", 4243, 7, "0123456789abcdef"}) +
       "~j1K2l3";
+  // Lock files being made under names of their own, by a writer killed then and by one waiting.
+  const std::string made = "RECORDS.DAT.~lock~.~made~";
+  const std::string goneMade = made + vb::io::MarkText(vb::io::MarkOf(gone)) + "~m1N2o3";
+  const std::string liveMade = made + vb::io::MarkText(vb::io::MarkOf(running.pid())) + "~p4Q5r6";
   for (const std::string& name :
-       {goneAside, liveAside, oldAside, freshAside, std::string("RECORDS.DAT.~lock~.~break~"),
-        std::string("RECORDS.DAT.~lock~.notes")})
+       {goneAside, liveAside, oldAside, freshAside, goneMade, liveMade,
+        std::string("RECORDS.DAT.~lock~.~break~"), std::string("RECORDS.DAT.~lock~.notes")})
     WriteFileBytes(PathOf(name), "~lock~x\n");
   // Another computer's, written two minutes ago by the folder's clock.
   const struct timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
@@ -409,7 +414,7 @@ TEST_F(LockFileTest, LeftoversOfTakersThatDiedGoWithTheNextLock) {
 
   ASSERT_EQ(vb::AppendRecord(Data(), LockRec('B', 1)), FileStatus::Ok);
   QStringList left{QString::fromStdString(freshAside), QString::fromStdString(liveAside),
-                   "RECORDS.DAT", "RECORDS.DAT.~lock~.notes"};
+                   QString::fromStdString(liveMade), "RECORDS.DAT", "RECORDS.DAT.~lock~.notes"};
   left.sort();
   EXPECT_EQ(Files(), left);
 }
