@@ -362,18 +362,20 @@ Fd OpenDataFile(const DataFile& file, int flags, FileOutcome& outcome, std::stri
         problem.err = err;
         problem.at = FolderOf(walk.walked);
         outcome = Failed(FileStatus::CannotOpen, std::move(problem));
-      } else if (FileProblem refusal = notUsed(walk.st, false);
-                 err == EACCES && refusal.cause != FileCause::None) {
+      } else if (err == EACCES) {
         // A file the program would not use anyway is refused for that, and nobody is told to
         // open up its permissions.
-        outcome = Failed(FileStatus::Refused, std::move(refusal));
-      } else if (err == EACCES) {
-        FileProblem problem = about(FileCause::PermissionDenied, walk.st);
-        const mode_t groupNeeds = writing ? S_IRGRP | S_IWGRP : S_IRGRP;
-        problem.joinedLate = walk.st.st_uid != walk.trusted.user &&
-                             (walk.st.st_mode & groupNeeds) == groupNeeds &&
-                             JoinedSinceTheSessionBegan(walk.st.st_gid);
-        outcome = Failed(FileStatus::CannotOpen, std::move(problem));
+        FileProblem problem = notUsed(walk.st, false);
+        if (problem.cause == FileCause::None) {
+          problem = about(FileCause::PermissionDenied, walk.st);
+          const mode_t groupNeeds = writing ? S_IRGRP | S_IWGRP : S_IRGRP;
+          problem.joinedLate = walk.st.st_uid != walk.trusted.user &&
+                               (walk.st.st_mode & groupNeeds) == groupNeeds &&
+                               JoinedSinceTheSessionBegan(walk.st.st_gid);
+        }
+        outcome = Failed(problem.cause == FileCause::PermissionDenied ? FileStatus::CannotOpen
+                                                                      : FileStatus::Refused,
+                         std::move(problem));
       } else {
         errno = err;
         outcome = FailedWithErrno(FileStatus::CannotOpen, linked);
