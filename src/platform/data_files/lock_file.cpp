@@ -322,11 +322,15 @@ std::string RandomSuffix() {
   return suffix;
 }
 
+void RemoveLeftovers(int folder, const std::string& base, const struct stat& now,
+                     const std::vector<std::string>* listed);
+
 }  // namespace
 
-MarkedFile::MarkedFile(int folder, std::string name, std::string text)
+MarkedFile::MarkedFile(int folder, std::string name, std::string text,
+                       const std::vector<std::string>* listed)
     : folder_(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), name_(std::move(name)),
-      text_(std::move(text)) {}
+      text_(std::move(text)), listed_(listed) {}
 
 MarkedFile::~MarkedFile() { Discard(); }
 
@@ -347,7 +351,13 @@ bool MarkedFile::Make() {
   // Whatever the umask: other stations judge it by its bytes. A share that keeps no modes refuses
   // this; it shows the file to all anyway. Flushed, so that a share shows it whole at its name.
   (void)::fchmod(fd_.get(), 0644);
-  if (WriteAtOnce(fd_.get(), text_) && FlushData(fd_.get())) return true;
+  if (WriteAtOnce(fd_.get(), text_) && FlushData(fd_.get())) {
+    // What makers and takers that died left beside it goes now, before any lock is held, so that
+    // looking at them lengthens nobody's wait: judged by this file's time, the folder's clock.
+    struct stat made {};
+    if (::fstat(fd_.get(), &made) == 0) RemoveLeftovers(folder_.get(), name_, made, listed_);
+    return true;
+  }
   const int err = errno;
   Discard();
   errno = err;
@@ -455,8 +465,9 @@ size_t MarkedHead(std::string_view rest) {
 
 // Removes what takers, makers and breakers of earlier versions left beside the lock file `name`
 // in `folder` when they died at the wrong moment: files moved aside or being made whose process of
-// this system is gone, or another computer's a while older than `now` (the lock file just placed,
-// by the folder's clock: both times are the folder's own here).
+// this system is gone, or another computer's a while older than `now` (a lock file just made, by
+// the folder's clock: both times are the folder's own here), found among `listed` where the
+// operation has listed the folder already.
 void RemoveLeftovers(int folder, const std::string& base, const struct stat& now,
                      const std::vector<std::string>* listed) {
   const auto oldEnough = [&](const struct stat& st) {
@@ -479,7 +490,13 @@ void RemoveLeftovers(int folder, const std::string& base, const struct stat& now
       if (tilde == std::string_view::npos || marked.size() - tilde != 7 ||
           !ParseMark(marked.substr(0, tilde), &mark))
         continue;
-      stale = IsThisSystem(mark) ? !ProcessLives(mark) : oldEnough(st);
+      // A lock file being made is usually a waiting writer's, alive: while it is young only
+      // whether its process is there at all is asked (one call, not a read of the system's tables),
+      // so that many writers waiting together cost each other little.
+      const bool young = rest.substr(0, kMadeMark.size()) == kMadeMark && !oldEnough(st);
+      stale = !IsThisSystem(mark) ? oldEnough(st)
+              : young             ? ::kill(static_cast<pid_t>(mark.pid), 0) != 0 && errno == ESRCH
+                                  : !ProcessLives(mark);
     }
     if (stale) ::unlinkat(folder, entry.c_str(), 0);
   }
@@ -689,19 +706,12 @@ namespace {
 // with `heldNot` set when its heartbeat cannot start.
 std::unique_ptr<LockFile> PlaceAndHold(MarkedFile& made, int folder, const std::string& name,
                                        const std::string& path, const std::string& text,
-                                       bool& heldNot,
-                                       const std::vector<std::string>* listed = nullptr) {
+                                       bool& heldNot) {
   heldNot = false;
   Fd fd = made.Place();
   if (!fd.valid()) return nullptr;
-  struct stat placed {};
-  const bool stated = ::fstat(fd.get(), &placed) == 0;
   std::unique_ptr<LockFile> held = LockFile::Hold(folder, name, path, std::move(fd), text);
-  if (!held) {
-    heldNot = true;
-    return nullptr;
-  }
-  if (stated) RemoveLeftovers(folder, name, placed, listed);
+  if (!held) heldNot = true;
   return held;
 }
 
@@ -833,7 +843,8 @@ bool Turn::MayTry(int folder, bool holdsFcntl, int fcntlFd) {
 }
 
 std::unique_ptr<MarkedFile> PrepareLockFile(const DataFileAt& data) {
-  auto made = std::make_unique<MarkedFile>(data.folder, LockFileName(data.name), OwnText());
+  auto made =
+      std::make_unique<MarkedFile>(data.folder, LockFileName(data.name), OwnText(), data.names);
   made->Prepare();  // where it cannot be made now, TakeLockFile says why
   return made;
 }
@@ -846,7 +857,7 @@ std::unique_ptr<LockFile> TakeLockFile(const DataFileAt& data, Clock::time_point
   const std::string name = LockFileName(data.name);
   const std::string path = NameBeside(data.path, kLockTag);
   const std::string text = OwnText();
-  MarkedFile ownMade(folder, name, text);
+  MarkedFile ownMade(folder, name, text, data.names);
   MarkedFile& made = prepared ? *prepared : ownMade;
   const auto refuse = [&](int err) {
     const bool refused = FolderRefuses(err);
@@ -880,8 +891,7 @@ std::unique_ptr<LockFile> TakeLockFile(const DataFileAt& data, Clock::time_point
     } else {
       bool heldNot = false;
       CountLockTry();
-      if (std::unique_ptr<LockFile> held =
-              PlaceAndHold(made, folder, name, path, text, heldNot, data.names)) {
+      if (std::unique_ptr<LockFile> held = PlaceAndHold(made, folder, name, path, text, heldNot)) {
         outcome = {};
         return held;
       }

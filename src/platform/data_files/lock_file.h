@@ -7,14 +7,13 @@
 // when done. It appears at its name only whole: it is made under a name of its own
 // (`<lock file>.~made~<mark>~<random>`), its mode and mark set and flushed to the server, then
 // linked to the lock file's name, which fails while another file has it (a server carries a link
-// out as one step), and its own name is removed; a writer that waits keeps the file it made for
-// its next try. Where the file system makes no second names, it is made at its name exclusively
-// (O_CREAT | O_EXCL) and set there. Writers whose fcntl
-// locks work take it too, after their fcntl lock, so that stations with and without such locks on
-// one share exclude each other. While it is held, a thread of the holder writes a new count into
-// it every quarter second, and another flushes what was written to the server, so that no slow
-// disk or server holds the count up: another computer can tell a live lock from one whose station
-// died.
+// out as one step), and its own name is removed; a writer makes it before it waits for the fcntl
+// lock, and keeps it for its next try. Where the file system makes no second names, it is made at
+// its name exclusively (O_CREAT | O_EXCL) and set there. Writers whose fcntl locks work take it
+// too, after their fcntl lock, so that stations with and without such locks on one share exclude
+// each other. While it is held, a thread of the holder writes a new count into it every quarter
+// second, and another flushes what was written to the server, so that no slow disk or server
+// holds the count up: another computer can tell a live lock from one whose station died.
 //
 // Every file of this kind (lock, turn, moved-aside and made files) is made, read, renamed and
 // removed through the folder that the walk to the data file found (a descriptor,
@@ -89,8 +88,9 @@
 // looked at there; it is removed when it is the file judged, and otherwise put back under the lock
 // file's name (unless a new lock file took the name meanwhile: its holder then finds its lock
 // gone). A holder that finds its lock file moved aside waits a moment for it to be put back
-// before it counts its lock as lost. Such a file, or a breaking lock of an earlier version, left by
-// a station that died at that moment, is removed by the next holder once plainly stale.
+// before it counts its lock as lost. Such a file, one made under a name of its own and not yet in
+// place, or a breaking lock of an earlier version, left by a station that died at that moment, is
+// removed by the next writer that makes a lock file once plainly stale.
 
 #include <sys/stat.h>
 
@@ -197,8 +197,11 @@ class LockFile {
 // station never sees it there before its mode and mark are set (see the top of this file).
 class MarkedFile {
  public:
-  // `folder` is borrowed only here: the file keeps a descriptor of its own.
-  MarkedFile(int folder, std::string name, std::string text);
+  // `folder` is borrowed only here: the file keeps a descriptor of its own. `listed`: the names
+  // in `folder` where the operation has listed it (data_folder.h), for the leftovers of makers
+  // and takers that died, which go when the file is made.
+  MarkedFile(int folder, std::string name, std::string text,
+             const std::vector<std::string>* listed = nullptr);
   MarkedFile(const MarkedFile&) = delete;
   MarkedFile& operator=(const MarkedFile&) = delete;
   ~MarkedFile();
@@ -220,6 +223,7 @@ class MarkedFile {
   std::string text_;
   std::string made_;  // the name it is made under; "" when none is made
   Fd fd_;
+  const std::vector<std::string>* listed_;
 };
 
 // The lock file of the data file `data`, made whole and ready for TakeLockFile: made before a

@@ -120,7 +120,7 @@ struct FileChange {
   bool readsOld = true;
   // The folder the operation walked to, when `path` is a file of it (DataFolder::PathOf): the file
   // is looked up through it rather than walked to again.
-  std::shared_ptr<const DataFolder> folder;
+  std::shared_ptr<const DataFolder> folder = nullptr;
 };
 
 // A change of every whole slot (records and Unknown slots; fragments are dropped) as a list that
