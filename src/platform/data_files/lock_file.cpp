@@ -334,6 +334,12 @@ MarkedFile::MarkedFile(int folder, std::string name, std::string text,
 
 MarkedFile::~MarkedFile() { Discard(); }
 
+bool MarkedFile::For(int folder, const std::string& name) const {
+  struct stat ours {}, theirs {};
+  return name == name_ && ::fstat(folder_.get(), &ours) == 0 && ::fstat(folder, &theirs) == 0 &&
+         SameFile(ours, theirs);
+}
+
 bool MarkedFile::Prepare() { return !gLockFilesRefused && (!made_.empty() || Make()); }
 
 bool MarkedFile::Make() {

@@ -214,6 +214,9 @@ class MarkedFile {
   // something has the name). The file made is kept for the next try until it is placed.
   Fd Place();
 
+  // Whether it is the file `name` in the folder `folder` holds.
+  bool For(int folder, const std::string& name) const;
+
  private:
   bool Make();
   void Discard();

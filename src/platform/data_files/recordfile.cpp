@@ -164,6 +164,9 @@ FileOutcome HoldForWriting(const DataFile& asked, std::string& path, int flags,
   // Writers wait in turn (lock_file.h), so that none waits out its patience while others keep
   // getting in; the turn is given back once both locks are had, or given up.
   std::optional<Turn> turn;
+  // The lock file, made once for the file's folder and name, however often the file is opened
+  // again (a change renamed a new file over it meanwhile).
+  std::unique_ptr<MarkedFile> lockFile;
   auto gap = std::chrono::milliseconds(1);
   for (;;) {
     hold = Hold();
@@ -186,7 +189,8 @@ FileOutcome HoldForWriting(const DataFile& asked, std::string& path, int flags,
     const DataFileAt at{hold.folder.get(), BaseName(path), path, hold.names};
     hold.name = at.name;
     if (!turn || !turn->For(at)) turn.emplace(at);
-    const std::unique_ptr<MarkedFile> lockFile = PrepareLockFile(at);
+    if (!lockFile || !lockFile->For(at.folder, LockFileName(at.name)))
+      lockFile = PrepareLockFile(at);
     const FcntlLock fcntl = LockWholeFile(hold.fd.get(), F_WRLCK, deadline, &*turn, at.folder);
     if (fcntl == FcntlLock::Busy) return FcntlInUse(hold.fd.get(), F_WRLCK);
     // Replaced while we waited for the fcntl lock (a change renamed its new file in): at once on
