@@ -85,6 +85,11 @@ void WireProgram() {
           "The data folder holds more than one file of the same name, spelt with different "
           "capitals, and each of them holds data:\r" +
           list + "\r";
+    else if (paths.size() == 1 && paths.front() != used)
+      text =
+          "The data folder holds a file of the same name, spelt with other capitals, that holds "
+          "data:\r" +
+          list + "\r";
     if (strangers)
       text +=
           "The data folder holds a file of the same name, spelt with other capitals, that the "

@@ -192,6 +192,26 @@ TEST_F(Wiring, SeveralFilesOfOneNameHoldingDataAreNamedOncePerRun) {
   EXPECT_EQ(text.find("Records.dat"), std::string::npos) << "an empty file is not named: " << text;
 }
 
+// The program's own spelling is used even while it is empty; a file of another spelling that holds
+// data beside it is named, so that nobody wonders where its records went.
+TEST_F(Wiring, AnEmptyFileUsedBesideAFullOneOfAnotherSpellingIsNamed) {
+  gDataPath = dir_.path().toStdString() + "/";
+  gSiteMode = 2;
+  Write(gDataPath + "RECORDS.DAT", "");
+  Write(gDataPath + "records.dat", SessionRecordFor(99, 2));
+  MessageLog messages;
+  EXPECT_TRUE(AppendSessionRecord(SessionRecordFor(99, 4)));
+
+  EXPECT_EQ(ReadAll(gDataPath + "RECORDS.DAT"), SessionRecordFor(99, 4));
+  EXPECT_EQ(ReadAll(gDataPath + "records.dat"), SessionRecordFor(99, 2));
+  ASSERT_EQ(messages.Texts().size(), 1u) << ::testing::PrintToString(messages.Texts());
+  const std::string& text = messages.Texts()[0];
+  EXPECT_NE(text.find("that holds data:\n" + gDataPath + "records.dat, made by "),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("uses only\n" + gDataPath + "RECORDS.DAT"), std::string::npos) << text;
+}
+
 // A spelling that another account made is passed over for the school's, even an empty one, and
 // the message names both.
 TEST_F(Wiring, AnotherAccountsSpellingIsPassedOverAndNamed) {

@@ -62,8 +62,13 @@ struct SpellingsFound {
   std::vector<std::string> holding;
   std::string used;
   std::vector<PassedOver> passedOver;
-  // Whether there is anything to tell: more than one spelling holds data, or one was passed over.
-  bool WorthTelling() const { return holding.size() > 1 || !passedOver.empty(); }
+  // Whether there is anything to tell: more than one spelling holds data, one that holds data is
+  // not the one used (an empty file of the program's spelling is used beside it), or one was
+  // passed over.
+  bool WorthTelling() const {
+    return holding.size() > 1 || (holding.size() == 1 && holding.front() != used) ||
+           !passedOver.empty();
+  }
 };
 
 // ResolvePath, with what else the look-up found.
