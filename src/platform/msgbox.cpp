@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBlock>
@@ -114,8 +115,14 @@ class WholePart : public QObject {
 }  // namespace
 
 int MsgBox(const std::string& prompt, int buttons, const std::optional<std::string>& title,
-           const std::string& unbroken) {
+           const std::string& unbroken,
+           const std::function<void(std::function<void()> close)>& shown) {
   QMessageBox box;
+  if (shown) {
+    shown([box = QPointer<QMessageBox>(&box)] {
+      if (box) box->reject();
+    });
+  }
   box.setWindowTitle(TitleText(title));
   box.setTextFormat(Qt::PlainText);
   const QString text = PromptText(prompt);

@@ -73,7 +73,8 @@ TEST(MsgBox, AFilesPathIsShownWholeOnOneLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string message = vb::SavedMessage("The report was", c.file, c.notice);
+    const std::string message =
+        (c.notice.empty() ? "" : c.notice + " ") + "The report was saved in the file " + c.file + ".";
     std::vector<QString> lines;
     QString text;
     ScriptedUser user;

@@ -191,9 +191,10 @@ TEST_F(RecordsReportServerTest, ARefusedReportAsksToTurnThePrinterOnAndOKSendsIt
 
 // A print server that does not answer, when the printer is looked for or when the report is sent,
 // and a printer that cannot be reached at all: the report is saved as a PDF, and the message says
-// why before it says where. A server that stops answering once it has the whole report may still
-// print it, and the message says that too (with the program's own patience, which a loaded
-// machine's answers before that need).
+// why before it says where. A server that stops answering as the whole report goes to it may
+// still print it: the message says that this is not known yet and what the program does about it
+// (the program's own patience until then, which a loaded machine's answers before that need);
+// running again, the server prints it.
 TEST_F(RecordsReportServerTest, WithoutAnAnswerTheReportIsSavedAndTheMessageSaysWhy) {
   const std::string saved = "saved in the file " + PathOf(kFile) + ".";
   enum class Fault { SilentFromTheStart, SilentWhenSent, SilentWithTheReport, NoServer };
@@ -221,7 +222,9 @@ TEST_F(RecordsReportServerTest, WithoutAnAnswerTheReportIsSavedAndTheMessageSays
     }
     if (fault == Fault::SilentWithTheReport) {
       vb::print_server::SetStepHookForTesting([&server](vb::print_server::Step step) {
-        if (step == vb::print_server::Step::SendingDocument) server.Suspend();
+        if (step != vb::print_server::Step::SendingDocument) return;
+        server.Suspend();
+        vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
       });
     }
     if (fault == Fault::SilentWhenSent || fault == Fault::SilentWithTheReport)
@@ -232,8 +235,9 @@ TEST_F(RecordsReportServerTest, WithoutAnAnswerTheReportIsSavedAndTheMessageSays
                   socket + ". The report was " + saved
         : fault == Fault::SilentWithTheReport
             ? "The printer " + queue +
-                  " did not answer; it may still print the report when it does. The report was "
-                  "also " + saved
+                  " did not answer. Whether it will print the report is not known yet: the "
+                  "program keeps asking, and if the printer is still waiting for the report, it "
+                  "cancels the job and tells you. The report was " + saved
             : "The printer " + queue + " did not answer. The report was " + saved;
     AnswerMessage(user, kPrintTitle, QString::fromStdString(why), "OK");
     Print(user);
@@ -316,9 +320,9 @@ TEST_F(RecordsReportServerTest, PaperTooSmallForALegiblePageSavesTheReportAndSay
 }
 
 // The network drops the connection, or the server's answer cannot be read, once the whole report
-// has gone to the server: the server has it and prints it, once. The user is not asked to turn the
-// printer on (OK would send it again); the message says what happened, that it may still print
-// and where the report was saved.
+// has gone to the server: the server, asked, says the job has it, and prints it once. The user is
+// not asked to turn the printer on (OK would send it again); the message says what happened, that
+// it may still print and where the report was saved.
 TEST_F(RecordsReportServerTest, AReportTheServerHadWholeIsNotSentAgain) {
   using Act = PrintRelay::Act;
   const std::string closed = "the print server closed the connection";
@@ -332,16 +336,19 @@ TEST_F(RecordsReportServerTest, AReportTheServerHadWholeIsNotSentAgain) {
     ASSERT_EQ(relay.Problem(), "");
     // The requests: 1 looks the printer up, 2 makes the job, 3 sends the report.
     relay.Strike({3, PrintRelay::Moment::AfterRequest, act, "NOT HTTP AT ALL\r\n\r\n"});
+    // The job keeps its report in the queue until the printer is started again.
+    ASSERT_TRUE(server.StopPrinting()) << server.Problem();
     ScriptedUser user;
     AnswerMessage(user, kPrintTitle, kAlign, "OK");
     AnswerMessage(user, kPrintTitle,
                   QString::fromStdString("The printer " + server.Queue() + " did not answer (" +
                                          happened +
-                                         "); it may still print the report when it does. The "
-                                         "report was also saved in the file " +
+                                         "). It has all of the report, so it may still print it. "
+                                         "The report was also saved in the file " +
                                          PathOf(kFile) + "."),
                   "OK");
     Print(user);
+    ASSERT_TRUE(server.StartPrinting()) << server.Problem();
     const std::vector<QByteArray> printed = server.Documents(1);
     ASSERT_EQ(printed.size(), 1u) << server.Log();
     EXPECT_EQ(PdfPages(printed[0]), 2);

@@ -280,10 +280,11 @@ bool Eventually(const std::function<bool()>& done,
 // A server on the network stops while the document is handed over, and runs again later. Stopped
 // before it answered for the job, or once it had made the job but before it took the document, it
 // prints nothing and keeps no job waiting for a document; stopped as the document goes to it (it
-// can answer nothing of it, and reads it whole once it runs again), it may still print it, and
-// the notice says so. The document is saved as a PDF each time. The program's patience is
-// shortened only once the server is stopped, so a loaded machine's slow answers before that are
-// not taken for silence.
+// can answer nothing of it, and reads it whole once it runs again), whether it prints is not
+// known, and the program, which keeps asking, finds it with its document once it runs again: it
+// prints once. The document is saved as a PDF each time. The program's patience is shortened
+// only once the server is stopped, so a loaded machine's slow answers before that are not taken
+// for silence.
 TEST_F(PrinterServerTest, ASilentServerPrintsOnlyADocumentItHadWhole) {
   using vb::print_server::Step;
   const auto stop = [](PrintServer& server) {
@@ -299,6 +300,7 @@ TEST_F(PrinterServerTest, ASilentServerPrintsOnlyADocumentItHadWhole) {
       {"stopped once it had made the job", Step::JobCreated, false},
       {"stopped as the whole document goes to it", Step::SendingDocument, true},
   };
+  using Kind = vb::PrintFate::Kind;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PrintServer server("Lumareth_Test", PrintServer::Reach::Network);
@@ -317,11 +319,9 @@ TEST_F(PrinterServerTest, ASilentServerPrintsOnlyADocumentItHadWhole) {
     vb::print_server::SetStepHookForTesting({});
     vb::print_server::SetPatienceForTesting(std::nullopt);
     EXPECT_TRUE(printer.PrintsToPdf());
-    EXPECT_EQ(printer.MayStillPrint(), c.mayPrint);
-    EXPECT_EQ(printer.Notice(),
-              "The printer " + server.Queue() +
-                  (c.mayPrint ? " did not answer; it may still print the document when it does."
-                              : " did not answer."));
+    EXPECT_EQ(printer.Fate().kind, c.mayPrint ? Kind::NotKnown : Kind::ToFile);
+    EXPECT_EQ(printer.Notice(), "The printer " + server.Queue() + " did not answer.");
+    EXPECT_EQ(printer.Fate().file, PdfPath());
     const QByteArray saved = ReadWholeFile(QString::fromStdString(PdfPath()));
     EXPECT_EQ(PdfPages(saved), 2);
     server.Resume();
@@ -378,6 +378,10 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
     ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
     PrintTwoPages(printer);
     relay.Strike(c.fault);
+    // A job that has its document waits in the queue until the printer is started again.
+    if (c.mayPrint) {
+      ASSERT_TRUE(server.StopPrinting()) << server.Problem();
+    }
     // Silence is told from a shorter wait, once the server has had the whole request for the job:
     // the waits before it are not cut short on a loaded machine.
     if (c.fault.act == Act::Stall || c.fault.act == Act::Trickle) {
@@ -390,16 +394,16 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
     vb::print_server::SetStepHookForTesting({});
     EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::Ok);
     EXPECT_TRUE(printer.PrintsToPdf());
-    EXPECT_EQ(printer.MayStillPrint(), c.mayPrint);
-    EXPECT_EQ(printer.Notice(),
-              "The printer " + server.Queue() + " did not answer" +
-                  (c.happened.empty() ? "" : " (" + c.happened + ")") +
-                  (c.mayPrint ? "; it may still print the document when it does." : "."));
+    EXPECT_EQ(printer.Fate().kind,
+              c.mayPrint ? vb::PrintFate::Kind::MayStillPrint : vb::PrintFate::Kind::ToFile);
+    EXPECT_EQ(printer.Notice(), "The printer " + server.Queue() + " did not answer" +
+                                    (c.happened.empty() ? "" : " (" + c.happened + ")") + ".");
     const QByteArray saved = ReadWholeFile(QString::fromStdString(PdfPath()));
     EXPECT_EQ(PdfPages(saved), 2);
     EXPECT_TRUE(Eventually([] { return vb::print_server::SubmissionsUnderwayForTesting() == 0; }));
     vb::print_server::SetPatienceForTesting(std::nullopt);
     if (c.mayPrint) {
+      ASSERT_TRUE(server.StartPrinting()) << server.Problem();
       const std::vector<QByteArray> printed = server.Documents(1);
       ASSERT_EQ(printed.size(), 1u) << server.Log();
       EXPECT_TRUE(PdfStreams(printed[0]) == PdfStreams(saved));
@@ -471,7 +475,7 @@ TEST_F(PrinterServerTest, AJobCutOffFromItsDocumentIsCancelledAndTheDocumentMayG
     EXPECT_EQ(printer.ErrorMessage(), "The printer " + server.Queue() +
                                           " did not take the document: the print server closed "
                                           "the connection.");
-    EXPECT_FALSE(printer.MayStillPrint());
+    EXPECT_EQ(printer.Fate().kind, vb::PrintFate::Kind::Refused);
     EXPECT_FALSE(printer.PrintsToPdf());
     EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == 0; })) << server.Log();
 
