@@ -1,6 +1,7 @@
 // The records report printed through a print server of the test's own: the prompts the user sees,
 // what reaches the printer, and what is left in the data folder.
 #include <QMessageBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -356,6 +357,70 @@ TEST_F(RecordsReportServerTest, AReportTheServerHadWholeIsNotSentAgain) {
     EXPECT_EQ(server.JobCount(), 1);
     const std::vector<int> operations = relay.Operations();
     EXPECT_EQ(std::count(operations.begin(), operations.end(), 0x0005), 1) << "one job made";
+    QFile::remove(QString::fromStdString(PathOf(kFile)));
+  }
+}
+
+// The report leaves the program whole but never reaches the server whole (the connection is cut,
+// the rest held somewhere on the way), and the server is out of reach for the rest of the window.
+// The user is told that whether it prints is not known, and what the program does about it: once
+// the server can be asked again, the program finds the job waiting for its report and cancels it,
+// and says so with the prompt to send the report again. While the first message is still up it
+// gives way to that; once the user has gone on, the prompt comes when a window of the program is
+// in front. OK sends the report, which prints once, and the PDF stays where the user was told.
+TEST_F(RecordsReportServerTest, AJobCancelledAfterTheUserWasToldIsToldWithThePromptToSendAgain) {
+  using Act = PrintRelay::Act;
+  using Moment = PrintRelay::Moment;
+  for (const bool stillUp : {true, false}) {
+    SCOPED_TRACE(stillUp ? "the first message still up" : "the user gone on");
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    PrintRelay relay(server.Socket());
+    ASSERT_EQ(relay.Problem(), "");
+    // The requests: 1 looks the printer up, 2 makes the job, 3 sends the report, whose second
+    // half reaches the server only in an hour.
+    relay.Strike({3, Moment::PartWay, Act::HandOnLater, {}, std::chrono::hours(1)});
+    vb::print_server::SetStepHookForTesting([&relay](vb::print_server::Step step) {
+      if (step != vb::print_server::Step::SendingDocument) return;
+      relay.Outage(true);
+      vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
+    });
+    const QString notKnown = QString::fromStdString(
+        "The printer " + server.Queue() +
+        " did not answer (the print server closed the connection). Whether it will print the "
+        "report is not known yet: the program keeps asking, and if the printer is still waiting "
+        "for the report, it cancels the job and tells you. The report was saved in the file " +
+        PathOf(kFile) + ".");
+    const QString cancelled = QString::fromStdString(
+        "The printer " + server.Queue() +
+        " did not get all of the report, so the program cancelled the job: it will not print it. "
+        "The report was saved in the file " + PathOf(kFile) + ".\n" + kNotReady.toStdString());
+    ScriptedUser user;
+    AnswerMessage(user, kPrintTitle, kAlign, "OK");
+    if (stillUp) {
+      WhileShowing(user, kPrintTitle, notKnown, [&] { relay.Outage(false); });
+      AnswerMessage(user, "Lumareth", cancelled, "OK");
+      Print(user);
+    } else {
+      AnswerMessage(user, kPrintTitle, notKnown, "OK");
+      Print(user);
+      QWidget inFront;
+      inFront.show();
+      inFront.activateWindow();
+      ScriptedUser later;
+      AnswerMessage(later, "Lumareth", cancelled, "OK");
+      later.Start();
+      relay.Outage(false);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return later.Finished(); }, kHangGuardMs));
+    }
+    vb::print_server::SetStepHookForTesting({});
+    const std::vector<QByteArray> printed = server.Documents(1);
+    ASSERT_EQ(printed.size(), 1u) << server.Log();
+    EXPECT_EQ(PdfPages(printed[0]), 2);
+    EXPECT_EQ(server.JobCount(), 2) << "the first job cancelled, the report sent once more";
+    EXPECT_EQ(server.JobsNotDone(), 0) << server.Log();
+    EXPECT_EQ(PdfPages(QByteArray::fromStdString(ReadFile(kFile))), 2);
+    vb::print_server::SetPatienceForTesting(std::nullopt);
     QFile::remove(QString::fromStdString(PathOf(kFile)));
   }
 }

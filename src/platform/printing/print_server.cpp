@@ -237,9 +237,11 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
   // it took.
   if (WriteDocument(*server, pdf, [&] { handover->Took(); })) {
     // From here the job may be the server's: only its own no, or its word that the job still
-    // waits for the document, takes it back. Its answer is awaited while the window lasts, as a
-    // busy server may take a while to store what it was sent.
-    server->SetPatience(std::max(handover->Left(), std::chrono::milliseconds(1)));
+    // waits for the document, takes it back. Its answer is awaited while the window lasts,
+    // counted from the last of the document the server took from what the connection held, as
+    // a busy server may take a while to store what it was sent.
+    AwaitAnswer(*server, going, [&] { handover->Took(); });
+    server->SetPatience(std::max(handover->Left(), Patience()));
     const Answer answer = ReadAnswer(*server);
     if (answer.Took()) return sent;
     if (answer.ending == Ending::Answered) {

@@ -1,8 +1,10 @@
 #include "platform/printing/server_conversation.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -432,6 +434,30 @@ bool WriteDocument(Connection& server, const std::string& document,
     if (took) took();
   }
   return httpFlushWrite(server.get()) >= 0;
+}
+
+namespace {
+
+// What the connection holds for the server that it has not taken yet; -1 when it cannot be said.
+long long NotYetTaken(int fd) {
+  int queued = 0;
+  return fd >= 0 && ::ioctl(fd, SIOCOUTQ, &queued) == 0 ? queued : -1;
+}
+
+}  // namespace
+
+bool AwaitAnswer(Connection& server, const Going& going, const std::function<void()>& took) {
+  // Looked at this often: what the server takes shows within it.
+  constexpr int kLookMs = 100;
+  if (!server.get()) return false;
+  long long queued = NotYetTaken(httpGetFd(server.get()));
+  while (going()) {
+    if (httpWait(server.get(), kLookMs)) return true;
+    const long long now = NotYetTaken(httpGetFd(server.get()));
+    if (now >= 0 && now < queued && took) took();
+    queued = now;
+  }
+  return false;
 }
 
 std::string ServerAddress() {

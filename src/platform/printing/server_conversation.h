@@ -126,6 +126,11 @@ Answer Exchange(Connection& server, ipp_t* request, const std::string& resource)
 bool WriteDocument(Connection& server, const std::string& document,
                    const std::function<void()>& took);
 
+// Waits, while `going`, for the answer to the request the server is taking, after it was sent
+// whole: `took` runs whenever the server has taken more of what the connection still held for it.
+// False when no answer began to come.
+bool AwaitAnswer(Connection& server, const Going& going, const std::function<void()>& took);
+
 // A request about `printer` from this user.
 ipp_t* PrinterRequest(ipp_op_t operation, const std::string& printer);
 

@@ -490,6 +490,162 @@ TEST_F(PrinterServerTest, AJobCutOffFromItsDocumentIsCancelledAndTheDocumentMayG
   }
 }
 
+// After a cut part way through the document the server is asked what became of the job. An
+// answer about another job, one that leaves out the job's state or its count of documents, "not
+// found", or a state no job without a document is in, says nothing; nor does one that comes later
+// than the first question waits. The program asks again, each question waiting longer, until the
+// server says the job waits for its document: it is cancelled and the document refused, as the
+// server said no, and no job is left waiting.
+TEST_F(PrinterServerTest, OnlyAnAnswerAboutTheJobSaysWhatBecameOfIt) {
+  using Act = PrintRelay::Act;
+  using Moment = PrintRelay::Moment;
+  using testing_support::IppAnswer;
+  constexpr int kGetJobAttributes = 0x0009;
+  const auto number = [](int value) {
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (24 - 8 * i));
+    return bytes;
+  };
+  const auto job = [&](int id, int state, std::optional<int> documents) {
+    std::vector<testing_support::IppValue> values{{0x21, "job-id", number(id)},
+                                                  {0x23, "job-state", number(state)}};
+    if (documents) values.push_back({0x21, "number-of-documents", number(*documents)});
+    return IppAnswer(0, "", testing_support::IppGroup(0x02, values));
+  };
+  // The requests: 1 looks the printer up, 2 makes the job (number 1), 3 sends the document, 4
+  // asks what became of the job.
+  const struct {
+    const char* what;
+    QByteArray answer;                   // in place of the server's first answer to the question
+    std::chrono::milliseconds late{0};   // every answer to the question this late
+  } cases[] = {
+      {"about another job", job(77, 5, 1)},
+      {"not found", IppAnswer(0x0406, "Job #1 does not exist.")},
+      {"processing without a document", job(1, 5, 0)},
+      {"stopped without a document", job(1, 6, 0)},
+      {"waiting, without a count", job(1, 3, std::nullopt)},
+      {"every answer later than the patience", {}, std::chrono::milliseconds(3500)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    PrintRelay relay(server.Socket());
+    ASSERT_EQ(relay.Problem(), "");
+    vb::Printer printer(Folder(), "report");
+    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
+    PrintTwoPages(printer);
+    relay.Strike({3, Moment::PartWay, Act::Close, {}, {}});
+    if (c.late.count() > 0) {
+      relay.HoldOperation(kGetJobAttributes, c.late);
+    } else {
+      relay.Strike({4, Moment::AfterRequest, Act::Say, c.answer, {}});
+      // The first questions wait for a shorter while, once the document is under way.
+      vb::print_server::SetStepHookForTesting([](vb::print_server::Step step) {
+        if (step == vb::print_server::Step::SendingDocument)
+          vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(1000));
+      });
+    }
+    const bool ended = printer.EndDoc();
+    vb::print_server::SetStepHookForTesting({});
+    vb::print_server::SetPatienceForTesting(std::nullopt);
+    EXPECT_FALSE(ended) << printer.Notice();
+    EXPECT_EQ(printer.Fate().kind, vb::PrintFate::Kind::Refused);
+    EXPECT_EQ(printer.ErrorMessage(), "The printer " + server.Queue() +
+                                          " did not take the document: the print server closed "
+                                          "the connection.");
+    EXPECT_EQ(server.JobsNotDone(), 0) << server.Log();
+    EXPECT_TRUE(server.Documents(1, std::chrono::seconds(1)).empty()) << server.Log();
+    const std::vector<int> operations = relay.Operations();
+    EXPECT_GE(std::count(operations.begin(), operations.end(), kGetJobAttributes), 2);
+    EXPECT_TRUE(Files().isEmpty());
+  }
+}
+
+// Something between the program and the server still hands the rest of the document on after the
+// program's side was closed. The document is offered again only once the server has confirmed
+// that it cancelled the job: then it prints once. Where the cancel is held up longer than the
+// window lasts, the server is not asked to print it again (the held document arrives and prints),
+// and the user is told that the cancel was not confirmed.
+TEST_F(PrinterServerTest, TheDocumentGoesAgainOnlyOnceTheCancelIsConfirmed) {
+  using Act = PrintRelay::Act;
+  using Moment = PrintRelay::Moment;
+  constexpr int kCancelJob = 0x0008;
+  const struct {
+    const char* what;
+    std::chrono::milliseconds handedOn, cancelHeld;
+    bool sentAgain;
+  } cases[] = {
+      {"the rest handed on long after, the cancel taken at once", std::chrono::seconds(60),
+       std::chrono::seconds(0), true},
+      {"the rest handed on within the window, the cancel held past it", std::chrono::seconds(3),
+       std::chrono::seconds(5), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    PrintRelay relay(server.Socket());
+    ASSERT_EQ(relay.Problem(), "");
+    vb::Printer printer(Folder(), "report");
+    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
+    PrintTwoPages(printer);
+    // The requests: 1 looks the printer up, 2 makes the job, 3 sends the document.
+    relay.Strike({3, Moment::PartWay, Act::HandOnLater, {}, c.handedOn});
+    if (c.cancelHeld.count() > 0) relay.HoldOperation(kCancelJob, c.cancelHeld);
+    // A shorter window once the document is under way: the cut is told sooner.
+    vb::print_server::SetStepHookForTesting([](vb::print_server::Step step) {
+      if (step == vb::print_server::Step::SendingDocument)
+        vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(1000));
+    });
+    const bool ended = printer.EndDoc();
+    vb::print_server::SetStepHookForTesting({});
+    vb::print_server::SetPatienceForTesting(std::nullopt);
+    if (c.sentAgain) {
+      EXPECT_FALSE(ended) << printer.Notice();
+      EXPECT_EQ(printer.Fate().kind, vb::PrintFate::Kind::Refused);
+      EXPECT_EQ(server.JobsNotDone(), 0) << "cancelled before the document is offered again";
+      ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage();
+    } else {
+      EXPECT_TRUE(ended) << printer.ErrorMessage();
+      EXPECT_EQ(printer.Fate().kind, vb::PrintFate::Kind::CancelUnconfirmed);
+      EXPECT_EQ(printer.Notice(), "The printer " + server.Queue() +
+                                      " did not answer (the print server closed the connection).");
+      EXPECT_EQ(PdfPages(ReadWholeFile(QString::fromStdString(PdfPath()))), 2);
+    }
+    EXPECT_EQ(server.Documents(1).size(), 1u) << server.Log();
+    EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == 0; })) << server.Log();
+    EXPECT_EQ(server.JobCount(), c.sentAgain ? 2 : 1);
+    // The document held up arrives, if at all, within this time: never a second printout.
+    EXPECT_EQ(server.Documents(2, std::chrono::seconds(2)).size(), 1u) << server.Log();
+    QFile::remove(QString::fromStdString(PdfPath()));
+  }
+}
+
+// A server that takes a long document steadily over a slow link is answering, however long the
+// whole takes: the window is counted from the last piece it took, so nothing is cut off.
+TEST_F(PrinterServerTest, ASlowButSteadyHandoverIsNotCutOff) {
+  PrintServer server;
+  ASSERT_EQ(server.Problem(), "");
+  PrintRelay relay(server.Socket());
+  ASSERT_EQ(relay.Problem(), "");
+  // A window of under 3 seconds; the document takes 6 over the link.
+  vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(300));
+  constexpr std::size_t kBytes = 3 * 1024 * 1024;
+  relay.LimitRate(kBytes / 6);
+  std::string document = "%PDF-1.4\n";
+  document.resize(kBytes, ' ');
+  auto handover = std::make_shared<vb::print_server::Handover>(document.size());
+  vb::print_server::Submission sent;
+  std::thread([&] {
+    sent = vb::print_server::SubmitPdf(server.Queue(), "Student records", document, handover);
+  }).join();
+  EXPECT_EQ(sent.outcome, vb::print_server::Outcome::Ok) << sent.problem;
+  const std::vector<QByteArray> printed = server.Documents(1);
+  ASSERT_EQ(printed.size(), 1u) << server.Log();
+  EXPECT_EQ(printed[0].size(), static_cast<qsizetype>(kBytes));
+}
+
 // A job made without an answer is looked for among the server's jobs by its uuid: a job whose
 // uuid is of no type the program reads is not taken for it (nor does it end the program), and an
 // answer that turns the search away is no answer: the search asks again, finds the job and
