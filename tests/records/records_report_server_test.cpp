@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <utility>
 
 #include "platform/clock.h"
+#include "platform/data_files/file_io.h"
 #include "platform/printing/print_server.h"
 #include "records/lesson_titles.h"
 #include "records/records_report.h"
+#include "support/file_size_limit.h"
 #include "support/pdf_text.h"
 #include "support/print_relay.h"
 #include "support/print_server.h"
@@ -252,6 +255,51 @@ TEST_F(RecordsReportServerTest, WithoutAnAnswerTheReportIsSavedAndTheMessageSays
       EXPECT_EQ(PdfPages(printed[0]), 2);
     }
     QFile::remove(QString::fromStdString(PathOf(kFile)));
+  }
+}
+
+// Where the report cannot be saved (here, a disk that takes nothing), the message never says it
+// was. A printer that did not answer before it had the report leaves neither a printout nor a
+// file, and the message says so plainly; where the printer may have it, the message says that
+// whether it prints is not known, and that no file was made.
+TEST_F(RecordsReportServerTest, WhereTheReportCannotBeSavedTheMessageNeverSaysItWas) {
+  const std::string noFile = "The file\n" + PathOf(kFile) + "\ncould not be written (" +
+                             vb::SystemReason(EFBIG) + ").";
+  for (const bool withTheReport : {false, true}) {
+    SCOPED_TRACE(withTheReport ? "silent as the report goes" : "silent before the report goes");
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    const auto stop = [&server] {
+      server.Suspend();
+      vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
+    };
+    ScriptedUser user;
+    if (withTheReport) {
+      vb::print_server::SetStepHookForTesting([&stop](vb::print_server::Step step) {
+        if (step == vb::print_server::Step::SendingDocument) stop();
+      });
+    } else {
+      WhileShowing(user, kPrintTitle, kAlign, stop);
+    }
+    AnswerMessage(user, kPrintTitle, kAlign, "OK");
+    const std::string said =
+        "The printer " + server.Queue() + " did not answer. " +
+        (withTheReport
+             ? "Whether it will print the report is not known yet: the program keeps asking, and "
+               "if the printer is still waiting for the report, it cancels the job and tells you. "
+               "The report was not saved as a file. "
+             : "The report was neither printed nor saved. ") +
+        noFile;
+    AnswerMessage(user, kPrintTitle, QString::fromStdString(said), "OK");
+    {
+      FileSizeLimit disk(0);
+      ASSERT_TRUE(disk.Active());
+      Print(user);
+    }
+    vb::print_server::SetStepHookForTesting({});
+    vb::print_server::SetPatienceForTesting(std::nullopt);
+    server.Resume();
+    EXPECT_EQ(FileNames(), kDataFiles);
   }
 }
 
