@@ -265,6 +265,23 @@ TEST_F(PrinterServerTest, ASilentServerLeavesTheDocumentToAPdfAndSaysSo) {
   }
 }
 
+// A print server of the test's own with a relay in front of it, and a printer found through the
+// relay with the two pages printed, ready to be ended.
+struct Relayed {
+  explicit Relayed(const std::string& folder) : relay(server.Socket()), printer(folder, "report") {
+    if (Problem().empty()) PrintTwoPages(printer);
+  }
+  // Empty when all is up.
+  std::string Problem() const {
+    if (!server.Problem().empty()) return server.Problem();
+    if (!relay.Problem().empty()) return relay.Problem();
+    return printer.PrintsToPdf() ? "no printer: " + printer.Notice() : "";
+  }
+  PrintServer server;
+  PrintRelay relay;
+  vb::Printer printer;
+};
+
 // Waits until `done` holds, for as long as a loaded machine may take (or `limit`); false when it
 // never did.
 bool Eventually(const std::function<bool()>& done,
@@ -370,13 +387,9 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    PrintServer server;
-    ASSERT_EQ(server.Problem(), "");
-    PrintRelay relay(server.Socket());
-    ASSERT_EQ(relay.Problem(), "");
-    vb::Printer printer(Folder(), "report");
-    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
-    PrintTwoPages(printer);
+    Relayed rig(Folder());
+    ASSERT_EQ(rig.Problem(), "");
+    auto& [server, relay, printer] = rig;
     relay.Strike(c.fault);
     // A job that has its document waits in the queue until the printer is started again.
     if (c.mayPrint) {
@@ -451,13 +464,9 @@ TEST_F(PrinterServerTest, AJobCutOffFromItsDocumentIsCancelledAndTheDocumentMayG
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    PrintServer server;
-    ASSERT_EQ(server.Problem(), "");
-    PrintRelay relay(server.Socket());
-    ASSERT_EQ(relay.Problem(), "");
-    vb::Printer printer(Folder(), "report");
-    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
-    PrintTwoPages(printer);
+    Relayed rig(Folder());
+    ASSERT_EQ(rig.Problem(), "");
+    auto& [server, relay, printer] = rig;
     relay.Strike(c.fault);
     if (c.asked) {
       relay.Strike(*c.asked);
@@ -528,13 +537,9 @@ TEST_F(PrinterServerTest, OnlyAnAnswerAboutTheJobSaysWhatBecameOfIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    PrintServer server;
-    ASSERT_EQ(server.Problem(), "");
-    PrintRelay relay(server.Socket());
-    ASSERT_EQ(relay.Problem(), "");
-    vb::Printer printer(Folder(), "report");
-    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
-    PrintTwoPages(printer);
+    Relayed rig(Folder());
+    ASSERT_EQ(rig.Problem(), "");
+    auto& [server, relay, printer] = rig;
     relay.Strike({3, Moment::PartWay, Act::Close, {}, {}});
     if (c.late.count() > 0) {
       relay.HoldOperation(kGetJobAttributes, c.late);
@@ -583,13 +588,9 @@ TEST_F(PrinterServerTest, TheDocumentGoesAgainOnlyOnceTheCancelIsConfirmed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    PrintServer server;
-    ASSERT_EQ(server.Problem(), "");
-    PrintRelay relay(server.Socket());
-    ASSERT_EQ(relay.Problem(), "");
-    vb::Printer printer(Folder(), "report");
-    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
-    PrintTwoPages(printer);
+    Relayed rig(Folder());
+    ASSERT_EQ(rig.Problem(), "");
+    auto& [server, relay, printer] = rig;
     // The requests: 1 looks the printer up, 2 makes the job, 3 sends the document.
     relay.Strike({3, Moment::PartWay, Act::HandOnLater, {}, c.handedOn});
     if (c.cancelHeld.count() > 0) relay.HoldOperation(kCancelJob, c.cancelHeld);
@@ -673,13 +674,9 @@ TEST_F(PrinterServerTest, AJobSearchTakesOnlyWhatTheAnswerSays) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    PrintServer server;
-    ASSERT_EQ(server.Problem(), "");
-    PrintRelay relay(server.Socket());
-    ASSERT_EQ(relay.Problem(), "");
-    vb::Printer printer(Folder(), "report");
-    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
-    PrintTwoPages(printer);
+    Relayed rig(Folder());
+    ASSERT_EQ(rig.Problem(), "");
+    auto& [server, relay, printer] = rig;
     // The requests: 1 looks the printer up, 2 makes the job, 3 looks for it.
     relay.Strike({2, Moment::AfterRequest, Act::Close, {}});
     relay.Strike({3, Moment::AfterRequest, Act::Say, c.answer});
@@ -710,13 +707,9 @@ TEST_F(PrinterServerTest, ALostCancellationIsSentAgain) {
       if (step == vb::print_server::Step::JobCreated)
         vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
     });
-    PrintServer server;
-    ASSERT_EQ(server.Problem(), "");
-    PrintRelay relay(server.Socket());
-    ASSERT_EQ(relay.Problem(), "");
-    vb::Printer printer(Folder(), "report");
-    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
-    PrintTwoPages(printer);
+    Relayed rig(Folder());
+    ASSERT_EQ(rig.Problem(), "");
+    auto& [server, relay, printer] = rig;
     // The requests: 1 looks the printer up, 2 makes the job, 3 would send the document (the
     // server says no in place of its go-ahead), 4 cancels the job.
     relay.Strike({3, Moment::InsteadOfGoAhead, Act::Say, testing_support::IppAnswer(0x0506, "no")});
