@@ -196,8 +196,8 @@ TEST_F(DpiAlertServerTest, WithoutAnAnswerTheSheetIsSavedAndTheMessageSaysWhy) {
     const std::string why =
         withTheSheet ? " did not answer. Whether it will print the instructions is not known yet: "
                        "the program keeps asking, and if the printer is still waiting for the "
-                       "instructions, it cancels the job and tells you. The instructions were saved "
-                       "in the file "
+                       "instructions, it cancels the job and tells you. The instructions were "
+                       "saved in the file "
                      : " did not answer. The instructions were saved in the file ";
     EXPECT_EQ(seen, (std::vector<std::string>{
                         kTurnOn, "Change DPI Setting: The printer " + server.Queue() + why +

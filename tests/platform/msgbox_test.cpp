@@ -115,8 +115,8 @@ TEST(MsgBox, AFilesPathIsShownWholeOnOneLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string message =
-        (c.notice.empty() ? "" : c.notice + " ") + "The report was saved in the file " + c.file + ".";
+    const std::string message = (c.notice.empty() ? "" : c.notice + " ") +
+                                "The report was saved in the file " + c.file + ".";
     const Shown shown = ShowMessage(message, c.file);
     EXPECT_EQ(shown.text.toStdString(), message) << "the text as it was given";
     ASSERT_FALSE(shown.lines.empty());
@@ -157,7 +157,8 @@ TEST(MsgBoxOnAWideScreen, APathWiderThanTheBoxsOwnLimit) {
   const std::string folder =
       "/home/teacher/Documents/School year 2024-2025/Mathematics department/Trigonometry/";
   // About 1100 pixels: more than the box's own limit of 1000, less than the screen.
-  const std::string wide = folder + "Records of the classes/student_records_2024-03-05_14-30-07.pdf";
+  const std::string wide =
+      folder + "Records of the classes/student_records_2024-03-05_14-30-07.pdf";
   // Wider than the screen.
   const std::string wider = folder + folder + folder + "student_records_2024-03-05_14-30-07.pdf";
   const std::string notice = "The printer Office could not be reached.";

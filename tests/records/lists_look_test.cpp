@@ -36,7 +36,8 @@ class ListsLookTest : public RecordsScreensTest {
     InitPackageData();
     // More rows than any of the lists shows at once.
     std::string roster;
-    for (int i = 1; i <= kRows; ++i) roster += FormatStudentRecord("Student " + std::to_string(i), i);
+    for (int i = 1; i <= kRows; ++i)
+      roster += FormatStudentRecord("Student " + std::to_string(i), i);
     WriteFile("STUDENTS.DAT", roster);
     ClearSessionRecords();
     for (int i = 1; i <= kRows; ++i) {

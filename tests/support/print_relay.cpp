@@ -66,7 +66,7 @@ struct PrintRelay::Pair {
   std::optional<Fault> partWay;  // a fault once half the body has gone through
   bool inBody = false;
   int request = 0;
-  bool headSeen = false;      // the request of the head in `pending` is counted, its fault looked up
+  bool headSeen = false;  // the request of the head in `pending` is counted, its fault looked up
   bool operationSeen = false;  // the request's operation is known, and whether it is held
   Clock::time_point resumeAt{};  // what is pending goes on no sooner
   std::string bodyStart;      // its first bytes, which name the operation
@@ -205,7 +205,8 @@ void PrintRelay::FromProgram(Pair& pair, const char* data, std::size_t size) {
           const std::lock_guard<std::mutex> hold(lock_);
           pair.request = ++requests_;
           fault = FaultAt(pair.request, Moment::InsteadOfGoAhead);
-          if (!fault && outage_) fault = Fault{pair.request, Moment::InsteadOfGoAhead, Act::Stall, {}, {}};
+          if (!fault && outage_)
+            fault = Fault{pair.request, Moment::InsteadOfGoAhead, Act::Stall, {}, {}};
         }
         if (fault && fault->act == Act::Delay) {
           pair.resumeAt = now + fault->delay;
@@ -241,7 +242,9 @@ void PrintRelay::FromProgram(Pair& pair, const char* data, std::size_t size) {
       if (pair.pending.size() < std::min<std::size_t>(4, pair.bodyLeft)) return;
       pair.operationSeen = true;
       if (pair.pending.size() >= 4) {
-        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(pair.pending[i]); };
+        const auto byte = [&](std::size_t i) {
+          return static_cast<unsigned char>(pair.pending[i]);
+        };
         const std::lock_guard<std::mutex> hold(lock_);
         const auto held = held_.find(byte(2) << 8 | byte(3));
         if (held != held_.end()) pair.resumeAt = now + held->second;

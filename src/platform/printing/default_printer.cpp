@@ -45,8 +45,8 @@ std::string NamedDefault() {
   const char* printer = std::getenv("PRINTER");
   if (printer && *printer && std::strcmp(printer, "lp") != 0) return WithoutInstance(printer);
   if (const char* home = std::getenv("HOME")) {
-    if (std::string name = DefaultInOptionsFile(std::string(home) + "/.cups/lpoptions"); !name.empty())
-      return name;
+    const std::string name = DefaultInOptionsFile(std::string(home) + "/.cups/lpoptions");
+    if (!name.empty()) return name;
   }
   const char* root = std::getenv("CUPS_SERVERROOT");
   return DefaultInOptionsFile(std::string(root ? root : "/etc/cups") + "/lpoptions");
@@ -65,7 +65,8 @@ DefaultPrinter FindDefaultPrinter(const std::shared_ptr<Handover>& handover) {
     return found;
   };
   const auto who = [&] {
-    return found.name.empty() ? "The print server at " + ServerAddress() : "The printer " + found.name;
+    return found.name.empty() ? "The print server at " + ServerAddress()
+                              : "The printer " + found.name;
   };
   handover->SetAsked(who());
   // An exchange that brought no answer, or one that turned the request away.
@@ -87,9 +88,10 @@ DefaultPrinter FindDefaultPrinter(const std::shared_ptr<Handover>& handover) {
   if (server.Silent()) return fail(Outcome::NoAnswer, who() + " did not answer.");
   if (!server.get()) {
     return fail(Outcome::Unreachable,
-                found.name.empty() ? who() + " could not be reached."
-                                   : who() + " could not be reached: no print server is running at " +
-                                         ServerAddress() + ".");
+                found.name.empty()
+                    ? who() + " could not be reached."
+                    : who() + " could not be reached: no print server is running at " +
+                          ServerAddress() + ".");
   }
   if (found.name.empty()) {
     ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);

@@ -159,6 +159,11 @@ std::optional<int> JobOfUuid(const std::string& printer, const std::string& uuid
   return JobOfUuidIn(answer.ipp.get(), uuid);
 }
 
+// What the program learnt of a job, for whoever waits to hear it; at the program's end nobody does.
+void Tell(const std::function<void()>& learnt) {
+  if (learnt && !ProgramEnding()) learnt();
+}
+
 }  // namespace
 
 Enrolment::Enrolment() {
@@ -277,14 +282,14 @@ void WatchInBackground(const std::string& printer, int job,
       case JobState::Unknown:
         return false;
       case JobState::Ended:
-        if (cancelled) cancelled();
+        Tell(cancelled);
         return true;
       case JobState::WaitsForDocument:
         switch (CancelAndConfirm(printer, job, going)) {
           case Cancelling::Unconfirmed:
             return false;  // asked again, then cancelled again
           case Cancelling::Cancelled:
-            if (cancelled) cancelled();
+            Tell(cancelled);
             return true;
           default:
             return true;
@@ -302,7 +307,7 @@ void ConfirmCancelInBackground(const std::string& printer, int job,
       case Cancelling::Unconfirmed:
         return false;
       case Cancelling::Cancelled:
-        if (cancelled) cancelled();
+        Tell(cancelled);
         return true;
       default:
         return true;

@@ -49,14 +49,16 @@ std::string Message(const PrintFate& fate, const PrintWords& words, bool* warns)
   *warns = !fate.notSaved.empty();
   switch (fate.kind) {
     case Kind::ToFile:
-      if (fate.Saved()) return Sentences({fate.why, words.was + " saved in the file " + fate.file + "."});
+      if (fate.Saved())
+        return Sentences({fate.why, words.was + " saved in the file " + fate.file + "."});
       // Not printed, and no file either: said as plainly as that.
       if (fate.why.empty()) return words.was + " not saved. " + fate.notSaved;
       return Sentences({fate.why, words.was + " neither printed nor saved.", fate.notSaved});
     case Kind::MayStillPrint:
-      return Sentences({fate.why,
-                        "It has all of " + words.document + ", so it may still print " + words.it + ".",
-                        SavedWords(fate, words, " also")});
+      return Sentences(
+          {fate.why,
+           "It has all of " + words.document + ", so it may still print " + words.it + ".",
+           SavedWords(fate, words, " also")});
     case Kind::NotKnown:
       return Sentences({fate.why,
                         "Whether it will print " + words.document +

@@ -178,7 +178,8 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
   // bring it to the server. Where not all of it was written, the server can never have it whole.
   const auto afterCut = [&](Ending cut, bool whole) {
     server.reset();
-    const std::chrono::milliseconds believeWaiting = whole ? Patience() : std::chrono::milliseconds(0);
+    const std::chrono::milliseconds believeWaiting =
+        whole ? Patience() : std::chrono::milliseconds(0);
     const std::string notTaken = refusal + InPlaceOfAnswer(cut) + ".";
     switch (AskUntilKnown(printer, job, going, believeWaiting)) {
       case JobState::Printed:

@@ -183,7 +183,8 @@ std::string PrinterUri(const std::string& name) {
   const char* server = cupsServer();
   char uri[HTTP_MAX_URI];
   httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr,
-                   server[0] == '/' ? "localhost" : server, ippPort(), "/printers/%s", name.c_str());
+                   server[0] == '/' ? "localhost" : server, ippPort(), "/printers/%s",
+                   name.c_str());
   return uri;
 }
 
