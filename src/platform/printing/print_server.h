@@ -25,8 +25,9 @@ enum class Outcome {
   // the whole document: nothing of it prints. A job it made is cancelled.
   NoAnswer,
   // Nothing of the job is left with the server that could print: it said no, went away before
-  // anything of the job reached it, or, after a cut, the job it made ended, or was cancelled as the
-  // server confirmed. The document may be sent again.
+  // anything of the job reached it, or, after a cut, the job it made ended, was cancelled as the
+  // server confirmed, or can never get the whole document (not all of it was written). The
+  // document may be sent again.
   Refused,
   // The server said the job has the whole document, but gave no answer for the document: it may
   // still print it, and it is never sent again.
