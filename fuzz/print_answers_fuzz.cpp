@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   volatile bool took = Succeeded(StatusOf(ipp));
   volatile std::size_t words = StatusWords(ipp).size();
   volatile bool id = JobIdIn(ipp).has_value();
-  volatile JobState state = JobStateIn(ipp);
+  volatile JobState state = JobStateIn(ipp, 1);
   volatile bool named = PrinterNameIn(ipp).has_value();
   const PrinterAnswer printer = PrinterIn(ipp);
   std::vector<Paper> papers;

@@ -15,6 +15,8 @@ using namespace vb;
 namespace {
 
 const std::string kPrintTitle = "Change DPI Setting";
+const PrintWords kSheetWords{"the instructions", "The instructions were", "them",
+                             "Turn printer on, then click OK", kPrintTitle, kPrintTitle};
 const std::string kChooseVersionFirst =
     "Please choose a Windows version in the box to the left first; the instructions are printed "
     "for the version chosen.";
@@ -130,27 +132,11 @@ void frmDPIAlert::cmdPrint_Click() {
   // Paper too small for the sheet sends it to a PDF: then there is no printer to turn on.
   FitDpiSheet(printer, lines);
   if (!printer.PrintsToPdf()) MsgBox("Turn printer on, then click OK", vbOKOnly, kPrintTitle);
-  const auto failed = [&] {
-    const std::string why = printer.ErrorMessage();
-    MsgBox(printer.PrintsToPdf() ? NotSavedMessage("The instructions were", why, printer.Notice())
-                                 : PrintedInCodePage(why),
-           vbExclamation, kPrintTitle);
-  };
-  if (!PrintDpiSheet(printer, lines)) return failed();
-  // The sheet goes to the printer as it ends; a print server that refuses it or cannot be reached
-  // says why, and the student may try again.
-  while (!printer.EndDoc()) {
-    if (printer.PrintsToPdf() || printer.LastStatus() != Printer::Status::PrinterFailed)
-      return failed();
-    if (!AskToMendPrinter(printer.ErrorMessage(), "Turn printer on, then click OK", kPrintTitle))
-      return;
-  }
-  // Without a printer the sheet is a file; the student has to know where to find it.
-  if (printer.PrintsToPdf()) {
-    MsgBox(SavedMessage("The instructions were", printer.OutputPlace(), printer.Notice(),
-                        printer.MayStillPrint()),
-           vbInformation, kPrintTitle, PrintedInCodePage(printer.OutputPlace()));
-  }
+  // The sheet goes to the printer as it ends; the student is told what became of it, and may send
+  // it again where the printer holds nothing of it. Without a printer it is a file, and the
+  // student has to know where to find it.
+  if (PrintDpiSheet(printer, lines)) printer.EndDoc();
+  TellPrintFate(printer.Fate(), kSheetWords);
 }
 
 void frmDPIAlert::cmdClose_Click() { Unload(); }

@@ -37,10 +37,10 @@ frmSessionResults::frmSessionResults() {
     Label1[i]->setWordWrap(true);
   }
 
-  lstSessionResults = new QListWidget(c);
+  lstSessionResults = new vb::RowList(c);
   Move(lstSessionResults, 360, 1200, 7815, 3300);
+  lstSessionResults->SetRoomBelow((4560 - (1200 + 3300)) / 2.0);  // up to half way to the button
   SetControlFont(lstSessionResults, "Courier New", 12, true);
-  lstSessionResults->setTextElideMode(Qt::ElideNone);
 
   cmdMainMenu = MakeButton(c, "", 3480, 4560, 1335, 495);
   SetControlFont(cmdMainMenu, "MS Sans Serif", 8.25, true);

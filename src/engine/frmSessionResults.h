@@ -4,12 +4,12 @@
 // Records" on the main menu, which stays visible under it).
 
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 
 #include <array>
 
 #include "platform/form.h"
+#include "platform/row_list.h"
 
 class frmSessionResults : public vb::FormOf<frmSessionResults> {
   Q_OBJECT
@@ -18,7 +18,7 @@ class frmSessionResults : public vb::FormOf<frmSessionResults> {
 
   QLabel* Label2;
   std::array<QLabel*, 5> Label1{};  // 0..4
-  QListWidget* lstSessionResults;
+  vb::RowList* lstSessionResults;
   QPushButton* cmdMainMenu;
 
   // Fills the list from the session list.

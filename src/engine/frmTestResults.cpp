@@ -71,10 +71,10 @@ void frmTestResults::CreateProblemPage(QWidget* c) {
                         9.75, kFormBack);
   }
 
-  List1 = new QListWidget(c);
+  List1 = new vb::RowList(c);
   Move(List1, 240, 1560, 8775, 3200);
+  List1->SetRoomBelow((4850 - (1560 + 3200)) / 2.0);  // up to half way to the summary
   SetControlFont(List1, "Courier New", 11.25, true);
-  List1->setTextElideMode(Qt::ElideNone);
   vb::SetBackColor(List1, kWindowBackground);
 
   Label5 = Heading(c, "Test Summary", 3500, 4850, 2415, 375, "Arial", 15.75, kLabelBack);

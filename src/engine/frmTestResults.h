@@ -6,13 +6,13 @@
 // test driver loads it afresh for every showing.
 
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 
 #include <array>
 #include <string>
 
 #include "platform/form.h"
+#include "platform/row_list.h"
 #include "platform/picturebox.h"
 
 inline constexpr int kSkillCategoryCount = 6;
@@ -25,7 +25,7 @@ class frmTestResults : public vb::FormOf<frmTestResults> {
   // Page 1.
   QLabel* Label2;
   std::array<QLabel*, 6> Label1{};  // 0..5
-  QListWidget* List1;
+  vb::RowList* List1;
   QLabel* Label5;
   vb::PictureBox* picSummary;
   QPushButton* cmdProceed;

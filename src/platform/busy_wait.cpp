@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -51,9 +52,24 @@ struct Meeting {
   QEventLoop* waiting = nullptr;
 };
 
+int gBusyWaits = 0;  // on the main thread
+
 }  // namespace
 
+bool BusyWaiting() { return gBusyWaits > 0; }
+
 bool RunWhileBusy(std::function<void()> work, std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  return RunWhileBusy(std::move(work), [until] { return until; });
+}
+
+bool RunWhileBusy(std::function<void()> work,
+                  std::function<std::chrono::steady_clock::time_point()> until) {
+  using Clock = std::chrono::steady_clock;
+  const auto left = [&until] {
+    return std::max(std::chrono::milliseconds(0),
+                    std::chrono::ceil<std::chrono::milliseconds>(until() - Clock::now()));
+  };
   auto meeting = std::make_shared<Meeting>();
   std::thread worker([work = std::move(work), meeting] {
     work();
@@ -68,9 +84,18 @@ bool RunWhileBusy(std::function<void()> work, std::chrono::milliseconds limit) {
     if (gui) QApplication::setOverrideCursor(Qt::WaitCursor);
     InputSwallower swallower;
     app->installEventFilter(&swallower);
+    ++gBusyWaits;
     {
       QEventLoop loop;
-      QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+      QTimer timer;
+      timer.setSingleShot(true);
+      QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        if (left().count() > 0)
+          timer.start(left());
+        else
+          loop.quit();
+      });
+      timer.start(left());
       std::unique_lock<std::mutex> hold(meeting->lock);
       if (!meeting->done) {
         meeting->waiting = &loop;
@@ -80,11 +105,13 @@ bool RunWhileBusy(std::function<void()> work, std::chrono::milliseconds limit) {
         meeting->waiting = nullptr;
       }
     }
+    --gBusyWaits;
     app->removeEventFilter(&swallower);
     if (gui) QApplication::restoreOverrideCursor();
   } else {
     std::unique_lock<std::mutex> hold(meeting->lock);
-    meeting->finished.wait_for(hold, limit, [&meeting] { return meeting->done; });
+    while (!meeting->done && left().count() > 0)
+      meeting->finished.wait_for(hold, left(), [&meeting] { return meeting->done; });
   }
 
   bool done = false;

@@ -2,9 +2,9 @@
 
 #include <QAbstractListModel>
 #include <QEvent>
-#include <QStringListModel>
 
 #include "platform/cp1252.h"
+#include "platform/row_list.h"
 
 namespace vb {
 
@@ -50,11 +50,9 @@ void LineList::SetLines(int count, std::function<std::string(int row)> lineAt) {
 }
 
 int LineList::LineHeight() const {
-  // Asked of a line of its own, so that an empty list knows it too.
-  QStringListModel probe({QStringLiteral("X")});
   QStyleOptionViewItem option;
   initViewItemOption(&option);
-  return std::max(1, itemDelegate()->sizeHint(option, probe.index(0)).height() + spacing());
+  return TextRowHeight(*this, option) + spacing();
 }
 
 void LineList::FitWholeLines() {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBlock>
@@ -13,6 +14,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/cp1252.h"
 #include "platform/modal.h"
@@ -56,29 +58,41 @@ class CheckedInputDialog : public QInputDialog {
   std::function<QString(const QString&)> refusal_;
 };
 
-// Keeps a part of a message box's text (a file's path) whole. The box breaks its lines at every
-// place the text allows, among them after each "/" of a path: as the box is shown (before it
-// takes its size), the part begins a line of its own, which is not broken, and the box takes the
-// width that line needs, as far as the screen lets it grow. Only what is drawn changes: the box's
-// text stays as it was given, for the reader and for copying.
-class WholePart : public QObject {
+// A message box that keeps a part of its text (a file's path) whole. The box breaks its lines at
+// every place the text allows, among them after each "/" of a path, and grows no wider than a limit
+// of its own (on a wide screen well short of its width). Here the part begins a line of its own,
+// which is not broken while the box can grow to hold it on the screen: the box takes the width
+// that line needs, past its own limit. A line wider than the screen is broken where it must be.
+// Only what is drawn changes: the box's text stays as it was given, for the reader and for
+// copying.
+class MessageBox : public QMessageBox {
  public:
-  WholePart(QMessageBox* box, QString part) : box_(box), part_(std::move(part)) {
-    box->installEventFilter(this);
-  }
+  void KeepWhole(QString part) { part_ = std::move(part); }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == box_ && event->type() == QEvent::Show) KeepWhole();
-    return false;
+  bool event(QEvent* e) override {
+    // The line is made before the box takes its size, and the box widened after it has.
+    if (e->type() == QEvent::Show) BeginLine();
+    const bool done = QMessageBox::event(e);
+    if (e->type() == QEvent::Show || e->type() == QEvent::LayoutRequest) Widen();
+    return done;
   }
 
  private:
-  void KeepWhole() {
-    auto* label = box_->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    if (!label || !box_->layout()) return;
+  QTextDocument* Document() const {
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label) return nullptr;
     label->sizeHint();  // a label whose text can be selected lays it out in a document of its own
-    auto* document = label->findChild<QTextDocument*>();
+    return label->findChild<QTextDocument*>();
+  }
+  // The widest the box may be: the screen's, less the window's frame.
+  int Widest() const {
+    const QScreen* s = screen();
+    const int screenWidth = s ? s->availableGeometry().width() : 1024;
+    return screenWidth - (frameGeometry().width() - width());
+  }
+  void BeginLine() {
+    QTextDocument* document = part_.isEmpty() ? nullptr : Document();
     if (!document) return;
     const QString shown = document->toPlainText();
     const qsizetype at = shown.lastIndexOf(part_);
@@ -88,41 +102,66 @@ class WholePart : public QObject {
       cursor.setPosition(static_cast<int>(at));
       if (shown[at - 1] == u' ') cursor.deletePreviousChar();
       cursor.insertBlock();
+    } else {
+      cursor.setPosition(static_cast<int>(at));
     }
-    // The widest the box grows on this screen (the screen less 480, at most 1000; a small screen
-    // whole), less what stands beside the text (its icon): a longer line is broken after all.
-    label->setWordWrap(false);
-    box_->layout()->activate();
-    const int beside =
-        box_->layout()->totalMinimumSize().width() - label->minimumSizeHint().width();
-    const QScreen* screen = box_->screen();
-    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
-    constexpr int kSmallScreen = 1024, kBesideTheBox = 480, kWidest = 1000;
-    const int widest =
-        screenWidth <= kSmallScreen ? screenWidth : std::min(screenWidth - kBesideTheBox, kWidest);
-    const QTextBlock line = cursor.block();
-    if (QFontMetricsF(label->font()).horizontalAdvance(line.text()) + beside + 1 > widest) return;
-    QTextBlockFormat format = line.blockFormat();
-    format.setNonBreakableLines(true);
-    cursor.setBlockFormat(format);
+    line_ = cursor.block();
+  }
+  void Widen() {
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QTextDocument* document = line_.isValid() ? Document() : nullptr;
+    if (!label || !document || !layout()) return;
+    const int lineWidth = static_cast<int>(
+        std::ceil(QFontMetricsF(label->font()).horizontalAdvance(line_.text()) +
+                  2 * document->documentMargin()));
+    const int beside = width() - label->contentsRect().width();  // the icon, margins, spacing
+    const int wanted = lineWidth + beside + 1;
+    if (wanted > Widest()) return;  // broken where it must be
+    QTextBlockFormat format = line_.blockFormat();
+    if (!format.nonBreakableLines()) {
+      format.setNonBreakableLines(true);
+      QTextCursor(line_).setBlockFormat(format);
+    }
+    if (wanted <= width()) return;
+    // The box breaks words anywhere once its text outgrows its own limit; at the width the line
+    // needs they break between words again.
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap);
+    document->setDefaultTextOption(option);
+    layout()->activate();
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(wanted)
+                                                     : layout()->totalMinimumSize().height();
+    setFixedSize(wanted, height);
+    // Still wholly on the screen.
+    if (const QScreen* s = screen()) {
+      const QRect room = s->availableGeometry();
+      const int frame = frameGeometry().width() - width();
+      move(std::clamp(x(), room.left(), std::max(room.left(), room.right() + 1 - wanted - frame)),
+           y());
+    }
   }
 
-  QMessageBox* box_;
   QString part_;
+  QTextBlock line_;
 };
 
 }  // namespace
 
 int MsgBox(const std::string& prompt, int buttons, const std::optional<std::string>& title,
-           const std::string& unbroken) {
-  QMessageBox box;
+           const std::string& unbroken,
+           const std::function<void(std::function<void()> close)>& shown) {
+  MessageBox box;
+  if (shown) {
+    shown([box = QPointer<QMessageBox>(&box)] {
+      if (box) box->reject();
+    });
+  }
   box.setWindowTitle(TitleText(title));
   box.setTextFormat(Qt::PlainText);
   const QString text = PromptText(prompt);
   box.setText(text);
-  std::optional<WholePart> whole;
   if (const QString part = Cp1252ToQString(unbroken); !part.isEmpty() && text.contains(part))
-    whole.emplace(&box, part);
+    box.KeepWhole(part);
   switch (buttons & 0x70) {
     case vbCritical: box.setIcon(QMessageBox::Critical); break;
     case vbQuestion: box.setIcon(QMessageBox::Question); break;

@@ -30,10 +30,12 @@ enum : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbY
 // Text and title are program bytes. Without a title the application's name is the title;
 // an empty title stays empty. `unbroken`, a part of the text (a file's path), is shown whole on a
 // line of its own, the box made wide enough for it as far as the screen lets it grow; the text
-// itself is not changed.
+// itself is not changed. `shown`, when given, gets a function that closes the box (as Esc does)
+// while it is up, and does nothing once it is gone.
 int MsgBox(const std::string& prompt, int buttons = vbOKOnly,
            const std::optional<std::string>& title = std::nullopt,
-           const std::string& unbroken = "");
+           const std::string& unbroken = "",
+           const std::function<void(std::function<void()> close)>& shown = nullptr);
 
 // Cancel gives "".
 std::string InputBox(const std::string& prompt, const std::optional<std::string>& title = std::nullopt,

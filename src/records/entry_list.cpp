@@ -1,8 +1,5 @@
 #include "records/entry_list.h"
 
-#include <QKeyEvent>
-#include <QStyledItemDelegate>
-
 #include "platform/cp1252.h"
 
 namespace {
@@ -32,30 +29,13 @@ QString Shown(const std::string& name) {
   return Cp1252ToQString(s);
 }
 
-// The list's cursor is drawn only on a picked entry. Qt puts the cursor on the first entry,
-// unpicked, when the list gets the focus, and some styles draw it as a light fill: the entry would
-// look picked while Login still asks for a pick. The first arrow key picks that entry (below).
-class PickedCursorOnly : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
-    if (!(option->state & QStyle::State_Selected)) option->state &= ~QStyle::State_HasFocus;
-  }
-};
-
 }  // namespace
 
 EntryList::EntryList(QWidget* parent, int visibleChars)
-    : QListWidget(parent), visibleChars_(visibleChars) {
+    : vb::RowList(parent), visibleChars_(visibleChars) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSortingEnabled(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setTextElideMode(Qt::ElideNone);
-  setUniformItemSizes(true);
-  setItemDelegate(new PickedCursorOnly(this));
   connect(this, &QListWidget::itemSelectionChanged, this, [this] {
     if (HasSelection() && Click) Click();
   });
@@ -94,18 +74,4 @@ void EntryList::SelectNone() {
   const QSignalBlocker quiet(this);
   clearSelection();
   setCurrentItem(nullptr);
-}
-
-void EntryList::keyPressEvent(QKeyEvent* e) {
-  // With nothing picked, the first arrow key picks the entry the list's cursor is on: Qt puts the
-  // cursor on the first entry, unpicked, when the list gets the focus, and would step past it.
-  const bool arrow = e->key() == Qt::Key_Down || e->key() == Qt::Key_Up;
-  if (arrow && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !HasSelection() &&
-      count() > 0) {
-    setCurrentRow(currentRow() >= 0 ? currentRow() : 0, QItemSelectionModel::ClearAndSelect);
-    scrollToItem(currentItem());
-    e->accept();
-    return;
-  }
-  QListWidget::keyPressEvent(e);
 }

@@ -4,11 +4,13 @@
 // is shown, as plain text; the whole entry text is kept with the item and read back from it.
 // Entries sort by their whole text without regard to case, as the program's list boxes do.
 
-#include <QListWidget>
 #include <functional>
 #include <string>
 
-class EntryList : public QListWidget {
+#include "platform/row_list.h"
+
+// What looks picked is picked, and the rows show whole (vb::RowList).
+class EntryList : public vb::RowList {
   Q_OBJECT
  public:
   // visibleChars: how much of each entry is the shown name.
@@ -29,9 +31,6 @@ class EntryList : public QListWidget {
 
   // Runs when the user (or code) selects an entry.
   std::function<void()> Click;
-
- protected:
-  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   int visibleChars_;

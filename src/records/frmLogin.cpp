@@ -31,6 +31,7 @@ frmLogin::frmLogin() {
 
   lstStudents = new EntryList(c, kStudentNameWidth);
   Move(lstStudents, 1080, 240, 3495, 3900);
+  lstStudents->SetRoomBelow((4440 - (240 + 3900)) / 2.0);  // up to half way to the buttons
   SetControlFont(lstStudents, "MS Sans Serif", 9.75);
 
   cmdLogin = MakeButton(c, "&Login", 1320, 4440, 1215, 375);

@@ -29,6 +29,7 @@ frmNetworkLogin::frmNetworkLogin() {
 
   lstClasses = new EntryList(c, kClassNameWidth);
   Move(lstClasses, 480, 480, 3495, 3660);
+  lstClasses->SetRoomBelow((4320 - (480 + 3660)) / 2.0);  // up to half way to the label
   vb::SetBackColor(lstClasses, 0xFFFFFF);
   SetControlFont(lstClasses, "MS Sans Serif", 9.75);
   lstClasses->Click = [this] { lstClasses_Click(); };
@@ -39,6 +40,7 @@ frmNetworkLogin::frmNetworkLogin() {
 
   lstStudents = new EntryList(c, kStudentNameWidth);
   Move(lstStudents, 4320, 480, 3495, 3660);
+  lstStudents->SetRoomBelow((4320 - (480 + 3660)) / 2.0);
   vb::SetBackColor(lstStudents, 0xFFFFFF);
   SetControlFont(lstStudents, "MS Sans Serif", 9.75);
 

@@ -48,6 +48,7 @@ frmRecords::frmRecords() {
 
   lstStudents = new EntryList(c, kStudentNameWidth);
   Move(lstStudents, 2040, 360, 3135, 2490);
+  lstStudents->SetRoomBelow((3120 - (360 + 2490)) / 2.0);  // up to half way to the buttons
   vb::SetBackColor(lstStudents, 0xFFFFFF);
   SetControlFont(lstStudents, "Courier New", 12, true);
   lstStudents->Click = [this] { lstStudents_Click(); };

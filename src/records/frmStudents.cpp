@@ -147,6 +147,7 @@ frmStudents::frmStudents() {
 
   lstStudents = new EntryList(c, kStudentNameWidth);
   Move(lstStudents, 2160, 360, 3015, 2490);
+  lstStudents->SetRoomBelow((3480 - (360 + 2490)) / 2.0);  // up to half way to the buttons
   vb::SetBackColor(lstStudents, 0xFFFFFF);
   SetControlFont(lstStudents, "Courier New", 12, true);
   lstStudents->Click = [this] { lstStudents_Click(); };

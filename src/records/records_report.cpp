@@ -45,38 +45,28 @@ class SystemReportPrinter : public ReportPrinter {
     }
   }
   std::string ErrorMessage() const override { return printer_.ErrorMessage(); }
+  PrintFate Fate() const override { return printer_.Fate(); }
   bool PrintsToFile() const override { return printer_.PrintsToPdf(); }
-  std::string OutputFile() const override {
-    return printer_.PrintsToPdf() ? printer_.OutputPlace() : std::string();
-  }
-  std::string Notice() const override { return printer_.Notice(); }
-  bool MayStillPrint() const override { return printer_.MayStillPrint(); }
 
  private:
   Printer printer_;
 };
 
-// The report did not come out: a PDF was not saved (and why), a printer says what went wrong.
-void SayNotPrinted(const ReportPrinter& printer) {
-  const std::string message = printer.ErrorMessage();
-  if (printer.PrintsToFile())
-    MsgBox(NotSavedMessage("The report was", message, printer.Notice()), vbExclamation,
-           kPrintTitle);
-  else
-    MsgBox(message.empty() ? "The report could not be printed." : PrintedInCodePage(message));
-}
+const PrintWords kReportWords{"the report", "The report was", "it",
+                              "Turn printer on, then click OK continue.", kPrintTitle,
+                              std::nullopt};
 
 // After a failed call: true when the user fixed the printer and wants the call made again.
 bool UserFixedPrinter(const ReportPrinter& printer) {
   switch (printer.LastFault()) {
     case ReportPrinter::Fault::NotReady:
-      return AskToMendPrinter(printer.ErrorMessage(), "Turn printer on, then click OK continue.");
+      return AskToMendPrinter(printer.ErrorMessage(), kReportWords.prompt);
     case ReportPrinter::Fault::OutOfPaper:
       Beep();
       return MsgBox("Printer is out of paper.\rInsert paper, then click OK to continue", vbOKCancel) ==
              vbOK;
     default:
-      SayNotPrinted(printer);
+      TellPrintFate(printer.Fate(), kReportWords);
       return false;
   }
 }
@@ -160,17 +150,8 @@ void PrintStudentRecords(int student) {
     if (!PrintRecordLine(*printer, records.Named(k))) return;
     ++lineCount;
   }
-  // The report goes to the printer as it ends: a refusal is the printer's fault like any other.
-  while (!printer->EndDoc()) {
-    if (printer->PrintsToFile()) {
-      printing.Close();
-      SayNotPrinted(*printer);
-      return;
-    }
-    if (!UserFixedPrinter(*printer)) return;
-  }
+  // The report goes to the printer as it ends.
+  printer->EndDoc();
   printing.Close();
-  if (const std::string file = printer->OutputFile(); !file.empty())
-    MsgBox(SavedMessage("The report was", file, printer->Notice(), printer->MayStillPrint()),
-           vbInformation, kPrintTitle, PrintedInCodePage(file));
+  TellPrintFate(printer->Fate(), kReportWords);
 }

@@ -23,18 +23,15 @@ class ReportPrinter {
   // into a file instead.
   virtual void FitPage(int /*lines*/, int /*columns*/) {}
   virtual bool Print(const std::string& line) = 0;
+  // Ends the report, which then goes to the printer.
   virtual bool EndDoc() = 0;
-  // Why the last call failed, and what to tell the user about a fault of kind Other.
+  // Why the last Print failed; for a printer that is not ready, what it said (UTF-8, may be "").
   virtual Fault LastFault() const = 0;
   virtual std::string ErrorMessage() const = 0;
+  // What became of the report: after EndDoc, or after a Print that failed with Other.
+  virtual vb::PrintFate Fate() const = 0;
   // Whether the report goes into a file rather than to a printer, known before printing.
   virtual bool PrintsToFile() const = 0;
-  // The file the report went into, "" when it went to a printer.
-  virtual std::string OutputFile() const = 0;
-  // Why the report went into a file although a printer was set up, or "" (UTF-8).
-  virtual std::string Notice() const { return {}; }
-  // The report went into a file after the printer had it: the printer may print it as well.
-  virtual bool MayStillPrint() const { return false; }
 };
 
 std::unique_ptr<ReportPrinter> MakeSystemReportPrinter(
@@ -49,9 +46,9 @@ inline constexpr int kReportColumns = 70;
 
 // student: a roster number, or -1 for all students. Prints the report, or says "No records found.".
 // A printer that is not ready (or out of paper) is reported with OK to print the failed line again
-// and Cancel to stop; so is a print server that refused the finished report or could not be
-// reached, whose words come first, OK sending it again. Any other failure is reported and ends the
-// report.
+// and Cancel to stop. Any other failure is reported and ends the report. What became of the
+// finished report is told as TellPrintFate (print_messages.h) tells it: a print server that refused
+// it or could not be reached gives its words first, OK sending it again.
 void PrintStudentRecords(int student);
 
 // The header of page `page` (1, 2, ...): on every page but the first a line holding only a form

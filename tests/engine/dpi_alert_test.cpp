@@ -162,9 +162,10 @@ TEST_F(DpiAlertServerTest, ARefusedSheetSaysWhyAndOKSendsItAgain) {
 }
 
 // A server that stops answering while the prompt is open: after a bounded wait the sheet is saved,
-// and the message says the printer did not answer. One that stops once it has the whole sheet may
-// still print it, and the message says that too (with the program's own patience, which a loaded
-// machine's answers before that need).
+// and the message says the printer did not answer. One that stops as the whole sheet goes to it
+// may still print it: the message says that this is not known yet and what the program does about
+// it (with the program's own patience until then, which a loaded machine's answers before that
+// need); running again, the server prints it.
 TEST_F(DpiAlertServerTest, WithoutAnAnswerTheSheetIsSavedAndTheMessageSaysWhy) {
   for (const bool withTheSheet : {false, true}) {
     SCOPED_TRACE(withTheSheet ? "stopped once it had the sheet" : "stopped before");
@@ -178,7 +179,9 @@ TEST_F(DpiAlertServerTest, WithoutAnAnswerTheSheetIsSavedAndTheMessageSaysWhy) {
     ScriptedUser user;
     if (withTheSheet) {
       vb::print_server::SetStepHookForTesting([&server](vb::print_server::Step step) {
-        if (step == vb::print_server::Step::SendingDocument) server.Suspend();
+        if (step != vb::print_server::Step::SendingDocument) return;
+        server.Suspend();
+        vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
       });
     }
     AnswerDpiMessage(user, seen, "OK", [&] {
@@ -191,8 +194,10 @@ TEST_F(DpiAlertServerTest, WithoutAnAnswerTheSheetIsSavedAndTheMessageSaysWhy) {
     f.cmdPrint->click();
     vb::print_server::SetStepHookForTesting({});
     const std::string why =
-        withTheSheet ? " did not answer; it may still print the instructions when it does. The "
-                       "instructions were also saved in the file "
+        withTheSheet ? " did not answer. Whether it will print the instructions is not known yet: "
+                       "the program keeps asking, and if the printer is still waiting for the "
+                       "instructions, it cancels the job and tells you. The instructions were "
+                       "saved in the file "
                      : " did not answer. The instructions were saved in the file ";
     EXPECT_EQ(seen, (std::vector<std::string>{
                         kTurnOn, "Change DPI Setting: The printer " + server.Queue() + why +

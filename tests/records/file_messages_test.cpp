@@ -62,8 +62,13 @@ class FailingPrinter : public ReportPrinter {
   bool EndDoc() override { return true; }
   Fault LastFault() const override { return Fault::Other; }
   std::string ErrorMessage() const override { return message_; }
+  vb::PrintFate Fate() const override {
+    vb::PrintFate fate;
+    fate.kind = toFile_ ? vb::PrintFate::Kind::ToFile : vb::PrintFate::Kind::Failed;
+    (toFile_ ? fate.notSaved : fate.why) = message_;
+    return fate;
+  }
   bool PrintsToFile() const override { return toFile_; }
-  std::string OutputFile() const override { return ""; }
 
  private:
   bool toFile_;

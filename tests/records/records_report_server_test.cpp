@@ -1,18 +1,22 @@
 // The records report printed through a print server of the test's own: the prompts the user sees,
 // what reaches the printer, and what is left in the data folder.
 #include <QMessageBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <utility>
 
 #include "platform/clock.h"
+#include "platform/data_files/file_io.h"
 #include "platform/printing/print_server.h"
 #include "records/lesson_titles.h"
 #include "records/records_report.h"
+#include "support/file_size_limit.h"
 #include "support/pdf_text.h"
 #include "support/print_relay.h"
 #include "support/print_server.h"
@@ -191,9 +195,10 @@ TEST_F(RecordsReportServerTest, ARefusedReportAsksToTurnThePrinterOnAndOKSendsIt
 
 // A print server that does not answer, when the printer is looked for or when the report is sent,
 // and a printer that cannot be reached at all: the report is saved as a PDF, and the message says
-// why before it says where. A server that stops answering once it has the whole report may still
-// print it, and the message says that too (with the program's own patience, which a loaded
-// machine's answers before that need).
+// why before it says where. A server that stops answering as the whole report goes to it may
+// still print it: the message says that this is not known yet and what the program does about it
+// (the program's own patience until then, which a loaded machine's answers before that need);
+// running again, the server prints it.
 TEST_F(RecordsReportServerTest, WithoutAnAnswerTheReportIsSavedAndTheMessageSaysWhy) {
   const std::string saved = "saved in the file " + PathOf(kFile) + ".";
   enum class Fault { SilentFromTheStart, SilentWhenSent, SilentWithTheReport, NoServer };
@@ -221,7 +226,9 @@ TEST_F(RecordsReportServerTest, WithoutAnAnswerTheReportIsSavedAndTheMessageSays
     }
     if (fault == Fault::SilentWithTheReport) {
       vb::print_server::SetStepHookForTesting([&server](vb::print_server::Step step) {
-        if (step == vb::print_server::Step::SendingDocument) server.Suspend();
+        if (step != vb::print_server::Step::SendingDocument) return;
+        server.Suspend();
+        vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
       });
     }
     if (fault == Fault::SilentWhenSent || fault == Fault::SilentWithTheReport)
@@ -232,8 +239,9 @@ TEST_F(RecordsReportServerTest, WithoutAnAnswerTheReportIsSavedAndTheMessageSays
                   socket + ". The report was " + saved
         : fault == Fault::SilentWithTheReport
             ? "The printer " + queue +
-                  " did not answer; it may still print the report when it does. The report was "
-                  "also " + saved
+                  " did not answer. Whether it will print the report is not known yet: the "
+                  "program keeps asking, and if the printer is still waiting for the report, it "
+                  "cancels the job and tells you. The report was " + saved
             : "The printer " + queue + " did not answer. The report was " + saved;
     AnswerMessage(user, kPrintTitle, QString::fromStdString(why), "OK");
     Print(user);
@@ -247,6 +255,51 @@ TEST_F(RecordsReportServerTest, WithoutAnAnswerTheReportIsSavedAndTheMessageSays
       EXPECT_EQ(PdfPages(printed[0]), 2);
     }
     QFile::remove(QString::fromStdString(PathOf(kFile)));
+  }
+}
+
+// Where the report cannot be saved (here, a disk that takes nothing), the message never says it
+// was. A printer that did not answer before it had the report leaves neither a printout nor a
+// file, and the message says so plainly; where the printer may have it, the message says that
+// whether it prints is not known, and that no file was made.
+TEST_F(RecordsReportServerTest, WhereTheReportCannotBeSavedTheMessageNeverSaysItWas) {
+  const std::string noFile = "The file\n" + PathOf(kFile) + "\ncould not be written (" +
+                             vb::SystemReason(EFBIG) + ").";
+  for (const bool withTheReport : {false, true}) {
+    SCOPED_TRACE(withTheReport ? "silent as the report goes" : "silent before the report goes");
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    const auto stop = [&server] {
+      server.Suspend();
+      vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
+    };
+    ScriptedUser user;
+    if (withTheReport) {
+      vb::print_server::SetStepHookForTesting([&stop](vb::print_server::Step step) {
+        if (step == vb::print_server::Step::SendingDocument) stop();
+      });
+    } else {
+      WhileShowing(user, kPrintTitle, kAlign, stop);
+    }
+    AnswerMessage(user, kPrintTitle, kAlign, "OK");
+    const std::string said =
+        "The printer " + server.Queue() + " did not answer. " +
+        (withTheReport
+             ? "Whether it will print the report is not known yet: the program keeps asking, and "
+               "if the printer is still waiting for the report, it cancels the job and tells you. "
+               "The report was not saved as a file. "
+             : "The report was neither printed nor saved. ") +
+        noFile;
+    AnswerMessage(user, kPrintTitle, QString::fromStdString(said), "OK");
+    {
+      FileSizeLimit disk(0);
+      ASSERT_TRUE(disk.Active());
+      Print(user);
+    }
+    vb::print_server::SetStepHookForTesting({});
+    vb::print_server::SetPatienceForTesting(std::nullopt);
+    server.Resume();
+    EXPECT_EQ(FileNames(), kDataFiles);
   }
 }
 
@@ -316,9 +369,9 @@ TEST_F(RecordsReportServerTest, PaperTooSmallForALegiblePageSavesTheReportAndSay
 }
 
 // The network drops the connection, or the server's answer cannot be read, once the whole report
-// has gone to the server: the server has it and prints it, once. The user is not asked to turn the
-// printer on (OK would send it again); the message says what happened, that it may still print
-// and where the report was saved.
+// has gone to the server: the server, asked, says the job has it, and prints it once. The user is
+// not asked to turn the printer on (OK would send it again); the message says what happened, that
+// it may still print and where the report was saved.
 TEST_F(RecordsReportServerTest, AReportTheServerHadWholeIsNotSentAgain) {
   using Act = PrintRelay::Act;
   const std::string closed = "the print server closed the connection";
@@ -332,16 +385,19 @@ TEST_F(RecordsReportServerTest, AReportTheServerHadWholeIsNotSentAgain) {
     ASSERT_EQ(relay.Problem(), "");
     // The requests: 1 looks the printer up, 2 makes the job, 3 sends the report.
     relay.Strike({3, PrintRelay::Moment::AfterRequest, act, "NOT HTTP AT ALL\r\n\r\n"});
+    // The job keeps its report in the queue until the printer is started again.
+    ASSERT_TRUE(server.StopPrinting()) << server.Problem();
     ScriptedUser user;
     AnswerMessage(user, kPrintTitle, kAlign, "OK");
     AnswerMessage(user, kPrintTitle,
                   QString::fromStdString("The printer " + server.Queue() + " did not answer (" +
                                          happened +
-                                         "); it may still print the report when it does. The "
-                                         "report was also saved in the file " +
+                                         "). It has all of the report, so it may still print it. "
+                                         "The report was also saved in the file " +
                                          PathOf(kFile) + "."),
                   "OK");
     Print(user);
+    ASSERT_TRUE(server.StartPrinting()) << server.Problem();
     const std::vector<QByteArray> printed = server.Documents(1);
     ASSERT_EQ(printed.size(), 1u) << server.Log();
     EXPECT_EQ(PdfPages(printed[0]), 2);
@@ -349,6 +405,70 @@ TEST_F(RecordsReportServerTest, AReportTheServerHadWholeIsNotSentAgain) {
     EXPECT_EQ(server.JobCount(), 1);
     const std::vector<int> operations = relay.Operations();
     EXPECT_EQ(std::count(operations.begin(), operations.end(), 0x0005), 1) << "one job made";
+    QFile::remove(QString::fromStdString(PathOf(kFile)));
+  }
+}
+
+// The report leaves the program whole but never reaches the server whole (the connection is cut,
+// the rest held somewhere on the way), and the server is out of reach for the rest of the window.
+// The user is told that whether it prints is not known, and what the program does about it: once
+// the server can be asked again, the program finds the job waiting for its report and cancels it,
+// and says so with the prompt to send the report again. While the first message is still up it
+// gives way to that; once the user has gone on, the prompt comes when a window of the program is
+// in front. OK sends the report, which prints once, and the PDF stays where the user was told.
+TEST_F(RecordsReportServerTest, AJobCancelledAfterTheUserWasToldIsToldWithThePromptToSendAgain) {
+  using Act = PrintRelay::Act;
+  using Moment = PrintRelay::Moment;
+  for (const bool stillUp : {true, false}) {
+    SCOPED_TRACE(stillUp ? "the first message still up" : "the user gone on");
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    PrintRelay relay(server.Socket());
+    ASSERT_EQ(relay.Problem(), "");
+    // The requests: 1 looks the printer up, 2 makes the job, 3 sends the report, whose second
+    // half reaches the server only in an hour.
+    relay.Strike({3, Moment::PartWay, Act::HandOnLater, {}, std::chrono::hours(1)});
+    vb::print_server::SetStepHookForTesting([&relay](vb::print_server::Step step) {
+      if (step != vb::print_server::Step::SendingDocument) return;
+      relay.Outage(true);
+      vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
+    });
+    const QString notKnown = QString::fromStdString(
+        "The printer " + server.Queue() +
+        " did not answer (the print server closed the connection). Whether it will print the "
+        "report is not known yet: the program keeps asking, and if the printer is still waiting "
+        "for the report, it cancels the job and tells you. The report was saved in the file " +
+        PathOf(kFile) + ".");
+    const QString cancelled = QString::fromStdString(
+        "The printer " + server.Queue() +
+        " did not get all of the report, so the program cancelled the job: it will not print it. "
+        "The report was saved in the file " + PathOf(kFile) + ".\n" + kNotReady.toStdString());
+    ScriptedUser user;
+    AnswerMessage(user, kPrintTitle, kAlign, "OK");
+    if (stillUp) {
+      WhileShowing(user, kPrintTitle, notKnown, [&] { relay.Outage(false); });
+      AnswerMessage(user, "Lumareth", cancelled, "OK");
+      Print(user);
+    } else {
+      AnswerMessage(user, kPrintTitle, notKnown, "OK");
+      Print(user);
+      QWidget inFront;
+      inFront.show();
+      inFront.activateWindow();
+      ScriptedUser later;
+      AnswerMessage(later, "Lumareth", cancelled, "OK");
+      later.Start();
+      relay.Outage(false);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return later.Finished(); }, kHangGuardMs));
+    }
+    vb::print_server::SetStepHookForTesting({});
+    const std::vector<QByteArray> printed = server.Documents(1);
+    ASSERT_EQ(printed.size(), 1u) << server.Log();
+    EXPECT_EQ(PdfPages(printed[0]), 2);
+    EXPECT_EQ(server.JobCount(), 2) << "the first job cancelled, the report sent once more";
+    EXPECT_EQ(server.JobsNotDone(), 0) << server.Log();
+    EXPECT_EQ(PdfPages(QByteArray::fromStdString(ReadFile(kFile))), 2);
+    vb::print_server::SetPatienceForTesting(std::nullopt);
     QFile::remove(QString::fromStdString(PathOf(kFile)));
   }
 }

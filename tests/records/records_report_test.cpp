@@ -63,8 +63,15 @@ class FakePrinter : public ReportPrinter {
   std::string ErrorMessage() const override {
     return fault_ == Fault::Other ? "Cannot write the file /x/report.pdf." : "";
   }
+  vb::PrintFate Fate() const override {
+    vb::PrintFate fate;
+    if (fault_ == Fault::Other) {
+      fate.kind = vb::PrintFate::Kind::Failed;
+      fate.why = ErrorMessage();
+    }
+    return fate;
+  }
   bool PrintsToFile() const override { return false; }
-  std::string OutputFile() const override { return ""; }
 
  private:
   PrintLog& log_;

@@ -55,6 +55,8 @@ std::size_t ContentLength(const std::string& head) {
 
 }  // namespace
 
+using Clock = std::chrono::steady_clock;
+
 // One connection of the program's and the relay's own to the server.
 struct PrintRelay::Pair {
   int program = -1, server = -1;
@@ -64,13 +66,24 @@ struct PrintRelay::Pair {
   std::optional<Fault> partWay;  // a fault once half the body has gone through
   bool inBody = false;
   int request = 0;
+  bool headSeen = false;  // the request of the head in `pending` is counted, its fault looked up
+  bool operationSeen = false;  // the request's operation is known, and whether it is held
+  Clock::time_point resumeAt{};  // what is pending goes on no sooner
   std::string bodyStart;      // its first bytes, which name the operation
   bool stalled = false;       // nothing more passes, either way
-  bool holding = false;       // the server's answers wait for Release
+  bool holding = false;       // the server's answers wait for Release, or for releaseAt
+  std::optional<Clock::time_point> releaseAt;
   bool trickling = false;     // they go on a byte at a time
-  std::chrono::steady_clock::time_point lastTrickle;
+  Clock::time_point lastTrickle;
   std::string held;
   bool programGone = false;   // what the server says is dropped
+  // HandOnLater: the rest of the request, for the server once the program's side is closed.
+  std::optional<std::chrono::milliseconds> handOnAfter;
+  std::string later;
+  std::optional<Clock::time_point> laterAt;
+  // LimitRate: the bytes the program may still send now (refilled at the rate, a piece at most).
+  double allowance = 0;
+  Clock::time_point refilled = Clock::now();
 };
 
 PrintRelay::PrintRelay(const std::string& serverSocket) {
@@ -118,6 +131,28 @@ void PrintRelay::Release() {
     const std::lock_guard<std::mutex> hold(lock_);
     released_ = true;
   }
+  Wake();
+}
+
+void PrintRelay::Outage(bool on) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  outage_ = on;
+}
+
+void PrintRelay::LimitRate(std::size_t bytesPerSecond) {
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    rate_ = bytesPerSecond;
+  }
+  Wake();
+}
+
+void PrintRelay::HoldOperation(int operation, std::chrono::milliseconds delay) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  held_[operation] = delay;
+}
+
+void PrintRelay::Wake() {
   const char wake = 1;
   (void)!::write(wake_[1], &wake, 1);
 }
@@ -157,30 +192,42 @@ std::optional<PrintRelay::Fault> PrintRelay::FaultAt(int request, Moment moment)
 }
 
 void PrintRelay::FromProgram(Pair& pair, const char* data, std::size_t size) {
-  pair.pending.append(data, size);
+  if (size > 0) pair.pending.append(data, size);
+  const Clock::time_point now = Clock::now();
   while (!pair.stalled && pair.program >= 0) {
     if (!pair.inBody) {
       const auto end = pair.pending.find("\r\n\r\n");
       if (end == std::string::npos) return;
+      if (!pair.headSeen) {
+        pair.headSeen = true;
+        std::optional<Fault> fault;
+        {
+          const std::lock_guard<std::mutex> hold(lock_);
+          pair.request = ++requests_;
+          fault = FaultAt(pair.request, Moment::InsteadOfGoAhead);
+          if (!fault && outage_)
+            fault = Fault{pair.request, Moment::InsteadOfGoAhead, Act::Stall, {}, {}};
+        }
+        if (fault && fault->act == Act::Delay) {
+          pair.resumeAt = now + fault->delay;
+        } else if (fault) {  // the server never hears of the request
+          if (fault->act == Act::Say) {
+            SendAll(pair.program, fault->words.constData(),
+                    static_cast<std::size_t>(fault->words.size()));
+            ::shutdown(pair.program, SHUT_WR);
+          }
+          if (fault->act == Act::Close || fault->act == Act::Reset)
+            Drop(pair, fault->act == Act::Reset);
+          else
+            pair.stalled = true;  // what the program sends from now on is dropped
+          return;
+        }
+      }
+      if (now < pair.resumeAt) return;  // the relay's loop comes back for it
+      pair.headSeen = false;
+      pair.operationSeen = false;
       const std::string head = pair.pending.substr(0, end + 4);
       pair.pending.erase(0, end + 4);
-      std::optional<Fault> fault;
-      {
-        const std::lock_guard<std::mutex> hold(lock_);
-        pair.request = ++requests_;
-        fault = FaultAt(pair.request, Moment::InsteadOfGoAhead);
-      }
-      if (fault) {  // the server never hears of the request
-        if (fault->act == Act::Say) {
-          SendAll(pair.program, fault->words.constData(), static_cast<std::size_t>(fault->words.size()));
-          ::shutdown(pair.program, SHUT_WR);
-        }
-        if (fault->act == Act::Close || fault->act == Act::Reset)
-          Drop(pair, fault->act == Act::Reset);
-        else
-          pair.stalled = true;  // what the program sends from now on is dropped
-        return;
-      }
       SendAll(pair.server, head.data(), head.size());
       pair.bodyLeft = pair.bodyLength = ContentLength(head);
       pair.bodyStart.clear();
@@ -190,12 +237,29 @@ void PrintRelay::FromProgram(Pair& pair, const char* data, std::size_t size) {
         pair.partWay = FaultAt(pair.request, Moment::PartWay);
       }
     }
+    // A request of an operation held up waits, from the moment its operation shows.
+    if (!pair.operationSeen) {
+      if (pair.pending.size() < std::min<std::size_t>(4, pair.bodyLeft)) return;
+      pair.operationSeen = true;
+      if (pair.pending.size() >= 4) {
+        const auto byte = [&](std::size_t i) {
+          return static_cast<unsigned char>(pair.pending[i]);
+        };
+        const std::lock_guard<std::mutex> hold(lock_);
+        const auto held = held_.find(byte(2) << 8 | byte(3));
+        if (held != held_.end()) pair.resumeAt = now + held->second;
+      }
+    }
+    if (now < pair.resumeAt) return;
     std::size_t n = std::min(pair.pending.size(), pair.bodyLeft);
     const std::size_t half = pair.bodyLength / 2;
     const std::size_t passed = pair.bodyLength - pair.bodyLeft;
     const bool cutHere = pair.partWay && passed + n >= half;
     if (cutHere) n = half - passed;
-    SendAll(pair.server, pair.pending.data(), n);
+    if (pair.handOnAfter)
+      pair.later.append(pair.pending, 0, n);
+    else
+      SendAll(pair.server, pair.pending.data(), n);
     if (pair.bodyStart.size() < 4)
       pair.bodyStart.append(pair.pending, 0, std::min<std::size_t>(n, 4 - pair.bodyStart.size()));
     pair.pending.erase(0, n);
@@ -203,6 +267,10 @@ void PrintRelay::FromProgram(Pair& pair, const char* data, std::size_t size) {
     if (cutHere) {  // the server has half the request, and never gets the rest
       const Fault fault = *pair.partWay;
       pair.partWay.reset();
+      if (fault.act == Act::HandOnLater) {  // ... but later, from the relay alone
+        pair.handOnAfter = fault.delay;
+        continue;
+      }
       if (fault.act == Act::Say) {
         SendAll(pair.program, fault.words.constData(),
                 static_cast<std::size_t>(fault.words.size()));
@@ -222,10 +290,16 @@ void PrintRelay::FromProgram(Pair& pair, const char* data, std::size_t size) {
       operations_.push_back(pair.bodyStart.size() >= 4 ? byte(2) << 8 | byte(3) : 0);
       fault = FaultAt(pair.request, Moment::AfterRequest);
     }
+    if (pair.handOnAfter) {  // the program has sent it all: its side goes, the rest follows later
+      Drop(pair, false);
+      pair.laterAt = now + *pair.handOnAfter;
+      return;
+    }
     if (!fault) continue;
-    if (fault->act == Act::Stall || fault->act == Act::Trickle) {
+    if (fault->act == Act::Stall || fault->act == Act::Trickle || fault->act == Act::Delay) {
       pair.holding = true;
       pair.trickling = fault->act == Act::Trickle;
+      if (fault->act == Act::Delay) pair.releaseAt = now + fault->delay;
     } else {
       if (fault->act == Act::Say)
         SendAll(pair.program, fault->words.constData(), static_cast<std::size_t>(fault->words.size()));
@@ -237,17 +311,43 @@ void PrintRelay::FromProgram(Pair& pair, const char* data, std::size_t size) {
 void PrintRelay::Run() {
   std::vector<std::unique_ptr<Pair>> pairs;
   char buffer[64 * 1024];
+  constexpr std::chrono::milliseconds kTrickle{250};
+  constexpr std::chrono::milliseconds kRateTurn{10};
   for (;;) {
-    std::vector<pollfd> fds{{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    for (const auto& pair : pairs) {
-      fds.push_back({pair->program, static_cast<short>(pair->program >= 0 ? POLLIN : 0), 0});
-      fds.push_back({pair->server, static_cast<short>(pair->server >= 0 ? POLLIN : 0), 0});
+    std::size_t rate = 0;
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      rate = rate_;
     }
-    constexpr std::chrono::milliseconds kTrickle{250};
-    const bool trickling = std::any_of(pairs.begin(), pairs.end(), [](const auto& pair) {
-      return pair->trickling && pair->program >= 0 && !pair->held.empty();
-    });
-    if (::poll(fds.data(), fds.size(), trickling ? static_cast<int>(kTrickle.count()) : -1) < 0) {
+    Clock::time_point now = Clock::now();
+    // Refills each connection's allowance; one that has none is not read until it has.
+    for (auto& pair : pairs) {
+      if (rate == 0) continue;
+      const double seconds = std::chrono::duration<double>(now - pair->refilled).count();
+      pair->allowance = std::min<double>(sizeof buffer, pair->allowance + seconds * rate);
+      pair->refilled = now;
+    }
+    std::vector<pollfd> fds{{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    std::optional<Clock::time_point> next;
+    const auto wakeAt = [&next](Clock::time_point at) { next = next ? std::min(*next, at) : at; };
+    for (const auto& pair : pairs) {
+      const bool mayRead = pair->program >= 0 && (rate == 0 || pair->allowance >= 1);
+      if (pair->program >= 0 && !mayRead) wakeAt(now + kRateTurn);
+      fds.push_back({pair->program, static_cast<short>(mayRead ? POLLIN : 0), 0});
+      fds.push_back({pair->server, static_cast<short>(pair->server >= 0 ? POLLIN : 0), 0});
+      if (pair->program >= 0 && pair->resumeAt > now && !pair->pending.empty())
+        wakeAt(pair->resumeAt);
+      if (pair->holding && pair->releaseAt) wakeAt(*pair->releaseAt);
+      if (pair->laterAt && !pair->later.empty()) wakeAt(*pair->laterAt);
+      if (pair->trickling && pair->program >= 0 && !pair->held.empty())
+        wakeAt(pair->lastTrickle + kTrickle);
+    }
+    int timeout = -1;
+    if (next) {
+      timeout = static_cast<int>(std::max<long long>(
+          0, std::chrono::ceil<std::chrono::milliseconds>(*next - now).count()));
+    }
+    if (::poll(fds.data(), fds.size(), timeout) < 0) {
       if (errno == EINTR) continue;
       return;
     }
@@ -258,23 +358,31 @@ void PrintRelay::Run() {
       if (released_) {
         for (auto& pair : pairs) {
           pair->holding = pair->trickling = false;
+          pair->releaseAt.reset();
           if (pair->program >= 0 && !pair->held.empty())
             SendAll(pair->program, pair->held.data(), pair->held.size());
           pair->held.clear();
         }
       }
     }
+    now = Clock::now();
     for (std::size_t i = 0; i < pairs.size(); ++i) {
       Pair& pair = *pairs[i];
       const pollfd& program = fds[2 + 2 * i];
       const pollfd& server = fds[3 + 2 * i];
       if (pair.program >= 0 && program.revents) {
-        const ssize_t n = ::recv(pair.program, buffer, sizeof buffer, 0);
+        std::size_t most = sizeof buffer;
+        if (rate != 0) most = std::max<std::size_t>(1, static_cast<std::size_t>(pair.allowance));
+        const ssize_t n = ::recv(pair.program, buffer, most, 0);
         if (n <= 0) {
           Drop(pair, false);
-        } else if (!pair.stalled) {
-          FromProgram(pair, buffer, static_cast<std::size_t>(n));
+        } else {
+          if (rate != 0) pair.allowance -= static_cast<double>(n);
+          if (!pair.stalled) FromProgram(pair, buffer, static_cast<std::size_t>(n));
         }
+      } else if (pair.program >= 0 && !pair.pending.empty() && now >= pair.resumeAt &&
+                 !pair.stalled) {
+        FromProgram(pair, nullptr, 0);  // a request held back goes on
       }
       if (pair.server >= 0 && server.revents) {
         const ssize_t n = ::recv(pair.server, buffer, sizeof buffer, 0);
@@ -288,8 +396,19 @@ void PrintRelay::Run() {
           SendAll(pair.program, buffer, static_cast<std::size_t>(n));
         }
       }
+      if (pair.holding && pair.releaseAt && now >= *pair.releaseAt) {  // a delayed answer goes on
+        pair.holding = false;
+        pair.releaseAt.reset();
+        if (pair.program >= 0 && !pair.held.empty())
+          SendAll(pair.program, pair.held.data(), pair.held.size());
+        pair.held.clear();
+        if (pair.server < 0) Drop(pair, false);
+      }
+      if (pair.laterAt && now >= *pair.laterAt && pair.server >= 0 && !pair.later.empty()) {
+        SendAll(pair.server, pair.later.data(), pair.later.size());
+        pair.later.clear();
+      }
     }
-    const auto now = std::chrono::steady_clock::now();
     for (auto& pair : pairs) {
       if (!pair->trickling || pair->program < 0 || pair->held.empty() ||
           now - pair->lastTrickle < kTrickle)

@@ -270,6 +270,8 @@ bool PrintServer::AddToClass(const std::string& name) {
 bool PrintServer::RemoveQueue() { return Admin("lpadmin", {"-x", QString::fromStdString(queue_)}); }
 bool PrintServer::RejectJobs() { return Admin("cupsreject", {QString::fromStdString(queue_)}); }
 bool PrintServer::AcceptJobs() { return Admin("cupsaccept", {QString::fromStdString(queue_)}); }
+bool PrintServer::StopPrinting() { return Admin("cupsdisable", {QString::fromStdString(queue_)}); }
+bool PrintServer::StartPrinting() { return Admin("cupsenable", {QString::fromStdString(queue_)}); }
 
 std::vector<QByteArray> PrintServer::Documents(std::size_t count, std::chrono::milliseconds patience) {
   const QDir out(dir_.filePath("out"));

@@ -46,6 +46,8 @@ class PrintServer {
   bool AddToClass(const std::string& name);
   bool RejectJobs();               // the queue stops accepting jobs
   bool AcceptJobs();
+  bool StopPrinting();             // the queue keeps the jobs it takes, with their documents
+  bool StartPrinting();
   // The server process: suspended (it keeps its socket but answers nothing), resumed, ended as a
   // service is stopped, and started again with what it had.
   void Suspend();

@@ -158,8 +158,8 @@ class LinePrinter : public ReportPrinter {
   bool EndDoc() override { return true; }
   Fault LastFault() const override { return Fault::None; }
   std::string ErrorMessage() const override { return ""; }
+  vb::PrintFate Fate() const override { return {}; }  // nothing to tell
   bool PrintsToFile() const override { return true; }
-  std::string OutputFile() const override { return ""; }
 
  private:
   std::vector<std::string>& lines_;

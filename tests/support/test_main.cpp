@@ -8,7 +8,22 @@
 
 #include "platform/fonts.h"
 #include "platform/numeric_locale.h"
+#include "platform/printing/print_messages.h"
+#include "platform/printing/print_server.h"
 #include "platform/wait.h"
+
+namespace {
+
+// A test's print jobs, which the program settles in the background while it runs, and what it
+// would still tell of them, end with the test: the next one has a print server of its own.
+class PrintsEndWithTheTest : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    vb::print_server::AbandonForTesting();
+    vb::DropLateNoticesForTesting();
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -20,6 +35,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Death tests fork; threadsafe style re-runs the binary, which suits a Qt application.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ::testing::UnitTest::GetInstance()->listeners().Append(new PrintsEndWithTheTest);
   QApplication app(argc, argv);
   vb::KeepNumbersInCLocale();
   QApplication::setApplicationName("Lumareth");

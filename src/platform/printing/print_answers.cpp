@@ -61,17 +61,6 @@ std::optional<std::string> TextOf(ipp_attribute_t* attr, int i,
 
 constexpr std::initializer_list<ipp_tag_t> kName = {IPP_TAG_NAME, IPP_TAG_NAMELANG};
 
-// Whether one of the attribute's values is one of `keywords`.
-bool HasKeyword(ipp_attribute_t* attr, std::initializer_list<const char*> keywords) {
-  if (!attr || ippGetValueTag(attr) != IPP_TAG_KEYWORD) return false;
-  for (int i = 0; i < ippGetCount(attr); ++i) {
-    const char* value = ippGetString(attr, i, nullptr);
-    for (const char* keyword : keywords)
-      if (value && std::strcmp(value, keyword) == 0) return true;
-  }
-  return false;
-}
-
 std::optional<Paper> DefaultPaper(ipp_t* printer) {
   ipp_attribute_t* media = ippFindAttribute(printer, "media-col-default", IPP_TAG_ZERO);
   ipp_t* col = media && ippGetValueTag(media) == IPP_TAG_BEGIN_COLLECTION
@@ -167,23 +156,29 @@ int JobOfUuidIn(ipp_t* answer, const std::string& uuid) {
   }
 }
 
-JobState JobStateIn(ipp_t* answer) {
-  const std::optional<int> state = NumberIn(answer, "job-state", IPP_TAG_ENUM);
-  if (!state || *state < IPP_JSTATE_PENDING || *state > IPP_JSTATE_COMPLETED)
+JobState JobStateIn(ipp_t* answer, int job) {
+  if (!Succeeded(StatusOf(answer)) || NumberIn(answer, "job-id", IPP_TAG_INTEGER) != job)
     return JobState::Unknown;
-  const bool waiting = *state == IPP_JSTATE_PENDING || *state == IPP_JSTATE_HELD;
-  const bool ended = *state >= IPP_JSTATE_CANCELED;
+  const std::optional<int> state = NumberIn(answer, "job-state", IPP_TAG_ENUM);
   const std::optional<int> documents = NumberIn(answer, "number-of-documents", IPP_TAG_INTEGER);
-  if (documents && *documents == 0) {
-    if (waiting) return JobState::WaitsForDocument;
-    if (ended) return JobState::EndedWithoutDocument;
+  if (!state || !documents || *documents < 0) return JobState::Unknown;
+  const bool has = *documents > 0;
+  switch (*state) {
+    case IPP_JSTATE_PENDING:
+    case IPP_JSTATE_HELD:
+      return has ? JobState::HasDocument : JobState::WaitsForDocument;
+    case IPP_JSTATE_PROCESSING:
+    case IPP_JSTATE_STOPPED:
+      // A job is processed only with a document: one that is said to be without is no job.
+      return has ? JobState::HasDocument : JobState::Unknown;
+    case IPP_JSTATE_CANCELED:
+    case IPP_JSTATE_ABORTED:
+      return JobState::Ended;
+    case IPP_JSTATE_COMPLETED:
+      return has ? JobState::Printed : JobState::Ended;
+    default:
+      return JobState::Unknown;
   }
-  // Without a count, a server may still say that it waits for the job's data.
-  if (!documents && waiting &&
-      HasKeyword(ippFindAttribute(answer, "job-state-reasons", IPP_TAG_ZERO),
-                 {"job-incoming", "job-data-insufficient"}))
-    return JobState::WaitsForDocument;
-  return JobState::TheServers;
 }
 
 std::optional<std::string> PrinterNameIn(ipp_t* answer) {

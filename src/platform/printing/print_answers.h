@@ -47,14 +47,17 @@ std::optional<int> JobIdIn(ipp_t* answer);
 // Among the jobs of a Get-Jobs answer, the number of the one whose job-uuid is `uuid`; 0 when none.
 int JobOfUuidIn(ipp_t* answer, const std::string& uuid);
 
-// What a job's attributes say of its document.
+// What an answer to Get-Job-Attributes says of the job `job` and its document. An answer about
+// another job, or one that leaves out the job's state or its count of documents, or gives them
+// in a way no job can be, says nothing.
 enum class JobState {
-  Unknown,               // the answer does not say
-  WaitsForDocument,      // made, without a document, and still waiting for one
-  EndedWithoutDocument,  // ended (cancelled, aborted) without ever having a document
-  TheServers,            // it has its document, or may have: only the server decides its fate
+  Unknown,           // the answer does not say
+  WaitsForDocument,  // pending or held without a document
+  Ended,             // cancelled or aborted, or completed without a document: it prints no more
+  HasDocument,       // pending, held, processing or stopped with its document: it may print
+  Printed,           // completed with its document
 };
-JobState JobStateIn(ipp_t* answer);
+JobState JobStateIn(ipp_t* answer, int job);
 
 // The default printer's name in an answer to CUPS-Get-Default.
 std::optional<std::string> PrinterNameIn(ipp_t* answer);

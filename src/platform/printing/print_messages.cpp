@@ -1,5 +1,13 @@
 #include "platform/printing/print_messages.h"
 
+#include <QApplication>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+#include <utility>
+
+#include "platform/busy_wait.h"
 #include "platform/cp1252.h"
 #include "platform/msgbox.h"
 
@@ -9,29 +17,181 @@ std::string PrintedInCodePage(const std::string& utf8) {
   return QStringToCp1252(QString::fromStdString(utf8));
 }
 
-namespace {
-
-std::string AfterNotice(const std::string& notice, const std::string& message) {
-  return PrintedInCodePage(notice.empty() ? message : notice + " " + message);
-}
-
-}  // namespace
-
-std::string NotSavedMessage(const std::string& what, const std::string& why,
-                            const std::string& notice) {
-  return AfterNotice(notice, what + " not saved. " + why);
-}
-
-std::string SavedMessage(const std::string& what, const std::string& file,
-                         const std::string& notice, bool also) {
-  return AfterNotice(notice, what + (also ? " also" : "") + " saved in the file " + file + ".");
-}
-
 bool AskToMendPrinter(const std::string& why, const std::string& prompt,
                       const std::optional<std::string>& title) {
   Beep();
   const std::string text = why.empty() ? prompt : PrintedInCodePage(why) + "\r" + prompt;
   return MsgBox(text, vbOKCancel, title) == vbOK;
 }
+
+namespace {
+
+// Sentences one after another, the first ones left out where empty.
+std::string Sentences(std::initializer_list<std::string> parts) {
+  std::string text;
+  for (const std::string& part : parts) {
+    if (part.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += part;
+  }
+  return text;
+}
+
+// Where the document was saved, or why it was not; `also` where the printer may print it too.
+std::string SavedWords(const PrintFate& fate, const PrintWords& words, const char* also) {
+  if (fate.Saved()) return words.was + also + " saved in the file " + fate.file + ".";
+  return words.was + " not saved as a file. " + fate.notSaved;
+}
+
+// The message for a fate that offers nothing more than OK (UTF-8), and whether it warns.
+std::string Message(const PrintFate& fate, const PrintWords& words, bool* warns) {
+  using Kind = PrintFate::Kind;
+  *warns = !fate.notSaved.empty();
+  switch (fate.kind) {
+    case Kind::ToFile:
+      if (fate.Saved())
+        return Sentences({fate.why, words.was + " saved in the file " + fate.file + "."});
+      // Not printed, and no file either: said as plainly as that.
+      if (fate.why.empty()) return words.was + " not saved. " + fate.notSaved;
+      return Sentences({fate.why, words.was + " neither printed nor saved.", fate.notSaved});
+    case Kind::MayStillPrint:
+      return Sentences(
+          {fate.why,
+           "It has all of " + words.document + ", so it may still print " + words.it + ".",
+           SavedWords(fate, words, " also")});
+    case Kind::NotKnown:
+      return Sentences({fate.why,
+                        "Whether it will print " + words.document +
+                            " is not known yet: the program keeps asking, and if the printer is "
+                            "still waiting for " + words.document +
+                            ", it cancels the job and tells you.",
+                        SavedWords(fate, words, "")});
+    case Kind::CancelUnconfirmed:
+      return Sentences({fate.why,
+                        "It has not got all of " + words.document +
+                            " and has not yet confirmed that it cancelled the job, so whether it "
+                            "will print " + words.it +
+                            " is not known yet: the program keeps asking it to cancel the job, and "
+                            "tells you once it has.",
+                        SavedWords(fate, words, "")});
+    default:
+      *warns = true;
+      return fate.why;
+  }
+}
+
+// Why the printer holds nothing of the document: what it said, or, for a job cancelled later,
+// what the program did.
+std::string WhyNotPrinted(const PrintFate& fate, const PrintWords& words) {
+  if (fate.kind != PrintFate::Kind::Cancelled) return fate.why;
+  return Sentences({"The printer " + fate.printer + " did not get all of " + words.document +
+                        ", so the program cancelled the job: it will not print " + words.it + ".",
+                    fate.Saved() ? words.was + " saved in the file " + fate.file + "."
+                                 : words.was + " not saved as a file."});
+}
+
+// Fates learnt after the user was told, waiting for a window of the program to be in front.
+class LateNotices : public QObject {
+ public:
+  static LateNotices& Get() {
+    static auto* notices = new LateNotices;  // lives as long as the application's objects
+    return *notices;
+  }
+  int Generation() const { return generation_; }
+  void Add(PrintFate fate, PrintWords words, int generation) {
+    if (generation != generation_) return;  // an earlier test's
+    waiting_.push_back({std::move(fate), std::move(words)});
+    if (!timer_.isActive()) timer_.start();
+  }
+  void Drop() {
+    ++generation_;
+    waiting_.clear();
+    timer_.stop();
+  }
+
+ private:
+  LateNotices() {
+    // Looked at a few times a second, and only while a notice waits.
+    timer_.setInterval(200);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { ShowWhenInFront(); });
+  }
+  void ShowWhenInFront() {
+    if (showing_ || BusyWaiting() || !QApplication::activeWindow()) return;
+    if (waiting_.empty()) {
+      timer_.stop();
+      return;
+    }
+    auto [fate, words] = std::move(waiting_.front());
+    waiting_.pop_front();
+    showing_ = true;
+    TellPrintFate(std::move(fate), words);
+    showing_ = false;
+  }
+
+  struct Notice {
+    PrintFate fate;
+    PrintWords words;
+  };
+  std::deque<Notice> waiting_;
+  QTimer timer_;
+  bool showing_ = false;
+  int generation_ = 0;
+};
+
+}  // namespace
+
+void TellPrintFate(PrintFate fate, const PrintWords& words) {
+  using Kind = PrintFate::Kind;
+  for (;;) {
+    switch (fate.kind) {
+      case Kind::Printed:
+        return;
+      case Kind::Refused:
+      case Kind::Cancelled:
+        if (!AskToMendPrinter(WhyNotPrinted(fate, words), words.prompt, words.promptTitle) ||
+            !fate.sendAgain)
+          return;
+        fate = fate.sendAgain();
+        continue;
+      case Kind::Failed: {
+        bool warns = true;
+        MsgBox(PrintedInCodePage(Message(fate, words, &warns)), vbExclamation, words.promptTitle);
+        return;
+      }
+      default:
+        break;
+    }
+    // What the program learns while the message is up replaces it; later, it waits its turn.
+    struct Listening {
+      bool open = false;
+      std::function<void()> close;
+      std::optional<PrintFate> learnt;
+    };
+    auto listening = std::make_shared<Listening>();
+    if (fate.whenLearnt) {
+      const int generation = LateNotices::Get().Generation();
+      fate.whenLearnt([listening, words, generation](const PrintFate& later) {
+        if (listening->open) {
+          listening->learnt = later;
+          if (listening->close) listening->close();
+        } else {
+          LateNotices::Get().Add(later, words, generation);
+        }
+      });
+    }
+    bool warns = false;
+    const std::string text = Message(fate, words, &warns);
+    listening->open = true;
+    MsgBox(PrintedInCodePage(text), warns ? vbExclamation : vbInformation, words.title,
+           PrintedInCodePage(fate.file),
+           [listening](std::function<void()> close) { listening->close = std::move(close); });
+    listening->open = false;
+    listening->close = nullptr;
+    if (!listening->learnt) return;
+    fate = *std::exchange(listening->learnt, std::nullopt);
+  }
+}
+
+void DropLateNoticesForTesting() { LateNotices::Get().Drop(); }
 
 }  // namespace vb

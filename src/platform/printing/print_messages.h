@@ -1,30 +1,41 @@
 #pragma once
 
-// The words a printout's failure is told in. Printer messages name files and give the system's
+// The words a printout's fate is told in. Printer messages name files and give the system's
 // reasons, which come as UTF-8; message boxes take the program's code page.
 
 #include <optional>
 #include <string>
+
+#include "platform/printing/print_fate.h"
 
 namespace vb {
 
 // A printer's or the system's UTF-8 text in the program's code page.
 std::string PrintedInCodePage(const std::string& utf8);
 
-// After a printout that was to go into a PDF did not: "<what> not saved. <why>" (`what` as "The
-// report was"), after `notice` (why the printout went into a file, where it says why), in the
-// program's code page.
-std::string NotSavedMessage(const std::string& what, const std::string& why,
-                            const std::string& notice = "");
-
-// After a printout went into a PDF: "<what> saved in the file <file>.", after `notice`, in the
-// program's code page; "<what> also saved ..." where the printer may print it as well.
-std::string SavedMessage(const std::string& what, const std::string& file,
-                         const std::string& notice = "", bool also = false);
-
 // After the printer or its server refused a printout: a beep, then what it said (`why`, UTF-8; left
 // out when empty) and on a line of its own `prompt`, with OK and Cancel. True on OK.
 bool AskToMendPrinter(const std::string& why, const std::string& prompt,
                       const std::optional<std::string>& title = std::nullopt);
+
+// How a printout is spoken of.
+struct PrintWords {
+  std::string document = "the report";  // as a sentence goes on: "the report", "the instructions"
+  std::string was = "The report was";   // as a sentence begins: "The instructions were"
+  std::string it = "it";                // the document again: "it", "them"
+  std::string prompt;                   // asks to mend the printer; OK sends the document again
+  std::string title;                    // of the messages that say where the document went
+  std::optional<std::string> promptTitle;  // of the prompt and of a failure; the default without
+};
+
+// Tells the user what became of a printout. Where the printer holds nothing of it, the prompt
+// offers to send it again (OK), as long as the user likes and it is not printed. Where whether it
+// prints is not known, what the program learns later (that it cancelled the job) is told the same
+// way, with the prompt: at once when the message is still up, otherwise the next time a window of
+// the program is in front and the program is not busy.
+void TellPrintFate(PrintFate fate, const PrintWords& words);
+
+// Forgets what earlier tests' printouts still had to tell.
+void DropLateNoticesForTesting();
 
 }  // namespace vb

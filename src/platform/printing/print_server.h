@@ -1,11 +1,14 @@
 #pragma once
 
 // The system's print server, through its own client library: which printer is the default, and
-// handing a document to it with the server's answer checked. Every wait on the server is bounded
-// by Patience(); a server that stays silent longer counts as not answering. The calls block the
-// calling thread (Printer makes them off the main thread) and touch no state of the program.
+// handing a document to it with the server's answer checked. Every wait on the server is bounded;
+// a server that stays silent longer counts as not answering. The calls block the calling thread
+// (Printer makes them off the main thread) and touch no state of the program. The conversation
+// itself is in server_conversation.h, the settling of jobs in job_cleanup.h, the look-up in
+// default_printer.cpp.
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,15 +18,27 @@
 namespace vb::print_server {
 
 enum class Outcome {
-  Ok,
+  Ok,           // the server took the whole document
   NoPrinter,    // no default printer, and no print server set up to ask
   Unreachable,  // the server could not be reached, or has no such printer
-  NoAnswer,     // the server did not answer in time, or went away before it had the document
-  // The server answered no, went away before anything of the job reached it, or went away and
-  // said afterwards that the job it made was still waiting for its document (it is cancelled).
+  // The server did not answer (in time, or in a way that could be read) before it could have had
+  // the whole document: nothing of it prints. A job it made is cancelled.
+  NoAnswer,
+  // Nothing of the job is left with the server that could print: it said no, went away before
+  // anything of the job reached it, or, after a cut, the job it made ended, was cancelled as the
+  // server confirmed, or can never get the whole document (not all of it was written). The
+  // document may be sent again.
   Refused,
-  // The server went away once it had the whole document: it may still print it.
-  NoAnswerWithDocument,
+  // The server said the job has the whole document, but gave no answer for the document: it may
+  // still print it, and it is never sent again.
+  HasDocument,
+  // Whether the job has the whole document is not known (the server did not say within the
+  // window): the job is asked after while the program runs, and cancelled if it waits for it.
+  NotKnown,
+  // The job waits for the document and is to be cancelled, but the server has not confirmed the
+  // cancel within the window: it is cancelled again while the program runs. Not to be sent again
+  // before that, as whatever still carries the document may yet bring it to the server.
+  CancelUnconfirmed,
 };
 
 // A sheet of paper and its unprintable edges, in hundredths of a millimetre.
@@ -35,15 +50,19 @@ struct Paper {
 struct Submission {
   Outcome outcome = Outcome::Ok;
   // Refused, Unreachable: a sentence, with the server's own words where it answered (UTF-8).
-  // NoAnswer, NoAnswerWithDocument: what came in place of an answer ("the print server closed the
-  // connection"), empty when the server merely kept silent.
+  // Otherwise what came in place of an answer ("the print server closed the connection"), empty
+  // when the server merely kept silent.
   std::string problem;
 };
 
-// The longest a submission may go on: the window waits this long at most, and past it no
-// submission begins a further step except settling a job it made: looking it up, cancelling it.
-// A submission's own waits end a little before the window does, so that it is answered within.
+// The wait window: how long a submission may go on without the server taking anything of it, and
+// how long a look-up may take. Past it no submission begins a further step except settling a job
+// it made (looking it up, cancelling it), which goes on in the background. A submission's own
+// waits end a little before the window does, so that it is answered within.
 std::chrono::milliseconds WaitWindow();
+// The longest handing over a document of `bytes` may take however steadily the server takes it:
+// the window, and one second more for every 256 KiB, up to five minutes more.
+std::chrono::milliseconds LongestHandover(std::size_t bytes);
 
 // What a call to the server and the one waiting for it share. The waiter may give up before the
 // call ends; from then on the call begins no further step, a wait on the server under way ends at
@@ -51,9 +70,12 @@ std::chrono::milliseconds WaitWindow();
 // window's end, and the program's, give up as well.
 class Handover {
  public:
-  Handover();
-  // The waiter gives up: true when the document had begun to go out (the server may print it).
+  // `documentBytes`: the document to hand over, which bounds how long handing it over may take.
+  explicit Handover(std::size_t documentBytes = 0);
+  // The waiter gives up: true when the document had begun to go out (the server may have it).
   bool GiveUp();
+  // The waiter gave up once the document had begun to go out.
+  bool GaveUpWithDocument();
   // Before each step: false once the waiter has given up, the window has passed, or the program
   // is ending.
   bool Going();
@@ -61,16 +83,24 @@ class Handover {
   bool BeginJob();
   // Before the document goes out: false, and nothing goes, once not going.
   bool BeginSending();
+  // The server took more of the document: the window is counted from now, within the bound.
+  void Took();
+  // How long is left of the call's own window.
+  std::chrono::milliseconds Left();
+  // Until when the one waiting for the call waits for it: the window's end, with time for what the
+  // call found out to come back.
+  std::chrono::steady_clock::time_point WaitUntil();
   // Whom the call is asking, as a sentence begins ("The printer Office"), for a waiter that gives
   // up on it.
   std::string Asked();
   void SetAsked(const std::string& asked);
 
  private:
+  std::chrono::steady_clock::time_point EndLocked() const;
   bool GoingLocked() const;
 
   std::mutex lock_;
-  std::chrono::steady_clock::time_point deadline_;
+  std::chrono::steady_clock::time_point start_, lastTaken_, bound_;
   bool givenUp_ = false;
   bool sending_ = false;
   std::string asked_ = "The print server";
@@ -94,24 +124,26 @@ DefaultPrinter FindDefaultPrinter(const std::shared_ptr<Handover>& handover);
 
 // Sends a PDF document to the printer as one job named `title`: the server is asked to create the
 // job, and only once it has answered with the job's number is the document sent. Ok only when the
-// server took all of it. Where the exchange is cut (the connection closed, or an answer that cannot
-// be read) once the job was made, the server is asked on a fresh connection whether the job has
-// its document, and asked again while the window lasts until it says: one still waiting for it is
-// cancelled and the document Refused, so that it may be sent again; one that has it is the
-// server's (NoAnswerWithDocument), as after the server's silence once it had the whole document,
-// and is never sent it again. A job made without an answer
-// is looked for by its uuid and cancelled. What cannot be settled within the window is tried
-// again at the program's end.
+// server took all of it. A job made without an answer is looked for by its uuid and cancelled.
+// Where the exchange is cut once the job was made, or the server keeps silent once it has the
+// whole document, the server is asked on fresh connections what became of the job, while the
+// window lasts, until it says: one that has its document is the server's (HasDocument), one
+// still waiting for it is cancelled, and only once the server has confirmed that is the document
+// Refused, so that it may be sent again. What is not settled within the window is settled in the
+// background while the program runs; `cancelledLater` runs (on a background thread) when a job
+// the submission left NotKnown or CancelUnconfirmed, or a waiter gave up on, turns out to be gone
+// without printing.
 Submission SubmitPdf(const std::string& printer, const std::string& title, const std::string& pdf,
-                     const std::shared_ptr<Handover>& handover);
+                     const std::shared_ptr<Handover>& handover,
+                     std::function<void()> cancelledLater = {});
 
 // At the program's end: no submission begins a further step, waits on the server under way end,
-// and the end waits up to EndWait() for the jobs still to be cancelled, or looked for and
-// cancelled, to be so. False when some were still under way.
+// and the end waits up to EndWait() for the jobs still to be settled to be so. False when some
+// were still under way.
 bool EndSubmissions();
 std::chrono::milliseconds EndWait();
 
-// The longest a single wait on the server may last.
+// The longest a single wait on the server may last, unless it is given longer.
 std::chrono::milliseconds Patience();
 // Tests shorten it; std::nullopt restores the program's own.
 void SetPatienceForTesting(std::optional<std::chrono::milliseconds> patience);
@@ -123,7 +155,10 @@ void SetPatienceForTesting(std::optional<std::chrono::milliseconds> patience);
 // once it runs again). The hook runs on the submitting thread; an empty one removes it.
 enum class Step { JobRequested, JobCreated, SendingDocument };
 void SetStepHookForTesting(std::function<void(Step)> hook);
-// How many submissions, and the cancellations and searches they left, are still under way.
+// How many submissions, and the settling of jobs they left, are still under way.
 int SubmissionsUnderwayForTesting();
+// Ends the settling of jobs earlier tests left in the background (their servers are gone), and
+// waits up to `patience` for it to end; false when some is still under way.
+bool AbandonForTesting(std::chrono::milliseconds patience = std::chrono::seconds(10));
 
 }  // namespace vb::print_server

@@ -9,19 +9,14 @@
 #include <QPageSize>
 #include <QPdfWriter>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "platform/busy_wait.h"
-#include "platform/clock.h"
 #include "platform/cp1252.h"
-#include "platform/data_files/file_io.h"
 #include "platform/fonts.h"
+#include "platform/printing/pdf_file.h"
 #include "platform/printing/print_server.h"
+#include "platform/printing/printout.h"
 
 namespace vb {
 
@@ -73,64 +68,6 @@ std::string PlainFolder(const std::string& folder) {
 
 }  // namespace
 
-// The PDF's file, written straight through to the system: Qt's PDF engine does not report a
-// write the system refused (a full disk), so this device keeps the first refusal. After one,
-// nothing more is written, so no later piece lands where a lost one belonged.
-class Printer::PdfFile : public QIODevice {
- public:
-  ~PdfFile() override { Discard(); }
-
-  // Creates the file; false when it could not be created (EEXIST: a file of this name is there).
-  bool Create(const std::string& path) {
-    Discard();
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    error_ = fd_ < 0 ? errno : 0;
-    if (fd_ < 0) return false;
-    path_ = path;
-    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    return true;
-  }
-  // Closes the file; false when any write or the closing failed, and the file is then removed.
-  bool Finish() {
-    if (fd_ >= 0 && ::close(fd_) != 0 && error_ == 0) error_ = errno;
-    fd_ = -1;
-    QIODevice::close();
-    if (error_ != 0) ::unlink(path_.c_str());
-    return error_ == 0;
-  }
-  // Closes and removes a file that is not to be kept.
-  void Discard() {
-    if (fd_ < 0) return;
-    ::close(fd_);
-    ::unlink(path_.c_str());
-    fd_ = -1;
-    QIODevice::close();
-  }
-  int Error() const { return error_; }
-
- protected:
-  qint64 readData(char*, qint64) override { return -1; }
-  qint64 writeData(const char* data, qint64 size) override {
-    if (fd_ < 0 || error_ != 0) return -1;
-    qint64 done = 0;
-    while (done < size) {
-      const ssize_t n = ::write(fd_, data + done, static_cast<size_t>(size - done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        error_ = n < 0 ? errno : EIO;
-        return -1;
-      }
-      done += n;
-    }
-    return done;
-  }
-
- private:
-  int fd_ = -1;
-  int error_ = 0;
-  std::string path_;
-};
-
 Printer::Printer(const std::string& pdfFolder, const std::string& pdfName, Target target,
                  const std::string& title, const std::string& documentName)
     : pdfFolder_(PlainFolder(pdfFolder)),
@@ -143,7 +80,7 @@ Printer::Printer(const std::string& pdfFolder, const std::string& pdfName, Targe
     auto found = std::make_shared<print_server::DefaultPrinter>();
     auto lookUp = std::make_shared<print_server::Handover>();
     if (!RunWhileBusy([found, lookUp] { *found = print_server::FindDefaultPrinter(lookUp); },
-                      print_server::WaitWindow())) {
+                      [lookUp] { return lookUp->WaitUntil(); })) {
       lookUp->GiveUp();
       notice_ = lookUp->Asked() + " did not answer.";
     } else if (found->outcome == print_server::Outcome::Ok) {
@@ -337,6 +274,16 @@ double Printer::TextHeight(const std::string&) const {
 bool Printer::Fail(Status status, const std::string& message) {
   status_ = status;
   error_ = message;
+  fate_ = {};
+  fate_.printer = printerName_;
+  if (toPdf_) {  // the document was to be a file, which could not be made
+    fate_.kind = PrintFate::Kind::ToFile;
+    fate_.why = notice_;
+    fate_.notSaved = message;
+  } else {
+    fate_.kind = PrintFate::Kind::Failed;
+    fate_.why = message;
+  }
   return false;
 }
 
@@ -346,36 +293,24 @@ constexpr const char* kPdfNotBegun = "the PDF writer could not begin the documen
 constexpr const char* kPdfNotEnded = "the PDF writer could not finish the document";
 }  // namespace
 
-// Creates the document's file under a name no earlier file has (creating it is what claims the
-// name, so two printouts begun in the same second, even by two programs, get two files).
-bool Printer::ClaimPdfFile() {
-  const std::string stem =
-      pdfFolder_ + pdfName_ + "_" + Now().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")).toStdString();
-  constexpr int kMaxSameSecond = 1000;
-  for (int n = 1; n <= kMaxSameSecond; ++n) {
-    pdfPath_ = stem + (n > 1 ? "_" + std::to_string(n) : "") + ".pdf";
-    if (pdfFile_->Create(pdfPath_)) return true;
-    if (pdfFile_->Error() != EEXIST) break;
-  }
-  return Fail(Status::CannotOpen,
-              CouldNotBe("The file", pdfPath_, "created", SystemReason(pdfFile_->Error())) + ".");
-}
-
 // Closes the PDF; false, with the file gone, when the system did not take all of it.
 bool Printer::FinishPdf() {
   if (pdfFile_->Finish()) return true;
-  return Fail(Status::CannotOpen,
-              CouldNotBe("The file", pdfPath_, "written", SystemReason(pdfFile_->Error())) + ".");
+  return Fail(Status::CannotOpen, pdfFile_->Problem());
 }
 
 bool Printer::Begin() {
   if (painter_) return true;
   unsent_.reset();  // a new document gives up one the server did not take
-  if (mayStillPrint_) {  // that was the document the server went silent with, not this one
-    mayStillPrint_ = false;
-    notice_ = "The printer " + printerName_ + " did not answer.";
+  fate_ = {};
+  if (!laterNotice_.empty()) notice_ = laterNotice_;
+  if (toPdf_) {
+    if (!pdfFile_->Claim(pdfFolder_, pdfName_)) {
+      pdfPath_ = pdfFile_->Path();
+      return Fail(Status::CannotOpen, pdfFile_->Problem());
+    }
+    pdfPath_ = pdfFile_->Path();
   }
-  if (toPdf_ && !ClaimPdfFile()) return false;
   if (!toPdf_) {
     spool_->close();
     spool_->setData(QByteArray());
@@ -385,8 +320,7 @@ bool Printer::Begin() {
   if (!painter->begin(&Device())) {
     if (toPdf_) {
       pdfFile_->Discard();
-      return Fail(Status::CannotOpen,
-                  CouldNotBe("The file", pdfPath_, "written", kPdfNotBegun) + ".");
+      return Fail(Status::CannotOpen, pdfFile_->Problem("written", kPdfNotBegun));
     }
     return Fail(Status::PrinterFailed, "The document for the printer " + printerName_ +
                                            " could not be started.");
@@ -474,10 +408,16 @@ bool Printer::EndDoc() {
     CurrentY = PageTopY();
     if (toPdf_) {
       if (!FinishPdf()) return false;
-      if (ended) return true;
-      QFile::remove(QString::fromStdString(pdfPath_));
-      return Fail(Status::CannotOpen,
-                  CouldNotBe("The file", pdfPath_, "completed", kPdfNotEnded) + ".");
+      if (!ended) {
+        QFile::remove(QString::fromStdString(pdfPath_));
+        return Fail(Status::CannotOpen, pdfFile_->Problem("completed", kPdfNotEnded));
+      }
+      fate_ = {};
+      fate_.kind = PrintFate::Kind::ToFile;
+      fate_.why = notice_;
+      fate_.file = pdfPath_;
+      fate_.printer = printerName_;
+      return true;
     }
     spool_->close();
     const QByteArray document = spool_->data();
@@ -486,49 +426,44 @@ bool Printer::EndDoc() {
       return Fail(Status::PrinterFailed,
                   "The document for the printer " + printerName_ + " could not be completed.");
     }
-    unsent_ = std::make_shared<const std::string>(document.constData(), document.size());
+    unsent_ = Printout::Make({printerName_, title_, pdfFolder_, pdfName_,
+                              std::string(document.constData(), document.size())});
   }
   if (!unsent_) return status_ == Status::Ok;
   return Submit();
 }
 
-// Hands the finished document to the print server; it is kept until the server has taken it.
+// Hands the finished document to the print server; it is kept while the server holds nothing of
+// it, so that it may be sent again.
 bool Printer::Submit() {
   status_ = Status::Ok;
   error_.clear();
-  auto sent = std::make_shared<print_server::Submission>();
-  auto handover = std::make_shared<print_server::Handover>();
-  const bool answered = RunWhileBusy(
-      [sent, handover, document = unsent_, printer = printerName_, title = title_] {
-        *sent = print_server::SubmitPdf(printer, title, *document, handover);
-      },
-      print_server::WaitWindow());
-  // Silence, or what came in place of an answer.
-  const std::string silence =
-      "The printer " + printerName_ + " did not answer" +
-      (answered && !sent->problem.empty() ? " (" + sent->problem + ")" : std::string());
-  if ((!answered && handover->GiveUp()) ||
-      (answered && sent->outcome == print_server::Outcome::NoAnswerWithDocument)) {
-    mayStillPrint_ = true;
-    return SaveInstead(silence + "; it may still print " + documentName_ + " when it does.");
+  fate_ = unsent_->Send();
+  switch (fate_.kind) {
+    case PrintFate::Kind::Printed:
+      unsent_.reset();
+      return true;
+    case PrintFate::Kind::Refused:
+      status_ = Status::PrinterFailed;
+      error_ = fate_.why;
+      return false;
+    default:
+      break;
   }
-  if (!answered || sent->outcome == print_server::Outcome::NoAnswer)
-    return SaveInstead(silence + ".");
-  if (sent->outcome != print_server::Outcome::Ok) return Fail(Status::PrinterFailed, sent->problem);
+  // The server did not answer: the document is a file as well, and every later document of this
+  // printer is one instead.
   unsent_.reset();
-  return true;
-}
-
-// The server did not answer: the user gets the document as a file, and so does every later
-// document of this printer.
-bool Printer::SaveInstead(const std::string& why) {
-  notice_ = why;
-  const std::shared_ptr<const std::string> document = std::move(unsent_);
+  notice_ = fate_.why;
+  laterNotice_ = "The printer " + printerName_ + " did not answer.";
   toPdf_ = true;
   MakeWriter(pdfFile_.get());
-  if (!ClaimPdfFile()) return false;
-  pdfFile_->write(document->data(), static_cast<qint64>(document->size()));
-  return FinishPdf();
+  pdfPath_ = fate_.file;
+  if (!fate_.notSaved.empty()) {
+    status_ = Status::CannotOpen;
+    error_ = fate_.notSaved;
+    return false;
+  }
+  return true;
 }
 
 std::string Printer::OutputPlace() const { return toPdf_ ? pdfPath_ : printerName_; }

@@ -7,17 +7,15 @@
 // to the print server, whose answer is checked: a document the server did not take is never
 // reported as printed. A job the server took waits in its queue until the printer prints it; what
 // becomes of it there (paper out, a jam) the server's queue shows, not this program. Every wait on
-// the server is bounded and shows a busy cursor; a server that does not answer in time gets the
-// document as a PDF file instead, with Notice() saying why. The document goes to the server only
-// once it has answered for the job; a server that went silent after it had the whole document, or
-// that says so once the connection was cut, may still print it, and MayStillPrint() says so.
+// the server is bounded and shows a busy cursor; where the server does not answer, the document is
+// saved as a PDF file as well, and Fate() says what became of it (printout.h, print_fate.h).
 //
 // With no default printer the document becomes a PDF file in the folder given at construction, a
 // new file for every document, named with the date and time it was begun, so no printout ever
 // replaces an earlier one (OutputPlace() tells the user where). A PDF the system would not take
 // whole (a full disk) is removed and EndDoc fails: no empty or cut-off file is left behind as if
-// it were the printout. Failures are reported through the results and ErrorMessage(), never by a
-// crash or a message box.
+// it were the printout. Failures are reported through the results, ErrorMessage() and Fate(),
+// never by a crash or a message box.
 //
 // Positions: by default inches from the top-left corner of the page's printable area (never less
 // than a quarter inch from the paper's edges). SetScale spreads a user scale over the whole sheet
@@ -38,12 +36,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/printing/print_fate.h"
 #include "platform/printing/print_server.h"
 
 class QBuffer;
 class QPdfWriter;
 
 namespace vb {
+
+class PdfFile;
+class Printout;
 
 class Printer {
  public:
@@ -112,9 +114,10 @@ class Printer {
   bool NewPage();
   // Finishes the document: the PDF is complete, or the print server has taken the job. False, and
   // no file, when the PDF could not be written whole. False with PrinterFailed when the server
-  // refused the job or could not be reached, or the connection was cut before it had the whole
-  // document (its job is cancelled); calling EndDoc again sends the same document again.
-  // A server that does not answer gets nothing: the document is saved as a PDF instead.
+  // refused the job or could not be reached, or holds nothing of it after a cut (its job
+  // cancelled, as the server confirmed); calling EndDoc again sends the same document again.
+  // Where the server did not answer, the document is saved as a PDF as well (Fate() says whether
+  // it may still print).
   bool EndDoc();
 
   int PageCount() const { return pages_; }  // pages begun in the current or last document
@@ -130,19 +133,14 @@ class Printer {
   // could not be reached or did not answer, or its paper is too small. Empty otherwise. Messages
   // are UTF-8.
   const std::string& Notice() const { return notice_; }
-  // The document went to a PDF after the print server had it whole and then did not answer: the
-  // printer may print it as well.
-  bool MayStillPrint() const { return mayStillPrint_; }
+  // What became of the last document: after EndDoc, or after a call that failed.
+  const PrintFate& Fate() const { return fate_; }
 
  private:
-  class PdfFile;
-
   bool Fail(Status status, const std::string& message);
-  bool ClaimPdfFile();
   bool FinishPdf();
   void MakeWriter(QIODevice* device);
   bool Submit();
-  bool SaveInstead(const std::string& why);
   void LeaveToPdf(const std::string& why);
   std::string PaperDescription() const;
   QPagedPaintDevice& Device() const;
@@ -171,9 +169,11 @@ class Printer {
   std::string printerName_;
   std::optional<print_server::Paper> printerPaper_;  // the printer's paper, as it says
   // A finished document the print server has not taken yet.
-  std::shared_ptr<const std::string> unsent_;
+  std::shared_ptr<Printout> unsent_;
   std::string notice_;
-  bool mayStillPrint_ = false;
+  // Why later documents go to a PDF, once the printer did not answer for one.
+  std::string laterNotice_;
+  PrintFate fate_;
   bool toPdf_ = true;
   QFont font_;
   std::string fontFamily_ = "Courier New";

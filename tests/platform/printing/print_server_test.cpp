@@ -144,11 +144,9 @@ TEST(PrintServerWait, AnAnswerCutOffForTakingTooLongIsSilenceNeverAClosedConnect
     EXPECT_EQ(sent.outcome, vb::print_server::Outcome::NoAnswer);
     EXPECT_EQ(sent.problem, "") << "silence, not what came in place of an answer";
   }
-  // The searches for the jobs end (with the short patience) before the server does.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (vb::print_server::SubmissionsUnderwayForTesting() > 0 &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The jobs the server may still make are looked for while the program runs; given up, the
+  // searches end at once, before the server does.
+  EXPECT_TRUE(vb::print_server::AbandonForTesting(std::chrono::seconds(5)));
   EXPECT_EQ(vb::print_server::SubmissionsUnderwayForTesting(), 0);
   vb::print_server::SetPatienceForTesting(std::nullopt);
 }

@@ -265,6 +265,23 @@ TEST_F(PrinterServerTest, ASilentServerLeavesTheDocumentToAPdfAndSaysSo) {
   }
 }
 
+// A print server of the test's own with a relay in front of it, and a printer found through the
+// relay with the two pages printed, ready to be ended.
+struct Relayed {
+  explicit Relayed(const std::string& folder) : relay(server.Socket()), printer(folder, "report") {
+    if (Problem().empty()) PrintTwoPages(printer);
+  }
+  // Empty when all is up.
+  std::string Problem() const {
+    if (!server.Problem().empty()) return server.Problem();
+    if (!relay.Problem().empty()) return relay.Problem();
+    return printer.PrintsToPdf() ? "no printer: " + printer.Notice() : "";
+  }
+  PrintServer server;
+  PrintRelay relay;
+  vb::Printer printer;
+};
+
 // Waits until `done` holds, for as long as a loaded machine may take (or `limit`); false when it
 // never did.
 bool Eventually(const std::function<bool()>& done,
@@ -280,10 +297,11 @@ bool Eventually(const std::function<bool()>& done,
 // A server on the network stops while the document is handed over, and runs again later. Stopped
 // before it answered for the job, or once it had made the job but before it took the document, it
 // prints nothing and keeps no job waiting for a document; stopped as the document goes to it (it
-// can answer nothing of it, and reads it whole once it runs again), it may still print it, and
-// the notice says so. The document is saved as a PDF each time. The program's patience is
-// shortened only once the server is stopped, so a loaded machine's slow answers before that are
-// not taken for silence.
+// can answer nothing of it, and reads it whole once it runs again), whether it prints is not
+// known, and the program, which keeps asking, finds it with its document once it runs again: it
+// prints once. The document is saved as a PDF each time. The program's patience is shortened
+// only once the server is stopped, so a loaded machine's slow answers before that are not taken
+// for silence.
 TEST_F(PrinterServerTest, ASilentServerPrintsOnlyADocumentItHadWhole) {
   using vb::print_server::Step;
   const auto stop = [](PrintServer& server) {
@@ -299,6 +317,7 @@ TEST_F(PrinterServerTest, ASilentServerPrintsOnlyADocumentItHadWhole) {
       {"stopped once it had made the job", Step::JobCreated, false},
       {"stopped as the whole document goes to it", Step::SendingDocument, true},
   };
+  using Kind = vb::PrintFate::Kind;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PrintServer server("Lumareth_Test", PrintServer::Reach::Network);
@@ -317,11 +336,9 @@ TEST_F(PrinterServerTest, ASilentServerPrintsOnlyADocumentItHadWhole) {
     vb::print_server::SetStepHookForTesting({});
     vb::print_server::SetPatienceForTesting(std::nullopt);
     EXPECT_TRUE(printer.PrintsToPdf());
-    EXPECT_EQ(printer.MayStillPrint(), c.mayPrint);
-    EXPECT_EQ(printer.Notice(),
-              "The printer " + server.Queue() +
-                  (c.mayPrint ? " did not answer; it may still print the document when it does."
-                              : " did not answer."));
+    EXPECT_EQ(printer.Fate().kind, c.mayPrint ? Kind::NotKnown : Kind::ToFile);
+    EXPECT_EQ(printer.Notice(), "The printer " + server.Queue() + " did not answer.");
+    EXPECT_EQ(printer.Fate().file, PdfPath());
     const QByteArray saved = ReadWholeFile(QString::fromStdString(PdfPath()));
     EXPECT_EQ(PdfPages(saved), 2);
     server.Resume();
@@ -370,14 +387,14 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    PrintServer server;
-    ASSERT_EQ(server.Problem(), "");
-    PrintRelay relay(server.Socket());
-    ASSERT_EQ(relay.Problem(), "");
-    vb::Printer printer(Folder(), "report");
-    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
-    PrintTwoPages(printer);
+    Relayed rig(Folder());
+    ASSERT_EQ(rig.Problem(), "");
+    auto& [server, relay, printer] = rig;
     relay.Strike(c.fault);
+    // A job that has its document waits in the queue until the printer is started again.
+    if (c.mayPrint) {
+      ASSERT_TRUE(server.StopPrinting()) << server.Problem();
+    }
     // Silence is told from a shorter wait, once the server has had the whole request for the job:
     // the waits before it are not cut short on a loaded machine.
     if (c.fault.act == Act::Stall || c.fault.act == Act::Trickle) {
@@ -390,16 +407,16 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
     vb::print_server::SetStepHookForTesting({});
     EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::Ok);
     EXPECT_TRUE(printer.PrintsToPdf());
-    EXPECT_EQ(printer.MayStillPrint(), c.mayPrint);
-    EXPECT_EQ(printer.Notice(),
-              "The printer " + server.Queue() + " did not answer" +
-                  (c.happened.empty() ? "" : " (" + c.happened + ")") +
-                  (c.mayPrint ? "; it may still print the document when it does." : "."));
+    EXPECT_EQ(printer.Fate().kind,
+              c.mayPrint ? vb::PrintFate::Kind::MayStillPrint : vb::PrintFate::Kind::ToFile);
+    EXPECT_EQ(printer.Notice(), "The printer " + server.Queue() + " did not answer" +
+                                    (c.happened.empty() ? "" : " (" + c.happened + ")") + ".");
     const QByteArray saved = ReadWholeFile(QString::fromStdString(PdfPath()));
     EXPECT_EQ(PdfPages(saved), 2);
     EXPECT_TRUE(Eventually([] { return vb::print_server::SubmissionsUnderwayForTesting() == 0; }));
     vb::print_server::SetPatienceForTesting(std::nullopt);
     if (c.mayPrint) {
+      ASSERT_TRUE(server.StartPrinting()) << server.Problem();
       const std::vector<QByteArray> printed = server.Documents(1);
       ASSERT_EQ(printed.size(), 1u) << server.Log();
       EXPECT_TRUE(PdfStreams(printed[0]) == PdfStreams(saved));
@@ -447,13 +464,9 @@ TEST_F(PrinterServerTest, AJobCutOffFromItsDocumentIsCancelledAndTheDocumentMayG
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    PrintServer server;
-    ASSERT_EQ(server.Problem(), "");
-    PrintRelay relay(server.Socket());
-    ASSERT_EQ(relay.Problem(), "");
-    vb::Printer printer(Folder(), "report");
-    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
-    PrintTwoPages(printer);
+    Relayed rig(Folder());
+    ASSERT_EQ(rig.Problem(), "");
+    auto& [server, relay, printer] = rig;
     relay.Strike(c.fault);
     if (c.asked) {
       relay.Strike(*c.asked);
@@ -471,7 +484,7 @@ TEST_F(PrinterServerTest, AJobCutOffFromItsDocumentIsCancelledAndTheDocumentMayG
     EXPECT_EQ(printer.ErrorMessage(), "The printer " + server.Queue() +
                                           " did not take the document: the print server closed "
                                           "the connection.");
-    EXPECT_FALSE(printer.MayStillPrint());
+    EXPECT_EQ(printer.Fate().kind, vb::PrintFate::Kind::Refused);
     EXPECT_FALSE(printer.PrintsToPdf());
     EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == 0; })) << server.Log();
 
@@ -484,6 +497,154 @@ TEST_F(PrinterServerTest, AJobCutOffFromItsDocumentIsCancelledAndTheDocumentMayG
     EXPECT_EQ(std::count(operations.begin(), operations.end(), kCreateJob), 2);
     EXPECT_TRUE(Files().isEmpty());
   }
+}
+
+// After a cut part way through the document the server is asked what became of the job. An
+// answer about another job, one that leaves out the job's state or its count of documents, "not
+// found", or a state no job without a document is in, says nothing; nor does one that comes later
+// than the first question waits. The program asks again, each question waiting longer, until the
+// server says the job waits for its document: it is cancelled and the document refused, as the
+// server said no, and no job is left waiting.
+TEST_F(PrinterServerTest, OnlyAnAnswerAboutTheJobSaysWhatBecameOfIt) {
+  using Act = PrintRelay::Act;
+  using Moment = PrintRelay::Moment;
+  using testing_support::IppAnswer;
+  constexpr int kGetJobAttributes = 0x0009;
+  const auto number = [](int value) {
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (24 - 8 * i));
+    return bytes;
+  };
+  const auto job = [&](int id, int state, std::optional<int> documents) {
+    std::vector<testing_support::IppValue> values{{0x21, "job-id", number(id)},
+                                                  {0x23, "job-state", number(state)}};
+    if (documents) values.push_back({0x21, "number-of-documents", number(*documents)});
+    return IppAnswer(0, "", testing_support::IppGroup(0x02, values));
+  };
+  // The requests: 1 looks the printer up, 2 makes the job (number 1), 3 sends the document, 4
+  // asks what became of the job.
+  const struct {
+    const char* what;
+    QByteArray answer;                   // in place of the server's first answer to the question
+    std::chrono::milliseconds late{0};   // every answer to the question this late
+  } cases[] = {
+      {"about another job", job(77, 5, 1)},
+      {"not found", IppAnswer(0x0406, "Job #1 does not exist.")},
+      {"processing without a document", job(1, 5, 0)},
+      {"stopped without a document", job(1, 6, 0)},
+      {"waiting, without a count", job(1, 3, std::nullopt)},
+      {"every answer later than the patience", {}, std::chrono::milliseconds(3500)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Relayed rig(Folder());
+    ASSERT_EQ(rig.Problem(), "");
+    auto& [server, relay, printer] = rig;
+    relay.Strike({3, Moment::PartWay, Act::Close, {}, {}});
+    if (c.late.count() > 0) {
+      relay.HoldOperation(kGetJobAttributes, c.late);
+    } else {
+      relay.Strike({4, Moment::AfterRequest, Act::Say, c.answer, {}});
+      // The first questions wait for a shorter while, once the document is under way.
+      vb::print_server::SetStepHookForTesting([](vb::print_server::Step step) {
+        if (step == vb::print_server::Step::SendingDocument)
+          vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(1000));
+      });
+    }
+    const bool ended = printer.EndDoc();
+    vb::print_server::SetStepHookForTesting({});
+    vb::print_server::SetPatienceForTesting(std::nullopt);
+    EXPECT_FALSE(ended) << printer.Notice();
+    EXPECT_EQ(printer.Fate().kind, vb::PrintFate::Kind::Refused);
+    EXPECT_EQ(printer.ErrorMessage(), "The printer " + server.Queue() +
+                                          " did not take the document: the print server closed "
+                                          "the connection.");
+    EXPECT_EQ(server.JobsNotDone(), 0) << server.Log();
+    EXPECT_TRUE(server.Documents(1, std::chrono::seconds(1)).empty()) << server.Log();
+    const std::vector<int> operations = relay.Operations();
+    EXPECT_GE(std::count(operations.begin(), operations.end(), kGetJobAttributes), 2);
+    EXPECT_TRUE(Files().isEmpty());
+  }
+}
+
+// Something between the program and the server still hands the rest of the document on after the
+// program's side was closed. The document is offered again only once the server has confirmed
+// that it cancelled the job: then it prints once. Where the cancel is held up longer than the
+// window lasts, the server is not asked to print it again (the held document arrives and prints),
+// and the user is told that the cancel was not confirmed.
+TEST_F(PrinterServerTest, TheDocumentGoesAgainOnlyOnceTheCancelIsConfirmed) {
+  using Act = PrintRelay::Act;
+  using Moment = PrintRelay::Moment;
+  constexpr int kCancelJob = 0x0008;
+  const struct {
+    const char* what;
+    std::chrono::milliseconds handedOn, cancelHeld;
+    bool sentAgain;
+  } cases[] = {
+      {"the rest handed on long after, the cancel taken at once", std::chrono::seconds(60),
+       std::chrono::seconds(0), true},
+      {"the rest handed on within the window, the cancel held past it", std::chrono::seconds(3),
+       std::chrono::seconds(5), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Relayed rig(Folder());
+    ASSERT_EQ(rig.Problem(), "");
+    auto& [server, relay, printer] = rig;
+    // The requests: 1 looks the printer up, 2 makes the job, 3 sends the document.
+    relay.Strike({3, Moment::PartWay, Act::HandOnLater, {}, c.handedOn});
+    if (c.cancelHeld.count() > 0) relay.HoldOperation(kCancelJob, c.cancelHeld);
+    // A shorter window once the document is under way: the cut is told sooner.
+    vb::print_server::SetStepHookForTesting([](vb::print_server::Step step) {
+      if (step == vb::print_server::Step::SendingDocument)
+        vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(1000));
+    });
+    const bool ended = printer.EndDoc();
+    vb::print_server::SetStepHookForTesting({});
+    vb::print_server::SetPatienceForTesting(std::nullopt);
+    if (c.sentAgain) {
+      EXPECT_FALSE(ended) << printer.Notice();
+      EXPECT_EQ(printer.Fate().kind, vb::PrintFate::Kind::Refused);
+      EXPECT_EQ(server.JobsNotDone(), 0) << "cancelled before the document is offered again";
+      ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage();
+    } else {
+      EXPECT_TRUE(ended) << printer.ErrorMessage();
+      EXPECT_EQ(printer.Fate().kind, vb::PrintFate::Kind::CancelUnconfirmed);
+      EXPECT_EQ(printer.Notice(), "The printer " + server.Queue() +
+                                      " did not answer (the print server closed the connection).");
+      EXPECT_EQ(PdfPages(ReadWholeFile(QString::fromStdString(PdfPath()))), 2);
+    }
+    EXPECT_EQ(server.Documents(1).size(), 1u) << server.Log();
+    EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == 0; })) << server.Log();
+    EXPECT_EQ(server.JobCount(), c.sentAgain ? 2 : 1);
+    // The document held up arrives, if at all, within this time: never a second printout.
+    EXPECT_EQ(server.Documents(2, std::chrono::seconds(2)).size(), 1u) << server.Log();
+    QFile::remove(QString::fromStdString(PdfPath()));
+  }
+}
+
+// A server that takes a long document steadily over a slow link is answering, however long the
+// whole takes: the window is counted from the last piece it took, so nothing is cut off.
+TEST_F(PrinterServerTest, ASlowButSteadyHandoverIsNotCutOff) {
+  PrintServer server;
+  ASSERT_EQ(server.Problem(), "");
+  PrintRelay relay(server.Socket());
+  ASSERT_EQ(relay.Problem(), "");
+  // A window of under 3 seconds; the document takes 6 over the link.
+  vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(300));
+  constexpr std::size_t kBytes = 3 * 1024 * 1024;
+  relay.LimitRate(kBytes / 6);
+  std::string document = "%PDF-1.4\n";
+  document.resize(kBytes, ' ');
+  auto handover = std::make_shared<vb::print_server::Handover>(document.size());
+  vb::print_server::Submission sent;
+  std::thread([&] {
+    sent = vb::print_server::SubmitPdf(server.Queue(), "Student records", document, handover);
+  }).join();
+  EXPECT_EQ(sent.outcome, vb::print_server::Outcome::Ok) << sent.problem;
+  const std::vector<QByteArray> printed = server.Documents(1);
+  ASSERT_EQ(printed.size(), 1u) << server.Log();
+  EXPECT_EQ(printed[0].size(), static_cast<qsizetype>(kBytes));
 }
 
 // A job made without an answer is looked for among the server's jobs by its uuid: a job whose
@@ -513,13 +674,9 @@ TEST_F(PrinterServerTest, AJobSearchTakesOnlyWhatTheAnswerSays) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    PrintServer server;
-    ASSERT_EQ(server.Problem(), "");
-    PrintRelay relay(server.Socket());
-    ASSERT_EQ(relay.Problem(), "");
-    vb::Printer printer(Folder(), "report");
-    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
-    PrintTwoPages(printer);
+    Relayed rig(Folder());
+    ASSERT_EQ(rig.Problem(), "");
+    auto& [server, relay, printer] = rig;
     // The requests: 1 looks the printer up, 2 makes the job, 3 looks for it.
     relay.Strike({2, Moment::AfterRequest, Act::Close, {}});
     relay.Strike({3, Moment::AfterRequest, Act::Say, c.answer});
@@ -550,13 +707,9 @@ TEST_F(PrinterServerTest, ALostCancellationIsSentAgain) {
       if (step == vb::print_server::Step::JobCreated)
         vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
     });
-    PrintServer server;
-    ASSERT_EQ(server.Problem(), "");
-    PrintRelay relay(server.Socket());
-    ASSERT_EQ(relay.Problem(), "");
-    vb::Printer printer(Folder(), "report");
-    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
-    PrintTwoPages(printer);
+    Relayed rig(Folder());
+    ASSERT_EQ(rig.Problem(), "");
+    auto& [server, relay, printer] = rig;
     // The requests: 1 looks the printer up, 2 makes the job, 3 would send the document (the
     // server says no in place of its go-ahead), 4 cancels the job.
     relay.Strike({3, Moment::InsteadOfGoAhead, Act::Say, testing_support::IppAnswer(0x0506, "no")});

@@ -1,0 +1,480 @@
+#include "platform/printing/server_conversation.h"
+
+#include <fcntl.h>
+#include <linux/sockios.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace vb::print_server {
+
+namespace {
+
+// Long enough for a busy server on the network, short enough that a silent one never holds the
+// program long (a request waits once more for the server's go-ahead, up to a second).
+constexpr std::chrono::milliseconds kPatience{3000};
+std::atomic<long long> gPatienceMs{kPatience.count()};
+
+std::mutex gStepHookLock;
+std::function<void(Step)> gStepHook;
+
+}  // namespace
+
+// A duplicate of a connection's socket, shut down by the watchdog once its wait has run out or its
+// caller has stopped going: every call of the client library on the connection then returns at
+// once, also one reading an answer that trickles in, which the library's own timeout, measured
+// between bytes, never ends. The duplicate is the watch's own, so its number is never another
+// file's while it is watched.
+struct Watch {
+  int fd = -1;
+  Clock::time_point until;
+  Going going;
+  std::atomic<bool> cut{false};
+};
+
+namespace {
+
+class Watchdog {
+ public:
+  static Watchdog& Get() {
+    static auto* dog = new Watchdog;  // never destroyed: a call left to finish may outlive main()
+    return *dog;
+  }
+  void Add(const std::shared_ptr<Watch>& watch) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    watches_.push_back(watch);
+    if (!running_) {
+      running_ = true;
+      std::thread([this] { Run(); }).detach();
+    }
+    changed_.notify_one();
+  }
+  void Remove(const std::shared_ptr<Watch>& watch) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    std::erase(watches_, watch);
+  }
+
+ private:
+  void Run() {
+    // Often enough that a user who gives up, or a program that ends, does not wait on the server.
+    constexpr std::chrono::milliseconds kTurn{20};
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+      if (watches_.empty()) {
+        changed_.wait(hold);
+        continue;
+      }
+      const Clock::time_point now = Clock::now();
+      for (const auto& watch : watches_) {
+        if (!watch->cut && (now >= watch->until || !watch->going())) {
+          // Marked before it is shut: a reader that finds the socket shut then always knows the
+          // wait ran out, and never takes it for a server that closed the connection.
+          watch->cut = true;
+          ::shutdown(watch->fd, SHUT_RDWR);
+        }
+      }
+      changed_.wait_for(hold, kTurn);
+    }
+  }
+
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<std::shared_ptr<Watch>> watches_;
+  bool running_ = false;
+};
+
+// The program asks no one for a password: a server that wants one for printing is refused it,
+// never left waiting for an answer from a terminal nobody looks at.
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
+}  // namespace
+
+Connection::Connection(Going going, std::chrono::milliseconds patience)
+    : going_(std::move(going)), patience_(patience) {
+  Connect();
+}
+
+Connection::~Connection() {
+  if (http_) httpClose(http_);
+}
+
+void Connection::SetPatience(std::chrono::milliseconds patience) {
+  patience_ = patience;
+  if (http_) httpSetTimeout(http_, patience_.count() / 1000.0, &Connection::OnSilence, this);
+}
+
+bool Connection::Silent() const {
+  return silent_ || cut_ || (watch_ && watch_->cut) || (http_ && httpError(http_) == ETIMEDOUT);
+}
+
+bool Connection::Renew() {
+  if (!http_ || Silent()) return false;
+  const int status = httpGetStatus(http_);
+  if (httpGetFd(http_) >= 0 && status != HTTP_STATUS_ERROR && status < HTTP_STATUS_BAD_REQUEST)
+    return true;
+  const char* auth = httpGetAuthString(http_);
+  const std::string authorization = auth ? auth : "";
+  httpClose(http_);
+  http_ = nullptr;
+  Connect();
+  if (http_ && !authorization.empty()) httpSetAuthString(http_, authorization.c_str(), nullptr);
+  return http_ != nullptr;
+}
+
+void Connection::Connect() {
+  cupsSetPasswordCB2(NoPassword, nullptr);  // for this thread
+  if (!going_()) {
+    silent_ = true;
+    return;
+  }
+  const int patienceMs = static_cast<int>(patience_.count());
+  const auto start = Clock::now();
+  int cancel = 0;
+  http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                       patienceMs, &cancel);
+  if (http_) {
+    httpSetTimeout(http_, patienceMs / 1000.0, &Connection::OnSilence, this);
+  } else {
+    silent_ = Clock::now() - start >= patience_;
+  }
+}
+
+int Connection::OnSilence(http_t*, void* self) {
+  static_cast<Connection*>(self)->silent_ = true;
+  return 0;  // give up the request
+}
+
+Bound::Bound(Connection& server, std::optional<std::chrono::milliseconds> patience)
+    : server_(server), previous_(server.watch_) {
+  const int fd = server.http_ ? httpGetFd(server.http_) : -1;
+  if (fd < 0) return;
+  auto watch = std::make_shared<Watch>();
+  watch->fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (watch->fd < 0) return;
+  watch->until = patience ? Clock::now() + *patience : Clock::time_point::max();
+  watch->going = server.going_;
+  server.watch_ = watch;
+  Watchdog::Get().Add(watch);
+}
+
+Bound::~Bound() {
+  const std::shared_ptr<Watch> watch = std::exchange(server_.watch_, previous_);
+  if (!watch || watch == previous_) return;
+  Watchdog::Get().Remove(watch);
+  ::close(watch->fd);
+  if (watch->cut) server_.cut_ = true;
+}
+
+namespace {
+
+// The printer as the server we talk to names it.
+std::string PrinterUri(const std::string& name) {
+  const char* server = cupsServer();
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr,
+                   server[0] == '/' ? "localhost" : server, ippPort(), "/printers/%s",
+                   name.c_str());
+  return uri;
+}
+
+}  // namespace
+
+std::string InPlaceOfAnswer(Ending ending) {
+  switch (ending) {
+    case Ending::Closed:
+      return "the print server closed the connection";
+    case Ending::Unreadable:
+      return "the print server's answer could not be read";
+    default:
+      return "";
+  }
+}
+
+Ending FailureOf(const Connection& server) {
+  if (server.Silent()) return Ending::Silent;
+  if (!server.get()) return Ending::Closed;
+  switch (httpError(server.get())) {
+    case EPIPE:
+    case ECONNRESET:
+    case ECONNABORTED:
+    case ENOTCONN:
+    case ESHUTDOWN:
+      return Ending::Closed;
+    default:
+      return Ending::Unreadable;
+  }
+}
+
+int Answer::Status() const { return ipp ? StatusOf(ipp.get()) : IPP_STATUS_ERROR_INTERNAL; }
+
+bool Answer::Took() const { return ending == Ending::Answered && ipp && Succeeded(Status()); }
+
+bool Answer::NotFound() const {
+  return ending == Ending::Answered &&
+         (ipp ? Status() == IPP_STATUS_ERROR_NOT_FOUND : http == HTTP_STATUS_NOT_FOUND);
+}
+
+// The words of an HTTP status that turned a request away: the client library's name for it, or,
+// for one it has no name for, its number. A redirect (which the library does not follow, and
+// names, where it does, as if it were an answer: "Found") is said in plain words.
+std::string HttpWords(int status) {
+  const std::string number = "HTTP status " + std::to_string(status);
+  if (status >= 300 && status < 400)
+    return "the print server redirected the request (" + number + ").";
+  constexpr int kNamed = 0x7ff;
+  constexpr int kNoName = 299;  // a status no server sends: the library's word for one it lacks
+  std::string words = number;
+  if (status >= 100 && status <= kNamed) {
+    const std::string name = httpStatus(static_cast<http_status_t>(status));
+    if (!name.empty() && name != httpStatus(static_cast<http_status_t>(kNoName))) words = name;
+  }
+  if (words.back() != '.') words += '.';
+  return words;
+}
+
+std::string Words(const Answer& answer) {
+  if (answer.ipp) return StatusWords(answer.ipp.get());
+  return HttpWords(answer.http);
+}
+
+// The body of an answer, read whole or not at all.
+ssize_t ReadFromServer(void* http, ipp_uchar_t* buffer, size_t bytes) {
+  size_t done = 0;
+  while (done < bytes) {
+    const ssize_t n =
+        httpRead2(static_cast<http_t*>(http), reinterpret_cast<char*>(buffer) + done, bytes - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+// The rest of an answer whose HTTP status has been read.
+Answer ReadBody(Connection& server, int status) {
+  Answer answer;
+  http_t* http = server.get();
+  if (status == HTTP_STATUS_ERROR) {
+    answer.ending = FailureOf(server);
+    return answer;
+  }
+  answer.http = status;
+  if (status != HTTP_STATUS_OK) {
+    httpFlush(http);
+    answer.ending = Ending::Answered;
+    return answer;
+  }
+  Ipp ipp = ReadMessage(ReadFromServer, http);
+  if (!ipp) {
+    answer.ending = FailureOf(server);
+    return answer;
+  }
+  if (httpGetState(http) != HTTP_STATE_WAITING) httpFlush(http);  // what follows is no answer
+  answer.ending = Ending::Answered;
+  answer.ipp = std::move(ipp);
+  return answer;
+}
+
+Answer ReadAnswer(Connection& server) {
+  Answer answer;
+  if (!server.get() || server.Silent()) return answer;
+  http_t* http = server.get();
+  const Bound bound(server, server.patience());
+  // On a connection with no request outstanding the library says "continue" for ever.
+  if (httpGetState(http) == HTTP_STATE_WAITING) {
+    answer.ending = Ending::Unreadable;
+    return answer;
+  }
+  if (!httpWait(http, static_cast<int>(server.patience().count()))) return answer;
+  int status = HTTP_STATUS_CONTINUE;
+  while (status == HTTP_STATUS_CONTINUE) {
+    status = httpUpdate(http);
+    // An interim answer is followed by the answer, unless the connection has come to rest.
+    if (status == HTTP_STATUS_CONTINUE &&
+        (httpGetState(http) == HTTP_STATE_WAITING || server.Silent()))
+      status = HTTP_STATUS_ERROR;
+  }
+  return ReadBody(server, status);
+}
+
+NoBrokenPipeSignal::NoBrokenPipeSignal() {
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, &saved_);
+}
+
+NoBrokenPipeSignal::~NoBrokenPipeSignal() {
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  const timespec now{};
+  while (sigtimedwait(&pipe, nullptr, &now) > 0) {
+  }
+  pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+}
+
+
+void RunStepHook(Step step) {
+  std::function<void(Step)> hook;
+  {
+    const std::lock_guard<std::mutex> hold(gStepHookLock);
+    hook = gStepHook;
+  }
+  if (hook) hook(step);
+}
+GoAhead SendOnGoAhead(Connection& server, ipp_t* request, const std::string& resource,
+                      std::size_t extra, const std::function<bool()>& mayGo) {
+  const int patienceMs = static_cast<int>(server.patience().count());
+  GoAhead result;
+  bool encrypt = false;
+  for (int attempt = 0;; ++attempt) {
+    if (!server.Renew()) {
+      result.answer.ending = FailureOf(server);
+      return result;
+    }
+    const Bound bound(server, server.patience());
+    http_t* http = server.get();
+    if (encrypt && httpEncryption(http, HTTP_ENCRYPTION_REQUIRED) != 0) {
+      result.answer.ending = FailureOf(server);
+      return result;
+    }
+    httpClearFields(http);
+    httpSetExpect(http, HTTP_STATUS_CONTINUE);
+    httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+    httpSetField(http, HTTP_FIELD_AUTHORIZATION, httpGetAuthString(http));
+    httpSetLength(http, ippLength(request) + extra);
+    if (httpPost(http, resource.c_str()) != 0) {
+      result.answer.ending = FailureOf(server);
+      return result;
+    }
+    if (!httpWait(http, patienceMs)) return result;  // silent
+    const int status = httpUpdate(http);
+    if (status == HTTP_STATUS_CONTINUE) {
+      if (mayGo && !mayGo()) {
+        result.state = GoAheadState::Withheld;
+        return result;
+      }
+      ippSetState(request, IPP_STATE_IDLE);
+      for (ipp_state_t state = IPP_STATE_IDLE; state != IPP_STATE_DATA;) {
+        state = ippWrite(http, request);
+        if (state == IPP_STATE_ERROR) {
+          result.answer.ending = FailureOf(server);
+          return result;
+        }
+      }
+      if (extra == 0 && httpFlushWrite(http) < 0) {
+        result.answer.ending = FailureOf(server);
+        return result;
+      }
+      result.state = GoAheadState::Given;
+      return result;
+    }
+    if (status == HTTP_STATUS_UPGRADE_REQUIRED && attempt == 0) {  // a server that wants TLS
+      httpFlush(http);
+      encrypt = true;
+      continue;
+    }
+    if (status != HTTP_STATUS_UNAUTHORIZED) {
+      result.answer = ReadBody(server, status);
+      // A server that says yes before it has the request has not read it.
+      if (result.answer.Took()) {
+        result.answer.ipp.reset();
+        result.answer.ending = Ending::Unreadable;
+      }
+      return result;
+    }
+    httpFlush(http);
+    if (attempt > 0 || cupsDoAuthentication(http, "POST", resource.c_str()) != 0) {
+      result.answer.ending = Ending::Answered;
+      result.answer.http = status;
+      return result;
+    }
+  }
+}
+
+Answer Exchange(Connection& server, ipp_t* request, const std::string& resource) {
+  GoAhead sent = SendOnGoAhead(server, request, resource, 0, nullptr);
+  ippDelete(request);
+  if (sent.state != GoAheadState::Given) return std::move(sent.answer);
+  return ReadAnswer(server);
+}
+
+ipp_t* PrinterRequest(ipp_op_t operation, const std::string& printer) {
+  ipp_t* request = ippNewRequest(operation);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+               PrinterUri(printer).c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  return request;
+}
+
+// One try at cancelling a job that is not to print, on a connection of its own: true once the
+// server has said that it cancelled it, or that there is nothing left to cancel. The request is
+// written whole without waiting for the server's go-ahead, so a server that has gone silent still
+
+bool WriteDocument(Connection& server, const std::string& document,
+                   const std::function<void()>& took) {
+  const Bound bound(server, std::nullopt);
+  // Pieces small enough that the server taking each one shows it is still reading.
+  constexpr std::size_t kPiece = 64 * 1024;
+  for (std::size_t at = 0; at < document.size(); at += kPiece) {
+    const std::size_t piece = std::min(kPiece, document.size() - at);
+    if (httpWrite2(server.get(), document.data() + at, piece) != static_cast<ssize_t>(piece))
+      return false;
+    if (took) took();
+  }
+  return httpFlushWrite(server.get()) >= 0;
+}
+
+namespace {
+
+// What the connection holds for the server that it has not taken yet; -1 when it cannot be said.
+long long NotYetTaken(int fd) {
+  int queued = 0;
+  return fd >= 0 && ::ioctl(fd, SIOCOUTQ, &queued) == 0 ? queued : -1;
+}
+
+}  // namespace
+
+bool AwaitAnswer(Connection& server, const Going& going, const std::function<void()>& took) {
+  // Looked at this often: what the server takes shows within it.
+  constexpr int kLookMs = 100;
+  if (!server.get()) return false;
+  long long queued = NotYetTaken(httpGetFd(server.get()));
+  while (going()) {
+    if (httpWait(server.get(), kLookMs)) return true;
+    const long long now = NotYetTaken(httpGetFd(server.get()));
+    if (now >= 0 && now < queued && took) took();
+    queued = now;
+  }
+  return false;
+}
+
+std::string ServerAddress() {
+  const std::string server = cupsServer();
+  return server.starts_with('/') ? server : server + ":" + std::to_string(ippPort());
+}
+
+std::chrono::milliseconds Patience() { return std::chrono::milliseconds(gPatienceMs.load()); }
+
+void SetPatienceForTesting(std::optional<std::chrono::milliseconds> patience) {
+  gPatienceMs = (patience ? *patience : kPatience).count();
+}
+
+void SetStepHookForTesting(std::function<void(Step)> hook) {
+  const std::lock_guard<std::mutex> hold(gStepHookLock);
+  gStepHook = std::move(hook);
+}
+
+}  // namespace vb::print_server
