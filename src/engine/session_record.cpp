@@ -89,12 +89,11 @@ bool AppendSessionRecord(const std::string& record) {
   // A lock is waited for inside AppendRecord; a file that cannot be opened (a share that is
   // reconnecting, say) is tried again until the same patience has run out.
   const auto deadline = std::chrono::steady_clock::now() + gRecordsFilePatience;
-  vb::FileStatus status = vb::AppendRecord(path, fixed, gRecordsFilePatience, IsSessionRecord,
-                                             IsLikelySessionRecord);
+  const vb::RecordFormat format = SessionRecordFormat();
+  vb::FileStatus status = vb::AppendRecord(path, fixed, gRecordsFilePatience, format);
   while (status == vb::FileStatus::CannotOpen && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    status = vb::AppendRecord(path, fixed, std::chrono::milliseconds(0), IsSessionRecord,
-                              IsLikelySessionRecord);
+    status = vb::AppendRecord(path, fixed, std::chrono::milliseconds(0), format);
   }
   if (status == vb::FileStatus::Ok) return true;
 

@@ -159,7 +159,7 @@ TEST_F(ErasingWithoutLocksTest, AnAppendDuringASlowEraseIsKeptOnce) {
     WriteFile("RECORDS.DAT", s1 + s2 + s3);
     const auto eraseTwo = [] { return DeleteStudentRecords(2, 1); };
     const auto appendOne = [&] {
-      return vb::AppendRecord(path, appended, 3s, IsSessionRecord, IsLikelySessionRecord) ==
+      return vb::AppendRecord(path, appended, 3s, SessionRecordFormat()) ==
              vb::FileStatus::Ok;
     };
     std::unique_ptr<Station> other;
@@ -201,7 +201,7 @@ TEST_F(ErasingWithoutLocksTest, ARecordHalfWrittenWhileAnEraseStartsIsKeptOnce) 
       return vb::io::WriteAtOnce(fd, bytes.substr(10));
     });
     const vb::FileStatus append =
-        vb::AppendRecord(path, appended, 3s, IsSessionRecord, IsLikelySessionRecord);
+        vb::AppendRecord(path, appended, 3s, SessionRecordFormat());
     vb::SetAppendWriteForTesting(nullptr);
     ASSERT_TRUE(eraser && eraser->started());
     EXPECT_EQ(append, vb::FileStatus::Ok);

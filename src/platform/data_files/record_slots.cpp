@@ -1,14 +1,19 @@
 #include "platform/data_files/record_slots.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <optional>
-#include <tuple>
-#include <vector>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
 
 namespace vb {
 
 namespace {
+
+// Weights in 1/64 bit, so that equal readings weigh exactly the same.
+using Cost = int64_t;
+constexpr Cost kInf = std::numeric_limits<Cost>::max() / 4;
+Cost Fixed(double bits) { return static_cast<Cost>(bits * 64 + (bits < 0 ? -0.5 : 0.5)); }
 
 int OwnerOf(std::string_view slot, const OwnerField& field) {
   if (field.width <= 0) return 0;
@@ -23,340 +28,414 @@ int OwnerOf(std::string_view slot, const OwnerField& field) {
   return n;
 }
 
-// What a reading of the bytes between two records leaves: stray bytes (`strays`: in no whole
-// slot, no torn write, no crash's zeros and no blanks, such as the end of a record or a line end);
-// the bytes of whole slots of another shape that the record's shape has no place for (`misfits`);
-// those slots (`others`: a crash's zeros, blanks and a torn record filled up with blanks are not
-// counted), and among them the ones that differ from a record only in their first byte, such as a
-// code that begins with a digit (`firstOnly`); torn writes (`torn`: each one a crash); and the
-// bytes outside whole slots (`loose`). Counted by the byte or by the piece, never weighed by a
-// piece's length.
-struct Leftovers {
-  size_t strays = 0;
-  size_t misfits = 0;
-  size_t others = 0;
-  size_t firstOnly = 0;
-  size_t torn = 0;
-  size_t loose = 0;
-  Leftovers operator+(const Leftovers& o) const {
-    return {strays + o.strays,       misfits + o.misfits, others + o.others,
-            firstOnly + o.firstOnly, torn + o.torn,       loose + o.loose};
-  }
-};
-
-// Two questions are asked of the same bytes, and weigh what a reading leaves differently.
-enum class Weighing {
-  // Which of two overlapping windows is the record: the reading that leaves fewer bytes that
-  // nothing explains (strays and misfits alike), so that a record's last digits left over never
-  // count for less by hiding in a slot of junk after it; then fewer slots of another shape. The
-  // end of a record left over (what could end one, such as the tail of a slot that an in-step
-  // rewrite cut in two) is one stray however long, as a torn write is the start of one; and a
-  // slot right before a record that differs from one only in its first byte counts neither that
-  // byte nor itself. So a torn letter and a record a byte later do not beat a record read whole
-  // for taking the first byte of what follows it.
-  Records,
-  // How the bytes between records are cut: fewest bytes that nothing explains, as above, so that
-  // a slot of junk never hides a stray; then fewest slots of another shape, but for one right
-  // before a record that differs from a record only in its first byte (a code that begins with a
-  // digit): such a slot, in step with the record after it, weighs a little less than a torn write
-  // and its first byte nothing, so that it is read as another writer's entry rather than as two
-  // torn writes in a row (a torn letter and the slot's first byte, then the rest of it); then the
-  // fewest torn writes.
-  Cuts,
-};
-
-// What nothing explains in a reading: a stray byte weighs as two misfits, since
-// a slot of another writer may differ from a record's shape in a field or two.
-size_t Unexplained(const Leftovers& l) { return 2 * l.strays + l.misfits; }
-
-// The order of two readings' leftovers under a weighing (less is likelier). Where two readings
-// still tie, the fewer torn writes, then the fewer loose bytes.
-std::tuple<size_t, size_t, size_t, size_t, size_t> Key(const Leftovers& l, Weighing w) {
-  if (w == Weighing::Records)
-    return {Unexplained(l) - l.firstOnly, 0, l.others - l.firstOnly, l.torn, l.loose};
-  return {Unexplained(l) - l.firstOnly, l.others - l.firstOnly, 4 * l.torn + 3 * l.firstOnly,
-          l.torn, l.loose};
+double ByByte(const ByteBits& w, unsigned char b) {
+  if (b == ' ') return w.blank;
+  if (b == '\0') return w.zero;
+  if (b == '\r' || b == '\n') return w.lineEnd;
+  if (b >= '0' && b <= '9') return w.digit;
+  if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) return w.letter;
+  return w.other;
 }
 
-// The slots of a file whose records have a shape that can be checked (see ForEachSlot).
-class SlotReader {
- public:
-  SlotReader(std::string_view bytes, const RecordFormat& format,
-             const std::function<void(const RecordSlot&)>& visit)
-      : bytes_(bytes), format_(format), length_(static_cast<size_t>(format.length)), visit_(visit) {}
+using Kind = RecordSlot::Kind;
 
-  void Run() {
-    size_t end = 0;
-    std::optional<size_t> previous;
-    while (const std::optional<size_t> at = NextRecord(end, previous)) {
-      if (*at > end) AddRun(end, *at, previous ? previous : at);
-      Add(RecordSlot::Kind::Record, *at, length_);
-      end = *at + length_;
-      previous = at;
+// A format's checks and weights made into tables for one reading.
+class Model {
+ public:
+  explicit Model(const RecordFormat& format)
+      : length_(format.length),
+        full_(format.length >= 32 ? ~uint32_t{0} : (uint32_t{1} << format.length) - 1),
+        owner_(format.owner),
+        endingAt_(static_cast<size_t>(format.length)),
+        startingAt_(static_cast<size_t>(format.length)),
+        leastSuffix_(static_cast<size_t>(format.length) + 1, 0) {
+    for (int b = 0; b < 256; ++b) {
+      uint32_t misfits = 0;
+      for (int place = 0; place < length_; ++place)
+        if (!format.fits(place, static_cast<unsigned char>(b))) misfits |= uint32_t{1} << place;
+      misfits_[static_cast<size_t>(b)] = misfits;
+      misfitCost_[static_cast<size_t>(b)] = Fixed(ByByte(kMisfitBits, static_cast<unsigned char>(b)));
+      strayCost_[static_cast<size_t>(b)] = Fixed(ByByte(kStrayBits, static_cast<unsigned char>(b)));
     }
-    if (end < bytes_.size()) AddRun(end, bytes_.size(), previous);
+    for (size_t i = 0; i < format.values.size(); ++i) {
+      const ValueTerm& t = format.values[i];
+      if (t.first < 0 || t.last < t.first || t.last >= length_ || !t.bits) continue;
+      terms_.push_back(&t);
+      endingAt_[static_cast<size_t>(t.last)].push_back(terms_.size() - 1);
+      lastPlaces_ |= uint32_t{1} << t.last;
+      startingAt_[static_cast<size_t>(t.first)].push_back(terms_.size() - 1);
+      least_ += Fixed(std::min(t.least, 0.0));
+      for (int k = length_ - t.first; k <= length_; ++k)
+        leastSuffix_[static_cast<size_t>(k)] += Fixed(std::min(t.least, 0.0));
+    }
+  }
+
+  int Length() const { return length_; }
+  uint32_t Full() const { return full_; }
+  uint32_t Misfits(unsigned char b) const { return misfits_[b] & full_; }
+  Cost MisfitCost(unsigned char b) const { return misfitCost_[b]; }
+  Cost StrayCost(unsigned char b) const { return strayCost_[b]; }
+  const std::vector<size_t>& TermsEndingAt(int place) const {
+    return endingAt_[static_cast<size_t>(place)];
+  }
+  const std::vector<size_t>& TermsStartingAt(int place) const {
+    return startingAt_[static_cast<size_t>(place)];
+  }
+  // The least the terms of a record's last k places can weigh together.
+  Cost LeastSuffix(int64_t k) const { return leastSuffix_[static_cast<size_t>(k)]; }
+  // Term `i` of the record that starts at `window` in `bytes` (its bytes all fit).
+  Cost Term(size_t i, std::string_view bytes, int64_t window) const {
+    const ValueTerm& t = *terms_[i];
+    return Fixed(t.bits(
+        bytes.substr(static_cast<size_t>(window + t.first), static_cast<size_t>(t.last - t.first + 1))));
+  }
+  int Owner(std::string_view piece) const { return OwnerOf(piece, owner_); }
+  // The places of a term.
+  static uint32_t Span(const ValueTerm& t) {
+    return ((uint32_t{2} << t.last) - 1) & ~((uint32_t{1} << t.first) - 1);
+  }
+  // The least the terms can weigh together.
+  Cost Least() const { return least_; }
+  // The places where a term ends.
+  uint32_t LastPlaces() const { return lastPlaces_; }
+
+  // The least the terms that no misfit of `misfits` falls in can weigh together.
+  Cost LeastWhole(uint32_t misfits) const {
+    Cost least = 0;
+    for (size_t i = 0; i < terms_.size(); ++i)
+      if ((misfits & Span(*terms_[i])) == 0) least += Fixed(std::min(terms_[i]->least, 0.0));
+    return least;
+  }
+  // What a window of the record's length weighs as a record or an entry (its misfits in
+  // `misfits`, their weight in `misfitCost`), its values being those of the terms it holds whole
+  // (`term`: the value of term i in it).
+  template <class TermOf>
+  Cost Whole(uint32_t misfits, Cost misfitCost, const TermOf& term) const {
+    Cost c = misfits == 0 ? Fixed(kRecordBits) : Fixed(kEntryBits) + misfitCost;
+    for (size_t i = 0; i < terms_.size(); ++i)
+      if ((misfits & Span(*terms_[i])) == 0) c += term(i);
+    return c;
+  }
+  Cost Whole(std::string_view bytes, int64_t s, uint32_t misfits, Cost misfitCost) const {
+    return Whole(misfits, misfitCost, [&](size_t i) { return Term(i, bytes, s); });
+  }
+  // The misfits of the window at `s` and their weight.
+  uint32_t WindowMisfits(std::string_view bytes, int64_t s, Cost* cost) const {
+    uint32_t misfits = 0;
+    *cost = 0;
+    for (int t = 0; t < length_; ++t) {
+      const auto b = static_cast<unsigned char>(bytes[static_cast<size_t>(s + t)]);
+      if (Misfits(b) & (uint32_t{1} << t)) {
+        misfits |= uint32_t{1} << t;
+        *cost += misfitCost_[b];
+      }
+    }
+    return misfits;
   }
 
  private:
-  void Add(RecordSlot::Kind kind, size_t at, size_t size) const {
-    const std::string_view b = bytes_.substr(at, size);
-    visit_({kind, at, b, OwnerOf(b, format_.owner)});
+  int length_;
+  uint32_t full_;
+  OwnerField owner_;
+  std::array<uint32_t, 256> misfits_{};
+  std::array<Cost, 256> misfitCost_{}, strayCost_{};
+  std::vector<const ValueTerm*> terms_;
+  std::vector<std::vector<size_t>> endingAt_;    // by place: the terms whose last place it is
+  std::vector<std::vector<size_t>> startingAt_;  // by place: the terms whose first place it is
+  std::vector<Cost> leastSuffix_;
+  Cost least_ = 0;
+  uint32_t lastPlaces_ = 0;
+};
+
+// The cheapest reading of a file (see record_slots.h) by a dynamic program over its byte positions:
+// the cheapest reading of the bytes before each position, and how its last piece got there. Only
+// the last kRing positions are kept; pieces are visited once every reading that can still go on
+// agrees on them.
+class Reader {
+ public:
+  Reader(std::string_view bytes, const Model& model,
+         const std::function<void(const RecordSlot&)>& visit)
+      : bytes_(bytes), m_(model), visit_(visit), length_(model.Length()) {
+    // A short file needs no more places than it has.
+    while (ring_ < kRing && ring_ <= static_cast<int64_t>(bytes.size())) ring_ *= 2;
+    f_.assign(static_cast<size_t>(ring_), kInf);
+    from_.assign(static_cast<size_t>(ring_), 0);
+    kind_.assign(static_cast<size_t>(ring_), 0);
+    mark_.assign(static_cast<size_t>(ring_), -1);
+    At(0) = 0;
+    // The places of a window before the file's start have nothing that fits them.
+    for (int64_t s = -(length_ - 1); s < 0; ++s) win_[Slot(s)] = {static_cast<int>(-s), 0, 0};
   }
 
-  bool Fits(size_t at) const {
-    return at + length_ <= bytes_.size() && format_.isRecord(bytes_.substr(at, length_));
-  }
-  bool Likely(size_t at) const {
-    return format_.isLikely && format_.isLikely(bytes_.substr(at, length_));
-  }
-  // The first place at or after `from` where a window passes the check; the file's end if none.
-  size_t NextFit(size_t from) const {
-    for (size_t at = from; at + length_ <= bytes_.size(); ++at)
-      if (Fits(at)) return at;
-    return bytes_.size();
-  }
-
-  // Torn writes and slots of another shape are weighed against the record at `near` (none
-  // without it).
-  void SetNear(std::optional<size_t> near) const {
-    completion_.reset();
-    if (!near) return;
-    completion_ = bytes_.substr(*near, length_);
-    whole_.assign(*completion_);
-    if (shape_.empty()) {
-      shape_.assign(*completion_);
-      fits_.assign(length_ * 256, -1);
+  void Run() {
+    const auto n = static_cast<int64_t>(bytes_.size());
+    for (int64_t j = 0; j < n; ++j) {
+      Step(j);
+      if ((j & 255) == 255) Settle(j + 1, false);
     }
+    Settle(n, true);
   }
 
-  // Whether `byte` has a place at `i` of a record: put there in the first record met, that record
-  // still passes the check. Each place and byte is checked once.
-  bool FitsAt(size_t i, char byte) const {
-    int8_t& known = fits_[i * 256 + static_cast<unsigned char>(byte)];
-    if (known < 0) {
-      const char kept = shape_[i];
-      shape_[i] = byte;
-      known = format_.isRecord(shape_) ? 1 : 0;
-      shape_[i] = kept;
-    }
-    return known == 1;
+ private:
+  static constexpr int64_t kRing = int64_t{1} << 16;
+  // The windows of the record's length that can still end a piece.
+  struct Window {
+    int count = 0;  // misfits so far
+    Cost misfitCost = 0;
+    Cost values = 0;  // the value terms of its fitting start so far
+  };
+  Cost TermOf(size_t i, int64_t s) const { return m_.Term(i, bytes_, s); }
+  static size_t Slot(int64_t s) { return static_cast<size_t>(s & 31); }
+  size_t Ring(int64_t e) const { return static_cast<size_t>(e & (ring_ - 1)); }
+  // Whether place x is about to be written over, at e.
+  bool Stale(int64_t x, int64_t e) const {
+    return ring_ <= static_cast<int64_t>(bytes_.size()) && x < e - (ring_ - 512);
   }
+  Cost& At(int64_t e) { return f_[Ring(e)]; }
+  Cost F(int64_t e) { return e < 0 ? kInf : At(e); }
 
-  // How many bytes from `at` (at most `room`, fewer than a record's length) can be a torn write:
-  // the start of a record, which completed with the end of the record in `whole_` passes the
-  // check. A torn write's own first bytes are the start of a record too, so the first byte that
-  // is not ends it.
-  size_t TornLength(size_t at, size_t room) const {
-    size_t k = 0;
-    for (; k + 1 < length_ && k < room; ++k) {
-      whole_[k] = bytes_[at + k];
-      if (!format_.isRecord(whole_)) break;
-    }
-    for (size_t i = 0; i <= k && i + 1 < length_; ++i) whole_[i] = (*completion_)[i];
-    return k;
-  }
-
-  // A whole slot of another shape at `at` as Leftovers: the bytes of it that have no place in a
-  // record (FitsAt; 1 without a record to weigh them against), and, for a slot right before a
-  // record (`beforeRecord`), whether its first byte is the only one.
-  Leftovers OtherSlot(size_t at, bool beforeRecord) const {
-    Leftovers slot{.others = 1};
-    if (!completion_) {
-      slot.misfits = 1;
-      return slot;
-    }
-    bool first = false;
-    for (size_t i = 0; i < length_; ++i) {
-      if (!FitsAt(i, bytes_[at + i])) {
-        ++slot.misfits;
-        first = first || i == 0;
+  struct Best {
+    Cost cost = kInf;
+    Kind kind = Kind::Unexplained;
+    int64_t from = 0;
+    // Ties go to the kind listed first, then to the longer piece.
+    void Consider(Cost c, Kind k, int64_t start) {
+      if (c < cost || (c == cost && (k < kind || (k == kind && start < from)))) {
+        cost = c;
+        kind = k;
+        from = start;
       }
     }
-    slot.firstOnly = beforeRecord && first && slot.misfits == 1 ? 1 : 0;
-    return slot;
-  }
+  };
+  // An open run of padding or of strays.
+  struct OpenRun {
+    Cost cost = kInf;
+    int64_t from = 0;
+    // Takes the byte before position j + 1 (`fits`: it may stand in the run), going on with the
+    // run so far or starting one at j, whichever is cheaper (the longer where they tie).
+    void Next(bool fits, Cost start, Cost byte, Cost before, int64_t j) {
+      if (!fits) {
+        cost = kInf;
+        return;
+      }
+      if (before < kInf && before + start < cost) {
+        cost = before + start;
+        from = j;
+      }
+      if (cost < kInf) cost += byte;
+    }
+  };
 
-  // Whether the whole slot at `at` is a torn write filled up with blanks: the start of a record
-  // (completed by the record at `near`), then nothing but blanks.
-  bool FilledUp(size_t at) const {
-    if (!completion_) return false;
-    size_t end = length_;
-    while (end > 0 && bytes_[at + end - 1] == ' ') --end;
-    return end > 0 && end < length_ && TornLength(at, end) >= end;
-  }
+  void Step(int64_t j) {
+    const auto b = static_cast<unsigned char>(bytes_[static_cast<size_t>(j)]);
+    const int64_t e = j + 1;
+    const uint32_t misfits = m_.Misfits(b);
+    const Cost misfitCost = m_.MisfitCost(b);
+    win_[Slot(j)] = {};
+    for (uint32_t bits = misfits; bits != 0; bits &= bits - 1) {
+      const int t = std::countr_zero(bits);
+      Window& w = win_[Slot(j - t)];
+      ++w.count;
+      w.misfitCost += misfitCost;
+    }
+    // Bit t: the window that starts t bytes back has a misfit so far.
+    prefixMisfit_ = ((prefixMisfit_ << 1) | misfits) & m_.Full();
+    const uint32_t fitting = ~prefixMisfit_ & m_.Full();
+    for (uint32_t bits = fitting & m_.LastPlaces(); bits != 0; bits &= bits - 1) {
+      const int t = std::countr_zero(bits);
+      for (const size_t term : m_.TermsEndingAt(t)) win_[Slot(j - t)].values += TermOf(term, j - t);
+    }
 
-  // The bytes [from, to) between two records (or a record and one of the file's ends) read with
-  // the least leftovers under the weighing `w`: as whole slots (another writer's records, a
-  // crash's zeros, blanks, a torn record filled up with blanks), torn writes (completed by the
-  // record at `near`; none without it), zero bytes and blanks, and stray bytes. Returns the
-  // leftovers; `pieces`, when given, gets for each place of the run how the reading reached it: 0
-  // by a whole slot, else the length of the loose piece that ends there. Where two readings leave
-  // as much, the one whose last piece is loose, so that whole slots come first.
-  Leftovers Explain(size_t from, size_t to, std::optional<size_t> near, Weighing w,
-                    std::vector<uint8_t>* pieces) const {
-    const size_t n = to - from;
-    if (pieces) pieces->assign(n + 1, 0);
-    if (n == 0) return {};
-    SetNear(near);
-    // No loose piece is as long as a record, nor noted in more than a byte.
-    const size_t longest = std::min<size_t>(length_ - 1, 255);
-    // The leftovers up to each of the last length_ places, and how long a torn write may be that
-    // starts there.
-    const size_t ring = length_ + 1;
-    std::vector<std::optional<Leftovers>>& best = best_;
-    std::vector<size_t>& torn = torn_;
-    best.assign(ring, std::nullopt);
-    torn.assign(ring, 0);
-    best[0] = Leftovers{};
-    size_t lastTornStart = SIZE_MAX;  // the last place where a torn write may start
-    // Where the runs of blanks and zero bytes, and of blanks, that end at the current place start.
-    size_t emptyFrom = 0, blanksFrom = 0;
-    for (size_t j = 1; j <= n; ++j) {
-      const size_t i = j - 1;  // the byte before place j
-      const char b = bytes_[from + i];
-      torn[i % ring] = near ? std::min(TornLength(from + i, n - i), longest) : 0;
-      if (torn[i % ring] > 0) lastTornStart = i;
-      if (b != '\0' && b != ' ') emptyFrom = j;
-      if (b != ' ') blanksFrom = j;
-
-      std::optional<Leftovers> here;
-      uint8_t piece = 0;
-      const auto consider = [&](size_t back, uint8_t how, const Leftovers& added) {
-        const std::optional<Leftovers>& before = best[(j - back) % ring];
-        if (!before) return;
-        const Leftovers c = *before + added;
-        if (!here || Key(c, w) <= Key(*here, w)) {
-          here = c;
-          piece = how;
-        }
-      };
-      if (j >= length_) {
-        const size_t start = j - length_;
-        const bool empty = emptyFrom <= start;
-        const bool filledUp =
-            blanksFrom > start && blanksFrom < j && blanksFrom - start <= torn[start % ring];
-        if (empty)
-          consider(length_, 0, {});
-        else if (filledUp)
-          consider(length_, 0, {.torn = 1});
+    // The cheap candidates first, so that the dear ones are weighed only where they could win.
+    Best best;
+    const int64_t s = e - length_;  // the window that ends here
+    if (s >= 0 && F(s) < kInf && win_[Slot(s)].count == 0)
+      best.Consider(F(s) + record_ + win_[Slot(s)].values, Kind::Record, s);
+    // Torn writes: the windows whose bytes so far all fit, shorter than a record.
+    for (uint32_t bits = fitting & ~(uint32_t{1} << (length_ - 1)); bits != 0; bits &= bits - 1) {
+      const int t = std::countr_zero(bits);
+      const Cost before = F(j - t);
+      if (before < kInf)
+        best.Consider(before + torn_ + win_[Slot(j - t)].values, Kind::TornWrite, j - t);
+    }
+    const Cost before = F(j);
+    if (b == '\0' || zeros_.cost < kInf) {
+      zeros_.Next(b == '\0', zeroRun_, zero_, before, j);
+      if (zeros_.cost < kInf) best.Consider(zeros_.cost, Kind::Padding, zeros_.from);
+    }
+    if (b == ' ' || blanks_.cost < kInf) {
+      blanks_.Next(b == ' ', blankRun_, blank_, before, j);
+      if (blanks_.cost < kInf) best.Consider(blanks_.cost, Kind::Padding, blanks_.from);
+    }
+    strays_.Next(true, strayRun_, m_.StrayCost(b), before, j);
+    best.Consider(strays_.cost, Kind::Unexplained, strays_.from);
+    // Record ends: bytes that fit a record's last places. They are weighed only where the least
+    // they can weigh could beat the reading so far.
+    recent_.Push(j, F(j), e - (length_ - 1));
+    if (recent_.Least() + end_ + m_.LeastSuffix(length_ - 1) <= best.cost) {
+      // The bytes before e that fit a record's last places, and the least a piece of them can
+      // cost; their values are weighed only where that could beat the reading so far.
+      int64_t ends = std::min<int64_t>(length_ - 1, e);
+      Cost lower = kInf;
+      for (int64_t k = 1; k <= ends; ++k) {
+        const auto at = static_cast<size_t>(e - k);
+        if (m_.Misfits(static_cast<unsigned char>(bytes_[at])) & (uint32_t{1} << (length_ - k)))
+          ends = k - 1;
         else
-          consider(length_, 0, OtherSlot(from + start, j == n && to < bytes_.size()));
+          lower = std::min(lower, F(e - k));
       }
-      consider(1, 1, {.strays = 1, .loose = 1});  // any byte can be a stray
-      // Which window is the record: the end of a record (bytes that could end one, such as the
-      // last digits of a slot whose start was cut away) is one stray however long. Any end of an
-      // end is an end too, so the first byte that is not ends it.
-      if (near && w == Weighing::Records) {
-        for (size_t k = 1; k <= std::min(j, longest) && FitsAt(length_ - k, bytes_[from + j - k]);
-             ++k)
-          if (k > 1) consider(k, static_cast<uint8_t>(k), {.strays = 1, .loose = k});
+      if (ends >= 1 && lower + end_ + m_.LeastSuffix(ends) <= best.cost) {
+        Cost values = 0;
+        for (int64_t k = 1; k <= ends; ++k) {
+          for (const size_t term : m_.TermsStartingAt(static_cast<int>(length_ - k)))
+            values += TermOf(term, s);
+          if (F(e - k) < kInf)
+            best.Consider(F(e - k) + end_ + values, Kind::RecordEnd, e - k);
+        }
       }
-      if (lastTornStart != SIZE_MAX && j - lastTornStart <= longest) {
-        for (size_t k = std::min(j, longest); k >= 1; --k)
-          if (torn[(j - k) % ring] >= k)
-            consider(k, static_cast<uint8_t>(k), {.torn = 1, .loose = k});
-      }
-      // A crash's zero bytes, and blanks: an append's padding before the record it wrote in step
-      // after a torn write it could not cut, or a torn write's filling.
-      if (b == '\0' || b == ' ') consider(1, 1, {.loose = 1});
-      best[j % ring] = here;
-      if (pieces) (*pieces)[j] = piece;
     }
-    return *best[n % ring];
+    // Entries of another shape, likewise: their values are those of the terms they hold whole.
+    if (s >= 0 && F(s) < kInf) {
+      const Window& w = win_[Slot(s)];
+      if (w.count > 0 && w.count <= kMostMisfits &&
+          F(s) + entry_ + w.misfitCost + m_.Least() <= best.cost) {
+        Cost misfitCost = 0;
+        const uint32_t mask = m_.WindowMisfits(bytes_, s, &misfitCost);
+        if (F(s) + entry_ + misfitCost + m_.LeastWhole(mask) <= best.cost)
+          best.Consider(F(s) + m_.Whole(mask, misfitCost, [&](size_t i) { return TermOf(i, s); }),
+                        Kind::Entry, s);
+      }
+    }
+
+    At(e) = best.cost;
+    from_[Ring(e)] = best.from;
+    kind_[Ring(e)] = static_cast<uint8_t>(best.kind);
   }
 
-  // Visits the slots of the run [from, to) as read with the fewest leftovers: its whole slots as
-  // Unknown, the loose bytes between them as one fragment each, and a torn write filled up with
-  // blanks as a fragment of its own.
-  void AddRun(size_t from, size_t to, std::optional<size_t> near) const {
-    const auto addWhole = [&](size_t at) {
-      Add(FilledUp(at) ? RecordSlot::Kind::Fragment : RecordSlot::Kind::Unknown, at, length_);
-    };
-    // A run of whole records' length lies in step with the records around it: its slots are read
-    // in their places, as readers by place read them.
-    if ((to - from) % length_ == 0) {
-      SetNear(near);
-      for (size_t at = from; at < to; at += length_) addWhole(at);
+  // Visits the pieces that every reading that can go on from `e` agrees on; at the file's end
+  // (`last`), the cheapest reading's.
+  void Settle(int64_t e, bool last) {
+    // Where a reading can still go on from: the last places a piece can start, and the starts of
+    // the runs that are open.
+    std::vector<int64_t>& live = live_;
+    live.clear();
+    if (last) {
+      live.push_back(e);
+    } else {
+      for (int64_t x = std::max(emitted_, e - length_ + 1); x <= e; ++x)
+        if (At(x) < kInf) live.push_back(x);
+      for (const OpenRun* run : {&zeros_, &blanks_, &strays_})
+        if (run->cost < kInf) live.push_back(run->from);
+    }
+    // The chain of the reading up to e, marked.
+    bool stale = false;
+    chain_.clear();
+    for (int64_t x = e; x > emitted_; x = from_[Ring(x)]) {
+      stale = stale || Stale(x, e);
+      chain_.push_back(x);
+      mark_[Ring(x)] = x;
+    }
+    const auto onChain = [&](int64_t x) { return x <= emitted_ || mark_[Ring(x)] == x; };
+    int64_t agreed = e;
+    for (const int64_t x0 : live) {
+      int64_t x = x0;
+      for (; !onChain(x); x = from_[Ring(x)]) stale = stale || Stale(x, e);
+      agreed = std::min(agreed, x);
+    }
+    for (const int64_t x : chain_) mark_[Ring(x)] = -1;
+    if (!stale || last) {
+      Visit(agreed);
       return;
     }
-    std::vector<uint8_t> pieces;
-    Explain(from, to, near, Weighing::Cuts, &pieces);
-    struct Cut {
-      size_t start, end;
-      bool whole;
-    };
-    std::vector<Cut> cut;  // last first
-    size_t j = to - from, looseEnd = j;
-    while (j > 0) {
-      if (pieces[j] == 0) {
-        if (looseEnd > j) cut.push_back({j, looseEnd, false});
-        cut.push_back({j - length_, j, true});
-        j -= length_;
-        looseEnd = j;
-      } else {
-        j -= pieces[j];
+    // No agreement for as long as places are kept: the reading up to e is taken up to a place
+    // about half of them back, and every reading that does not go through it is dropped.
+    agreed = chain_.back();
+    for (const int64_t x : chain_) {
+      if (x <= e - ring_ / 2) {
+        agreed = x;
+        break;
       }
     }
-    if (looseEnd > 0) cut.push_back({0, looseEnd, false});
-    for (auto it = cut.rbegin(); it != cut.rend(); ++it) {
-      if (it->whole)
-        addWhole(from + it->start);
-      else
-        Add(RecordSlot::Kind::Fragment, from + it->start, it->end - it->start);
+    Visit(agreed);
+    Drop(e);
+  }
+
+  // Visits the pieces of the marked chain (`chain_`, last first) up to `to`.
+  void Visit(int64_t to) {
+    int64_t at = emitted_;
+    for (auto it = chain_.rbegin(); it != chain_.rend() && *it <= to; ++it) {
+      const int64_t end = *it;
+      const auto kind = static_cast<Kind>(kind_[Ring(end)]);
+      const std::string_view piece =
+          bytes_.substr(static_cast<size_t>(at), static_cast<size_t>(end - at));
+      const bool whole = kind == Kind::Record || kind == Kind::Entry;
+      visit_({kind, static_cast<size_t>(at), piece, whole ? m_.Owner(piece) : kNoOne});
+      at = end;
     }
+    emitted_ = at;
   }
 
-  // Whether the record at `later` is the likelier reading than the one at `earlier`, which it
-  // overlaps (both pass the check), after the record at `previous` that ended at `anchor`: the
-  // reading that leaves fewer bytes that nothing explains, then fewer slots of another shape
-  // (Weighing::Records), between the record before and the next window that passes the check;
-  // then the one whose values are likely where only one's are; then the one that needs fewer torn
-  // writes; then the one in step with the record before it; where neither is, the later one.
-  bool Beats(size_t later, size_t earlier, size_t anchor, std::optional<size_t> previous) const {
-    const size_t next = NextFit(later + length_);
-    const auto leftovers = [&](size_t at) {
-      return Explain(anchor, at, previous ? previous : std::optional(at), Weighing::Records,
-                     nullptr) +
-             Explain(at + length_, next, at, Weighing::Records, nullptr);
+  // Forgets the readings up to `e` that do not go through the place visited last.
+  void Drop(int64_t e) {
+    std::vector<bool> through(static_cast<size_t>(e - emitted_ + 1), false);
+    through[0] = true;
+    const auto via = [&](int64_t from) {
+      return from >= emitted_ && through[static_cast<size_t>(from - emitted_)];
     };
-    const Leftovers l = leftovers(later), e = leftovers(earlier);
-    const auto weight = [](const Leftovers& x) {
-      const auto key = Key(x, Weighing::Records);
-      return std::tuple(std::get<0>(key), std::get<2>(key));
-    };
-    if (weight(l) != weight(e)) return weight(l) < weight(e);
-    const bool lv = Likely(later), ev = Likely(earlier);
-    if (lv != ev) return lv;
-    if (l.torn != e.torn) return l.torn < e.torn;
-    return (earlier - anchor) % length_ != 0;
+    for (int64_t x = emitted_ + 1; x <= e; ++x) {
+      const bool kept = At(x) < kInf && via(from_[Ring(x)]);
+      through[static_cast<size_t>(x - emitted_)] = kept;
+      if (!kept) At(x) = kInf;
+    }
+    for (OpenRun* run : {&zeros_, &blanks_, &strays_})
+      if (run->cost < kInf && !via(run->from)) run->cost = kInf;
   }
 
-  // The next record at or after `anchor`, where the record at `previous` ended.
-  std::optional<size_t> NextRecord(size_t anchor, std::optional<size_t> previous) const {
-    size_t at = NextFit(anchor);
-    if (at == bytes_.size()) return std::nullopt;
-    for (size_t k = 1; k < length_ && at + k + length_ <= bytes_.size(); ++k) {
-      if (Fits(at + k) && Beats(at + k, at, anchor, previous)) {
-        at += k;
-        k = 0;  // and weigh the windows overlapping this one
+  // The least cost of the last places, as they are pushed: a bound for the pieces that may start
+  // there.
+  class RecentLeast {
+   public:
+    // Adds the place `at` and its cost, and forgets the places before `from`.
+    void Push(int64_t at, Cost cost, int64_t from) {
+      while (size_ > 0 && items_[(head_ + size_ - 1) & 31].cost >= cost) --size_;
+      items_[(head_ + size_) & 31] = {at, cost};
+      ++size_;
+      while (items_[head_ & 31].at < from) {
+        ++head_;
+        --size_;
       }
     }
-    return at;
-  }
+    Cost Least() const { return size_ > 0 ? items_[head_ & 31].cost : kInf; }
+
+   private:
+    struct Item {
+      int64_t at;
+      Cost cost;
+    };
+    std::array<Item, 32> items_{};
+    size_t head_ = 0, size_ = 0;
+  };
 
   std::string_view bytes_;
-  const RecordFormat& format_;
-  size_t length_;
+  const Model& m_;
   const std::function<void(const RecordSlot&)>& visit_;
-  // A torn write completed with the end of a record (`completion_`), to be checked.
-  mutable std::string whole_;
-  mutable std::optional<std::string_view> completion_;
-  // The first record met, and FitsAt's answers for it by place and byte (-1: not asked yet).
-  mutable std::string shape_;
-  mutable std::vector<int8_t> fits_;
-  // Explain's working places, kept from call to call.
-  mutable std::vector<std::optional<Leftovers>> best_;
-  mutable std::vector<size_t> torn_;
+  int length_;
+  int64_t ring_ = 64;  // places kept: a power of two, kRing at most
+  const Cost record_ = Fixed(kRecordBits), entry_ = Fixed(kEntryBits);
+  const Cost torn_ = Fixed(kTornWriteBits), end_ = Fixed(kRecordEndBits);
+  const Cost zeroRun_ = Fixed(kZeroRunBits), zero_ = Fixed(kZeroBits);
+  const Cost blankRun_ = Fixed(kBlankRunBits), blank_ = Fixed(kBlankBits);
+  const Cost strayRun_ = Fixed(kStrayRunBits);
+  std::vector<Cost> f_;
+  std::vector<int64_t> from_;
+  std::vector<uint8_t> kind_;
+  std::vector<int64_t> mark_;
+  std::vector<int64_t> chain_, live_;
+  RecentLeast recent_;
+  std::array<Window, 32> win_{};
+  uint32_t prefixMisfit_ = ~uint32_t{0};
+  OpenRun zeros_, blanks_, strays_;
+  int64_t emitted_ = 0;
 };
 
 }  // namespace
@@ -364,24 +443,54 @@ class SlotReader {
 void ForEachSlot(std::string_view bytes, const RecordFormat& format,
                  const std::function<void(const RecordSlot&)>& visit) {
   if (format.length <= 0) return;
-  if (!format.isRecord) {
+  if (!format.fits || format.length > 32) {
     const auto length = static_cast<size_t>(format.length);
-    const auto add = [&](RecordSlot::Kind kind, size_t at, size_t size) {
+    const auto add = [&](Kind kind, size_t at, size_t size) {
       const std::string_view b = bytes.substr(at, size);
-      visit({kind, at, b, OwnerOf(b, format.owner)});
+      visit({kind, at, b, kind == Kind::Record ? OwnerOf(b, format.owner) : kNoOne});
     };
     size_t at = 0;
-    for (; at + length <= bytes.size(); at += length) add(RecordSlot::Kind::Record, at, length);
-    if (at < bytes.size()) add(RecordSlot::Kind::Fragment, at, bytes.size() - at);
+    for (; at + length <= bytes.size(); at += length) add(Kind::Record, at, length);
+    if (at < bytes.size()) add(Kind::TornWrite, at, bytes.size() - at);
     return;
   }
-  SlotReader(bytes, format, visit).Run();
+  const Model model(format);
+  Reader(bytes, model, visit).Run();
 }
 
 std::vector<RecordSlot> RecordSlots(std::string_view bytes, const RecordFormat& format) {
   std::vector<RecordSlot> slots;
   ForEachSlot(bytes, format, [&slots](const RecordSlot& slot) { slots.push_back(slot); });
   return slots;
+}
+
+std::vector<bool> MayBeAnothers(std::string_view bytes, const std::vector<RecordSlot>& slots,
+                                const RecordFormat& format) {
+  std::vector<bool> may(slots.size(), false);
+  if (format.length <= 0 || !format.fits || format.length > 32) return may;
+  const Model m(format);
+  const int64_t length = format.length, n = static_cast<int64_t>(bytes.size());
+  const Cost margin = Fixed(kOtherReadingBits);
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const RecordSlot& slot = slots[i];
+    if (!slot.Whole()) continue;
+    const auto at = static_cast<int64_t>(slot.offset);
+    Cost cost = 0;
+    const Cost own = m.Whole(bytes, at, m.WindowMisfits(bytes, at, &cost), cost);
+    for (int64_t s = std::max<int64_t>(0, at - length + 1); s < at + length && s + length <= n;
+         ++s) {
+      if (s == at) continue;
+      const uint32_t misfits = m.WindowMisfits(bytes, s, &cost);
+      if (std::popcount(misfits) > kMostMisfits) continue;
+      if (m.Owner(bytes.substr(static_cast<size_t>(s), static_cast<size_t>(length))) == slot.owner)
+        continue;
+      if (misfits == 0 || m.Whole(bytes, s, misfits, cost) <= own + margin) {
+        may[i] = true;
+        break;
+      }
+    }
+  }
+  return may;
 }
 
 std::string JoinedRecords(const std::vector<std::string>& records) {

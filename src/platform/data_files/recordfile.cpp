@@ -229,19 +229,17 @@ std::string StickyRefusal(const Hold& hold, const std::string& path) {
          ", or ask the administrator to remove the sticky bit from the folder (chmod -t)";
 }
 
-bool Whole(const RecordSlot& slot) { return slot.kind != RecordSlot::Kind::Fragment; }
-
 // Whether the file `fd` holds is `length` bytes long now.
 bool LengthIs(int fd, off_t length) {
   struct stat now {};
   return ::fstat(fd, &now) == 0 && now.st_size == length;
 }
 
-// Where the file's last whole slot ends (a torn write after it is cut), worked out from the file's
-// last bytes alone: the slots after the last record do not depend on what lies before it, and
-// RecordSlots finds the same records from any place before the last one. So the tail read is a few
-// records' worth, and longer only while it holds no record, up to a bound; bytes without any
-// record for that long are taken as running up to the end of the tail.
+// Where the file ends without what an append cuts: its torn tail (TornTail), as far as it lies in the
+// partial last record, worked out from the file's last bytes alone. A reading of the file from a
+// place a few records before its last record meets the whole file's reading within a record or two,
+// so the tail read is a few records' worth, and longer only while it holds no record, up to a
+// bound. Where nothing in the tail stops the cut, only a tail that reaches the file's start is cut.
 bool TornEndFromTail(int fd, off_t size, const RecordFormat& format, off_t& left) {
   constexpr off_t kLongestTail = 1024 * 1024;
   const off_t length = format.length;
@@ -253,12 +251,9 @@ bool TornEndFromTail(int fd, off_t size, const RecordFormat& format, off_t& left
     std::string bytes(static_cast<size_t>(tail), '\0');
     if (!ReadFully(fd, bytes.data(), bytes.size(), from)) return false;
     bool sawRecord = false;
-    left = from;
-    for (const RecordSlot& slot : RecordSlots(bytes, format)) {
-      if (slot.kind == RecordSlot::Kind::Record) sawRecord = true;
-      if (Whole(slot)) left = from + static_cast<off_t>(slot.offset + slot.bytes.size());
-    }
-    if (sawRecord || from == 0 || tail >= longest || !format.isRecord) return true;
+    const std::optional<size_t> cut = TornTail(bytes, format, &sawRecord);
+    left = std::max(cut ? from + static_cast<off_t>(*cut) : from == 0 ? 0 : size, size - rest);
+    if (sawRecord || from == 0 || tail >= longest || !format.fits) return true;
   }
 }
 
@@ -280,10 +275,11 @@ FileStatus AppendTo(const std::string& asked, std::string path, const std::strin
     struct stat info {};
     if (::fstat(fd, &info) != 0) return FailedWithErrno(FileStatus::IoError);
     // A partial record left by a crash or a full disk must not shift every later record out of
-    // place: under the lock it goes, unless that would cut the end off a whole slot (a file that an
-    // earlier fragment shifted ends in a whole record), and the record then starts after blanks
-    // where a record belongs. Without a lock it stays: it may be another station's record still
-    // being written.
+    // place: under the lock the torn tail goes (TornTail), and where the file still does not end
+    // where a record belongs (an earlier torn write shifted what follows it), the record starts
+    // after zero bytes there: zeros are padding whatever stands before them, where blanks could
+    // run on from the blanks an entry ends in. Without a lock it stays: it may be another
+    // station's record still being written.
     off_t size = info.st_size;
     std::string bytes = record;
     const bool torn = size % format.length != 0 && !hold.unlocked;
@@ -306,7 +302,7 @@ FileStatus AppendTo(const std::string& asked, std::string path, const std::strin
       if (size != info.st_size && ::ftruncate(fd, size) != 0)
         return FailedWithErrno(FileStatus::IoError);
       if (const off_t partial = size % format.length; partial != 0)
-        bytes.insert(0, static_cast<size_t>(format.length - partial), ' ');
+        bytes.insert(0, static_cast<size_t>(format.length - partial), '\0');
     }
     const bool written = gAppendWrite ? gAppendWrite(fd, bytes) : WriteAtOnce(fd, bytes);
     if (!written || !SyncFd(fd)) {
@@ -401,7 +397,7 @@ FilesChanged ChangeFilesOnce(const std::vector<FileChange>& changes, Clock::time
     } catch (const std::bad_alloc&) {
       return failed(at, Failed(FileStatus::IoError, kNoMemory));
     }
-    if (after.size() % static_cast<size_t>(c.format.length) != 0)
+    if (c.wholeRecords && after.size() % static_cast<size_t>(c.format.length) != 0)
       return failed(at, Failed(FileStatus::BadArgument, kBadArgument));
     contents.push_back(std::move(after));
   }
@@ -464,20 +460,31 @@ bool CreateIfMissing(const std::string& path) {
   return OpenDataFile(path, O_WRONLY | O_CREAT, st).valid();
 }
 
-FileStatus ReadRecordSlots(const std::string& path, const RecordFormat& format,
-                           const std::function<void(const RecordSlot&)>& visit,
-                           std::chrono::milliseconds patience, Keeper keeper) {
+FileStatus ReadFileBytes(const std::string& path, std::string& bytes,
+                         std::chrono::milliseconds patience, Keeper keeper) {
   ClearProblem();
-  if (format.length <= 0) return Failed(FileStatus::BadArgument, kBadArgument);
+  bytes.clear();
   FileStatus st = FileStatus::Ok;
   Fd fd = OpenForReading(path, patience, st, keeper);
   if (!fd.valid()) return st;
   off_t size = 0;
-  std::string bytes;
   st = CheckReadableSize(fd.get(), size);
   if (st != FileStatus::Ok) return st;
   if (!ReadBytes(fd.get(), bytes, size)) return FailedReading(FileStatus::IoError);
-  fd = Fd();  // the lock is not needed while the bytes are sorted out
+  return FileStatus::Ok;
+}
+
+FileStatus ReadRecordSlots(const std::string& path, const RecordFormat& format,
+                           const std::function<void(const RecordSlot&)>& visit,
+                           std::chrono::milliseconds patience, Keeper keeper) {
+  if (format.length <= 0) {
+    ClearProblem();
+    return Failed(FileStatus::BadArgument, kBadArgument);
+  }
+  std::string bytes;
+  // The lock is not needed while the bytes are sorted out.
+  if (const FileStatus st = ReadFileBytes(path, bytes, patience, keeper); st != FileStatus::Ok)
+    return st;
   try {
     ForEachSlot(bytes, format, visit);
   } catch (const std::bad_alloc&) {
@@ -502,15 +509,41 @@ std::vector<std::string> ReadAllRecords(const std::string& path, const RecordFor
 }
 
 AppendResult AppendRecord(const std::string& path, const std::string& record,
-                          std::chrono::milliseconds patience,
-                          const std::function<bool(std::string_view)>& isRecord,
-                          const std::function<bool(std::string_view)>& isLikely) {
+                          std::chrono::milliseconds patience, const RecordFormat& format) {
   ClearProblem();
-  if (record.empty()) return Failed(FileStatus::BadArgument, kBadArgument);
+  if (record.empty() || static_cast<size_t>(format.length) != record.size())
+    return Failed(FileStatus::BadArgument, kBadArgument);
   UnlockedWriteNotice notice(path);
-  return AppendTo(path, FileBehind(path), record,
-                  RecordFormat(static_cast<int>(record.size()), isRecord, {}, isLikely), patience,
-                  notice);
+  return AppendTo(path, FileBehind(path), record, format, patience, notice);
+}
+
+AppendResult AppendRecord(const std::string& path, const std::string& record,
+                          std::chrono::milliseconds patience,
+                          const std::function<bool(std::string_view)>& isRecord) {
+  RecordFormat format(static_cast<int>(record.size()));
+  if (isRecord && isRecord(record)) {
+    format.fits = [isRecord, shape = record](int place, unsigned char byte) mutable {
+      const char kept = shape[static_cast<size_t>(place)];
+      shape[static_cast<size_t>(place)] = static_cast<char>(byte);
+      const bool fits = isRecord(shape);
+      shape[static_cast<size_t>(place)] = kept;
+      return fits;
+    };
+  }
+  return AppendRecord(path, record, patience, format);
+}
+
+std::optional<size_t> TornTail(std::string_view bytes, const RecordFormat& format,
+                               bool* sawRecord) {
+  std::optional<size_t> cut;
+  ForEachSlot(bytes, format, [&](const RecordSlot& slot) {
+    if (sawRecord && slot.kind == RecordSlot::Kind::Record) *sawRecord = true;
+    const bool cuts = slot.kind == RecordSlot::Kind::TornWrite ||
+                      (slot.kind == RecordSlot::Kind::Unexplained &&
+                       slot.bytes.size() < static_cast<size_t>(format.length));
+    if (!cuts) cut = slot.offset + slot.bytes.size();
+  });
+  return cut;
 }
 
 FileChange RecordsChange(const std::string& path, const RecordFormat& format,
@@ -521,7 +554,7 @@ FileChange RecordsChange(const std::string& path, const RecordFormat& format,
                                                                      std::string& newBytes) {
     std::vector<std::string> records;
     ForEachSlot(bytes, format, [&records](const RecordSlot& slot) {
-      if (Whole(slot)) records.emplace_back(slot.bytes);
+      if (slot.Whole()) records.emplace_back(slot.bytes);
     });
     if (!change(records)) return false;
     const auto length = static_cast<size_t>(format.length);

@@ -323,14 +323,11 @@ int main(int argc, char** argv) {
       while (r < command.args.size()) records.push_back(arg());
       return done([=] {
         for (const std::string& record : records) {
-          const std::function<bool(std::string_view)> check =
-              IsSessionRecord(record) ? std::function<bool(std::string_view)>(IsSessionRecord)
-                                      : nullptr;
-          const std::function<bool(std::string_view)> likely =
-              check ? std::function<bool(std::string_view)>(IsLikelySessionRecord) : nullptr;
-          if (const FileStatus st = vb::AppendRecord(file, record, patience, check, likely);
-              st != FileStatus::Ok)
-            return st;
+          const FileStatus st =
+              IsSessionRecord(record)
+                  ? vb::AppendRecord(file, record, patience, SessionRecordFormat())
+                  : vb::AppendRecord(file, record, patience);
+          if (st != FileStatus::Ok) return st;
         }
         return FileStatus::Ok;
       });
