@@ -5,14 +5,19 @@
 // before it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/session_record.h"
+#include "engine/session_record_format.h"
+#include "platform/data_files/recordfile.h"
 #include "records/erase_records.h"
 #include "records/record_lines.h"
 #include "records/records_display.h"
 #include "records/roster_fields.h"
+#include "support/damaged_records.h"
 #include "support/records_fixture.h"
 
 using namespace testing_support;
@@ -153,6 +158,57 @@ TEST_F(DamagedRecordsTest, AStoreKeepsARecordEndingInBlanksListed) {
     ASSERT_TRUE(AppendSessionRecord(later));
     EXPECT_EQ(ReadFile("RECORDS.DAT"), ann + bens + later);
     EXPECT_EQ(ListedLines(), LinesOf({ann, bens, later}));
+  }
+}
+
+// Files damaged the ways the damage generators make them (one of each kind, of a judging seed,
+// after a hundred whole records, so that a store reads only the file's end): an erase of any one
+// student leaves every record and entry of everyone else whole and in its order; a store keeps
+// every line listed before it, cuts what the whole file's reading calls the torn end (as far as it
+// lies in the partial last record), and starts where a record belongs.
+TEST_F(DamagedRecordsTest, DamagedFilesKeepEveryoneElsesRecordsThroughErasesAndStores) {
+  for (const testing_support::Damage damage : testing_support::kDamages) {
+    SCOPED_TRACE(testing_support::DamageName(damage));
+    const testing_support::DamagedFile file =
+        testing_support::MakeDamagedFile(damage, testing_support::kJudgingSeeds + 11);
+    std::mt19937 random(7);
+    std::string before;
+    for (int i = 0; i < 100; ++i) before += testing_support::PlausibleRecord(random, 1 + i % 5);
+    const size_t offset = before.size();
+    before += file.bytes;
+
+    std::vector<int> students = file.students;
+    students.push_back(7);
+    for (const int student : students) {
+      SCOPED_TRACE(student);
+      WriteFile("RECORDS.DAT", before);
+      ASSERT_TRUE(DeleteStudentRecords(student, 1));
+      const std::string after = ReadFile("RECORDS.DAT");
+      size_t at = 0;
+      for (const auto& w : file.written) {
+        if (w.student == student) continue;
+        const size_t found = after.find(w.bytes, at);
+        ASSERT_NE(found, std::string::npos) << "student " << w.student << "'s record at "
+                                            << offset + w.offset << " was cut";
+        at = found + w.bytes.size();
+      }
+    }
+
+    WriteFile("RECORDS.DAT", before);
+    std::vector<std::string> listed = ListedLines();
+    const std::string stored = SessionRecordFor(99, 2, 9);
+    ASSERT_TRUE(AppendSessionRecord(stored));
+    listed.push_back(LinesOf({stored}).front());
+    EXPECT_EQ(ListedLines(), listed);
+    std::string expected = before;
+    if (before.size() % kSessionRecordLength != 0) {
+      const size_t slot = before.size() / kSessionRecordLength * kSessionRecordLength;
+      expected.resize(std::max(vb::TornTail(before, SessionRecordFormat()).value_or(0), slot));
+      expected.resize((expected.size() + kSessionRecordLength - 1) / kSessionRecordLength *
+                          kSessionRecordLength,
+                      '\0');
+    }
+    EXPECT_EQ(ReadFile("RECORDS.DAT"), expected + stored);
   }
 }
 
