@@ -161,6 +161,19 @@ TEST_F(DamagedRecordsTest, AStoreKeepsARecordEndingInBlanksListed) {
   }
 }
 
+// A record that lost a byte, then Cy's record with its code typed the wrong way round: read a
+// byte late, Ben's record takes the first byte of Cy's. Cy's entry may be his: an erase of Ben's
+// records leaves it whole, and Ben's record with it.
+TEST_F(DamagedRecordsTest, AnEraseKeepsAnotherStudentsEntryThatARecordReadLateOverlaps) {
+  const std::string ann = SessionRecordFor(99, 1);
+  const std::string bensShort = SessionRecordOf("K7", 2, "030420", 99, 20, 15, 12, 17).substr(0, 24);
+  const std::string cys = "7K" + SessionRecordOf("K7", 3, "062320", 99, 22, 19, 11, 3).substr(2);
+  const std::string bytes = ann + bensShort + cys + ann;
+  WriteFile("RECORDS.DAT", bytes);
+  ASSERT_TRUE(DeleteStudentRecords(2, 1));
+  EXPECT_EQ(ReadFile("RECORDS.DAT"), bytes);
+}
+
 // Files damaged the ways the damage generators make them (one of each kind, of a judging seed,
 // after a hundred whole records, so that a store reads only the file's end): an erase of any one
 // student leaves every record and entry of everyone else whole and in its order; a store keeps

@@ -175,6 +175,8 @@ class Reader {
     }
     Settle(n, true);
   }
+  // What the cheapest reading of the bytes weighs (after Run).
+  Cost Total() { return At(static_cast<int64_t>(bytes_.size())); }
 
  private:
   static constexpr int64_t kRing = int64_t{1} << 16;
@@ -464,27 +466,49 @@ std::vector<RecordSlot> RecordSlots(std::string_view bytes, const RecordFormat& 
   return slots;
 }
 
+// What the cheapest reading of the bytes weighs.
+Cost ReadingCost(std::string_view bytes, const Model& m) {
+  const std::function<void(const RecordSlot&)> none = [](const RecordSlot&) {};
+  Reader reader(bytes, m, none);
+  reader.Run();
+  return reader.Total();
+}
+
 std::vector<bool> MayBeAnothers(std::string_view bytes, const std::vector<RecordSlot>& slots,
                                 const RecordFormat& format) {
   std::vector<bool> may(slots.size(), false);
   if (format.length <= 0 || !format.fits || format.length > 32) return may;
   const Model m(format);
   const int64_t length = format.length, n = static_cast<int64_t>(bytes.size());
-  const Cost margin = Fixed(kOtherReadingBits);
+  // How much more the cheapest reading of the bytes around the window at s weighs where that window
+  // is an entry than where it may be anything: both readings start and end at the same places, far
+  // enough off for every reading to have met again.
+  const auto extra = [&](int64_t s, Cost entry) {
+    const int64_t from = std::max<int64_t>(0, s - 4 * length), to = std::min(n, s + 5 * length);
+    const auto part = [&](int64_t a, int64_t b) {
+      return bytes.substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
+    };
+    return ReadingCost(part(from, s), m) + entry + ReadingCost(part(s + length, to), m) -
+           ReadingCost(part(from, to), m);
+  };
   for (size_t i = 0; i < slots.size(); ++i) {
     const RecordSlot& slot = slots[i];
     if (!slot.Whole()) continue;
     const auto at = static_cast<int64_t>(slot.offset);
-    Cost cost = 0;
-    const Cost own = m.Whole(bytes, at, m.WindowMisfits(bytes, at, &cost), cost);
     for (int64_t s = std::max<int64_t>(0, at - length + 1); s < at + length && s + length <= n;
          ++s) {
       if (s == at) continue;
-      const uint32_t misfits = m.WindowMisfits(bytes, s, &cost);
+      Cost misfitCost = 0;
+      const uint32_t misfits = m.WindowMisfits(bytes, s, &misfitCost);
       if (std::popcount(misfits) > kMostMisfits) continue;
       if (m.Owner(bytes.substr(static_cast<size_t>(s), static_cast<size_t>(length))) == slot.owner)
         continue;
-      if (misfits == 0 || m.Whole(bytes, s, misfits, cost) <= own + margin) {
+      // A window of the record's shape may always be a record; an entry, where its values are
+      // likely and a reading with it weighs little more than the cheapest.
+      const Cost entry = m.Whole(bytes, s, misfits, misfitCost);
+      if (misfits == 0 ||
+          (entry - Fixed(kEntryBits) - misfitCost <= Fixed(kLikelyEntryValueBits) &&
+           extra(s, entry) <= Fixed(kOtherReadingBits))) {
         may[i] = true;
         break;
       }

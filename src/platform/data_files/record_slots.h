@@ -50,9 +50,11 @@ inline constexpr double kZeroRunBits = 10, kZeroBits = 0.25;
 inline constexpr double kBlankRunBits = 20, kBlankBits = 0.5;
 inline constexpr double kStrayRunBits = 8;
 inline constexpr ByteBits kStrayBits{12, 6, 3, 8, 12, 8};
-// How much more than the reading's own an entry of another owner over the same bytes may weigh
-// and still be taken as a reading that could hold (for a change that removes bytes).
-inline constexpr double kOtherReadingBits = 16;
+// A change that removes bytes keeps a record that may be part of an entry of another owner: an
+// entry whose values weigh at most kLikelyEntryValueBits (values that sessions have) and with
+// which the cheapest reading weighs at most kOtherReadingBits more than without it.
+inline constexpr double kLikelyEntryValueBits = -8;
+inline constexpr double kOtherReadingBits = 32;
 
 // The field of a record that says whose it is (a student's number, say): its place (0-based) and
 // width. A width of 0: the records say nothing of whose they are.
@@ -121,9 +123,9 @@ std::vector<RecordSlot> RecordSlots(std::string_view bytes, const RecordFormat& 
 
 // Of each record or entry of `slots` (pieces of `bytes` as ForEachSlot reads them), whether it
 // may be part of another owner's record instead: a window of the record's length overlapping it
-// has the record's shape and another owner, or is an entry of another owner weighing at most
-// kOtherReadingBits more than the piece itself. Never in a file read by place; false for the
-// other pieces.
+// has the record's shape and another owner, or is an entry of another owner that some reading
+// little dearer than the cheapest has (kLikelyEntryValueBits, kOtherReadingBits). Never in a file
+// read by place; false for the other pieces.
 std::vector<bool> MayBeAnothers(std::string_view bytes, const std::vector<RecordSlot>& slots,
                                 const RecordFormat& format);
 
