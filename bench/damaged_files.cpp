@@ -2,7 +2,7 @@
 // damage generators of tests/support/damaged_records.h, through the manager's own steps: the
 // display's list of all students, a one-student erase of every student of the file (and of one
 // without records), and a store.
-//   BM_Damage/<damage>/<seeds>/<files>: <files> files of each kind of damage, from seed <seeds>
+//   BM_Damage/damage:<d>/seeds:<s>/files:<n>: <n> files of damage kind <d> (kDamages), from seed <s>
 //     (1: the seeds readings were tried on; 1000000: the judging seeds, kJudgingSeeds)
 // Counters, summed over the files:
 //   records, entries: what the stations wrote that no damage touched (entries: of another shape,
@@ -13,7 +13,7 @@
 //     their order (must be 0); kept_own: records and entries of the erased student an erase left;
 //     erases: the one-student erases made
 //   store_changed: stores after which the lines listed before it were not all listed as before
-// Run one kind alone: --benchmark_filter='BM_Damage/2/'.
+// Run one kind alone: --benchmark_filter='BM_Damage/damage:2/'.
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -175,7 +175,7 @@ void Kinds(benchmark::internal::Benchmark* b) {
   b->ArgNames({"damage", "seeds", "files"});
   for (long d = 0; d < static_cast<long>(std::size(testing_support::kDamages)); ++d)
     for (const long seeds : {1L, static_cast<long>(testing_support::kJudgingSeeds)})
-      b->Args({d, seeds, 300});
+      b->Args({d, seeds, 1000});
   b->Iterations(1)->Unit(benchmark::kSecond);
 }
 BENCHMARK(BM_Damage)->Apply(Kinds);
