@@ -2,7 +2,8 @@
 // damage generators of tests/support/damaged_records.h, through the manager's own steps: the
 // display's list of all students, a one-student erase of every student of the file (and of one
 // without records), and a store.
-//   BM_Damage/damage:<d>/seeds:<s>/files:<n>: <n> files of damage kind <d> (kDamages), from seed <s>
+//   BM_Damage/damage:<d>/seeds:<s>/files:<n>: <n> files of damage kind <d> (kDamages), from seed
+//   <s>
 //     (1: the seeds readings were tried on; 1000000: the judging seeds, kJudgingSeeds)
 // Counters, summed over the files:
 //   records, entries: what the stations wrote that no damage touched (entries: of another shape,
@@ -14,12 +15,11 @@
 //     erases: the one-student erases made
 //   store_changed: stores after which the lines listed before it were not all listed as before
 // Run one kind alone: --benchmark_filter='BM_Damage/damage:2/'.
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -54,9 +54,9 @@ std::string Read(const std::string& name) {
 }
 
 std::string NameOf(int student) {
-  return PadToWidth(student >= 1 && student <= kRosterStudents ? "Student " + std::to_string(student)
-                                                                : "",
-                    kStudentNameWidth);
+  return PadToWidth(
+      student >= 1 && student <= kRosterStudents ? "Student " + std::to_string(student) : "",
+      kStudentNameWidth);
 }
 
 std::vector<std::string> Listed() {
@@ -87,7 +87,8 @@ void JudgeList(const DamagedFile& file, Figures& f) {
     bool matched = false;
     for (size_t k = next; k < expected.size() && k < next + 8 && !matched; ++k) {
       const bool same = expected[k].line == line;
-      const bool elsewhere = expected[k].line.substr(kStudentNameWidth) == line.substr(kStudentNameWidth);
+      const bool elsewhere =
+          expected[k].line.substr(kStudentNameWidth) == line.substr(kStudentNameWidth);
       if (!same && !elsewhere) continue;
       for (size_t m = next; m < k; ++m) missed(expected[m]);
       if (!same) ++f.moved;
@@ -190,7 +191,8 @@ int main(int argc, char** argv) {
   gDataPath = dir.path().toStdString() + "/";
   gSiteMode = 2;
   std::string roster;
-  for (int n = 1; n <= kRosterStudents; ++n) roster += FormatStudentRecord("Student " + std::to_string(n), n);
+  for (int n = 1; n <= kRosterStudents; ++n)
+    roster += FormatStudentRecord("Student " + std::to_string(n), n);
   Write("STUDENTS.DAT", roster);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

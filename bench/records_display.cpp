@@ -171,7 +171,8 @@ int main(int argc, char** argv) {
     WriteDataFolder(folder, records);
     gFolders[records] = folder;
     if (records == kRecords) continue;
-    const std::string damaged = dir.path().toStdString() + "/damaged" + std::to_string(records) + "/";
+    const std::string damaged =
+        dir.path().toStdString() + "/damaged" + std::to_string(records) + "/";
     if (!QDir().mkpath(QString::fromStdString(damaged))) return 1;
     WriteDataFolder(damaged, records, true);
     gDamagedFolders[records] = damaged;

@@ -58,14 +58,15 @@ double KindBits(std::string_view kindAndType) {
   if (kind == kPracticeSessionKind)
     return type >= 1 && type <= kLastProblemType ? Bits(0.55 * 0.9, kLastProblemType, 1e4)
                                                  : Bits(0.55 * 0.1, 100 - kLastProblemType, 1e4);
-  if (kind == kTestSessionKind) return type == 0 ? Bits(0.3 * 0.9, 1, 1e4) : Bits(0.3 * 0.1, 99, 1e4);
+  if (kind == kTestSessionKind)
+    return type == 0 ? Bits(0.3 * 0.9, 1, 1e4) : Bits(0.3 * 0.1, 99, 1e4);
   return Bits(0.15, 98 * 100, 1e4);
 }
 
 double CountsBits(std::string_view counts) {
   const double fewer = 1000.0 * 1001 / 2;  // correct no more than attempted
   return Number(counts.substr(3, 3)) <= Number(counts.substr(0, 3)) ? Bits(0.95, fewer, 1e6)
-                                                                     : Bits(0.05, 1e6 - fewer, 1e6);
+                                                                    : Bits(0.05, 1e6 - fewer, 1e6);
 }
 
 }  // namespace

@@ -93,12 +93,12 @@ std::string StudentErased(std::string_view bytes, int student, ErasedRecords* er
       }
       stays.push_back(gone[nearest]);
     }
-    std::erase_if(gone, [&](size_t g) {
-      return std::find(stays.begin(), stays.end(), g) != stays.end();
-    });
+    std::erase_if(
+        gone, [&](size_t g) { return std::find(stays.begin(), stays.end(), g) != stays.end(); });
     kept = Without(bytes, gone, length);
   }
-  if (erased) *erased = {static_cast<int>(gone.size()), static_cast<int>(theirs.size() - gone.size())};
+  if (erased)
+    *erased = {static_cast<int>(gone.size()), static_cast<int>(theirs.size() - gone.size())};
   return kept;
 }
 

@@ -328,8 +328,8 @@ void frmStudents::DeleteStudent() {
   // The roster is judged again under its lock as the entry goes: the records erased are those of
   // the number the question was about, and only while the entry still stands for it.
   std::vector<std::string> left;
-  const RosterResult result = FileDeleteEntryAt(place, entry, number,
-                                                !damaged || !taken || taken->records != 0, &left);
+  const RosterResult result =
+      FileDeleteEntryAt(place, entry, number, !damaged || !taken || taken->records != 0, &left);
   if (result == RosterResult::RecordsKept)
     MsgBox(CouldNotBe("The student's records in the records file", RecordsPath(), "erased") +
            ", so the student was not deleted.");

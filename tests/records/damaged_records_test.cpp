@@ -3,6 +3,8 @@
 // its own student, bytes that are no record someone wrote are never listed, an erase of one
 // student removes nothing of anyone else's record, and a store never changes what was listed
 // before it.
+#include "support/damaged_records.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,11 +19,9 @@
 #include "records/record_lines.h"
 #include "records/records_display.h"
 #include "records/roster_fields.h"
-#include "support/damaged_records.h"
 #include "support/records_fixture.h"
 
 using namespace testing_support;
-
 
 namespace {
 
@@ -88,7 +88,8 @@ TEST_F(DamagedRecordsTest, AnEraseOfAnotherStudentKeepsTheRecordBesideAStrayWhol
 // nothing else is listed.
 TEST_F(DamagedRecordsTest, ARecordBesideDamageIsListedUnderItsOwnStudent) {
   const std::string ann = SessionRecordFor(99, 1), cys = SessionRecordFor(99, 3, 4);
-  const std::string bens = "K799021214249902010008005";  // read from a letter before it: student 90's
+  const std::string bens =
+      "K799021214249902010008005";  // read from a letter before it: student 90's
   const std::string lineEnds = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
   const std::string accents(24, '\xE9');
   struct Row {
@@ -98,16 +99,19 @@ TEST_F(DamagedRecordsTest, ARecordBesideDamageIsListedUnderItsOwnStudent) {
   };
   const Row rows[] = {
       {"a torn letter, the record, line ends", ann + "K" + bens + lineEnds + cys, {ann, bens, cys}},
-      {"a torn letter, the record, line ends at the end", ann + "K" + bens + lineEnds,
-       {ann, bens}},
+      {"a torn letter, the record, line ends at the end", ann + "K" + bens + lineEnds, {ann, bens}},
       {"a torn letter, the record, 49 bytes of line ends",
-       ann + "K" + bens + lineEnds + lineEnds + "\n" + cys, {ann, bens, cys}},
-      {"a torn letter, the record, accented letters", ann + "K" + bens + accents + cys,
+       ann + "K" + bens + lineEnds + lineEnds + "\n" + cys,
+       {ann, bens, cys}},
+      {"a torn letter, the record, accented letters",
+       ann + "K" + bens + accents + cys,
        {ann, bens, cys}},
       {"a record between the first byte and the rest of a short write",
-       ann + cys.substr(0, 1) + bens + cys.substr(1) + ann, {ann, bens, ann}},
+       ann + cys.substr(0, 1) + bens + cys.substr(1) + ann,
+       {ann, bens, ann}},
       {"a record of two letters before a stray digit",
-       ann + "KA99021111249800027020031" + "7" + cys, {ann, "KA99021111249800027020031", cys}},
+       ann + "KA99021111249800027020031" + "7" + cys,
+       {ann, "KA99021111249800027020031", cys}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -166,7 +170,8 @@ TEST_F(DamagedRecordsTest, AStoreKeepsARecordEndingInBlanksListed) {
 // records leaves it whole, and Ben's record with it.
 TEST_F(DamagedRecordsTest, AnEraseKeepsAnotherStudentsEntryThatARecordReadLateOverlaps) {
   const std::string ann = SessionRecordFor(99, 1);
-  const std::string bensShort = SessionRecordOf("K7", 2, "030420", 99, 20, 15, 12, 17).substr(0, 24);
+  const std::string bensShort =
+      SessionRecordOf("K7", 2, "030420", 99, 20, 15, 12, 17).substr(0, 24);
   const std::string cys = "7K" + SessionRecordOf("K7", 3, "062320", 99, 22, 19, 11, 3).substr(2);
   const std::string bytes = ann + bensShort + cys + ann;
   WriteFile("RECORDS.DAT", bytes);
@@ -201,8 +206,8 @@ TEST_F(DamagedRecordsTest, DamagedFilesKeepEveryoneElsesRecordsThroughErasesAndS
       for (const auto& w : file.written) {
         if (w.student == student) continue;
         const size_t found = after.find(w.bytes, at);
-        ASSERT_NE(found, std::string::npos) << "student " << w.student << "'s record at "
-                                            << offset + w.offset << " was cut";
+        ASSERT_NE(found, std::string::npos)
+            << "student " << w.student << "'s record at " << offset + w.offset << " was cut";
         at = found + w.bytes.size();
       }
     }

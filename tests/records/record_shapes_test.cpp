@@ -57,7 +57,8 @@ std::vector<std::string> ShapesLines(const std::vector<std::pair<int, std::strin
 // The records and entries of the file.
 long ShapesWholes(const std::string& bytes) {
   const auto slots = vb::RecordSlots(bytes, RecordsFileFormat());
-  return std::count_if(slots.begin(), slots.end(), [](const vb::RecordSlot& s) { return s.Whole(); });
+  return std::count_if(slots.begin(), slots.end(),
+                       [](const vb::RecordSlot& s) { return s.Whole(); });
 }
 
 // Each middle stands between two records of Ann and Ben. A record of any values, and an entry of
@@ -96,13 +97,19 @@ TEST_F(RecordShapesTest, EntriesWithAStudentNumberAreShownAndTheEraseTakesWhatWa
       {"nobody's: blanks in the student field", ShapesNearMiss(3, 4, "  "), {}, {2, 0}, {1, 0}},
       {"a crash's zeros", std::string(25, '\0'), {}, {2, 0}, {1, 0}},
       {"padding", std::string(25, ' '), {}, {2, 0}, {1, 0}},
-      {"Ann's torn record, then blanks", ann.substr(0, 9) + std::string(16, ' '), {}, {2, 0},
+      {"Ann's torn record, then blanks",
+       ann.substr(0, 9) + std::string(16, ' '),
+       {},
+       {2, 0},
        {1, 0}},
       {"a torn byte and a damaged record", student90s + "1", {{90, student90s}}, {2, 0}, {1, 0}},
       // Without Ann's record between them, the slot beginning with a digit follows the record of
       // two letters: that record is still read in its place, and the slot, student 3's, stays.
-      {"a slot beginning with a digit after Ann's record", twoLetters + ann + digitFirst,
-       {{3, twoLetters}, {1, ann}, {3, digitFirst}}, {3, 0}, {1, 0}},
+      {"a slot beginning with a digit after Ann's record",
+       twoLetters + ann + digitFirst,
+       {{3, twoLetters}, {1, ann}, {3, digitFirst}},
+       {3, 0},
+       {1, 0}},
       {"a torn record", ann.substr(0, 11), {}, {2, 0}, {1, 0}},
   };
   for (const bool locksRefused : {false, true}) {
@@ -441,8 +448,8 @@ TEST_F(RecordShapesTest, TheQuestionSaysWhichRecordsStay) {
       {"manager, torn records", ann.substr(0, 7) + ann + ann.substr(0, 3) + nobodys,
        RosterRecord("Ann", "1"), true, managerQuestion,
        ann.substr(0, 7) + ann.substr(0, 3) + nobodys},
-      {"manager, records after torn letters", "K" + ann + ann + "K" + ann,
-       RosterRecord("Ann", "1"), true,
+      {"manager, records after torn letters", "K" + ann + ann + "K" + ann, RosterRecord("Ann", "1"),
+       true,
        managerQuestion +
            "\n\n2 of this student's session records lie among damaged bytes that could also be "
            "read as other students' records; they will be kept.",

@@ -153,14 +153,20 @@ TEST_F(TornRecordsTest, RecordsOfAnotherShapeAreShownAndGoOnlyWithTheirStudent) 
       {"two in a row", carls + carls + ann, {ann}, carls + carls},
       {"the erased student's", ann + anns + ben + anns, {ann, anns, anns}, ben},
       // A torn write filled up is a torn write, not a session: never shown, never erased.
-      {"a torn record of the erased student filled up with blanks", ann + filledUp + ben, {ann},
+      {"a torn record of the erased student filled up with blanks",
+       ann + filledUp + ben,
+       {ann},
        filledUp + ben},
-      {"zeros left by a crash", ann + std::string(25, '\0') + ben, {ann},
+      {"zeros left by a crash",
+       ann + std::string(25, '\0') + ben,
+       {ann},
        std::string(25, '\0') + ben},
       {"a torn record before it", ann + torn + carls + ben, {ann}, torn + carls + ben},
       {"a torn record after it", ann + carls + torn + ben, {ann}, carls + torn + ben},
       {"a torn record at the end after it", ann + carls + torn, {ann}, carls + torn},
-      {"the erased student's beside a torn record", ann + torn + anns + ben, {ann, anns},
+      {"the erased student's beside a torn record",
+       ann + torn + anns + ben,
+       {ann, anns},
        torn + ben},
   };
   for (const bool locksRefused : {false, true}) {

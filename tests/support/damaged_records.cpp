@@ -7,7 +7,9 @@ namespace testing_support {
 
 namespace {
 
-int Pick(std::mt19937& random, int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
+int Pick(std::mt19937& random, int n) {
+  return static_cast<int>(random() % static_cast<unsigned>(n));
+}
 bool Chance(std::mt19937& random, int percent) { return Pick(random, 100) < percent; }
 
 constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -30,8 +32,8 @@ struct Piece {
 
 // Bytes people and tools put into files.
 std::string StrayBytes(std::mt19937& random) {
-  static const char* const kStrays[] = {"\n", "\r\n", " ", "\xE9", "\xC3\xA9", "?", "\t",
-                                        "x",  "7",    ".", "\x1A", "\r"};
+  static const char* const kStrays[] = {"\n", "\r\n", " ", "\xE9", "\xC3\xA9", "?",
+                                        "\t", "x",    "7", ".",    "\x1A",     "\r"};
   std::string s = kStrays[Pick(random, 12)];
   if (Chance(random, 15)) s += static_cast<char>(Pick(random, 256));
   return s;
@@ -52,13 +54,19 @@ class FileMaker {
 
   DamagedFile Make() {
     switch (damage_) {
-      case Damage::KilledAppends: Appends(20 + Pick(random_, 30), {.killed = 20}); break;
-      case Damage::ShortWrites: Appends(20 + Pick(random_, 30), {.shortWrite = 15}); break;
+      case Damage::KilledAppends:
+        Appends(20 + Pick(random_, 30), {.killed = 20});
+        break;
+      case Damage::ShortWrites:
+        Appends(20 + Pick(random_, 30), {.shortWrite = 15});
+        break;
       case Damage::ZeroedBlocks:
         Appends(60 + Pick(random_, 140), {.killed = 3});
         ZeroBlocks(1 + Pick(random_, 2));
         break;
-      case Damage::StrayBytes: Appends(20 + Pick(random_, 30), {.stray = 15}); break;
+      case Damage::StrayBytes:
+        Appends(20 + Pick(random_, 30), {.stray = 15});
+        break;
       case Damage::InsertedDeleted:
         Appends(20 + Pick(random_, 30), {});
         InsertOrDelete(1 + Pick(random_, 4));
@@ -72,10 +80,12 @@ class FileMaker {
         others_ = 50;
         Appends(20 + Pick(random_, 30), {.killed = 10, .tornLetter = 50, .stray = 5});
         break;
-      case Damage::HandEdits: Appends(20 + Pick(random_, 30), {.killed = 5, .edited = 20}); break;
+      case Damage::HandEdits:
+        Appends(20 + Pick(random_, 30), {.killed = 5, .edited = 20});
+        break;
       case Damage::Everything:
-        Appends(30 + Pick(random_, 50), {.killed = 8, .shortWrite = 5, .stray = 5, .lineEnd = 5,
-                                         .edited = 8});
+        Appends(30 + Pick(random_, 50),
+                {.killed = 8, .shortWrite = 5, .stray = 5, .lineEnd = 5, .edited = 8});
         if (Chance(random_, 30)) ZeroBlocks(1);
         if (Chance(random_, 30)) InsertOrDelete(1 + Pick(random_, 2));
         break;
@@ -101,7 +111,9 @@ class FileMaker {
     int edited = 0;      // a record edited by hand
   };
 
-  int Student() { return students_[static_cast<size_t>(Pick(random_, static_cast<int>(students_.size())))]; }
+  int Student() {
+    return students_[static_cast<size_t>(Pick(random_, static_cast<int>(students_.size())))];
+  }
 
   std::string Record(int student) {
     std::string r = PlausibleRecord(random_, student);
@@ -112,8 +124,8 @@ class FileMaker {
       r.replace(0, 2, kCodes[Pick(random_, 8)]);
       if (Chance(random_, 30)) {
         char kind[16];
-        std::snprintf(kind, sizeof kind, "%02d%02d", Chance(random_, 50) ? 97 : 1 + Pick(random_, 5),
-                      Pick(random_, 47));
+        std::snprintf(kind, sizeof kind, "%02d%02d",
+                      Chance(random_, 50) ? 97 : 1 + Pick(random_, 5), Pick(random_, 47));
         r.replace(12, 4, kind);
       }
     }
@@ -126,13 +138,27 @@ class FileMaker {
       case 0:
         if (student < 10) r.replace(4, 2, " " + std::to_string(student));
         break;
-      case 1: r.replace(22, 3, std::to_string(1 + Pick(random_, 9)) + "  "); break;
-      case 2: r.replace(22, 3, std::to_string(10 + Pick(random_, 90)) + " "); break;
-      case 3: r[8] = ' '; break;
-      case 4: r[17 + Pick(random_, 5)] = static_cast<char>('a' + Pick(random_, 26)); break;
-      case 5: r.replace(0, 2, Chance(random_, 50) ? "K " : " K"); break;
-      case 6: r.replace(0, 2, "7K"); break;
-      default: r.replace(4, 2, "  "); break;  // nobody's
+      case 1:
+        r.replace(22, 3, std::to_string(1 + Pick(random_, 9)) + "  ");
+        break;
+      case 2:
+        r.replace(22, 3, std::to_string(10 + Pick(random_, 90)) + " ");
+        break;
+      case 3:
+        r[8] = ' ';
+        break;
+      case 4:
+        r[17 + Pick(random_, 5)] = static_cast<char>('a' + Pick(random_, 26));
+        break;
+      case 5:
+        r.replace(0, 2, Chance(random_, 50) ? "K " : " K");
+        break;
+      case 6:
+        r.replace(0, 2, "7K");
+        break;
+      default:
+        r.replace(4, 2, "  ");
+        break;  // nobody's
     }
     const std::string field = r.substr(4, 2);
     const int reads = field == "  " ? -1 : std::stoi(field);
@@ -185,14 +211,17 @@ class FileMaker {
       std::vector<size_t> starts;
       const std::string bytes = Flat(starts);
       const size_t size = Chance(random_, 70) ? 512 : 4096;
-      const size_t from = Chance(random_, 60) ? bytes.size() / size * size
-                                              : static_cast<size_t>(Pick(random_, static_cast<int>(bytes.size()))) / size * size;
+      const size_t from =
+          Chance(random_, 60)
+              ? bytes.size() / size * size
+              : static_cast<size_t>(Pick(random_, static_cast<int>(bytes.size()))) / size * size;
       const size_t to = from + size;
       for (size_t i = 0; i < pieces_.size(); ++i) {
         Piece& p = pieces_[i];
         const size_t start = starts[i], end = start + p.bytes.size();
         if (end <= from || start >= to) continue;
-        for (size_t at = std::max(start, from); at < std::min(end, to); ++at) p.bytes[at - start] = '\0';
+        for (size_t at = std::max(start, from); at < std::min(end, to); ++at)
+          p.bytes[at - start] = '\0';
         p.role = Piece::Damaged;
       }
       if (to > bytes.size()) pieces_.push_back({std::string(to - bytes.size(), '\0')});
@@ -207,12 +236,15 @@ class FileMaker {
       const std::string bytes = Flat(starts);
       if (bytes.empty()) return;
       const auto at = static_cast<size_t>(Pick(random_, static_cast<int>(bytes.size())));
-      const size_t i = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+      const size_t i =
+          static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) -
+          1;
       Piece& p = pieces_[i];
       const size_t local = at - starts[i];
       if (Chance(random_, 50)) {
         std::string inserted;
-        for (int n = 1 + Pick(random_, 3); n > 0; --n) inserted += kBytes[Pick(random_, sizeof kBytes - 1)];
+        for (int n = 1 + Pick(random_, 3); n > 0; --n)
+          inserted += kBytes[Pick(random_, sizeof kBytes - 1)];
         if (local == 0) {
           pieces_.insert(pieces_.begin() + static_cast<long>(i), Piece{inserted});
         } else {
@@ -237,15 +269,24 @@ class FileMaker {
 
 const char* DamageName(Damage damage) {
   switch (damage) {
-    case Damage::KilledAppends: return "killed appends";
-    case Damage::ShortWrites: return "short writes";
-    case Damage::ZeroedBlocks: return "zeroed blocks";
-    case Damage::StrayBytes: return "stray bytes";
-    case Damage::InsertedDeleted: return "inserted and deleted bytes";
-    case Damage::LineEnds: return "line ends";
-    case Damage::OtherCodes: return "other codes";
-    case Damage::HandEdits: return "hand edits";
-    case Damage::Everything: return "everything";
+    case Damage::KilledAppends:
+      return "killed appends";
+    case Damage::ShortWrites:
+      return "short writes";
+    case Damage::ZeroedBlocks:
+      return "zeroed blocks";
+    case Damage::StrayBytes:
+      return "stray bytes";
+    case Damage::InsertedDeleted:
+      return "inserted and deleted bytes";
+    case Damage::LineEnds:
+      return "line ends";
+    case Damage::OtherCodes:
+      return "other codes";
+    case Damage::HandEdits:
+      return "hand edits";
+    case Damage::Everything:
+      return "everything";
   }
   return "";
 }

@@ -27,9 +27,9 @@ enum class Damage {
   Everything,       // all of these in one file
 };
 inline constexpr Damage kDamages[] = {
-    Damage::KilledAppends, Damage::ShortWrites, Damage::ZeroedBlocks,
+    Damage::KilledAppends, Damage::ShortWrites,     Damage::ZeroedBlocks,
     Damage::StrayBytes,    Damage::InsertedDeleted, Damage::LineEnds,
-    Damage::OtherCodes,    Damage::HandEdits,    Damage::Everything};
+    Damage::OtherCodes,    Damage::HandEdits,       Damage::Everything};
 const char* DamageName(Damage damage);
 
 struct DamagedFile {

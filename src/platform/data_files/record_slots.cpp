@@ -54,7 +54,8 @@ class Model {
       for (int place = 0; place < length_; ++place)
         if (!format.fits(place, static_cast<unsigned char>(b))) misfits |= uint32_t{1} << place;
       misfits_[static_cast<size_t>(b)] = misfits;
-      misfitCost_[static_cast<size_t>(b)] = Fixed(ByByte(kMisfitBits, static_cast<unsigned char>(b)));
+      misfitCost_[static_cast<size_t>(b)] =
+          Fixed(ByByte(kMisfitBits, static_cast<unsigned char>(b)));
       strayCost_[static_cast<size_t>(b)] = Fixed(ByByte(kStrayBits, static_cast<unsigned char>(b)));
     }
     for (size_t i = 0; i < format.values.size(); ++i) {
@@ -86,8 +87,8 @@ class Model {
   // Term `i` of the record that starts at `window` in `bytes` (its bytes all fit).
   Cost Term(size_t i, std::string_view bytes, int64_t window) const {
     const ValueTerm& t = *terms_[i];
-    return Fixed(t.bits(
-        bytes.substr(static_cast<size_t>(window + t.first), static_cast<size_t>(t.last - t.first + 1))));
+    return Fixed(t.bits(bytes.substr(static_cast<size_t>(window + t.first),
+                                     static_cast<size_t>(t.last - t.first + 1))));
   }
   int Owner(std::string_view piece) const { return OwnerOf(piece, owner_); }
   // The places of a term.
@@ -291,8 +292,7 @@ class Reader {
         for (int64_t k = 1; k <= ends; ++k) {
           for (const size_t term : m_.TermsStartingAt(static_cast<int>(length_ - k)))
             values += TermOf(term, s);
-          if (F(e - k) < kInf)
-            best.Consider(F(e - k) + end_ + values, Kind::RecordEnd, e - k);
+          if (F(e - k) < kInf) best.Consider(F(e - k) + end_ + values, Kind::RecordEnd, e - k);
         }
       }
     }
@@ -506,9 +506,8 @@ std::vector<bool> MayBeAnothers(std::string_view bytes, const std::vector<Record
       // A window of the record's shape may always be a record; an entry, where its values are
       // likely and a reading with it weighs little more than the cheapest.
       const Cost entry = m.Whole(bytes, s, misfits, misfitCost);
-      if (misfits == 0 ||
-          (entry - Fixed(kEntryBits) - misfitCost <= Fixed(kLikelyEntryValueBits) &&
-           extra(s, entry) <= Fixed(kOtherReadingBits))) {
+      if (misfits == 0 || (entry - Fixed(kEntryBits) - misfitCost <= Fixed(kLikelyEntryValueBits) &&
+                           extra(s, entry) <= Fixed(kOtherReadingBits))) {
         may[i] = true;
         break;
       }

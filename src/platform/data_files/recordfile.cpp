@@ -235,10 +235,10 @@ bool LengthIs(int fd, off_t length) {
   return ::fstat(fd, &now) == 0 && now.st_size == length;
 }
 
-// Where the file ends without what an append cuts: its torn tail (TornTail), as far as it lies in the
-// partial last record, worked out from the file's last bytes alone. A reading of the file from a
-// place a few records before its last record meets the whole file's reading within a record or two,
-// so the tail read is a few records' worth, and longer only while it holds no record, up to a
+// Where the file ends without what an append cuts: its torn tail (TornTail), as far as it lies in
+// the partial last record, worked out from the file's last bytes alone. A reading of the file from
+// a place a few records before its last record meets the whole file's reading within a record or
+// two, so the tail read is a few records' worth, and longer only while it holds no record, up to a
 // bound. Where nothing in the tail stops the cut, only a tail that reaches the file's start is cut.
 bool TornEndFromTail(int fd, off_t size, const RecordFormat& format, off_t& left) {
   constexpr off_t kLongestTail = 1024 * 1024;

@@ -42,10 +42,10 @@
 //
 // A partial last record (a file length that is not a multiple of the record length) is not a
 // record: reads by place ignore it. An append under a lock cuts the file's torn tail (TornTail) as
-// far as it lies in the partial last record, and cuts its own record back when the system refused part of it (a full
-// disk); without a lock it leaves them, since cutting could cut another station's record. Right
-// before a cut, after its check that it still holds the locks, it checks that the file is still as
-// long as it read it, and cuts nothing otherwise.
+// far as it lies in the partial last record, and cuts its own record back when the system refused
+// part of it (a full disk); without a lock it leaves them, since cutting could cut another
+// station's record. Right before a cut, after its check that it still holds the locks, it checks
+// that the file is still as long as it read it, and cuts nothing otherwise.
 
 #include <chrono>
 #include <functional>

@@ -109,17 +109,19 @@ TEST(RecordSlotsTest, EveryPieceSaysWhatItIsAndWhoseItIs) {
       {"a torn letter before a record of 2029 and a slot beginning with a digit",
        r1 + "K" + r2of29 + digitFirst, "R0:1 T25/1:- R26:2 E51:3"},
       // An append after the torn letter, padded with blanks to a record's place.
-      {"a torn letter, a record and an append padded after it", r1 + "K" + r2 + std::string(24, ' ') + r1,
-       "R0:1 T25/1:- R26:2 P51/24:- R75:1"},
+      {"a torn letter, a record and an append padded after it",
+       r1 + "K" + r2 + std::string(24, ' ') + r1, "R0:1 T25/1:- R26:2 P51/24:- R75:1"},
       // Two torn records in a row: the start of one and the start of another.
-      {"two torn records in a row", r1 + SlotRecord(2).substr(0, 22) + SlotRecord(3).substr(0, 8) + r2,
+      {"two torn records in a row",
+       r1 + SlotRecord(2).substr(0, 22) + SlotRecord(3).substr(0, 8) + r2,
        "R0:1 T25/22:- T47/8:- R55:2"},
-      {"a torn letter after a torn record", r1 + torn + "K" + r2of29, "R0:1 T25/20:- T45/1:- R46:2"},
+      {"a torn letter after a torn record", r1 + torn + "K" + r2of29,
+       "R0:1 T25/20:- T45/1:- R46:2"},
       {"a torn letter before a record of 2029, then a line end and a torn record",
        r1 + "K" + r2of29 + "\r\n" + SlotRecord(3).substr(0, 22),
        "R0:1 T25/1:- R26:2 U51/2:- T53/22:-"},
-      // Two torn writes, "K7" (this program's code) and a record's first 24 bytes, are likelier than
-      // a torn letter and a slot whose code begins with a digit; they stay where they are when
+      // Two torn writes, "K7" (this program's code) and a record's first 24 bytes, are likelier
+      // than a torn letter and a slot whose code begins with a digit; they stay where they are when
       // records are erased.
       {"a slot beginning with a digit after a torn letter",
        r1 + "K" + With(SlotRecord(2), 0, "7K") + r2, "R0:1 T25/2:- T27/24:- R51:2"},
