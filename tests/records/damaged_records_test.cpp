@@ -179,6 +179,19 @@ TEST_F(DamagedRecordsTest, AnEraseKeepsAnotherStudentsEntryThatARecordReadLateOv
   EXPECT_EQ(ReadFile("RECORDS.DAT"), bytes);
 }
 
+// Ben's record of another program with its minutes typed by hand ("1  "), then bytes a damage
+// left: Ben's blanks and those bytes read as an entry of student 5. An erase of student 5 leaves
+// Ben's record whole: it differs from a record only by blanks, so it may be his whatever the bytes
+// after it cost to read.
+TEST_F(DamagedRecordsTest, AnEraseKeepsAnotherStudentsRecordTypedWithBlanks) {
+  const std::string bens = "A9990203022198000280221  ";
+  const std::string bytes = SessionRecordFor(99, 4) + bens + "2005092023991003600112 " +
+                            SessionRecordFor(99, 2, 7);
+  WriteFile("RECORDS.DAT", bytes);
+  ASSERT_TRUE(DeleteStudentRecords(5, 1));
+  EXPECT_NE(ReadFile("RECORDS.DAT").find(bens), std::string::npos);
+}
+
 // Files damaged the ways the damage generators make them (one of each kind, of a judging seed,
 // after a hundred whole records, so that a store reads only the file's end): an erase of any one
 // student leaves every record and entry of everyone else whole and in its order; a store keeps

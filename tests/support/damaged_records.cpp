@@ -268,27 +268,11 @@ class FileMaker {
 }  // namespace
 
 const char* DamageName(Damage damage) {
-  switch (damage) {
-    case Damage::KilledAppends:
-      return "killed appends";
-    case Damage::ShortWrites:
-      return "short writes";
-    case Damage::ZeroedBlocks:
-      return "zeroed blocks";
-    case Damage::StrayBytes:
-      return "stray bytes";
-    case Damage::InsertedDeleted:
-      return "inserted and deleted bytes";
-    case Damage::LineEnds:
-      return "line ends";
-    case Damage::OtherCodes:
-      return "other codes";
-    case Damage::HandEdits:
-      return "hand edits";
-    case Damage::Everything:
-      return "everything";
-  }
-  return "";
+  static const char* const kNames[] = {"killed appends", "short writes", "zeroed blocks",
+                                       "stray bytes",    "inserted and deleted bytes",
+                                       "line ends",      "other codes",   "hand edits",
+                                       "everything"};
+  return kNames[static_cast<int>(damage)];
 }
 
 std::string PlausibleRecord(std::mt19937& random, int student) {

@@ -504,10 +504,13 @@ std::vector<bool> MayBeAnothers(std::string_view bytes, const std::vector<Record
       if (m.Owner(bytes.substr(static_cast<size_t>(s), static_cast<size_t>(length))) == slot.owner)
         continue;
       // A window of the record's shape may always be a record; an entry, where its values are
-      // likely and a reading with it weighs little more than the cheapest.
+      // likely and it differs from a record only by blanks (numbers typed by hand), or a reading
+      // with it weighs little more than the cheapest.
       const Cost entry = m.Whole(bytes, s, misfits, misfitCost);
-      if (misfits == 0 || (entry - Fixed(kEntryBits) - misfitCost <= Fixed(kLikelyEntryValueBits) &&
-                           extra(s, entry) <= Fixed(kOtherReadingBits))) {
+      const bool likely = entry - Fixed(kEntryBits) - misfitCost <= Fixed(kLikelyEntryValueBits);
+      if (misfits == 0 ||
+          (likely && (misfitCost == std::popcount(misfits) * m.MisfitCost(' ') ||
+                      extra(s, entry) <= Fixed(kOtherReadingBits)))) {
         may[i] = true;
         break;
       }

@@ -51,10 +51,11 @@ inline constexpr double kBlankRunBits = 20, kBlankBits = 0.5;
 inline constexpr double kStrayRunBits = 8;
 inline constexpr ByteBits kStrayBits{12, 6, 3, 8, 12, 8};
 // A change that removes bytes keeps a record that may be part of an entry of another owner: an
-// entry whose values weigh at most kLikelyEntryValueBits (values that sessions have) and with
-// which the cheapest reading weighs at most kOtherReadingBits more than without it.
+// entry whose values weigh at most kLikelyEntryValueBits (values that sessions have) and that
+// differs from a record only by blanks, or with which the cheapest reading weighs at most
+// kOtherReadingBits more than without it.
 inline constexpr double kLikelyEntryValueBits = -8;
-inline constexpr double kOtherReadingBits = 32;
+inline constexpr double kOtherReadingBits = 48;
 
 // The field of a record that says whose it is (a student's number, say): its place (0-based) and
 // width. A width of 0: the records say nothing of whose they are.
@@ -123,9 +124,10 @@ std::vector<RecordSlot> RecordSlots(std::string_view bytes, const RecordFormat& 
 
 // Of each record or entry of `slots` (pieces of `bytes` as ForEachSlot reads them), whether it
 // may be part of another owner's record instead: a window of the record's length overlapping it
-// has the record's shape and another owner, or is an entry of another owner that some reading
-// little dearer than the cheapest has (kLikelyEntryValueBits, kOtherReadingBits). Never in a file
-// read by place; false for the other pieces.
+// has the record's shape and another owner, or is an entry of another owner of likely values that
+// differs from a record only by blanks or that some reading little dearer than the cheapest has
+// (kLikelyEntryValueBits, kOtherReadingBits). Never in a file read by place; false for the other
+// pieces.
 std::vector<bool> MayBeAnothers(std::string_view bytes, const std::vector<RecordSlot>& slots,
                                 const RecordFormat& format);
 
