@@ -21,21 +21,23 @@ int Number(std::string_view digits) {
 double Bits(double p, double count, double all) { return -std::log2(p / count * all); }
 
 // Fields as this series writes them, each with its probability; what is left of it spread over
-// the other values.
+// the other values. The bits are worked out once.
 double CodeBits(std::string_view code) {
-  const double all = 52.0 * 62.0;
+  constexpr double kAll = 52.0 * 62.0;
+  static const double kOwn = Bits(0.5, 1, kAll), kLetterDigit = Bits(0.35, 259, kAll);
+  static const double kTwoLetters = Bits(0.12, 676, kAll);
+  static const double kOther = Bits(0.03, kAll - 26 * 10 - 26 * 26, kAll);
   const auto a = static_cast<unsigned char>(code[0]), b = static_cast<unsigned char>(code[1]);
-  if (code == kProductCode) return Bits(0.5, 1, all);
-  if (IsCapital(a) && IsDigit(b)) return Bits(0.35, 259, all);
-  if (IsCapital(a) && IsCapital(b)) return Bits(0.12, 676, all);
-  return Bits(0.03, all - 26 * 10 - 26 * 26, all);
+  if (code == kProductCode) return kOwn;
+  if (IsCapital(a) && IsDigit(b)) return kLetterDigit;
+  return IsCapital(a) && IsCapital(b) ? kTwoLetters : kOther;
 }
 
 double ClassBits(std::string_view field) {
+  static const double kSingleUser = Bits(0.4, 1, 100), kNone = Bits(0.01, 1, 100);
+  static const double kClass = Bits(0.59, 98, 100);
   const int n = Number(field);
-  if (n == 99) return Bits(0.4, 1, 100);
-  if (n == 0) return Bits(0.01, 1, 100);
-  return Bits(0.59, 98, 100);
+  return n == 99 ? kSingleUser : n == 0 ? kNone : kClass;
 }
 
 bool DateExists(std::string_view mmddyy) {
@@ -47,26 +49,29 @@ bool DateExists(std::string_view mmddyy) {
 }
 
 double DateBits(std::string_view mmddyy) {
-  const double real = 100 * 365 + 25;  // the dates of 100 years
-  return DateExists(mmddyy) ? Bits(0.97, real, 1e6) : Bits(0.03, 1e6 - real, 1e6);
+  constexpr double kReal = 100 * 365 + 25;  // the dates of 100 years
+  static const double kExists = Bits(0.97, kReal, 1e6), kNot = Bits(0.03, 1e6 - kReal, 1e6);
+  return DateExists(mmddyy) ? kExists : kNot;
 }
 
 // The kind and the problem type together: a practice session of one of the program's types or a
 // test of none is what the series writes; other kinds are other programs' own.
 double KindBits(std::string_view kindAndType) {
+  static const double kPractice = Bits(0.55 * 0.9, kLastProblemType, 1e4);
+  static const double kPracticeOther = Bits(0.55 * 0.1, 100 - kLastProblemType, 1e4);
+  static const double kTest = Bits(0.3 * 0.9, 1, 1e4), kTestOther = Bits(0.3 * 0.1, 99, 1e4);
+  static const double kOtherKind = Bits(0.15, 98 * 100, 1e4);
   const int kind = Number(kindAndType.substr(0, 2)), type = Number(kindAndType.substr(2, 2));
   if (kind == kPracticeSessionKind)
-    return type >= 1 && type <= kLastProblemType ? Bits(0.55 * 0.9, kLastProblemType, 1e4)
-                                                 : Bits(0.55 * 0.1, 100 - kLastProblemType, 1e4);
-  if (kind == kTestSessionKind)
-    return type == 0 ? Bits(0.3 * 0.9, 1, 1e4) : Bits(0.3 * 0.1, 99, 1e4);
-  return Bits(0.15, 98 * 100, 1e4);
+    return type >= 1 && type <= kLastProblemType ? kPractice : kPracticeOther;
+  if (kind == kTestSessionKind) return type == 0 ? kTest : kTestOther;
+  return kOtherKind;
 }
 
 double CountsBits(std::string_view counts) {
-  const double fewer = 1000.0 * 1001 / 2;  // correct no more than attempted
-  return Number(counts.substr(3, 3)) <= Number(counts.substr(0, 3)) ? Bits(0.95, fewer, 1e6)
-                                                                    : Bits(0.05, 1e6 - fewer, 1e6);
+  constexpr double kFewer = 1000.0 * 1001 / 2;  // correct no more than attempted
+  static const double kFew = Bits(0.95, kFewer, 1e6), kMore = Bits(0.05, 1e6 - kFewer, 1e6);
+  return Number(counts.substr(3, 3)) <= Number(counts.substr(0, 3)) ? kFew : kMore;
 }
 
 }  // namespace
