@@ -6,16 +6,17 @@
 // A file whose records have a shape that can be checked (RecordFormat::fits) is read as the
 // likeliest explanation of all its bytes under one model of how such a file comes about:
 // - Writers append whole records. Most pieces of a file are records (kRecordBits); how likely a
-//   record's values are (a date that exists, the kinds this series writes) is the format's own
-//   knowledge (RecordFormat::values) and weighs in every piece that holds a field whole.
+//   record's values are (a date that exists, say) is the format's own knowledge
+//   (RecordFormat::values) and weighs in every piece that holds a field whole.
 // - Another writer's record, or one edited by hand, has the record's length and differs from
 //   its shape in a few bytes: an entry of another shape (kEntryBits, and kMisfitBits for each
 //   byte without a place where it stands, at most kMostMisfits of them). A blank where a digit
 //   belongs is how numbers get written by hand; a zero byte, a line end or any other byte is rarer.
 // - A crash or a full disk leaves the start of a record, never its end: a torn write
 //   (kTornWriteBits), whose bytes fit a record's layout as far as they go; or a run of zero bytes
-//   (kZeroRunBits for the run, kZeroBits a byte). An append after what it could not cut pads with
-//   blanks to a record's place (kBlankRunBits, kBlankBits a byte).
+//   (kZeroRunBits for the run, kZeroBits a byte), which is also how an append pads to a record's
+//   place after what it may not cut. Runs of blanks are padding too (kBlankRunBits, kBlankBits a
+//   byte): a person's or another program's.
 // - A write that comes back short leaves its start (a torn write) and, after another station's
 //   record, its end: bytes that fit the end of a record's layout (kRecordEndBits).
 // - People and tools rarely add other bytes (a line end, a letter of another code page): runs
@@ -51,9 +52,9 @@ inline constexpr double kBlankRunBits = 20, kBlankBits = 0.5;
 inline constexpr double kStrayRunBits = 8;
 inline constexpr ByteBits kStrayBits{12, 6, 3, 8, 12, 8};
 // A change that removes bytes keeps a record that may be part of an entry of another owner: an
-// entry whose values weigh at most kLikelyEntryValueBits (values that sessions have) and that
-// differs from a record only by blanks, or with which the cheapest reading weighs at most
-// kOtherReadingBits more than without it.
+// entry whose values weigh at most kLikelyEntryValueBits (likely values) and that differs from a
+// record only by blanks, or with which the cheapest reading weighs at most kOtherReadingBits more
+// than without it.
 inline constexpr double kLikelyEntryValueBits = -8;
 inline constexpr double kOtherReadingBits = 48;
 
