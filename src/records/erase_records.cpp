@@ -80,18 +80,14 @@ std::string StudentErased(std::string_view bytes, int student, ErasedRecords* er
     const std::vector<size_t> differences = Differences(kept, old, gone, length);
     if (differences.empty() || gone.empty()) break;
     // A record whose removal joins bytes that then read otherwise stays: for each difference, the
-    // one removed nearest to it (where its place in the new bytes is).
+    // one removed nearest to it (where its place in the new bytes is: these places are in order).
+    std::vector<size_t> joined(gone.size());
+    for (size_t k = 0; k < gone.size(); ++k) joined[k] = gone[k] - k * length;
     std::vector<size_t> stays;
     for (const size_t d : differences) {
-      size_t nearest = 0;
-      for (size_t i = 1; i < gone.size(); ++i) {
-        const auto distance = [&](size_t k) {
-          const size_t joined = gone[k] - k * length;
-          return joined > d ? joined - d : d - joined;
-        };
-        if (distance(i) < distance(nearest)) nearest = i;
-      }
-      stays.push_back(gone[nearest]);
+      auto near = std::lower_bound(joined.begin(), joined.end(), d);
+      if (near == joined.end() || (near != joined.begin() && d - *(near - 1) < *near - d)) --near;
+      stays.push_back(gone[static_cast<size_t>(near - joined.begin())]);
     }
     std::erase_if(
         gone, [&](size_t g) { return std::find(stays.begin(), stays.end(), g) != stays.end(); });
