@@ -101,5 +101,8 @@ std::vector<vb::ValueTerm> SessionRecordValues() {
 }
 
 vb::RecordFormat SessionRecordFormat() {
-  return {kSessionRecordLength, FitsSessionRecordPlace, {}, SessionRecordValues()};
+  // Made once: the weights of the fields' parts take every value of a date to work out.
+  static const vb::RecordFormat format{kSessionRecordLength, FitsSessionRecordPlace, {},
+                                       SessionRecordValues()};
+  return format;
 }

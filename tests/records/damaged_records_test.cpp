@@ -112,6 +112,11 @@ TEST_F(DamagedRecordsTest, ARecordBesideDamageIsListedUnderItsOwnStudent) {
       {"a record of two letters before a stray digit",
        ann + "KA99021111249800027020031" + "7" + cys,
        {ann, "KA99021111249800027020031", cys}},
+      // Its last bytes and the rest of the short write make up a whole kind and type: the start
+      // and the end of a record, cut inside a field, weigh what the whole record weighs.
+      {"a record between the start and the rest of a short write cut inside a field",
+       ann + "KA16090126259" + "K799071227239908009005019" + "800018008013" + cys,
+       {ann, "K799071227239908009005019", cys}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

@@ -48,7 +48,9 @@ class Model {
         owner_(format.owner),
         endingAt_(static_cast<size_t>(format.length)),
         startingAt_(static_cast<size_t>(format.length)),
-        leastSuffix_(static_cast<size_t>(format.length) + 1, 0) {
+        placeTerm_(static_cast<size_t>(format.length), -1),
+        leastSuffix_(static_cast<size_t>(format.length) + 1, 0),
+        parts_(format.parts.get()) {
     for (int b = 0; b < 256; ++b) {
       uint32_t misfits = 0;
       for (int place = 0; place < length_; ++place)
@@ -62,12 +64,29 @@ class Model {
       const ValueTerm& t = format.values[i];
       if (t.first < 0 || t.last < t.first || t.last >= length_ || !t.bits) continue;
       terms_.push_back(&t);
+      original_.push_back(i);
+      for (int p = t.first; p <= t.last; ++p)
+        placeTerm_[static_cast<size_t>(p)] = static_cast<int>(terms_.size() - 1);
       endingAt_[static_cast<size_t>(t.last)].push_back(terms_.size() - 1);
       lastPlaces_ |= uint32_t{1} << t.last;
       startingAt_[static_cast<size_t>(t.first)].push_back(terms_.size() - 1);
       least_ += Fixed(std::min(t.least, 0.0));
       for (int k = length_ - t.first; k <= length_; ++k)
         leastSuffix_[static_cast<size_t>(k)] += Fixed(std::min(t.least, 0.0));
+    }
+    // A record end of k bytes holds the last places of the term it cuts too; the bound for the
+    // ends of at most k bytes is the least of them all.
+    Cost least = 0;
+    for (int k = 1; k <= length_; ++k) {
+      const int place = length_ - k;
+      const int i = placeTerm_[static_cast<size_t>(place)];
+      Cost cut = 0;
+      if (parts_ && i >= 0 && terms_[static_cast<size_t>(i)]->first < place)
+        cut = std::min<Cost>(0, parts_->Least64(original_[static_cast<size_t>(i)],
+                                                static_cast<size_t>(terms_[static_cast<size_t>(i)]->last - place + 1),
+                                                false));
+      least = std::min(least, leastSuffix_[static_cast<size_t>(k)] + cut);
+      leastSuffix_[static_cast<size_t>(k)] = least;
     }
   }
 
@@ -82,7 +101,7 @@ class Model {
   const std::vector<size_t>& TermsStartingAt(int place) const {
     return startingAt_[static_cast<size_t>(place)];
   }
-  // The least the terms of a record's last k places can weigh together.
+  // The least a record end of at most k bytes can weigh for its values.
   Cost LeastSuffix(int64_t k) const { return leastSuffix_[static_cast<size_t>(k)]; }
   // Term `i` of the record that starts at `window` in `bytes` (its bytes all fit).
   Cost Term(size_t i, std::string_view bytes, int64_t window) const {
@@ -91,6 +110,28 @@ class Model {
                                      static_cast<size_t>(t.last - t.first + 1))));
   }
   int Owner(std::string_view piece) const { return OwnerOf(piece, owner_); }
+  // What a torn write at `window` of places 0 to `place` weighs for the term it cuts there: the
+  // likelihood of that term's first places.
+  Cost FirstPart(std::string_view bytes, int64_t window, int place) const {
+    const int i = placeTerm_[static_cast<size_t>(place)];
+    if (!parts_ || i < 0 || terms_[static_cast<size_t>(i)]->last == place) return 0;
+    const int first = terms_[static_cast<size_t>(i)]->first;
+    return parts_->Bits64(original_[static_cast<size_t>(i)],
+                           bytes.substr(static_cast<size_t>(window + first),
+                                        static_cast<size_t>(place - first + 1)),
+                           true);
+  }
+  // What a record end from place `place` on, of the record whose window is at `window`, weighs for
+  // the term it cuts there: the likelihood of that term's last places.
+  Cost LastPart(std::string_view bytes, int64_t window, int place) const {
+    const int i = placeTerm_[static_cast<size_t>(place)];
+    if (!parts_ || i < 0 || terms_[static_cast<size_t>(i)]->first == place) return 0;
+    const int last = terms_[static_cast<size_t>(i)]->last;
+    return parts_->Bits64(original_[static_cast<size_t>(i)],
+                           bytes.substr(static_cast<size_t>(window + place),
+                                        static_cast<size_t>(last - place + 1)),
+                           false);
+  }
   // The places of a term.
   static uint32_t Span(const ValueTerm& t) {
     return ((uint32_t{2} << t.last) - 1) & ~((uint32_t{1} << t.first) - 1);
@@ -143,7 +184,10 @@ class Model {
   std::vector<const ValueTerm*> terms_;
   std::vector<std::vector<size_t>> endingAt_;    // by place: the terms whose last place it is
   std::vector<std::vector<size_t>> startingAt_;  // by place: the terms whose first place it is
+  std::vector<size_t> original_;                 // of each term, its index in the format's
+  std::vector<int> placeTerm_;                   // by place: the term that holds it, or -1
   std::vector<Cost> leastSuffix_;
+  const PartValues* parts_;
   Cost least_ = 0;
   uint32_t lastPlaces_ = 0;
 };
@@ -259,7 +303,8 @@ class Reader {
       const int t = std::countr_zero(bits);
       const Cost before = F(j - t);
       if (before < kInf)
-        best.Consider(before + torn_ + win_[Slot(j - t)].values, Kind::TornWrite, j - t);
+        best.Consider(before + torn_ + win_[Slot(j - t)].values + m_.FirstPart(bytes_, j - t, t),
+                      Kind::TornWrite, j - t);
     }
     const Cost before = F(j);
     if (b == '\0' || zeros_.cost < kInf) {
@@ -290,9 +335,11 @@ class Reader {
       if (ends >= 1 && lower + end_ + m_.LeastSuffix(ends) <= best.cost) {
         Cost values = 0;
         for (int64_t k = 1; k <= ends; ++k) {
-          for (const size_t term : m_.TermsStartingAt(static_cast<int>(length_ - k)))
-            values += TermOf(term, s);
-          if (F(e - k) < kInf) best.Consider(F(e - k) + end_ + values, Kind::RecordEnd, e - k);
+          const int place = static_cast<int>(length_ - k);
+          for (const size_t term : m_.TermsStartingAt(place)) values += TermOf(term, s);
+          if (F(e - k) < kInf)
+            best.Consider(F(e - k) + end_ + values + m_.LastPart(bytes_, s, place),
+                          Kind::RecordEnd, e - k);
         }
       }
     }
@@ -441,6 +488,118 @@ class Reader {
 };
 
 }  // namespace
+
+PartValues::PartValues(const std::vector<ValueTerm>& terms, const Fits& fits) {
+  constexpr double kMostValues = 1 << 22;
+  for (const ValueTerm& t : terms) {
+    Term& out = terms_.emplace_back();
+    const int width = t.last - t.first + 1;
+    if (t.first < 0 || width < 2 || !t.bits) continue;
+    // The bytes that fit each place, and how many values the term can hold.
+    std::vector<std::vector<unsigned char>> bytes(static_cast<size_t>(width));
+    double count = 1;
+    for (int p = 0; p < width; ++p) {
+      for (int b = 0; b < 256; ++b)
+        if (fits(t.first + p, static_cast<unsigned char>(b)))
+          bytes[static_cast<size_t>(p)].push_back(static_cast<unsigned char>(b));
+      count *= static_cast<double>(bytes[static_cast<size_t>(p)].size());
+    }
+    if (count == 0 || count > kMostValues) continue;
+    out.digit.assign(static_cast<size_t>(width), {});
+    for (const auto& fit : bytes) out.radix.push_back(fit.size());
+    for (int p = 0; p < width; ++p) {
+      out.digit[static_cast<size_t>(p)].fill(kNo);
+      const auto& fit = bytes[static_cast<size_t>(p)];
+      for (size_t i = 0; i < fit.size(); ++i)
+        out.digit[static_cast<size_t>(p)][fit[i]] = static_cast<uint16_t>(i);
+    }
+    // 2^-bits of every value, in the order of its places' indices, the first place the most
+    // significant.
+    const auto all = static_cast<size_t>(count);
+    std::vector<double> likelihood(all);
+    std::string value(static_cast<size_t>(width), '\0');
+    std::vector<size_t> at(static_cast<size_t>(width), 0);
+    for (int p = 0; p < width; ++p) value[static_cast<size_t>(p)] = static_cast<char>(bytes[static_cast<size_t>(p)][0]);
+    double lastBits = std::numeric_limits<double>::quiet_NaN(), lastLikelihood = 0;
+    for (size_t v = 0; v < all; ++v) {
+      const double bits = t.bits(value);
+      if (bits != lastBits) {
+        lastBits = bits;
+        lastLikelihood = std::exp2(-bits);
+      }
+      likelihood[v] = lastLikelihood;
+      for (int p = width - 1; p >= 0; --p) {
+        const auto q = static_cast<size_t>(p);
+        if (++at[q] < bytes[q].size()) {
+          value[q] = static_cast<char>(bytes[q][at[q]]);
+          break;
+        }
+        at[q] = 0;
+        value[q] = static_cast<char>(bytes[q][0]);
+      }
+    }
+    const auto toParts = [](double mean) { return static_cast<int32_t>(Fixed(-std::log2(mean))); };
+    out.firsts.resize(static_cast<size_t>(width));
+    out.lasts.resize(static_cast<size_t>(width));
+    out.leastFirst.assign(static_cast<size_t>(width), 0);
+    out.leastLast.assign(static_cast<size_t>(width), 0);
+    // The sums over the values of each first part of k places, from those of k + 1 places (each
+    // a run of radix values), and likewise of each last part (every so many values).
+    std::vector<double> firsts = likelihood, lasts = std::move(likelihood);
+    for (int k = width - 1; k >= 1; --k) {
+      const size_t radix = out.radix[static_cast<size_t>(k)];
+      std::vector<double> f(firsts.size() / radix, 0);
+      for (size_t u = 0; u < f.size(); ++u)
+        for (size_t d = 0; d < radix; ++d) f[u] += firsts[u * radix + d];
+      firsts = std::move(f);
+      const size_t lead = out.radix[static_cast<size_t>(width - k - 1)];
+      std::vector<double> l(lasts.size() / lead, 0);
+      for (size_t d = 0; d < lead; ++d)
+        for (size_t r = 0; r < l.size(); ++r) l[r] += lasts[d * l.size() + r];
+      lasts = std::move(l);
+      auto& fk = out.firsts[static_cast<size_t>(k)];
+      auto& lk = out.lasts[static_cast<size_t>(k)];
+      const double perFirst = count / static_cast<double>(firsts.size());
+      const double perLast = count / static_cast<double>(lasts.size());
+      for (const double sum : firsts) fk.push_back(toParts(sum / perFirst));
+      for (const double sum : lasts) lk.push_back(toParts(sum / perLast));
+      out.leastFirst[static_cast<size_t>(k)] = *std::min_element(fk.begin(), fk.end());
+      out.leastLast[static_cast<size_t>(k)] = *std::min_element(lk.begin(), lk.end());
+    }
+  }
+}
+
+int32_t PartValues::Bits64(size_t term, std::string_view part, bool first) const {
+  const Term& t = terms_[term];
+  const size_t width = t.digit.size(), k = part.size();
+  if (k == 0 || k >= width) return 0;
+  const size_t from = first ? 0 : width - k;
+  size_t index = 0;
+  for (size_t i = 0; i < k; ++i) {
+    const auto& digit = t.digit[from + i];
+    const uint16_t d = digit[static_cast<unsigned char>(part[i])];
+    if (d == kNo) return 0;
+    index = index * t.radix[from + i] + d;
+  }
+  return (first ? t.firsts : t.lasts)[k][index];
+}
+
+int32_t PartValues::Least64(size_t term, size_t size, bool first) const {
+  const Term& t = terms_[term];
+  if (size == 0 || size >= t.digit.size()) return 0;
+  return (first ? t.leastFirst : t.leastLast)[size];
+}
+
+double PartValues::Bits(size_t term, std::string_view part, bool first) const {
+  return Bits64(term, part, first) / 64.0;
+}
+
+RecordFormat::RecordFormat(int length, std::function<bool(int place, unsigned char byte)> fits,
+                           OwnerField owner, std::vector<ValueTerm> values)
+    : length(length), fits(std::move(fits)), owner(owner), values(std::move(values)) {
+  if (this->fits && !this->values.empty())
+    parts = std::make_shared<const PartValues>(this->values, this->fits);
+}
 
 void ForEachSlot(std::string_view bytes, const RecordFormat& format,
                  const std::function<void(const RecordSlot&)>& visit) {

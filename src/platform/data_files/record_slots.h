@@ -7,7 +7,10 @@
 // likeliest explanation of all its bytes under one model of how such a file comes about:
 // - Writers append whole records. Most pieces of a file are records (kRecordBits); how likely a
 //   record's values are (a date that exists, say) is the format's own knowledge
-//   (RecordFormat::values) and weighs in every piece that holds a field whole.
+//   (RecordFormat::values) and weighs in every piece that holds a record's bytes: every byte a
+//   piece holds at a record's place is drawn from the record's values, so a piece that holds only
+//   part of a field weighs what that part is likely to be (PartValues), and the same bytes weigh
+//   about the same whether read as one record or as pieces of one.
 // - Another writer's record, or one edited by hand, has the record's length and differs from
 //   its shape in a few bytes: an entry of another shape (kEntryBits, and kMisfitBits for each
 //   byte without a place where it stands, at most kMostMisfits of them). A blank where a digit
@@ -29,8 +32,10 @@
 // RecordSlot::Kind (and among pieces of a kind, the longer) is taken.
 // Without a check a file is read by place: each whole record where it stands.
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +80,34 @@ struct ValueTerm {
   double least = 0;
 };
 
+// What the values of a term weigh where a piece holds only its first places (a torn write) or only
+// its last places (a record end): -log2 of the mean of 2^-bits over every value of the term that
+// the layout allows with those bytes in those places. Worked out once for every such part of every
+// term (the enumeration of its values, at most 2^22 of them, else its parts weigh nothing).
+class PartValues {
+ public:
+  using Fits = std::function<bool(int place, unsigned char byte)>;
+  PartValues(const std::vector<ValueTerm>& terms, const Fits& fits);
+  // What the bytes `part`, each fitting its place, weigh as the first (`first`) or the last places
+  // of term `term`, a part shorter than the term.
+  double Bits(size_t term, std::string_view part, bool first) const;
+
+  // In 1/64 bit; of a part the term's tables do not hold, 0.
+  int32_t Bits64(size_t term, std::string_view part, bool first) const;
+  // The least a part of `size` bytes can weigh, in 1/64 bit.
+  int32_t Least64(size_t term, size_t size, bool first) const;
+
+ private:
+  struct Term {
+    std::vector<std::array<uint16_t, 256>> digit;  // by place of the term: a byte's index, or kNo
+    std::vector<size_t> radix;                     // by place of the term: how many bytes fit
+    std::vector<std::vector<int32_t>> firsts, lasts;  // by the part's size (1 to width - 1)
+    std::vector<int32_t> leastFirst, leastLast;       // by the part's size
+  };
+  static constexpr uint16_t kNo = 0xFFFF;
+  std::vector<Term> terms_;
+};
+
 // The record length of a file and, where the records have a shape that can be checked, the check
 // by place (`fits`: whether a byte has a place at a place of a record, 0-based; at most 32 places)
 // and what their values weigh (`values`, optional, terms of places that do not overlap). Converts
@@ -82,12 +115,13 @@ struct ValueTerm {
 struct RecordFormat {
   RecordFormat(int length) : length(length) {}  // NOLINT: a length is a format
   RecordFormat(int length, std::function<bool(int place, unsigned char byte)> fits,
-               OwnerField owner = {}, std::vector<ValueTerm> values = {})
-      : length(length), fits(std::move(fits)), owner(owner), values(std::move(values)) {}
+               OwnerField owner = {}, std::vector<ValueTerm> values = {});
   int length;
   std::function<bool(int place, unsigned char byte)> fits;  // nullptr: read by place
   OwnerField owner;
   std::vector<ValueTerm> values;
+  // Of `values`, made once by the constructor (a copy shares them): change no term afterwards.
+  std::shared_ptr<const PartValues> parts;
 };
 
 // The owner of a piece whose owner field holds nothing but blanks and zero bytes, and of pieces

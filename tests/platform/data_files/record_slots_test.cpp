@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -168,6 +169,39 @@ TEST(RecordSlotsTest, ATornLetterAndAStrayByteNeverCostTheRecord) {
       EXPECT_EQ(Describe(vb::RecordSlots(row.bytes, kFormat)), row.slots);
     }
   }
+}
+
+// A piece that holds part of a field weighs that part by the mean likelihood of the field's values
+// that begin (or end) with it: worked out against every value of a field of a letter and two
+// digits.
+TEST(RecordSlotsTest, PartsOfAFieldWeighTheMeanOfItsValues) {
+  const auto bits = [](std::string_view v) {
+    return v == "K07" ? -6.0 : v[0] == 'K' ? -1.0 : v[2] == '5' ? 2.5 : 0.5;
+  };
+  const vb::ValueTerm term{3, 5, bits, -6};
+  const auto fits = [](int place, unsigned char c) {
+    return place == 3 ? c >= 'A' && c <= 'Z' : c >= '0' && c <= '9';
+  };
+  const vb::PartValues parts({vb::ValueTerm{0, 1, CodeBits, -10}, term}, fits);
+  // The mean of 2^-bits over the values whose first (or last) places hold `part`.
+  const auto mean = [&](const std::string& part, bool first) {
+    double sum = 0;
+    int count = 0;
+    for (char a = 'A'; a <= 'Z'; ++a)
+      for (char b = '0'; b <= '9'; ++b)
+        for (char c = '0'; c <= '9'; ++c) {
+          const std::string v{a, b, c};
+          if (first ? v.starts_with(part) : v.ends_with(part)) {
+            sum += std::exp2(-bits(v));
+            ++count;
+          }
+        }
+    return -std::log2(sum / count);
+  };
+  for (const std::string part : {"K", "K0", "K7", "A", "Z9"})
+    EXPECT_NEAR(parts.Bits(1, part, true), mean(part, true), 1.0 / 64) << part;
+  for (const std::string part : {"7", "5", "07", "95", "00"})
+    EXPECT_NEAR(parts.Bits(1, part, false), mean(part, false), 1.0 / 64) << part;
 }
 
 // Without a check records are read by place, and without an owner field nobody's is named.
