@@ -5,6 +5,9 @@
 //   BM_DisplayDamaged/<records>: the same for a file of which about a tenth is damaged: among every
 //     ten records a record of two letters followed by a slot beginning with a digit, a torn record
 //     and a torn letter
+//   BM_ReadRecords/<records>/<damaged>: the reading of the records file alone (its pieces, as the
+//     display gets them), of the clean or the damaged file: bytes_per_second (1e9 over it, the
+//     nanoseconds a byte takes)
 //   BM_Sort*: the sort of 20,000 keys by name, against the exchange loop the lists were always
 //     ordered by (same order, checked once before timing)
 //   BM_Names*: the record names, from one roster read against a roster read per record
@@ -16,6 +19,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -27,6 +31,7 @@
 #include "records/lesson_titles.h"
 #include "records/record_lines.h"
 #include "records/records_display.h"
+#include "records/records_file.h"
 #include "records/roster_fields.h"
 #include "records/sort_strings.h"
 #include "records/student_names.h"
@@ -108,6 +113,22 @@ void BM_DisplayDamaged(benchmark::State& state) {
   frmDisplay::Get().Unload();
 }
 BENCHMARK(BM_DisplayDamaged)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadRecords(benchmark::State& state) {
+  const auto records = static_cast<int>(state.range(0));
+  const std::string folder = state.range(1) ? gDamagedFolders[records] : gFolders[records];
+  std::ifstream in(folder + "RECORDS.DAT", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const vb::RecordFormat format = RecordsFileFormat();
+  size_t pieces = 0;
+  for (auto _ : state) {
+    pieces = 0;
+    vb::ForEachSlot(bytes, format, [&pieces](const vb::RecordSlot&) { ++pieces; });
+  }
+  benchmark::DoNotOptimize(pieces);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ReadRecords)->ArgsProduct({{1000000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_SortParallelStrings(benchmark::State& state) {
   std::vector<std::string> keys0, lines0;

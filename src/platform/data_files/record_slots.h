@@ -9,7 +9,7 @@
 //   record's values are (a date that exists, say) is the format's own knowledge
 //   (RecordFormat::values) and weighs in every piece that holds a record's bytes: every byte a
 //   piece holds at a record's place is drawn from the record's values, so a piece that holds only
-//   part of a field weighs what that part is likely to be (PartValues), and the same bytes weigh
+//   part of a field weighs what that part is likely to be (ValueTables), and the same bytes weigh
 //   about the same whether read as one record or as pieces of one.
 // - Another writer's record, or one edited by hand, has the record's length and differs from
 //   its shape in a few bytes: an entry of another shape (kEntryBits, and kMisfitBits for each
@@ -80,31 +80,78 @@ struct ValueTerm {
   double least = 0;
 };
 
-// What the values of a term weigh where a piece holds only its first places (a torn write) or only
-// its last places (a record end): -log2 of the mean of 2^-bits over every value of the term that
-// the layout allows with those bytes in those places. Worked out once for every such part of every
-// term (the enumeration of its values, at most 2^22 of them, else its parts weigh nothing).
-class PartValues {
+// A format's value terms as tables, worked out once from each term's bits and the format's fits
+// by going through every value the layout allows in its places (at most 2^22 of them, else the
+// term is weighed by its function and its parts weigh nothing): what each value weighs, and what
+// the term weighs where a piece holds only its first places (a torn write) or only its last places
+// (a record end): -log2 of the mean of 2^-bits over the term's values with those bytes in those
+// places. Weights in them are in 1/64 bit.
+// Weights by index: a small table as it is, a large one of at most 256 different weights with
+// each weight held in as few bits as their number needs (a term's values mostly weigh one of a few
+// weights), so that the tables of a term of a million values stay in the processor's caches.
+class PackedWeights {
  public:
-  using Fits = std::function<bool(int place, unsigned char byte)>;
-  PartValues(const std::vector<ValueTerm>& terms, const Fits& fits);
-  // What the bytes `part`, each fitting its place, weigh as the first (`first`) or the last places
-  // of term `term`, a part shorter than the term.
-  double Bits(size_t term, std::string_view part, bool first) const;
-
-  // In 1/64 bit; of a part the term's tables do not hold, 0.
-  int32_t Bits64(size_t term, std::string_view part, bool first) const;
-  // The least a part of `size` bytes can weigh, in 1/64 bit.
-  int32_t Least64(size_t term, size_t size, bool first) const;
+  PackedWeights() = default;
+  explicit PackedWeights(const std::vector<int32_t>& weights);
+  int32_t operator[](size_t i) const {
+    if (!direct_.empty()) return direct_[i];
+    const size_t bit = i << shift_;
+    return palette_[(words_[bit >> 6] >> (bit & 63)) & mask_];
+  }
+  int32_t Least() const { return least_; }
+  // The table without its own checks, for a loop that looks it up at every byte.
+  struct View {
+    const int32_t* direct;  // nullptr where packed
+    const uint64_t* words;
+    const int32_t* palette;
+    uint32_t shift;
+    uint64_t mask;
+    int32_t operator[](size_t i) const {
+      if (direct) return direct[i];
+      const size_t bit = i << shift;
+      return palette[(words[bit >> 6] >> (bit & 63)) & mask];
+    }
+  };
+  View Viewed() const {
+    return {direct_.empty() ? nullptr : direct_.data(), words_.data(), palette_.data(), shift_,
+            mask_};
+  }
 
  private:
+  std::vector<int32_t> direct_;
+  std::vector<uint64_t> words_;
+  std::vector<int32_t> palette_;  // the different weights
+  uint32_t shift_ = 0;             // log2 of the bits of an entry
+  uint64_t mask_ = 0;
+  int32_t least_ = 0;
+};
+
+class ValueTables {
+ public:
+  using Fits = std::function<bool(int place, unsigned char byte)>;
+  ValueTables(const std::vector<ValueTerm>& terms, const Fits& fits);
+  // What the bytes `part`, each fitting its place, weigh as the first (`first`) or the last places
+  // of term `term` (of the terms given), a part shorter than the term.
+  double PartBits(size_t term, std::string_view part, bool first) const;
+
   struct Term {
-    std::vector<std::array<uint16_t, 256>> digit;  // by place of the term: a byte's index, or kNo
-    std::vector<size_t> radix;                     // by place of the term: how many bytes fit
-    std::vector<std::vector<int32_t>> firsts, lasts;  // by the part's size (1 to width - 1)
-    std::vector<int32_t> leastFirst, leastLast;       // by the part's size
+    // By place of the term: each byte's index among the bytes that fit there (kNo: none), and
+    // how many fit. A value's index has the term's first place as its most significant digit.
+    std::vector<std::array<uint16_t, 256>> digit;
+    std::vector<uint32_t> radix;
+    PackedWeights whole;  // by value index
+    // By the size k of a part (1 to the width - 1): by the index of its k places.
+    std::vector<PackedWeights> firsts, lasts;
+    std::vector<int32_t> leastFirst, leastLast;  // by the size of a part
   };
   static constexpr uint16_t kNo = 0xFFFF;
+  // Term `term`'s tables, or nullptr where it has none.
+  const Term* Of(size_t term) const {
+    return term < terms_.size() && !terms_[term].digit.empty() ? &terms_[term] : nullptr;
+  }
+
+ private:
+  int32_t Bits64(size_t term, std::string_view part, bool first) const;
   std::vector<Term> terms_;
 };
 
@@ -121,7 +168,7 @@ struct RecordFormat {
   OwnerField owner;
   std::vector<ValueTerm> values;
   // Of `values`, made once by the constructor (a copy shares them): change no term afterwards.
-  std::shared_ptr<const PartValues> parts;
+  std::shared_ptr<const ValueTables> tables;
 };
 
 // The owner of a piece whose owner field holds nothing but blanks and zero bytes, and of pieces

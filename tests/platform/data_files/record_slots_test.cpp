@@ -182,7 +182,7 @@ TEST(RecordSlotsTest, PartsOfAFieldWeighTheMeanOfItsValues) {
   const auto fits = [](int place, unsigned char c) {
     return place == 3 ? c >= 'A' && c <= 'Z' : c >= '0' && c <= '9';
   };
-  const vb::PartValues parts({vb::ValueTerm{0, 1, CodeBits, -10}, term}, fits);
+  const vb::ValueTables tables({vb::ValueTerm{0, 1, CodeBits, -10}, term}, fits);
   // The mean of 2^-bits over the values whose first (or last) places hold `part`.
   const auto mean = [&](const std::string& part, bool first) {
     double sum = 0;
@@ -199,9 +199,9 @@ TEST(RecordSlotsTest, PartsOfAFieldWeighTheMeanOfItsValues) {
     return -std::log2(sum / count);
   };
   for (const std::string part : {"K", "K0", "K7", "A", "Z9"})
-    EXPECT_NEAR(parts.Bits(1, part, true), mean(part, true), 1.0 / 64) << part;
+    EXPECT_NEAR(tables.PartBits(1, part, true), mean(part, true), 1.0 / 64) << part;
   for (const std::string part : {"7", "5", "07", "95", "00"})
-    EXPECT_NEAR(parts.Bits(1, part, false), mean(part, false), 1.0 / 64) << part;
+    EXPECT_NEAR(tables.PartBits(1, part, false), mean(part, false), 1.0 / 64) << part;
 }
 
 // Without a check records are read by place, and without an owner field nobody's is named.
