@@ -51,27 +51,22 @@ bool FewMisfits(uint32_t bits) {
 PackedWeights::PackedWeights(const std::vector<int32_t>& weights) {
   if (weights.empty()) return;
   least_ = *std::min_element(weights.begin(), weights.end());
-  // The different weights in the order they come, each weight's code its place among them; where
+  // The different weights in the order they come, a weight's code its place among them; where
   // there are too many to save room, the table stays as it is.
-  std::vector<uint32_t> codes;
-  if (weights.size() > 4096) {
-    codes.reserve(weights.size());
-    int32_t last = 0;
-    uint32_t lastCode = ~uint32_t{0};
+  bool few = weights.size() > 4096;
+  if (few) {
+    int32_t last = weights[0];
+    palette_.push_back(last);
     for (const int32_t w : weights) {
-      if (lastCode == ~uint32_t{0} || w != last) {
-        const auto found = std::find(palette_.begin(), palette_.end(), w);
-        lastCode = static_cast<uint32_t>(found - palette_.begin());
-        if (found == palette_.end()) {
-          if (palette_.size() == 256) break;
-          palette_.push_back(w);
-        }
-        last = w;
-      }
-      codes.push_back(lastCode);
+      if (w == last) continue;
+      last = w;
+      if (std::find(palette_.begin(), palette_.end(), w) != palette_.end()) continue;
+      few = palette_.size() < 256;
+      if (!few) break;
+      palette_.push_back(w);
     }
   }
-  if (codes.size() != weights.size()) {
+  if (!few) {
     palette_.clear();
     direct_ = weights;
     return;
@@ -81,9 +76,16 @@ PackedWeights::PackedWeights(const std::vector<int32_t>& weights) {
   shift_ = static_cast<uint32_t>(std::countr_zero(bits));
   mask_ = (uint64_t{1} << bits) - 1;
   words_.assign((weights.size() * bits + 63) / 64, 0);
-  for (size_t i = 0; i < codes.size(); ++i) {
+  int32_t last = palette_[0];
+  uint64_t code = 0;
+  for (size_t i = 0; i < weights.size(); ++i) {
+    if (weights[i] != last) {
+      last = weights[i];
+      code = static_cast<uint64_t>(std::find(palette_.begin(), palette_.end(), last) -
+                                   palette_.begin());
+    }
     const size_t bit = i << shift_;
-    words_[bit >> 6] |= uint64_t{codes[i]} << (bit & 63);
+    words_[bit >> 6] |= code << (bit & 63);
   }
 }
 
@@ -157,17 +159,19 @@ ValueTables::ValueTables(const std::vector<ValueTerm>& terms, const Fits& fits) 
     out.leastLast.assign(static_cast<size_t>(width), 0);
     // The sums over the values of each first part of k places, from those of k + 1 places (each
     // a run of radix values), and likewise of each last part (every so many values).
-    std::vector<double> firsts = likelihood, lasts = std::move(likelihood);
+    std::vector<double> firsts, lasts;
     for (int k = width - 1; k >= 1; --k) {
+      const std::vector<double>& longerFirsts = k == width - 1 ? likelihood : firsts;
+      const std::vector<double>& longerLasts = k == width - 1 ? likelihood : lasts;
       const size_t radix = out.radix[static_cast<size_t>(k)];
-      std::vector<double> f(firsts.size() / radix, 0);
+      std::vector<double> f(longerFirsts.size() / radix, 0);
       for (size_t u = 0; u < f.size(); ++u)
-        for (size_t d = 0; d < radix; ++d) f[u] += firsts[u * radix + d];
-      firsts = std::move(f);
+        for (size_t d = 0; d < radix; ++d) f[u] += longerFirsts[u * radix + d];
       const size_t lead = out.radix[static_cast<size_t>(width - k - 1)];
-      std::vector<double> l(lasts.size() / lead, 0);
+      std::vector<double> l(longerLasts.size() / lead, 0);
       for (size_t d = 0; d < lead; ++d)
-        for (size_t r = 0; r < l.size(); ++r) l[r] += lasts[d * l.size() + r];
+        for (size_t r = 0; r < l.size(); ++r) l[r] += longerLasts[d * l.size() + r];
+      firsts = std::move(f);
       lasts = std::move(l);
       std::vector<int32_t> fk, lk;
       const double perFirst = count / static_cast<double>(firsts.size());
@@ -830,10 +834,11 @@ class Reader {
     const auto* const in = reinterpret_cast<const unsigned char*>(bytes_.data());
     const Cost* const f = f_.data();
     const auto ring = static_cast<uint64_t>(ring_ - 1);
+    const int length = length_;
     int64_t ends = std::min<int64_t>(most, e);
     if (!fitting) {  // the bytes that fit are not known yet
       for (int64_t k = 1; k <= ends; ++k) {
-        if (m_.Misfits(in[e - k]) & (uint32_t{1} << (length_ - k))) {
+        if (m_.Misfits(in[e - k]) & (uint32_t{1} << (length - k))) {
           ends = k - 1;
           break;
         }
@@ -843,29 +848,29 @@ class Reader {
     const Cost bound = best.cost - kRecordEnd;
     int64_t longest = ends;
     while (longest > 0 && f[(e - longest) & ring] + m_.LeastEnd(longest) > bound) --longest;
-    const int64_t s = e - length_;  // the window whose last places they are
+    const int64_t s = e - length;  // the window whose last places they are
     Cost values = 0;  // of the terms the end holds whole
     uint32_t index = 0;  // of the last places of the term the end cuts
     // The cheapest end so far, less kRecordEnd (of ends that weigh the same, the longer), where
     // it could weigh no more than the cheapest piece.
     Cost cheapest = bound;
     int64_t at = -1;
-    for (int64_t k = 1; k <= longest; ++k) {
-      const Model::Place& p = m_.PlaceAt(static_cast<int>(length_ - k));
+    const Model::Place* p = &m_.PlaceAt(length_ - 1);
+    for (int64_t k = 1; k <= longest; ++k, --p) {
       const Cost start = f[(e - k) & ring];
       Cost c;
-      if (p.tabled) {
-        index = (p.last ? 0 : index) + p.digit[in[e - k]] * p.weight;
-        if (p.first) {
-          values += p.whole[index];
+      if (p->tabled) {
+        index = (p->last ? 0 : index) + p->digit[in[e - k]] * p->weight;
+        if (p->first) {
+          values += p->whole[index];
           c = start + values;
         } else {
           // It weighs no less than the terms it holds whole and the least of the part it cuts.
-          if (start + values + p.leastLast > cheapest) continue;
-          c = start + values + p.lastPart[index];
+          if (start + values + p->leastLast > cheapest) continue;
+          c = start + values + p->lastPart[index];
         }
       } else {
-        if (p.first) values += m_.Value(static_cast<size_t>(p.term), bytes_, s);
+        if (p->first) values += m_.Value(static_cast<size_t>(p->term), bytes_, s);
         c = start + values;
       }
       if (c <= cheapest && start < kInf) {
