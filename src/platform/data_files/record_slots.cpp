@@ -237,6 +237,12 @@ class Model {
     Cost stepBits = 0;
     RecordSlot::Kind stepKind = RecordSlot::Kind::TornWrite;
   };
+  // Places of a record that go together when read from its end: a term's, or those between terms.
+  struct Segment {
+    int first, last;
+    int term;     // or -1
+    bool tabled;  // a term with tables
+  };
   // A value term: its places, and its tables where it has them.
   struct Term {
     const ValueTerm* term;
@@ -333,9 +339,19 @@ class Model {
       least = std::min(least, leastEnd_[static_cast<size_t>(k)]);
       leastEnds_[static_cast<size_t>(k)] = least;
     }
+    for (int t = length_ - 1; t >= 0; --t) {
+      const Place& place = places_[static_cast<size_t>(t)];
+      if (!segments_.empty() && segments_.back().term == place.term) {
+        segments_.back().first = t;
+      } else {
+        segments_.push_back({t, t, place.term, place.tabled});
+      }
+    }
   }
 
   int Length() const { return length_; }
+  // The record's places from its end back, in segments.
+  const std::vector<Segment>& EndSegments() const { return segments_; }
   uint32_t Full() const { return full_; }
   uint32_t Misfits(unsigned char b) const { return misfits_[b]; }
   const uint32_t* MisfitsTable() const { return misfits_.data(); }
@@ -425,6 +441,7 @@ class Model {
   std::vector<Cost> leasts_;     // of each term, the least it weighs, or 0
   std::vector<Place> places_;
   std::vector<Cost> leastEnd_, leastEnds_;
+  std::vector<Segment> segments_;
   Cost least_ = 0;
 };
 
@@ -850,33 +867,46 @@ class Reader {
     while (longest > 0 && f[(e - longest) & ring] + m_.LeastEnd(longest) > bound) --longest;
     const int64_t s = e - length;  // the window whose last places they are
     Cost values = 0;  // of the terms the end holds whole
-    uint32_t index = 0;  // of the last places of the term the end cuts
     // The cheapest end so far, less kRecordEnd (of ends that weigh the same, the longer), where
     // it could weigh no more than the cheapest piece.
     Cost cheapest = bound;
     int64_t at = -1;
-    const Model::Place* p = &m_.PlaceAt(length_ - 1);
-    for (int64_t k = 1; k <= longest; ++k, --p) {
-      const Cost start = f[(e - k) & ring];
-      Cost c;
-      if (p->tabled) {
-        index = (p->last ? 0 : index) + p->digit[in[e - k]] * p->weight;
-        if (p->first) {
-          values += p->whole[index];
-          c = start + values;
-        } else {
-          // It weighs no less than the terms it holds whole and the least of the part it cuts.
-          if (start + values + p->leastLast > cheapest) continue;
-          c = start + values + p->lastPart[index];
-        }
-      } else {
-        if (p->first) values += m_.Value(static_cast<size_t>(p->term), bytes_, s);
-        c = start + values;
-      }
+    const auto consider = [&](Cost start, Cost c, int64_t k) {
       if (c <= cheapest && start < kInf) {
         cheapest = c;
         at = e - k;
       }
+    };
+    // The places from the record's end back, a term (or the places between terms) at a time.
+    int64_t k = 1;
+    for (const Model::Segment& g : m_.EndSegments()) {
+      if (k > longest) break;
+      if (!g.tabled) {
+        for (int t = g.last; t >= g.first && k <= longest; --t, ++k) {
+          if (t == g.first && g.term >= 0) values += m_.Value(static_cast<size_t>(g.term), bytes_, s);
+          const Cost start = f[(e - k) & ring];
+          consider(start, start + values, k);
+        }
+        continue;
+      }
+      // A term: the ends that cut it weigh no less than the terms they hold whole and the least
+      // of the part they cut; the end from its first place holds it whole.
+      uint32_t index = 0;
+      int t = g.last;
+      for (; t > g.first && k <= longest; --t, ++k) {
+        const Model::Place& p = m_.PlaceAt(t);
+        index += p.digit[in[e - k]] * p.weight;
+        const Cost start = f[(e - k) & ring];
+        if (start + values + p.leastLast <= cheapest)
+          consider(start, start + values + p.lastPart[index], k);
+      }
+      if (k > longest) break;
+      const Model::Place& p = m_.PlaceAt(t);
+      index += p.digit[in[e - k]] * p.weight;
+      values += p.whole[index];
+      const Cost start = f[(e - k) & ring];
+      consider(start, start + values, k);
+      ++k;
     }
     if (at >= 0) best.Consider(cheapest + kRecordEnd, Kind::RecordEnd, at);
   }

@@ -195,9 +195,10 @@ struct RecordSlot {
 };
 
 // Calls `visit` with each piece of the file's bytes, in file order, without gap or overlap (views
-// of `bytes`). Time linear in the file's length; memory beyond the call's own about a megabyte,
-// whatever the file's length: pieces are visited as soon as every reading of what follows agrees
-// on them (or, where none does for 64 KiB, as the reading so far has them).
+// of `bytes`). Time linear in the file's length; memory beyond the call's own about two megabytes
+// (and the format's tables), whatever the file's length: pieces are visited within a few kilobytes
+// of where every reading of what follows agrees on them (or, where none does for 64 KiB, as the
+// reading so far has them).
 void ForEachSlot(std::string_view bytes, const RecordFormat& format,
                  const std::function<void(const RecordSlot&)>& visit);
 
