@@ -15,14 +15,6 @@ constexpr Weight kNever = std::numeric_limits<Weight>::max() / 4;
 
 Weight In64ths(double bits) { return static_cast<Weight>(bits * 64 + (bits < 0 ? -0.5 : 0.5)); }
 
-double ByteBitsOf(const vb::ByteBits& w, unsigned char b) {
-  if (b == ' ') return w.blank;
-  if (b == '\0') return w.zero;
-  if (b == '\r' || b == '\n') return w.lineEnd;
-  if (b >= '0' && b <= '9') return w.digit;
-  if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) return w.letter;
-  return w.other;
-}
 
 // What a record's owner field says, as RecordSlot::owner has it.
 int OwnerNumber(std::string_view piece, const vb::OwnerField& field) {
@@ -115,8 +107,7 @@ class Plain {
       if (FitsAt(t, s + t)) continue;
       out[static_cast<size_t>(t)] = true;
       ++misfits;
-      misfitBits += In64ths(
-          ByteBitsOf(vb::kMisfitBits, static_cast<unsigned char>(b_[static_cast<size_t>(s + t)])));
+      misfitBits += In64ths(vb::kMisfitBits.Of(static_cast<unsigned char>(b_[static_cast<size_t>(s + t)])));
     }
     if (misfits > vb::kMostMisfits) return;
     Weight w = weight_[static_cast<size_t>(s)] +
@@ -173,7 +164,7 @@ class Plain {
     zeros_ = Run(zeros_, b == '\0', In64ths(vb::kZeroRunBits), In64ths(vb::kZeroBits), e);
     blanks_ = Run(blanks_, b == ' ', In64ths(vb::kBlankRunBits), In64ths(vb::kBlankBits), e);
     strays_ = Run(strays_, true, In64ths(vb::kStrayRunBits),
-                  In64ths(ByteBitsOf(vb::kStrayBits, b)), e);
+                  In64ths(vb::kStrayBits.Of(b)), e);
     if (zeros_.first < kNever) Consider(zeros_.first, Kind::Padding, zeros_.second);
     if (blanks_.first < kNever) Consider(blanks_.first, Kind::Padding, blanks_.second);
     Consider(strays_.first, Kind::Unexplained, strays_.second);

@@ -28,15 +28,6 @@ int OwnerOf(std::string_view slot, const OwnerField& field) {
   return n;
 }
 
-double ByByte(const ByteBits& w, unsigned char b) {
-  if (b == ' ') return w.blank;
-  if (b == '\0') return w.zero;
-  if (b == '\r' || b == '\n') return w.lineEnd;
-  if (b >= '0' && b <= '9') return w.digit;
-  if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) return w.letter;
-  return w.other;
-}
-
 using Kind = RecordSlot::Kind;
 
 // Whether `bits` has at most kMostMisfits bits set (without a call where the processor has no
@@ -51,8 +42,8 @@ bool FewMisfits(uint32_t bits) {
 PackedWeights::PackedWeights(const std::vector<int32_t>& weights) {
   if (weights.empty()) return;
   least_ = *std::min_element(weights.begin(), weights.end());
-  // The different weights in the order they come, a weight's code its place among them; where
-  // there are too many to save room, the table stays as it is.
+  // The different weights in the order they come, a weight's code its place among them. A small
+  // table, or one of more than 256 different weights, stays as it is.
   bool few = weights.size() > 4096;
   if (few) {
     int32_t last = weights[0];
@@ -262,8 +253,8 @@ class Model {
       for (int place = 0; place < length_; ++place)
         if (!format.fits(place, byte)) misfits |= uint32_t{1} << place;
       misfits_[byte] = misfits & full_;
-      misfitCost_[byte] = Fixed(ByByte(kMisfitBits, byte));
-      strayCost_[byte] = Fixed(ByByte(kStrayBits, byte));
+      misfitCost_[byte] = Fixed(kMisfitBits.Of(byte));
+      strayCost_[byte] = Fixed(kStrayBits.Of(byte));
       if (misfits_[byte] != 0) leastMisfit_ = std::min(leastMisfit_, misfitCost_[byte]);
     }
     for (int b = 0; b < 256; ++b)
@@ -470,13 +461,7 @@ class Reader {
 
   void Run() {
     const auto n = static_cast<int64_t>(bytes_.size());
-    // The loop keeps what it uses at every byte in locals: stores to the weights of positions
-    // could otherwise be taken to change the members each byte reads.
-    const auto* const in = reinterpret_cast<const unsigned char*>(bytes_.data());
-    Cost* const f = f_.data();
-    int64_t* const from = from_.data();
-    uint8_t* const kinds = kind_.data();
-    const auto ring = static_cast<uint64_t>(ring_ - 1);
+    const auto [in, f, from, kinds, ring] = Arrays();
     const int length = length_;
     // The windows' bits: all, and the one of a window as long as a record.
     const uint32_t full = m_.Full(), recordBit = uint32_t{1} << (length - 1);
@@ -642,6 +627,19 @@ class Reader {
     Cost values = 0;
     uint32_t index = 0;
   };
+  // What the loops use at every byte, for locals: stores to the weights of positions could
+  // otherwise be taken to change the members each byte reads.
+  struct Hot {
+    const unsigned char* in;  // the file's bytes
+    Cost* f;                  // by position (ring slot): the weight,
+    int64_t* from;            // where its last piece starts,
+    uint8_t* kinds;           // and that piece's kind
+    uint64_t ring;            // a position's ring slot: position & ring
+  };
+  Hot Arrays() {
+    return {reinterpret_cast<const unsigned char*>(bytes_.data()), f_.data(), from_.data(),
+            kind_.data(), static_cast<uint64_t>(ring_ - 1)};
+  }
   static size_t Slot(int64_t s) { return static_cast<size_t>(s & 31); }
   size_t Ring(int64_t e) const { return static_cast<size_t>(e & (ring_ - 1)); }
   // Whether place x is about to be written over, at e.
@@ -687,11 +685,7 @@ class Reader {
   // that step would: the windows' misfits, the open runs and blockLeast_.
   int64_t InStep(int64_t j, uint32_t& prefixMisfitOut, OpenRun& straysOut) {
     const auto n = static_cast<int64_t>(bytes_.size());
-    const auto* const in = reinterpret_cast<const unsigned char*>(bytes_.data());
-    Cost* const f = f_.data();
-    int64_t* const from = from_.data();
-    uint8_t* const kinds = kind_.data();
-    const auto ring = static_cast<uint64_t>(ring_ - 1);
+    const auto [in, f, from, kinds, ring] = Arrays();
     const int length = length_;
     const uint32_t full = m_.Full();
     const uint32_t* const misfitsOf = m_.MisfitsTable();

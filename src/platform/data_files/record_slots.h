@@ -48,6 +48,15 @@ inline constexpr double kEntryBits = 16;
 inline constexpr int kMostMisfits = 4;
 struct ByteBits {
   double blank, zero, lineEnd, digit, letter, other;  // a line end is CR or LF; letters A-Z, a-z
+  // What byte b weighs.
+  constexpr double Of(unsigned char b) const {
+    if (b == ' ') return blank;
+    if (b == '\0') return zero;
+    if (b == '\r' || b == '\n') return lineEnd;
+    if (b >= '0' && b <= '9') return digit;
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) return letter;
+    return other;
+  }
 };
 inline constexpr ByteBits kMisfitBits{4, 11, 12, 20, 8, 14};
 inline constexpr double kTornWriteBits = 10;
