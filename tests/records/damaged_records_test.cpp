@@ -170,6 +170,27 @@ TEST_F(DamagedRecordsTest, AStoreKeepsARecordEndingInBlanksListed) {
   }
 }
 
+// Damaged bytes at the file's end that a store's cut or zero bytes would turn into a line: a torn
+// write, a stray blank and a record with a blank put in (cut back to where a record belongs, the
+// rest would be an entry); a torn letter, a blank and a record's end (two zero bytes after them
+// would make an entry ending in zeros). The store keeps what it cannot cut without changing the
+// reading, and nothing new is listed.
+TEST_F(DamagedRecordsTest, AStoreCutsOrPadsOnlyWhereNothingBeforeItReadsOtherwise) {
+  const std::string ann = SessionRecordFor(99, 1);
+  for (const std::string tail : {"K70405112620 K39921040011050", "K 990306122098035029065"}) {
+    SCOPED_TRACE(tail);
+    WriteFile("RECORDS.DAT", ann + tail);
+    const std::vector<std::string> listed = ListedLines();
+    ASSERT_EQ(listed, LinesOf({ann}));
+    const std::string stored = SessionRecordFor(99, 2, 9);
+    ASSERT_TRUE(AppendSessionRecord(stored));
+    EXPECT_EQ(ListedLines(), LinesOf({ann, stored}));
+    const std::string after = ReadFile("RECORDS.DAT");
+    EXPECT_EQ(after.substr(0, ann.size() + tail.size()), ann + tail);
+    EXPECT_EQ(after.size() % kSessionRecordLength, 0u);
+  }
+}
+
 // A record that lost a byte, then Cy's record with its code typed the wrong way round: read a
 // byte late, Ben's record takes the first byte of Cy's. Cy's entry may be his: an erase of Ben's
 // records leaves it whole, and Ben's record with it.

@@ -110,6 +110,7 @@ class Plain {
       misfitBits += In64ths(vb::kMisfitBits.Of(static_cast<unsigned char>(b_[static_cast<size_t>(s + t)])));
     }
     if (misfits > vb::kMostMisfits) return;
+    if (misfits > 0 && b_[static_cast<size_t>(s + f_.length - 1)] == '\0') return;
     Weight w = weight_[static_cast<size_t>(s)] +
                (misfits == 0 ? In64ths(vb::kRecordBits) : In64ths(vb::kEntryBits) + misfitBits);
     for (size_t i = 0; i < f_.values.size(); ++i) {

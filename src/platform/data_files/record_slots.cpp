@@ -917,6 +917,8 @@ class Reader {
   // `misfitCost`, where it could weigh no more than the cheapest piece so far.
   [[gnu::noinline]] void Entry(int64_t s, Cost start, uint32_t misfits, Cost misfitCost,
                                Best& best) {
+    // A record whose last bytes are zeros is a torn write and padding, never an entry.
+    if (bytes_[static_cast<size_t>(s + length_ - 1)] == '\0') return;
     // What it weighs with the least of each term it holds whole, then with each term's value in
     // place of its least for as long as it could still weigh no more than the cheapest piece.
     Cost c = start + kEntry + misfitCost + m_.LeastWhole(misfits);
@@ -1086,6 +1088,7 @@ std::vector<bool> MayBeAnothers(std::string_view bytes, const std::vector<Record
       Cost misfitCost = 0;
       const uint32_t misfits = m.WindowMisfits(bytes, s, &misfitCost);
       if (std::popcount(misfits) > kMostMisfits) continue;
+      if (misfits != 0 && bytes[static_cast<size_t>(s + length - 1)] == '\0') continue;
       if (m.Owner(bytes.substr(static_cast<size_t>(s), static_cast<size_t>(length))) == slot.owner)
         continue;
       // A window of the record's shape may always be a record; an entry, where its values are

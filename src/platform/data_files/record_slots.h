@@ -15,6 +15,7 @@
 //   its shape in a few bytes: an entry of another shape (kEntryBits, and kMisfitBits for each
 //   byte without a place where it stands, at most kMostMisfits of them). A blank where a digit
 //   belongs is how numbers get written by hand; a zero byte, a line end or any other byte is rarer.
+//   Nobody writes a record that ends in a zero byte: such a window is a torn write and padding.
 // - A crash or a full disk leaves the start of a record, never its end: a torn write
 //   (kTornWriteBits), whose bytes fit a record's layout as far as they go; or a run of zero bytes
 //   (kZeroRunBits for the run, kZeroBits a byte), which is also how an append pads to a record's
