@@ -90,7 +90,7 @@ void BM_ReadRecordsFile(benchmark::State& state) {
 
 void BM_EraseQuestion(benchmark::State& state) {
   Prepare(state);
-  for (auto _ : state) benchmark::DoNotOptimize(SlotsErasedWith(1));
+  for (auto _ : state) benchmark::DoNotOptimize(RecordsErasedWith(1));
   Finish(state);
 }
 

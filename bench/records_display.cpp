@@ -2,6 +2,12 @@
 // students.
 //   BM_DisplayAllStudents/<records>/<sort field>: the whole display (read, name look-up, keys,
 //     sort, list)
+//   BM_DisplayDamaged/<records>: the same for a file of which about a tenth is damaged: among every
+//     ten records a record of two letters followed by a slot beginning with a digit, a torn record
+//     and a torn letter
+//   BM_ReadRecords/<records>/<damaged>: the reading of the records file alone (its pieces, as the
+//     display gets them), of the clean or the damaged file: bytes_per_second (1e9 over it, the
+//     nanoseconds a byte takes)
 //   BM_Sort*: the sort of 20,000 keys by name, against the exchange loop the lists were always
 //     ordered by (same order, checked once before timing)
 //   BM_Names*: the record names, from one roster read against a roster read per record
@@ -13,6 +19,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -24,6 +31,7 @@
 #include "records/lesson_titles.h"
 #include "records/record_lines.h"
 #include "records/records_display.h"
+#include "records/records_file.h"
 #include "records/roster_fields.h"
 #include "records/sort_strings.h"
 #include "records/student_names.h"
@@ -34,8 +42,9 @@ constexpr int kRecords = 20000;
 
 std::vector<std::string> gFileRecords;  // of the folder of kRecords records
 std::map<int, std::string> gFolders;    // by the number of records
+std::map<int, std::string> gDamagedFolders;
 
-void WriteDataFolder(const std::string& folder, int count) {
+void WriteDataFolder(const std::string& folder, int count, bool damaged = false) {
   std::mt19937 random(2013);
   auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
   std::ofstream roster(folder + "STUDENTS.DAT", std::ios::binary);
@@ -49,8 +58,12 @@ void WriteDataFolder(const std::string& folder, int count) {
     std::snprintf(record, sizeof record, "K799%02d%02d%02d%02d%02d%02d%03d%03d%03d", pick(1, 99),
                   pick(1, 12), pick(1, 28), pick(10, 14), test ? 98 : 99, test ? 0 : pick(1, 27),
                   attempted, pick(0, attempted), pick(1, 60));
+    if (damaged && i % 10 == 3) record[1] = 'Z';
     records << record;
-    if (count == kRecords) gFileRecords.emplace_back(record);
+    if (damaged && i % 10 == 3) records << "0099031111111111111111111";
+    if (damaged && i % 10 == 6) records << std::string(record).substr(0, 11);
+    if (damaged && i % 10 == 8) records << "K";
+    if (count == kRecords && !damaged) gFileRecords.emplace_back(record);
   }
 }
 
@@ -88,6 +101,34 @@ void BM_DisplayAllStudents(benchmark::State& state) {
 BENCHMARK(BM_DisplayAllStudents)
     ->ArgsProduct({{kRecords, 100000, 1000000}, {1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond);
+
+void BM_DisplayDamaged(benchmark::State& state) {
+  const auto records = static_cast<int>(state.range(0));
+  gDataPath = gDamagedFolders[records];
+  gSortBy = 1;
+  gSortDirection = 1;
+  for (auto _ : state) DisplayStudentRecords(-1);
+  // The slots beginning with a digit are student 3's.
+  if (gRecordCount != records + records / 10) state.SkipWithError("not every record was listed");
+  frmDisplay::Get().Unload();
+}
+BENCHMARK(BM_DisplayDamaged)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadRecords(benchmark::State& state) {
+  const auto records = static_cast<int>(state.range(0));
+  const std::string folder = state.range(1) ? gDamagedFolders[records] : gFolders[records];
+  std::ifstream in(folder + "RECORDS.DAT", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const vb::RecordFormat format = RecordsFileFormat();
+  size_t pieces = 0;
+  for (auto _ : state) {
+    pieces = 0;
+    vb::ForEachSlot(bytes, format, [&pieces](const vb::RecordSlot&) { ++pieces; });
+  }
+  benchmark::DoNotOptimize(pieces);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ReadRecords)->ArgsProduct({{1000000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_SortParallelStrings(benchmark::State& state) {
   std::vector<std::string> keys0, lines0;
@@ -150,6 +191,12 @@ int main(int argc, char** argv) {
     if (!QDir().mkpath(QString::fromStdString(folder))) return 1;
     WriteDataFolder(folder, records);
     gFolders[records] = folder;
+    if (records == kRecords) continue;
+    const std::string damaged =
+        dir.path().toStdString() + "/damaged" + std::to_string(records) + "/";
+    if (!QDir().mkpath(QString::fromStdString(damaged))) return 1;
+    WriteDataFolder(damaged, records, true);
+    gDamagedFolders[records] = damaged;
   }
   gDataPath = gFolders[kRecords];
   LoadLessonTitles();

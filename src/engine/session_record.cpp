@@ -91,8 +91,8 @@ RecordSaved SaveInRecordsFile(const std::string& record) {
   // A lock, and a file that cannot be opened for a moment (a share that is reconnecting, say), are
   // waited for inside AppendRecord, within one patience; a refusal that waiting cannot change is
   // told at once.
-  const vb::AppendResult appended = vb::AppendRecord(records, fixed, gRecordsFilePatience,
-                                                     IsSessionRecord, IsLikelySessionRecord);
+  const vb::AppendResult appended =
+      vb::AppendRecord(records, fixed, gRecordsFilePatience, SessionRecordFormat());
   if (appended.unlocked && gUnlockedStoreNotice)
     gUnlockedStoreNotice(saved.path, appended.noLockFile);
   saved.status = appended.status;

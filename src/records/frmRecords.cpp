@@ -193,8 +193,8 @@ void frmRecords::EraseRecords() {
   if (student == 0) return;
   std::string question = "Are you sure you want to erase this student's records?\r\r" +
                          RTrim(RosterEntryName(lstStudents->Text()));
-  if (const auto taken = SlotsErasedWith(student); taken && taken->OthersToTell())
-    question += "\r\r" + OthersErasedToo(*taken);
+  if (const auto taken = RecordsErasedWith(student); taken && taken->kept > 0)
+    question += "\r\r" + KeptRecordsNote(*taken);
   if (MsgBox(question, vbYesNoCancel, "") != vbYes) return;
   if (!DeleteStudentRecords(student, 1)) EraseTrouble();
 }

@@ -311,8 +311,8 @@ void frmStudents::DeleteStudent() {
   const int number = NumberOfEntryAt(roster, static_cast<size_t>(place));
   const bool damaged = picked.state != RosterResult::Ok;
   // What the erase will take, counted by the rule the erase goes by.
-  const std::optional<ErasedSlots> taken =
-      number != 0 ? SlotsErasedWith(number) : std::optional(ErasedSlots{});
+  const std::optional<ErasedRecords> taken =
+      number != 0 ? RecordsErasedWith(number) : std::optional(ErasedRecords{});
   std::string question =
       "Are you sure you want to delete this student?\n\n" + RosterEntryName(entry);
   if (damaged && taken && taken->records > 0)
@@ -320,7 +320,7 @@ void frmStudents::DeleteStudent() {
                 Plural(taken->records, "session record", "session records") +
                 " will be erased too.";
   if (damaged && !taken) question += "\n\nThis student's session records will be erased too.";
-  if (taken && taken->OthersToTell()) question += "\n\n" + OthersErasedToo(*taken);
+  if (taken && taken->kept > 0) question += "\n\n" + KeptRecordsNote(*taken);
   if (MsgBox(question, vbYesNoCancel, "") != vbYes) {
     lstStudents->SelectNone();
     SetStudentButtons(1, 0, 0, 1);
@@ -329,8 +329,8 @@ void frmStudents::DeleteStudent() {
   // The roster is judged again under its lock as the entry goes: the records erased are those of
   // the number the question was about, and only while the entry still stands for it.
   std::vector<std::string> left;
-  const RosterResult result = FileDeleteEntryAt(place, entry, number,
-                                                !damaged || !taken || taken->Total() != 0, &left);
+  const RosterResult result =
+      FileDeleteEntryAt(place, entry, number, !damaged || !taken || taken->records != 0, &left);
   if (result == RosterResult::RecordsKept)
     MsgBox(CouldNotBe("The student's records in the records file", RecordsPath(), "erased") +
            ", so the student was not deleted.");

@@ -39,7 +39,7 @@ class KeptRecords {
   // The roster the records' names come from; before the first Add.
   void SetNames(const StudentNames& names);
   // Keeps `record` (a session record's 25 bytes) as the last entry, under the name of `owner`
-  // (its slot's owner: a student number, 0 or the slot's kNoOne).
+  // (its piece's owner: a student number, 0 or kNoOne).
   void Add(std::string_view record, int owner);
 
   size_t size() const { return data_->count; }

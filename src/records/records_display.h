@@ -28,7 +28,7 @@ inline int gDisplayedStudent = 0;
 // False, after a message, when the records file cannot be read.
 bool DisplayStudentRecords(int student);
 
-// Reads RECORDS.DAT (creating it empty when missing) into gRecordLines: every slot read as a
+// Reads RECORDS.DAT (creating it empty when missing) into gRecordLines: every piece read as a
 // session record (ReadAsSessionRecord) whose owner is `student` (all for -1), in file order,
 // whatever its product code and class; and counts in `unreadable`, when given, the entries that
 // cannot be read as session records (UnreadableEntry). False, after a message, when the file cannot

@@ -1,7 +1,5 @@
 #include "records/records_file.h"
 
-#include <algorithm>
-
 #include "engine/data_file_names.h"
 #include "engine/session_record.h"
 #include "engine/session_record_format.h"
@@ -22,8 +20,7 @@ vb::RecordFormat RecordsFileFormat() {
 std::optional<std::set<int>> NumbersWithRecords() {
   std::set<int> numbers;
   const auto add = [&numbers](const vb::RecordSlot& slot) {
-    if ((slot.kind != vb::RecordSlot::Kind::Fragment || FilledUpPiece(slot)) && slot.owner >= 1 &&
-        slot.owner <= kMaxStudentNumber)
+    if (slot.Whole() && slot.owner >= 1 && slot.owner <= kMaxStudentNumber)
       numbers.insert(slot.owner);
   };
   const vb::FileStatus st = vb::ReadRecordSlots(RecordsPath(), RecordsFileFormat(), add);
@@ -33,23 +30,12 @@ std::optional<std::set<int>> NumbersWithRecords() {
 }
 
 bool ReadAsSessionRecord(const vb::RecordSlot& slot) {
-  if (slot.kind == vb::RecordSlot::Kind::Record) return true;
-  return slot.kind == vb::RecordSlot::Kind::Unknown && slot.owner != vb::kNoOne;
-}
-
-bool EmptySlot(const vb::RecordSlot& slot) {
-  return std::all_of(slot.bytes.begin(), slot.bytes.end(),
-                     [](char c) { return c == ' ' || c == '\0'; });
-}
-
-bool FilledUpPiece(const vb::RecordSlot& slot) {
-  return slot.kind == vb::RecordSlot::Kind::Fragment &&
-         slot.bytes.size() == static_cast<size_t>(kSessionRecordLength);
+  return slot.kind == vb::RecordSlot::Kind::Record ||
+         (slot.kind == vb::RecordSlot::Kind::Entry && slot.owner != vb::kNoOne);
 }
 
 bool UnreadableEntry(const vb::RecordSlot& slot) {
-  return slot.kind != vb::RecordSlot::Kind::Fragment && !ReadAsSessionRecord(slot) &&
-         !EmptySlot(slot);
+  return slot.kind == vb::RecordSlot::Kind::Entry && slot.owner == vb::kNoOne;
 }
 
 std::string UnreadableEntriesNote(int entries, bool shown, const std::string& shownWord) {

@@ -47,8 +47,8 @@ TEST_F(EraseRecordsTest, AStudentWithoutRecordsLeavesTheFileAsItWas) {
   const std::string records = Join({SessionRecordFor(99, 1), SessionRecordFor(99, 2)}) + "K7990";
   WriteFile("records.dat", records);
   EXPECT_TRUE(DeleteStudentRecords(7, 1));
-  // The partial last record is not a record.
-  EXPECT_EQ(ReadFile("records.dat"), records.substr(0, 50));
+  // The partial last record is nobody's record: it stays too.
+  EXPECT_EQ(ReadFile("records.dat"), records);
   EXPECT_FALSE(Exists("RECORDS.DAT"));
 }
 
@@ -100,10 +100,11 @@ TEST_F(EraseRecordsTest, AnEraseThatCannotWriteLosesNothing) {
   EXPECT_EQ(FileNames(), std::vector<std::string>{"RECORDS.DAT"}) << "no scratch file is left";
 }
 
-// Erasing one student takes a slot only when its student field (characters 5-6) reads as that
-// student, or when nobody's can stand there (blanks, zero bytes); every other slot stays where it
-// is, a record of a shape the program cannot read too, and torn bytes out of step go.
-TEST_F(EraseRecordsTest, ASlotGoesOnlyWhenItIsTheStudentsOrNobodys) {
+// Erasing one student takes a record or an entry of another shape only when its student field
+// (characters 5-6) reads as that student; everything else stays where it is, byte for byte: a
+// record of a shape the program cannot read, an entry whose student field holds blanks or zero
+// bytes (nobody's, which could be anybody's), torn writes.
+TEST_F(EraseRecordsTest, ARecordGoesOnlyWhenItIsTheStudents) {
   const std::string s1 = SessionRecordFor(99, 1), s2 = SessionRecordFor(99, 2, 7);
   const std::string s3 = SessionRecordFor(99, 3, 4), s4 = SessionRecordFor(99, 4, 5);
   const std::string s3EndsInBlank = With(s3, 24, " "), s4WithABlank = With(s4, 14, " ");
@@ -122,11 +123,13 @@ TEST_F(EraseRecordsTest, ASlotGoesOnlyWhenItIsTheStudentsOrNobodys) {
        s1 + s3EndsInBlank + s4WithABlank + s2, 3, s1 + s4WithABlank + s2},
       {"the erased student's record with a blank in its date", s1 + s2WithABlankDate + s3, 2,
        s1 + s3},
-      {"another shape beside a torn record", s1 + torn + s3EndsInBlank + s2, 2, s1 + s3EndsInBlank},
+      {"another shape beside a torn record", s1 + torn + s3EndsInBlank + s2, 2,
+       s1 + torn + s3EndsInBlank},
       {"another shape before a torn record at the end", s1 + s3EndsInBlank + torn, 1,
-       s3EndsInBlank},
-      {"blanks where the student stands", s1 + With(s3, 4, "  ") + s3, 1, s3},
-      {"zero bytes where the student stands", s3 + With(s1, 4, std::string(2, '\0')) + s1, 3, s1},
+       s3EndsInBlank + torn},
+      {"blanks where the student stands", s1 + With(s3, 4, "  ") + s3, 1, With(s3, 4, "  ") + s3},
+      {"zero bytes where the student stands", s3 + With(s1, 4, std::string(2, '\0')) + s1, 3,
+       With(s1, 4, std::string(2, '\0')) + s1},
       {"a student field that reads as the student", s1 + With(s2, 4, "2x") + s3, 2, s1 + s3},
       {"a student field that reads as another", s1 + With(s2, 4, "3 ") + s3, 2,
        s1 + With(s2, 4, "3 ") + s3},

@@ -159,8 +159,7 @@ TEST_F(ErasingWithoutLocksTest, AnAppendDuringASlowEraseIsKeptOnce) {
     WriteFile("RECORDS.DAT", s1 + s2 + s3);
     const auto eraseTwo = [] { return DeleteStudentRecords(2, 1); };
     const auto appendOne = [&] {
-      return vb::AppendRecord(path, appended, 3s, IsSessionRecord, IsLikelySessionRecord) ==
-             vb::FileStatus::Ok;
+      return vb::AppendRecord(path, appended, 3s, SessionRecordFormat()) == vb::FileStatus::Ok;
     };
     std::unique_ptr<Station> other;
     vb::SetFileStepHookForTesting([&](vb::FileStep step) {
@@ -200,8 +199,7 @@ TEST_F(ErasingWithoutLocksTest, ARecordHalfWrittenWhileAnEraseStartsIsKeptOnce) 
       std::this_thread::sleep_for(pause);
       return vb::io::WriteAtOnce(fd, bytes.substr(10));
     });
-    const vb::FileStatus append =
-        vb::AppendRecord(path, appended, 3s, IsSessionRecord, IsLikelySessionRecord);
+    const vb::FileStatus append = vb::AppendRecord(path, appended, 3s, SessionRecordFormat());
     vb::SetAppendWriteForTesting(nullptr);
     ASSERT_TRUE(eraser && eraser->started());
     EXPECT_EQ(append, vb::FileStatus::Ok);

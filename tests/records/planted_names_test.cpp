@@ -16,6 +16,7 @@
 #include "app/wiring.h"
 #include "engine/logged_in.h"
 #include "engine/session_record.h"
+#include "engine/site.h"
 #include "engine/student_screens.h"
 #include "platform/data_files/data_file_trust.h"
 #include "records/erase_records.h"

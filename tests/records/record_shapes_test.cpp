@@ -1,9 +1,8 @@
-// A slot of the records file is a session record by its shape alone, whatever values it holds, or
-// by its place: a slot in step with the records around it is read as a session record whatever
-// its fields hold, as long as its student field names a number; slots with none (blank ones, a
-// crash's zeros) are never shown. Erasing a student takes exactly what the question before it
-// counts, by the one rule of TakenWithStudent, and the question says what goes besides the
-// records.
+// A piece of the records file is a session record by its shape, whatever values it holds, or an
+// entry of another shape that is listed as a session record whatever its fields hold, as long as
+// its student field names a number; entries with none, a crash's zeros and padding are never
+// shown. Erasing a student takes exactly what the question before it counts (StudentErased), and
+// the question says which of the student's records stay.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -55,57 +54,63 @@ std::vector<std::string> ShapesLines(const std::vector<std::pair<int, std::strin
   return lines;
 }
 
-long ShapesSlots(const std::string& bytes) {
-  return static_cast<long>(vb::RecordSlots(bytes, RecordsFileFormat()).size());
+// The records and entries of the file.
+long ShapesWholes(const std::string& bytes) {
+  const auto slots = vb::RecordSlots(bytes, RecordsFileFormat());
+  return std::count_if(slots.begin(), slots.end(),
+                       [](const vb::RecordSlot& s) { return s.Whole(); });
 }
 
-// Each middle stands between two records of Ann and Ben. A record of any values, and a slot in step
-// of any shape with a student number, is shown under the student of its slot, a slot with no
-// student number is not; and erasing each student takes what SlotsErasedWith counted for it, no
-// more and no less.
-TEST_F(RecordShapesTest, SlotsWithAStudentNumberAreShownAndTheEraseTakesWhatWasCounted) {
+// Each middle stands between two records of Ann and Ben. A record of any values, and an entry of
+// another shape with a student number, is shown under its student, an entry with no student number
+// is not; and erasing each student takes what RecordsErasedWith counted for it, no more and no
+// less, and nothing but records and entries of the student.
+TEST_F(RecordShapesTest, EntriesWithAStudentNumberAreShownAndTheEraseTakesWhatWasCounted) {
   const std::string ann = SessionRecordFor(99, 1), ben = SessionRecordFor(99, 2, 7);
   const std::string annLater = SessionRecordOf("K7", 1, "123124", 98, 0, 20, 20, 30);
   struct Row {
     const char* what;
     std::string middle;
     std::vector<std::pair<int, std::string>> shown;  // the records of `middle`, by student
-    ErasedSlots ann, ben;  // what erasing Ann, Ben takes: records, nobody's, torn, empty
+    ErasedRecords ann, ben;  // what erasing Ann, Ben takes: records, and records kept
   };
   const std::string over = ShapesNearMiss(1, 16, "010011"), kind97 = ShapesNearMiss(2, 12, "97");
   const std::string april31 = ShapesNearMiss(2, 6, "0431"), type28 = ShapesNearMiss(1, 14, "28");
   const std::string month13 = ShapesNearMiss(3, 6, "13");
   // One byte of a torn record, then a damaged record of Ann's: read one byte early, the bytes are
-  // a record of student 90's with 300 of 101 correct, and the byte after it is the fragment.
+  // a record of student 90's with 300 of 101 correct, and the byte after it is a stray byte.
   const std::string student90s = "K799901010229901101300005";
   const std::string twoLetters = SessionRecordOf("KA", 3, "010524", 99, 1, 5, 5);
   const std::string digitFirst = "7" + SessionRecordFor(99, 3).substr(1);
   const std::string blankInDate = ShapesNearMiss(1, 8, " 1");
   const std::string letterInCounts = ShapesNearMiss(2, 18, "x");
   const Row rows[] = {
-      {"nothing odd", "", {}, {2, 0, 0}, {1, 0, 0}},
-      {"Ann's, correct above attempted", over, {{1, over}}, {3, 0, 0}, {1, 0, 0}},
-      {"Ben's, kind 97", kind97, {{2, kind97}}, {2, 0, 0}, {2, 0, 0}},
-      {"Ben's, 31 April", april31, {{2, april31}}, {2, 0, 0}, {2, 0, 0}},
-      {"Ann's, practice type 28", type28, {{1, type28}}, {3, 0, 0}, {1, 0, 0}},
-      {"student 3's, month 13", month13, {{3, month13}}, {2, 0, 0}, {1, 0, 0}},
-      {"Ann's, a blank in the date", blankInDate, {{1, blankInDate}}, {3, 0, 0}, {1, 0, 0}},
-      {"Ben's, a letter among the counts", letterInCounts, {{2, letterInCounts}}, {2, 0, 0},
-       {2, 0, 0}},
-      {"nobody's: blanks in the student field", ShapesNearMiss(3, 4, "  "), {}, {2, 1, 0},
-       {1, 1, 0}},
-      {"a crash's zeros", std::string(25, '\0'), {}, {2, 0, 0, 1}, {1, 0, 0, 1}},
-      {"padding", std::string(25, ' '), {}, {2, 0, 0, 1}, {1, 0, 0, 1}},
-      // Not a session, but it names Ann: it goes with her records only.
-      {"Ann's torn record filled up with blanks", ann.substr(0, 9) + std::string(16, ' '), {},
-       {2, 0, 1}, {1, 0, 0}},
-      {"a torn byte and a damaged record", student90s + "1", {{90, student90s}}, {2, 0, 1},
-       {1, 0, 1}},
+      {"nothing odd", "", {}, {2, 0}, {1, 0}},
+      {"Ann's, correct above attempted", over, {{1, over}}, {3, 0}, {1, 0}},
+      {"Ben's, kind 97", kind97, {{2, kind97}}, {2, 0}, {2, 0}},
+      {"Ben's, 31 April", april31, {{2, april31}}, {2, 0}, {2, 0}},
+      {"Ann's, practice type 28", type28, {{1, type28}}, {3, 0}, {1, 0}},
+      {"student 3's, month 13", month13, {{3, month13}}, {2, 0}, {1, 0}},
+      {"Ann's, a blank in the date", blankInDate, {{1, blankInDate}}, {3, 0}, {1, 0}},
+      {"Ben's, a letter among the counts", letterInCounts, {{2, letterInCounts}}, {2, 0}, {2, 0}},
+      // Nobody's, a crash's zeros, padding and torn writes stay whoever is erased.
+      {"nobody's: blanks in the student field", ShapesNearMiss(3, 4, "  "), {}, {2, 0}, {1, 0}},
+      {"a crash's zeros", std::string(25, '\0'), {}, {2, 0}, {1, 0}},
+      {"padding", std::string(25, ' '), {}, {2, 0}, {1, 0}},
+      {"Ann's torn record, then blanks",
+       ann.substr(0, 9) + std::string(16, ' '),
+       {},
+       {2, 0},
+       {1, 0}},
+      {"a torn byte and a damaged record", student90s + "1", {{90, student90s}}, {2, 0}, {1, 0}},
       // Without Ann's record between them, the slot beginning with a digit follows the record of
       // two letters: that record is still read in its place, and the slot, student 3's, stays.
-      {"a slot beginning with a digit after Ann's record", twoLetters + ann + digitFirst,
-       {{3, twoLetters}, {1, ann}, {3, digitFirst}}, {3, 0, 0}, {1, 0, 0}},
-      {"a torn record", ann.substr(0, 11), {}, {2, 0, 1}, {1, 0, 1}},
+      {"a slot beginning with a digit after Ann's record",
+       twoLetters + ann + digitFirst,
+       {{3, twoLetters}, {1, ann}, {3, digitFirst}},
+       {3, 0},
+       {1, 0}},
+      {"a torn record", ann.substr(0, 11), {}, {2, 0}, {1, 0}},
   };
   for (const bool locksRefused : {false, true}) {
     vb::SetLocksRefusedForTesting(locksRefused);
@@ -124,16 +129,15 @@ TEST_F(RecordShapesTest, SlotsWithAStudentNumberAreShownAndTheEraseTakesWhatWasC
 
       for (const int student : {1, 2}) {
         WriteFile("RECORDS.DAT", bytes);
-        const ErasedSlots expected = student == 1 ? row.ann : row.ben;
-        const std::optional<ErasedSlots> taken = SlotsErasedWith(student);
+        const ErasedRecords expected = student == 1 ? row.ann : row.ben;
+        const std::optional<ErasedRecords> taken = RecordsErasedWith(student);
         ASSERT_TRUE(taken);
         EXPECT_EQ(taken->records, expected.records) << student;
-        EXPECT_EQ(taken->nobodys, expected.nobodys) << student;
-        EXPECT_EQ(taken->torn, expected.torn) << student;
-        EXPECT_EQ(taken->empty, expected.empty) << student;
+        EXPECT_EQ(taken->kept, expected.kept) << student;
         ASSERT_TRUE(DeleteStudentRecords(student, 1));
-        EXPECT_EQ(ShapesSlots(bytes) - ShapesSlots(ReadFile("RECORDS.DAT")), taken->Total())
+        EXPECT_EQ(ShapesWholes(bytes) - ShapesWholes(ReadFile("RECORDS.DAT")), taken->records)
             << student;
+        EXPECT_EQ(ReadFile("RECORDS.DAT").size(), bytes.size() - 25 * taken->records) << student;
         EXPECT_EQ(ShapesShown(student), std::vector<std::string>{});
       }
     }
@@ -227,8 +231,9 @@ TEST_F(RecordShapesTest, RecordsOfAnyValuesAreListedAndPrinted) {
 
 // A record of two letters followed by a slot beginning with a digit: the window one byte into the
 // record has the shape of a record too (of student 20, dated 41/72/49). Every record, and the slot
-// under student 3's number, is listed and printed as it stands, and erasing any student leaves
-// every other whole slot byte for byte.
+// under student 3's number, is listed and printed as it stands. Erasing Ann takes her record and
+// nothing else; Ben's record and student 3's slot, which the window of student 20 overlaps, may be
+// student 20's and stay whoever is erased.
 TEST_F(RecordShapesTest, ARecordOfTwoLettersIsReadInItsPlaceWhateverFollowsIt) {
   LoadLessonTitles();
   const std::string bens = "ZZ99020417249800010009005";    // Ben (2), product ZZ
@@ -261,13 +266,14 @@ TEST_F(RecordShapesTest, ARecordOfTwoLettersIsReadInItsPlaceWhateverFollowsIt) {
   EXPECT_EQ(printed, expected);
 
   const std::pair<int, std::string> erased[] = {
-      {1, bens + threes}, {2, threes + anns}, {3, bens + anns}, {20, bytes}};
+      {1, bens + threes}, {2, bytes}, {3, bytes}, {20, bytes}};
   for (const auto& [student, left] : erased) {
     SCOPED_TRACE(student);
     WriteFile("RECORDS.DAT", bytes);
-    const std::optional<ErasedSlots> taken = SlotsErasedWith(student);
+    const std::optional<ErasedRecords> taken = RecordsErasedWith(student);
     ASSERT_TRUE(taken);
-    EXPECT_EQ(taken->Total(), student == 20 ? 0 : 1);
+    EXPECT_EQ(taken->records, student == 1 ? 1 : 0);
+    EXPECT_EQ(taken->kept, student == 2 || student == 3 ? 1 : 0);
     ASSERT_TRUE(DeleteStudentRecords(student, 1));
     EXPECT_EQ(ReadFile("RECORDS.DAT"), left);
   }
@@ -324,8 +330,9 @@ TEST_F(RecordShapesTest, EverySlotInStepWithAStudentNumberIsListedAndPrinted) {
 }
 
 // Entries with no student number are counted one by one where the display and the report leave
-// them out; a crash's zeros and blank padding are no entries, however long they run, so where
-// nothing else stands beside them the display says "No records found.".
+// them out, and an erase of a student leaves them; a crash's zeros and blank padding are no
+// entries, however long they run, so where nothing else stands beside them the display says "No
+// records found.".
 TEST_F(RecordShapesTest, ZerosAndPaddingAreNoEntries) {
   const std::string ann = SessionRecordFor(99, 1), ben = SessionRecordFor(99, 2, 7);
   const std::string nobodys = ShapesNearMiss(3, 4, "  ");
@@ -349,22 +356,20 @@ TEST_F(RecordShapesTest, ZerosAndPaddingAreNoEntries) {
     int unreadable = -1;
     ASSERT_TRUE(CollectStudentRecords(-1, nullptr, &unreadable));
     EXPECT_EQ(unreadable, row.entries);
-    const std::optional<ErasedSlots> taken = SlotsErasedWith(1);
-    ASSERT_TRUE(taken);
-    EXPECT_EQ(taken->nobodys, row.entries);
     if (row.entries == 0) {
       MessageLog messages;
       ASSERT_TRUE(DisplayStudentRecords(3));
       EXPECT_EQ(messages.Texts(), std::vector<std::string>{"No records found."});
-      EXPECT_EQ(OthersErasedToo(*taken), "");
     }
+    ASSERT_TRUE(DeleteStudentRecords(1, 1));
+    ASSERT_TRUE(CollectStudentRecords(-1, nullptr, &unreadable));
+    EXPECT_EQ(unreadable, row.entries);
   }
 }
 
 // A torn write filled up with blanks to a record's length is a torn write, not a session: it is
-// neither listed nor printed (it used to be, dated "121", 0 attempted, 100 %). It still names its
-// student: erasing another student keeps it, and the question before erasing its student counts
-// it as a piece of an entry cut short.
+// neither listed nor printed (it used to be, dated "121", 0 attempted, 100 %), and erasing any
+// student keeps it.
 TEST_F(RecordShapesTest, ATornWriteFilledUpWithBlanksIsNoSession) {
   const std::string ann = SessionRecordFor(99, 1), ben = SessionRecordFor(99, 2, 7);
   const std::string filledUp = SessionRecordOf("K7", 2, "012124", 99, 3, 10, 8).substr(0, 9) +
@@ -381,25 +386,26 @@ TEST_F(RecordShapesTest, ATornWriteFilledUpWithBlanksIsNoSession) {
   EXPECT_EQ(lines, std::vector<std::string>{});
 
   WriteFile("RECORDS.DAT", ann + filledUp + ben);
-  EXPECT_EQ(SlotsErasedWith(1).value_or(ErasedSlots{-1}).Total(), 1);
-  const std::optional<ErasedSlots> taken = SlotsErasedWith(2);
+  EXPECT_EQ(RecordsErasedWith(1).value_or(ErasedRecords{-1}).records, 1);
+  const std::optional<ErasedRecords> taken = RecordsErasedWith(2);
   ASSERT_TRUE(taken);
-  EXPECT_EQ(OthersErasedToo(*taken),
-            "The records file also holds 1 piece of an entry cut short; it will be erased with "
-            "this student's records.");
+  EXPECT_EQ(taken->records, 1);
+  EXPECT_EQ(KeptRecordsNote(*taken), "");
   ASSERT_TRUE(DeleteStudentRecords(1, 1));
   EXPECT_EQ(ReadFile("RECORDS.DAT"), filledUp + ben);
   ASSERT_TRUE(DeleteStudentRecords(2, 1));
-  EXPECT_EQ(ReadFile("RECORDS.DAT"), "");
+  EXPECT_EQ(ReadFile("RECORDS.DAT"), filledUp);
 }
 
-// Before erasing, the roster editor and the records manager say what goes besides the student's
-// records; where nothing else goes, their questions stand as they were.
-TEST_F(RecordShapesTest, TheQuestionSaysWhatGoesBesidesTheRecords) {
+// Before erasing, the roster editor and the records manager say which of the student's records
+// stay, and why; where all go, their questions stand as they were. Nothing but the student's
+// records goes.
+TEST_F(RecordShapesTest, TheQuestionSaysWhichRecordsStay) {
   const std::string ann = SessionRecordFor(99, 1);
-  const std::string others =
-      "\n\nThe records file also holds 1 entry with no student number; it will be erased with "
-      "this student's records.";
+  // Read from the letter before it, Ann's record would be student 90's.
+  const std::string kept =
+      "\n\n1 of this student's session records lies among damaged bytes that could also be read "
+      "as another student's record; it will be kept.";
   // A blank in the date: still Ann's session record, counted with her records.
   const std::string nearMissOfAnn = ShapesNearMiss(1, 8, " 1");
   const std::string nobodys = ShapesNearMiss(3, 4, "  ");
@@ -420,25 +426,34 @@ TEST_F(RecordShapesTest, TheQuestionSaysWhatGoesBesidesTheRecords) {
   };
   const Row rows[] = {
       {"editor, records only", ann + ann, RosterRecord("Ann", "1"), false, editorQuestion},
-      {"editor, with others", ann + nearMissOfAnn + nobodys + nearMissOfAnn,
-       RosterRecord("Ann", "1"), false, editorQuestion + others},
+      {"editor, with an entry with no student number",
+       ann + nearMissOfAnn + nobodys + nearMissOfAnn, RosterRecord("Ann", "1"), false,
+       editorQuestion, nobodys},
+      {"editor, a record after a torn letter", ann + "K" + ann, RosterRecord("Ann", "1"), false,
+       editorQuestion + kept, "K" + ann},
       {"editor, a damaged entry with records of any shape", ann + ann + nearMissOfAnn,
        RosterRecord("Ann", "1x"), false,
        editorQuestion + "\n\nThis student's 3 session records will be erased too."},
       {"manager, records only", ann, RosterRecord("Ann", "1"), true, managerQuestion},
       {"manager, a crash's zeros and padding", ann + std::string(25, '\0') + std::string(25, ' '),
-       RosterRecord("Ann", "1"), true, managerQuestion},
-      {"manager, with others", nobodys + ann + nearMissOfAnn + nearMissOfAnn,
-       RosterRecord("Ann", "1"), true, managerQuestion + others},
+       RosterRecord("Ann", "1"), true, managerQuestion,
+       std::string(25, '\0') + std::string(25, ' ')},
+      {"manager, with an entry with no student number",
+       nobodys + ann + nearMissOfAnn + nearMissOfAnn, RosterRecord("Ann", "1"), true,
+       managerQuestion, nobodys},
       {"manager, nothing but a record of another shape", nearMissOfAnn, RosterRecord("Ann", "1"),
        true, managerQuestion},
       {"manager, a slot beginning with a digit after the record", twoLetters + ann + digitFirst,
        RosterRecord("Ann", "1"), true, managerQuestion, twoLetters + digitFirst},
       {"manager, torn records", ann.substr(0, 7) + ann + ann.substr(0, 3) + nobodys,
-       RosterRecord("Ann", "1"), true,
+       RosterRecord("Ann", "1"), true, managerQuestion,
+       ann.substr(0, 7) + ann.substr(0, 3) + nobodys},
+      {"manager, records after torn letters", "K" + ann + ann + "K" + ann, RosterRecord("Ann", "1"),
+       true,
        managerQuestion +
-           "\n\nThe records file also holds 1 entry with no student number and 2 pieces of "
-           "entries cut short; they will be erased with this student's records."},
+           "\n\n2 of this student's session records lie among damaged bytes that could also be "
+           "read as other students' records; they will be kept.",
+       "K" + ann + "K" + ann},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

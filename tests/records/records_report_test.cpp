@@ -174,7 +174,7 @@ TEST_F(RecordsReportTest, AllStudentsByNameAndDateInTheDirectionLastChosen) {
 
 // One byte of a torn record before a damaged record: the first 25 bytes have a record's shape, so
 // they are student 90's record with 300 of 101 correct, shown and printed as its values compute
-// (297 percent, grade A); the byte after it is the fragment, neither shown nor printed.
+// (297 percent, grade A); the byte after it is a stray byte, neither shown nor printed.
 TEST_F(RecordsReportTest, ATornByteBeforeADamagedRecordIsPrintedAsTheRecordItsShapeMakes) {
   const std::string ann = SessionRecordOf("K7", 1, "050313", 99, 2, 10, 9, 7);
   const std::string bob = SessionRecordOf("K7", 2, "050313", 99, 2, 10, 8, 7);

@@ -1,7 +1,8 @@
 // A short write (a full disk, a crash) can leave a torn session record at the end of the records
 // file. It is never shown as a record and never shifts the records after it, with or without a
 // lock: the records display, the one-student display behind the printed report and erasing all
-// find the same whole records, and erasing leaves the file in step again.
+// find the same whole records, and erasing one student takes that student's records and nothing
+// else.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +40,28 @@ class TornRecordsTest : public RecordsTest {
 std::vector<std::string> Displayed(int student) {
   EXPECT_TRUE(CollectStudentRecords(student));
   return gRecordLines.NamedRecords();
+}
+
+// How many of `records` stand whole in `bytes`, one after the other in their order.
+size_t WholeInOrder(const std::vector<std::string>& records, const std::string& bytes) {
+  size_t at = 0, found = 0;
+  for (const std::string& r : records) {
+    const size_t place = bytes.find(r, at);
+    if (place == std::string::npos) continue;
+    at = place + r.size();
+    ++found;
+  }
+  return found;
+}
+
+// The bytes without the first occurrence of each of `gone`.
+std::string Without(std::string bytes, const std::vector<std::string>& gone) {
+  for (const std::string& g : gone) {
+    const size_t at = bytes.find(g);
+    EXPECT_NE(at, std::string::npos) << g;
+    if (at != std::string::npos) bytes.erase(at, g.size());
+  }
+  return bytes;
 }
 
 std::vector<std::string> NamedLines(const std::vector<std::string>& records, int student) {
@@ -93,22 +116,21 @@ TEST_F(TornRecordsTest, ATornRecordIsNeverShownAndNeverShiftsTheRecordsAfterIt) 
       EXPECT_EQ(bytes.size() % kSessionRecordLength, 0u);
       EXPECT_EQ(bytes.substr(bytes.size() - 2 * kSessionRecordLength), first + second);
 
-      // Erasing keeps every other student's slot in step; torn bytes out of step go.
+      // Erasing takes Ann's records and leaves every other byte where it was.
       ASSERT_TRUE(DeleteStudentRecords(1, 1));
-      std::vector<std::string> kept;
-      for (const auto& r : all)
-        if (FieldValue(r.substr(4, 2)) != 1) kept.push_back(r);
-      EXPECT_EQ(ReadFile("RECORDS.DAT"), Join(kept));
+      std::vector<std::string> kept, anns;
+      for (const auto& r : all) (FieldValue(r.substr(4, 2)) == 1 ? anns : kept).push_back(r);
+      EXPECT_EQ(ReadFile("RECORDS.DAT"), Without(bytes, anns));
       EXPECT_EQ(Displayed(-1), NamedLines(kept, -1));
     }
   }
 }
 
-// A run of bytes in step with the records around it, but of another shape (another writer's,
-// damaged by hand, a torn record filled up), is read as a session record under the number its
-// student field reads as, and is shown as such. Erasing takes it only where its student field
-// reads as the erased student or as nobody's (blanks, a crash's zeros), and keeps it in its place
-// otherwise, also beside a torn fragment.
+// An entry of another shape (another writer's, damaged by hand) is read as a session record under
+// the number its student field reads as, and is shown as such. Erasing takes it only where its
+// student field reads as the erased student, and keeps it in its place otherwise, also beside a
+// torn write; a torn write (filled up with blanks too) and a crash's zeros stay whoever is
+// erased.
 TEST_F(TornRecordsTest, RecordsOfAnotherShapeAreShownAndGoOnlyWithTheirStudent) {
   const std::string ann = SessionRecordFor(99, 1), ben = SessionRecordFor(99, 2, 7);
   const auto withBlankDate = [](int student) {  // of no session record's shape
@@ -130,22 +152,29 @@ TEST_F(TornRecordsTest, RecordsOfAnotherShapeAreShownAndGoOnlyWithTheirStudent) 
       {"another student's, at the end", ann + ben + carls, {ann}, ben + carls},
       {"two in a row", carls + carls + ann, {ann}, carls + carls},
       {"the erased student's", ann + anns + ben + anns, {ann, anns, anns}, ben},
-      // A torn write filled up is a torn write, not a session: never shown; it names Ann, so it
-      // goes with her records.
-      {"a torn record of the erased student filled up with blanks", ann + filledUp + ben, {ann},
-       ben},
-      {"zeros left by a crash", ann + std::string(25, '\0') + ben, {ann}, ben},
-      {"a torn record before it", ann + torn + carls + ben, {ann}, carls + ben},
-      {"a torn record after it", ann + carls + torn + ben, {ann}, carls + ben},
-      {"a torn record at the end after it", ann + carls + torn, {ann}, carls},
-      {"the erased student's beside a torn record", ann + torn + anns + ben, {ann, anns}, ben},
+      // A torn write filled up is a torn write, not a session: never shown, never erased.
+      {"a torn record of the erased student filled up with blanks",
+       ann + filledUp + ben,
+       {ann},
+       filledUp + ben},
+      {"zeros left by a crash",
+       ann + std::string(25, '\0') + ben,
+       {ann},
+       std::string(25, '\0') + ben},
+      {"a torn record before it", ann + torn + carls + ben, {ann}, torn + carls + ben},
+      {"a torn record after it", ann + carls + torn + ben, {ann}, carls + torn + ben},
+      {"a torn record at the end after it", ann + carls + torn, {ann}, carls + torn},
+      {"the erased student's beside a torn record",
+       ann + torn + anns + ben,
+       {ann, anns},
+       torn + ben},
   };
   for (const bool locksRefused : {false, true}) {
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(row.what) + (locksRefused ? ", locks refused" : ", locks working"));
       Start(row.before, locksRefused);
       EXPECT_EQ(Displayed(1), NamedLines(row.annsShown, 1));
-      EXPECT_EQ(SlotsErasedWith(1).value_or(ErasedSlots{-1}).records,
+      EXPECT_EQ(RecordsErasedWith(1).value_or(ErasedRecords{-1}).records,
                 static_cast<int>(row.annsShown.size()));
 
       ASSERT_TRUE(DeleteStudentRecords(1, 1));
@@ -155,10 +184,11 @@ TEST_F(TornRecordsTest, RecordsOfAnotherShapeAreShownAndGoOnlyWithTheirStudent) 
   }
 }
 
-// Torn fragments beside records of values other programs write (lesson numbers and kinds of their
+// Torn writes beside records of values other programs write (lesson numbers and kinds of their
 // own, a date that does not exist, more correct than attempted, a code of two letters): an erase of
-// a student who has no records, appends, and an erase of Ann keep every whole record byte for byte
-// in its order, and every slot of another shape that is not Ann's; only torn bytes go.
+// a student who has no records leaves every byte, appends keep every record listed, and an erase
+// of Ann takes only records of Ann's (as many as the question before it counts) and leaves every
+// other piece byte for byte in its order.
 TEST_F(TornRecordsTest, TornFragmentsNeverCostABitOfTheRecordsBesideThem) {
   enum Kind { kRecord, kOther, kTorn };
   struct Piece {
@@ -214,12 +244,21 @@ TEST_F(TornRecordsTest, TornFragmentsNeverCostABitOfTheRecordsBesideThem) {
       if (p.kind != kTorn) r.push_back(p.bytes);
     return r;
   };
-  // The whole slots of the pieces, those of student `erased` left out.
-  const auto whole = [](const std::vector<Piece>& pieces, int erased) {
-    std::string bytes;
-    for (const Piece& p : pieces)
-      if (p.kind != kTorn && FieldValue(p.bytes.substr(4, 2)) != erased) bytes += p.bytes;
-    return bytes;
+  // How many records of `student` are gone from the pieces in `left`, every other piece standing
+  // there whole and in its order; -1 when it does not.
+  const auto gone = [](const std::vector<Piece>& pieces, const std::string& left, int student) {
+    size_t at = 0;
+    int count = 0;
+    for (const Piece& p : pieces) {
+      if (left.compare(at, p.bytes.size(), p.bytes) == 0) {
+        at += p.bytes.size();
+      } else if (p.kind != kTorn && FieldValue(p.bytes.substr(4, 2)) == student) {
+        ++count;
+      } else {
+        return -1;
+      }
+    }
+    return at == left.size() ? count : -1;
   };
   for (const bool locksRefused : {false, true}) {
     for (const Row& row : rows) {
@@ -230,19 +269,32 @@ TEST_F(TornRecordsTest, TornFragmentsNeverCostABitOfTheRecordsBesideThem) {
       EXPECT_EQ(Displayed(-1), NamedLines(records(row.pieces), -1));
 
       ASSERT_TRUE(DeleteStudentRecords(9, 1));
-      EXPECT_EQ(ReadFile("RECORDS.DAT"), whole(row.pieces, 9));
+      EXPECT_EQ(ReadFile("RECORDS.DAT"), before);
 
       Start(before, locksRefused);
-      std::vector<Piece> after = row.pieces;
-      for (const std::string& r : {SessionRecordFor(99, 1, 5), SessionRecordFor(99, 2, 6)}) {
+      for (const std::string& r : {SessionRecordFor(99, 1, 5), SessionRecordFor(99, 2, 6)})
         ASSERT_TRUE(AppendSessionRecord(r));
-        after.push_back({kRecord, r});
+      const std::string appended = ReadFile("RECORDS.DAT");
+      // The appends cut a torn end and start where a record belongs.
+      const std::string kept = appended.substr(0, appended.size() - 50);
+      std::vector<Piece> after;
+      size_t at = 0;
+      for (const Piece& p : row.pieces) {
+        if (at + p.bytes.size() > kept.size() || kept.compare(at, p.bytes.size(), p.bytes) != 0)
+          break;
+        after.push_back(p);
+        at += p.bytes.size();
       }
+      after.push_back({kTorn, kept.substr(at)});
+      after.push_back({kRecord, SessionRecordFor(99, 1, 5)});
+      after.push_back({kRecord, SessionRecordFor(99, 2, 6)});
+      EXPECT_EQ(gone(after, appended, 9), 0);
       EXPECT_EQ(Displayed(-1), NamedLines(records(after), -1));
       ASSERT_TRUE(DeleteStudentRecords(9, 1));
-      EXPECT_EQ(ReadFile("RECORDS.DAT"), whole(after, 9));
+      EXPECT_EQ(ReadFile("RECORDS.DAT"), appended);
+      const int erased = RecordsErasedWith(1).value_or(ErasedRecords{-1}).records;
       ASSERT_TRUE(DeleteStudentRecords(1, 1));
-      EXPECT_EQ(ReadFile("RECORDS.DAT"), whole(after, 1));
+      EXPECT_EQ(gone(after, ReadFile("RECORDS.DAT"), 1), erased);
     }
   }
 }
@@ -250,7 +302,7 @@ TEST_F(TornRecordsTest, TornFragmentsNeverCostABitOfTheRecordsBesideThem) {
 // A torn letter before a record is the start of a record never finished: the record after it is
 // read whole in its place whatever its values (a year ending in 9, read from the letter, looks like
 // a record of 10/12/51; another product's own kind; a date that does not exist), an append after it
-// cuts none of it, and erasing another student keeps it byte for byte.
+// cuts none of it, and erasing another student keeps it and the letter byte for byte.
 TEST_F(TornRecordsTest, ATornLetterNeverCostsTheRecordAfterIt) {
   const std::string ben = SessionRecordFor(99, 2, 7), later = SessionRecordFor(99, 2, 5);
   const std::string anns[] = {
@@ -266,11 +318,12 @@ TEST_F(TornRecordsTest, ATornLetterNeverCostsTheRecordAfterIt) {
       EXPECT_EQ(Displayed(1), NamedLines({ann}, 1));
 
       ASSERT_TRUE(AppendSessionRecord(later));
-      EXPECT_EQ(ReadFile("RECORDS.DAT").substr(0, before.size()), before);
+      const std::string appended = ReadFile("RECORDS.DAT");
+      EXPECT_EQ(appended.substr(0, before.size()), before);
       EXPECT_EQ(Displayed(-1), NamedLines({ben, ann, later}, -1));
 
       ASSERT_TRUE(DeleteStudentRecords(2, 1));
-      EXPECT_EQ(ReadFile("RECORDS.DAT"), ann);
+      EXPECT_EQ(ReadFile("RECORDS.DAT"), Without(appended, {ben, later}));
     }
   }
 }
@@ -279,7 +332,7 @@ TEST_F(TornRecordsTest, ATornLetterNeverCostsTheRecordAfterIt) {
 // accented letter in one or two bytes), before Ben's record or at the end. Read from the letter,
 // the bytes would be a likely record of student 90's (Ann's of 2019), leaving Ann's last digit
 // over beside the stray. Ann's record is listed as hers, nobody's record is made up, and erasing
-// another student keeps it byte for byte (only the torn letter and the stray go).
+// a student without records leaves every byte.
 TEST_F(TornRecordsTest, ATornLetterAndAStrayByteNeverCostTheRecordAfterIt) {
   const std::string ben = SessionRecordFor(99, 2, 7);
   const std::string ann = SessionRecordOf("K7", 1, "101219", 99, 4, 12, 9, 7);
@@ -291,13 +344,14 @@ TEST_F(TornRecordsTest, ATornLetterAndAStrayByteNeverCostTheRecordAfterIt) {
                      (locksRefused ? ", locks refused" : ", locks working"));
         const std::vector<std::string> records =
             atTheEnd ? std::vector{ben, ann} : std::vector{ben, ann, ben};
-        Start(ben + "K" + ann + stray + (atTheEnd ? "" : ben), locksRefused);
+        const std::string bytes = ben + "K" + ann + stray + (atTheEnd ? "" : ben);
+        Start(bytes, locksRefused);
         EXPECT_EQ(Displayed(-1), NamedLines(records, -1));
         EXPECT_EQ(Displayed(1), NamedLines({ann}, 1));
         EXPECT_EQ(Displayed(90), std::vector<std::string>{});
 
         ASSERT_TRUE(DeleteStudentRecords(3, 1));
-        EXPECT_EQ(ReadFile("RECORDS.DAT"), Join(records));
+        EXPECT_EQ(ReadFile("RECORDS.DAT"), bytes);
         EXPECT_EQ(Displayed(1), NamedLines({ann}, 1));
       }
     }
@@ -305,9 +359,13 @@ TEST_F(TornRecordsTest, ATornLetterAndAStrayByteNeverCostTheRecordAfterIt) {
 }
 
 // Random files of records (plausible values, or digits of any value, of several product codes)
-// among single torn letters and stray bytes: every record is read whole in its place and nothing
-// else is read as a record. The same reading that the display, the report, appends and erases go
-// by; a few of the files also go through the display and an erase.
+// among single torn letters and stray bytes. Of plausible values, every record is read whole in
+// its place and nothing else is read as a record: the same reading that the display, the report,
+// appends and erases go by; a few of the files also go through the display and an erase. Of digits
+// of any value, a record and the window a byte off it can be alike in all but their values (a
+// record of two letters before a stray digit reads as a torn letter before a record), so the values
+// decide, which tell nothing there; what must hold whatever the reading is that an erase of a
+// student without records keeps every record whole.
 TEST_F(TornRecordsTest, RandomTornLettersAndStrayBytesNeverCostARecord) {
   const char* const strays[] = {"\n", "\r\n", " ", "\xE9", "\xC3\xA9"};
   const char* const codes[] = {"K7", "K7", "ZZ", "KA", "M3", "Q0"};
@@ -354,17 +412,25 @@ TEST_F(TornRecordsTest, RandomTornLettersAndStrayBytesNeverCostARecord) {
         if (std::find(read.begin(), read.end(), at) == read.end()) ++lost;
       for (const size_t at : read)
         if (std::find(starts.begin(), starts.end(), at) == starts.end()) ++made;
-      EXPECT_EQ(read, starts) << round << ": " << bytes;
-
-      if (round % 200 == 0) {
+      if (plausible) {
+        EXPECT_EQ(read, starts) << round << ": " << bytes;
+      }
+      if (round % (plausible ? 200 : 20) == 0) {
         Start(bytes, false);
-        EXPECT_EQ(Displayed(-1), NamedLines(records, -1)) << bytes;
+        if (plausible) {
+          EXPECT_EQ(Displayed(-1), NamedLines(records, -1)) << bytes;
+        }
         ASSERT_TRUE(DeleteStudentRecords(3, 1));
-        EXPECT_EQ(ReadFile("RECORDS.DAT"), Join(records)) << bytes;
+        if (plausible) {
+          EXPECT_EQ(ReadFile("RECORDS.DAT"), bytes);
+        }
+        EXPECT_EQ(WholeInOrder(records, ReadFile("RECORDS.DAT")), records.size()) << bytes;
       }
     }
-    EXPECT_EQ(lost, 0);
-    EXPECT_EQ(made, 0);
+    if (plausible) {
+      EXPECT_EQ(lost, 0);
+      EXPECT_EQ(made, 0);
+    }
   }
 }
 
@@ -408,21 +474,15 @@ bool InOrderAmong(const std::vector<std::string>& wanted, const std::vector<std:
   return at == wanted.size();
 }
 
-// The file's 25-byte slots by place (it must be in step).
-std::vector<std::string> SlotsByPlace(const std::string& bytes) {
-  EXPECT_EQ(bytes.size() % kSessionRecordLength, 0u);
-  std::vector<std::string> slots;
-  for (size_t at = 0; at + kSessionRecordLength <= bytes.size(); at += kSessionRecordLength)
-    slots.push_back(bytes.substr(at, kSessionRecordLength));
-  return slots;
-}
-
 // Random files of Ann's and Ben's records (codes of two letters among them) among torn records,
 // torn letters, a crash's zeros and slots of student 3 that begin with a digit: the display lists
-// every record, and appends and erases keep every whole record byte for byte, in its order and in
-// step. The records hold plausible values (dates that exist, kinds 98 and 99), or digits of any
-// value, as other programs and damage may leave them. (Bytes that are no record may be read
-// together with a torn record before them; only the records are asked for.)
+// every record, appends keep every record listed, an erase of another student keeps every record
+// whole in its order, and an erase of Ann keeps every record of Ben's whole, in its order, and of
+// Ann's no more than the question before it said would stay. The records hold plausible values
+// (dates that exist, kinds 98 and 99), or digits of any value, as other programs and damage may
+// leave them; of digits of any value the values decide nothing, so only the erases are asked
+// about (see above). (Bytes that are no record may be read together with a torn record before
+// them; only the records are asked for.)
 TEST_F(TornRecordsTest, RandomTornWritesNeverCostAWholeRecord) {
   for (const bool plausible : {true, false}) {
     SCOPED_TRACE(plausible ? "plausible values" : "values of any digits");
@@ -469,25 +529,29 @@ TEST_F(TornRecordsTest, RandomTornWritesNeverCostAWholeRecord) {
         }
       }
       Start(bytes, false);
-      ASSERT_TRUE(InOrderAmong(NamedLines(records, -1), Displayed(-1))) << bytes;
+      if (plausible) {
+        ASSERT_TRUE(InOrderAmong(NamedLines(records, -1), Displayed(-1))) << bytes;
+      }
 
       for (const int student : {1, 2}) {
         records.push_back(SessionRecordFor(99, student, 5));
         ASSERT_TRUE(AppendSessionRecord(records.back()));
       }
-      ASSERT_TRUE(InOrderAmong(NamedLines(records, -1), Displayed(-1))) << bytes;
+      if (plausible) {
+        ASSERT_TRUE(InOrderAmong(NamedLines(records, -1), Displayed(-1))) << bytes;
+      }
       ASSERT_TRUE(DeleteStudentRecords(9, 1));
-      ASSERT_TRUE(InOrderAmong(records, SlotsByPlace(ReadFile("RECORDS.DAT")))) << bytes;
+      ASSERT_EQ(WholeInOrder(records, ReadFile("RECORDS.DAT")), records.size()) << bytes;
+      const std::optional<ErasedRecords> erased = RecordsErasedWith(1);
+      ASSERT_TRUE(erased);
       ASSERT_TRUE(DeleteStudentRecords(1, 1));
-      std::vector<std::string> bens;
+      std::vector<std::string> bens, anns;
       for (const std::string& r : records)
-        if (FieldValue(r.substr(4, 2)) == 2) bens.push_back(r);
-      const std::vector<std::string> left = SlotsByPlace(ReadFile("RECORDS.DAT"));
-      ASSERT_TRUE(InOrderAmong(bens, left)) << bytes;
-      for (const std::string& r : records) {
-        if (FieldValue(r.substr(4, 2)) == 1) {
-          EXPECT_EQ(std::count(left.begin(), left.end(), r), 0) << bytes;
-        }
+        (FieldValue(r.substr(4, 2)) == 2 ? bens : anns).push_back(r);
+      const std::string left = ReadFile("RECORDS.DAT");
+      ASSERT_EQ(WholeInOrder(bens, left), bens.size()) << bytes;
+      if (plausible) {
+        EXPECT_LE(WholeInOrder(anns, left), static_cast<size_t>(erased->kept)) << bytes;
       }
     }
   }

@@ -11,7 +11,8 @@
 
 namespace testing_support {
 
-// Keeps, in file order, the whole slots for which `keep` returns true (fragments go); `kept`
+// Keeps, in file order, the records and entries for which `keep` returns true (the other pieces
+// go); `kept`
 // receives how many, when the change was made.
 inline vb::FileStatus KeepSlots(
     const std::string& path, const vb::RecordFormat& format,
@@ -20,7 +21,7 @@ inline vb::FileStatus KeepSlots(
   long count = 0;
   const vb::SlotChange change = [&](std::string_view bytes, std::string& newBytes) {
     vb::ForEachSlot(bytes, format, [&](const vb::RecordSlot& slot) {
-      if (slot.kind == vb::RecordSlot::Kind::Fragment || !keep(slot)) return;
+      if (!slot.Whole() || !keep(slot)) return;
       newBytes += slot.bytes;
       ++count;
     });

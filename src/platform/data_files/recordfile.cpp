@@ -232,37 +232,83 @@ FileProblem StickyRefusal(const Hold& hold, const std::string& path) {
   return problem;
 }
 
-bool Whole(const RecordSlot& slot) { return slot.kind != RecordSlot::Kind::Fragment; }
-
 // Whether the file `fd` holds is `length` bytes long now.
 bool LengthIs(int fd, off_t length) {
   struct stat now {};
   return ::fstat(fd, &now) == 0 && now.st_size == length;
 }
 
-// Where the file's last whole slot ends (a torn write after it is cut), worked out from the file's
-// last bytes alone: the slots after the last record do not depend on what lies before it, and
-// RecordSlots finds the same records from any place before the last one. So the tail read is a few
-// records' worth, and longer only while it holds no record, up to a bound; bytes without any
-// record for that long are taken as running up to the end of the tail.
-bool TornEndFromTail(int fd, off_t size, const RecordFormat& format, off_t& left) {
+// Where the file ends without what an append cuts: its torn tail (TornTail), as far as it lies in
+// the partial last record, worked out from the file's last bytes alone (`tail`, read from `from`).
+// A reading of the file from a place a few records before its last record meets the whole file's
+// reading within a record or two, so the tail read is a few records' worth, and longer only while
+// it holds no record, up to a bound. Where nothing in the tail stops the cut, only a tail that
+// reaches the file's start is cut.
+bool TornEndFromTail(int fd, off_t size, const RecordFormat& format, off_t& left, off_t& from,
+                     std::string& tail) {
   constexpr off_t kLongestTail = 1024 * 1024;
   const off_t length = format.length;
   const off_t rest = size % length;
   const off_t longest = kLongestTail / length * length;
   for (off_t records = 64;; records *= 16) {
-    const off_t tail = std::min(size, std::min(records * length, longest) + rest);
-    const off_t from = size - tail;
-    std::string bytes(static_cast<size_t>(tail), '\0');
-    if (!ReadFully(fd, bytes.data(), bytes.size(), from)) return false;
+    const off_t read = std::min(size, std::min(records * length, longest) + rest);
+    from = size - read;
+    tail.assign(static_cast<size_t>(read), '\0');
+    if (!ReadFully(fd, tail.data(), tail.size(), from)) return false;
     bool sawRecord = false;
-    left = from;
-    for (const RecordSlot& slot : RecordSlots(bytes, format)) {
-      if (slot.kind == RecordSlot::Kind::Record) sawRecord = true;
-      if (Whole(slot)) left = from + static_cast<off_t>(slot.offset + slot.bytes.size());
-    }
-    if (sawRecord || from == 0 || tail >= longest || !format.isRecord) return true;
+    const std::optional<size_t> cut = TornTail(tail, format, &sawRecord);
+    left = std::max(cut ? from + static_cast<off_t>(*cut) : from == 0 ? 0 : size, size - rest);
+    if (sawRecord || from == 0 || read >= longest || !format.fits) return true;
   }
+}
+
+// The records and entries of a reading of `bytes`, each by its place, bytes and owner, but for
+// one at `skip`.
+using WholePiece = std::tuple<size_t, std::string_view, int>;
+std::vector<WholePiece> WholePieces(std::string_view bytes, const RecordFormat& format,
+                                    size_t skip) {
+  std::vector<WholePiece> pieces;
+  ForEachSlot(bytes, format, [&](const RecordSlot& slot) {
+    if (slot.Whole() && slot.offset != skip) pieces.emplace_back(slot.offset, slot.bytes, slot.owner);
+  });
+  return pieces;
+}
+
+// Where an append puts `record` after a file of `size` bytes whose last bytes, from `from`, are
+// `tail`: the file is kept up to `keep` and the record starts after `zeros` zero bytes, at a place
+// where a record belongs. The torn tail goes (up to `left`, TornEndFromTail) and zeros pad to the
+// record's place, but only where the records and entries read before the append are read the
+// same after it, each at its place with its owner, and nothing new is read among them: a cut or
+// a pad that changes the reading of what stands before is not made. Where every way changes it,
+// nothing is cut and the zeros pad to the next place.
+void PlaceAppend(off_t size, off_t from, const std::string& tail, off_t left,
+                 const RecordFormat& format, const std::string& record, off_t& keep,
+                 size_t& zeros) {
+  const auto length = static_cast<size_t>(format.length);
+  const auto padFor = [length](off_t end) {
+    return (length - static_cast<size_t>(end) % length) % length;
+  };
+  const std::vector<WholePiece> before = WholePieces(tail, format, std::string::npos);
+  struct Way {
+    off_t keep;
+    size_t zeros;
+  };
+  const Way ways[] = {{left, padFor(left)}, {size, padFor(size)}, {size, padFor(size) + length}};
+  for (size_t i = 0; i < std::size(ways); ++i) {
+    const Way& way = ways[i];
+    if (i > 0 && way.keep == ways[i - 1].keep && way.zeros == ways[i - 1].zeros) continue;
+    std::string after = tail.substr(0, static_cast<size_t>(way.keep - from));
+    after.append(way.zeros, '\0');
+    const size_t at = after.size();
+    after += record;
+    if (WholePieces(after, format, at) == before) {
+      keep = way.keep;
+      zeros = way.zeros;
+      return;
+    }
+  }
+  keep = size;
+  zeros = padFor(size);
 }
 
 // Appends `record` (of the format's length) to `path`; see AppendRecord.
@@ -290,15 +336,26 @@ AppendResult AppendTo(const DataFile& asked, const std::string& record, const Re
     struct stat info {};
     if (::fstat(fd, &info) != 0) return failed(FailedWithErrno(FileStatus::IoError));
     // A partial record left by a crash or a full disk must not shift every later record out of
-    // place: under the lock it goes, unless that would cut the end off a whole slot (a file that an
-    // earlier fragment shifted ends in a whole record), and the record then starts after blanks
-    // where a record belongs. Without a lock it stays: it may be another station's record still
-    // being written.
+    // place: under the lock the torn tail goes (TornTail), and where the file still does not end
+    // where a record belongs (an earlier torn write shifted what follows it), the record starts
+    // after zero bytes there: zeros are padding whatever stands before them, where blanks could
+    // run on from the blanks an entry ends in. Neither is done where it would change how the
+    // records before the new one are read (PlaceAppend). Without a lock it stays: it may be
+    // another station's record still being written.
     off_t size = info.st_size;
     std::string bytes = record;
     const bool torn = size % format.length != 0 && !hold.unlocked;
-    if (torn && !TornEndFromTail(fd, info.st_size, format, size))
-      return failed(FailedReading(FileStatus::IoError));
+    size_t zeros = 0;
+    if (torn || (format.fits && !hold.unlocked && size > 0)) {
+      off_t from = 0;
+      std::string tail;
+      if (!TornEndFromTail(fd, info.st_size, format, size, from, tail))
+        return failed(FailedReading(FileStatus::IoError));
+      if (format.fits)
+        PlaceAppend(info.st_size, from, tail, size, format, record, size, zeros);
+      else
+        zeros = (format.length - size % format.length) % format.length;
+    }
     // Held up so long that another station took the lock over (and may have replaced the file):
     // nothing is cut or written, and the append starts again.
     if (!hold.StillHeld()) {
@@ -306,18 +363,15 @@ AppendResult AppendTo(const DataFile& asked, const std::string& record, const Re
       continue;
     }
     Step(FileStep::AppendChecked);
-    if (torn) {
-      // Only the bytes read are cut: a station that took the lock over from this one while it was
-      // held up may have stored records after them since the check above.
-      if (size != info.st_size && !LengthIs(fd, info.st_size)) {
-        if (Clock::now() >= deadline) return failed(Failed(FileStatus::Locked, FileCause::InUse));
-        continue;
-      }
-      if (size != info.st_size && ::ftruncate(fd, size) != 0)
-        return failed(FailedWithErrno(FileStatus::IoError));
-      if (const off_t partial = size % format.length; partial != 0)
-        bytes.insert(0, static_cast<size_t>(format.length - partial), ' ');
+    // Only the bytes read are cut: a station that took the lock over from this one while it was
+    // held up may have stored records after them since the check above.
+    if (size != info.st_size && !LengthIs(fd, info.st_size)) {
+      if (Clock::now() >= deadline) return failed(Failed(FileStatus::Locked, FileCause::InUse));
+      continue;
     }
+    if (size != info.st_size && ::ftruncate(fd, size) != 0)
+      return failed(FailedWithErrno(FileStatus::IoError));
+    bytes.insert(0, zeros, '\0');
     const bool written = gAppendWrite ? gAppendWrite(fd, bytes) : WriteAtOnce(fd, bytes);
     if (!written || !SyncFd(fd)) {
       const int err = errno;
@@ -416,7 +470,7 @@ FilesChanged ChangeFilesOnce(const std::vector<FileChange>& changes, Clock::time
     } catch (const std::bad_alloc&) {
       return failed(at, Failed(FileStatus::IoError, FileCause::NoMemory));
     }
-    if (after.size() % static_cast<size_t>(c.format.length) != 0)
+    if (c.wholeRecords && after.size() % static_cast<size_t>(c.format.length) != 0)
       return failed(at, Failed(FileStatus::BadArgument, FileCause::BadArgument));
     contents.push_back(std::move(after));
   }
@@ -480,20 +534,31 @@ bool CreateIfMissing(const DataFile& file) {
   return OpenDataFile(file, O_WRONLY | O_CREAT, st).valid();
 }
 
-FileOutcome ReadRecordSlots(const DataFile& file, const RecordFormat& format,
-                            const std::function<void(const RecordSlot&)>& visit,
-                            std::chrono::milliseconds patience, Keeper keeper) {
+FileOutcome ReadFileBytes(const DataFile& file, std::string& bytes,
+                          std::chrono::milliseconds patience, Keeper keeper) {
   ClearProblem();
-  if (format.length <= 0) return Failed(FileStatus::BadArgument, FileCause::BadArgument);
+  bytes.clear();
   FileOutcome st;
   Fd fd = OpenForReading(file, patience, st, keeper);
   if (!fd.valid()) return st;
   off_t size = 0;
-  std::string bytes;
   st = CheckReadableSize(fd.get(), size);
   if (st.status != FileStatus::Ok) return st;
   if (!ReadBytes(fd.get(), bytes, size)) return FailedReading(FileStatus::IoError);
-  fd = Fd();  // the lock is not needed while the bytes are sorted out
+  return {};
+}
+
+FileOutcome ReadRecordSlots(const DataFile& file, const RecordFormat& format,
+                            const std::function<void(const RecordSlot&)>& visit,
+                            std::chrono::milliseconds patience, Keeper keeper) {
+  if (format.length <= 0) {
+    ClearProblem();
+    return Failed(FileStatus::BadArgument, FileCause::BadArgument);
+  }
+  std::string bytes;
+  // The lock is not needed while the bytes are sorted out.
+  if (FileOutcome st = ReadFileBytes(file, bytes, patience, keeper); st.status != FileStatus::Ok)
+    return st;
   try {
     ForEachSlot(bytes, format, visit);
   } catch (const std::bad_alloc&) {
@@ -526,17 +591,43 @@ std::vector<std::string> ReadAllRecords(const DataFile& file, const RecordFormat
 }
 
 AppendResult AppendRecord(const DataFile& file, const std::string& record,
-                          std::chrono::milliseconds patience,
-                          const std::function<bool(std::string_view)>& isRecord,
-                          const std::function<bool(std::string_view)>& isLikely) {
+                          std::chrono::milliseconds patience, const RecordFormat& format) {
   ClearProblem();
-  if (record.empty()) {
+  if (record.empty() || static_cast<size_t>(format.length) != record.size()) {
     AppendResult refused;
     static_cast<FileOutcome&>(refused) = Failed(FileStatus::BadArgument, FileCause::BadArgument);
     return refused;
   }
-  return AppendTo(file, record,
-                  RecordFormat(static_cast<int>(record.size()), isRecord, {}, isLikely), patience);
+  return AppendTo(file, record, format, patience);
+}
+
+AppendResult AppendRecord(const DataFile& file, const std::string& record,
+                          std::chrono::milliseconds patience,
+                          const std::function<bool(std::string_view)>& isRecord) {
+  RecordFormat format(static_cast<int>(record.size()));
+  if (isRecord && isRecord(record)) {
+    format.fits = [isRecord, shape = record](int place, unsigned char byte) mutable {
+      const char kept = shape[static_cast<size_t>(place)];
+      shape[static_cast<size_t>(place)] = static_cast<char>(byte);
+      const bool fits = isRecord(shape);
+      shape[static_cast<size_t>(place)] = kept;
+      return fits;
+    };
+  }
+  return AppendRecord(file, record, patience, format);
+}
+
+std::optional<size_t> TornTail(std::string_view bytes, const RecordFormat& format,
+                               bool* sawRecord) {
+  std::optional<size_t> cut;
+  ForEachSlot(bytes, format, [&](const RecordSlot& slot) {
+    if (sawRecord && slot.kind == RecordSlot::Kind::Record) *sawRecord = true;
+    const bool cuts = slot.kind == RecordSlot::Kind::TornWrite ||
+                      (slot.kind == RecordSlot::Kind::Unexplained &&
+                       slot.bytes.size() < static_cast<size_t>(format.length));
+    if (!cuts) cut = slot.offset + slot.bytes.size();
+  });
+  return cut;
 }
 
 FileChange RecordsChange(const std::string& path, const RecordFormat& format,
@@ -547,7 +638,7 @@ FileChange RecordsChange(const std::string& path, const RecordFormat& format,
                                                                      std::string& newBytes) {
     std::vector<std::string> records;
     ForEachSlot(bytes, format, [&records](const RecordSlot& slot) {
-      if (Whole(slot)) records.emplace_back(slot.bytes);
+      if (slot.Whole()) records.emplace_back(slot.bytes);
     });
     if (!change(records)) return false;
     const auto length = static_cast<size_t>(format.length);

@@ -40,15 +40,17 @@
 // its rename.
 //
 // A partial last record (a file length that is not a multiple of the record length) is not a
-// record: reads ignore it. An append under a lock cuts the fragments after the last whole slot
-// (see RecordSlots; where that would cut a record short it starts after blanks instead), and cuts
-// its own record back when the system refused part of it (a full disk); without a lock it leaves
-// them, since cutting could cut another station's record. Right before a cut, after its check that
-// it still holds the locks, it checks that the file is still as long as it read it, and cuts
-// nothing otherwise. A rewrite drops fragments.
+// record: reads by place ignore it. An append under a lock cuts the file's torn tail (TornTail) as
+// far as it lies in the partial last record and pads with zero bytes to where a record belongs,
+// unless that would change how the records before its own are read (then it cuts nothing), and
+// cuts its own record back when the system refused part of it (a full disk); without a lock it
+// leaves them, since cutting could cut another station's record. Right before a cut, after its
+// check that it still holds the locks, it checks that the file is still as long as it read it, and
+// cuts nothing otherwise.
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +65,13 @@ namespace vb {
 // Creates an empty file when none exists; an existing file is left as it is.
 bool CreateIfMissing(const DataFile& file);
 
+// Reads the whole file into `bytes` under a shared lock. A missing file gives none and Missing; a
+// failure gives none and its status (Refused for a file beyond kLargestDataFile, or for one that is
+// not `keeper`'s: OpenDataFile).
+FileOutcome ReadFileBytes(const DataFile& file, std::string& bytes,
+                          std::chrono::milliseconds patience = kDefaultLockPatience,
+                          Keeper keeper = Keeper::Anyone);
+
 // Reads the file under a shared lock and calls `visit` with each of its slots (ForEachSlot; their
 // bytes are views of the file's, valid during the call). A missing file gives none and Missing; a
 // failure gives none and its status (Refused for a file beyond kLargestDataFile, or for one that
@@ -72,7 +81,7 @@ FileOutcome ReadRecordSlots(const DataFile& file, const RecordFormat& format,
                             std::chrono::milliseconds patience = kDefaultLockPatience,
                             Keeper keeper = Keeper::Anyone);
 
-// Every record (the slots of kind Record), in file order, read under a shared lock; none when the
+// Every record (the pieces of kind Record), in file order, read under a shared lock; none when the
 // file cannot be read, and `outcome` says why.
 std::vector<std::string> ReadAllRecords(const DataFile& file, const RecordFormat& format,
                                         FileOutcome& outcome,
@@ -94,17 +103,25 @@ struct AppendResult : FileOutcome {
 
 // Appends `record` (its length is the record length) at the first place after the file's end where
 // a record belongs: opens or creates the file in append mode, takes the exclusive lock, deals with
-// a partial last record (see the top of this file; `isRecord` and `isLikely` are the file's
-// checks, if it has them: RecordFormat; only the file's last bytes are read for it, so an append
-// costs the same on any size of file), writes the record with one write, flushes it to disk,
-// unlocks.
+// a partial last record (see the top of this file; only the file's last bytes are read for it, so
+// an append costs the same on any size of file), writes the record with one write, flushes it to
+// disk, unlocks. The file is read by `format` (its length is the record's).
+AppendResult AppendRecord(const DataFile& file, const std::string& record,
+                          std::chrono::milliseconds patience, const RecordFormat& format);
+// The same, the file's records checked by `isRecord` (nullptr: read by place): a byte has a place
+// where putting it into `record` leaves a record.
 AppendResult AppendRecord(const DataFile& file, const std::string& record,
                           std::chrono::milliseconds patience = kDefaultLockPatience,
-                          const std::function<bool(std::string_view)>& isRecord = nullptr,
-                          const std::function<bool(std::string_view)>& isLikely = nullptr);
+                          const std::function<bool(std::string_view)>& isRecord = nullptr);
 
-// The new file's bytes (whole records of the file's length) made from the old file's bytes; false
-// for no change.
+// Where the torn tail of a file's bytes starts, which an append under a lock cuts: the torn writes
+// and the runs of bytes nothing explains shorter than a record after the file's last other piece
+// (record_slots.h), whose end is returned; nothing where no other piece stands. `sawRecord`, if
+// given, is set when the bytes hold a record.
+std::optional<size_t> TornTail(std::string_view bytes, const RecordFormat& format,
+                               bool* sawRecord = nullptr);
+
+// The new file's bytes made from the old file's bytes; false for no change.
 using SlotChange = std::function<bool(std::string_view bytes, std::string& newBytes)>;
 
 // One file of ChangeFiles: its new bytes come from `change` (which finds the old file's slots with
@@ -118,12 +135,15 @@ struct FileChange {
   // False for a change whose new file owes nothing to the old one (emptying it): `change` is given
   // no bytes, and the old file is not read, whatever its size.
   bool readsOld = true;
+  // False for a change that keeps the old file's bytes in their places, a partial last record too
+  // (removing whole pieces only): its new bytes need not be whole records.
+  bool wholeRecords = true;
   // The folder the operation walked to, when `path` is a file of it (DataFolder::PathOf): the file
   // is looked up through it rather than walked to again.
   std::shared_ptr<const DataFolder> folder = nullptr;
 };
 
-// A change of every whole slot (records and Unknown slots; fragments are dropped) as a list that
+// A change of every whole slot (records and entries; the other pieces are dropped) as a list that
 // `change` edits (each record must keep the record length; one of another length fails the change
 // with BadArgument).
 FileChange RecordsChange(const std::string& path, const RecordFormat& format,
@@ -144,7 +164,8 @@ struct FilesChanged {
 // created empty), lets each change make its new records, writes every new file, and only then
 // renames them over the old ones one after another, in list order. A failure before the first
 // rename changes nothing. When any change returns false nothing is written and the result is Ok;
-// new bytes that are no whole number of records fail with BadArgument.
+// new bytes that are no whole number of records fail with BadArgument (unless the change keeps
+// partial records: FileChange::wholeRecords).
 // A path that is a symbolic link is changed where it points (a link to nothing: created there),
 // the scratch file going beside that file, so that the link stays; only links and folders that
 // OpenDataFile follows (data_file_trust.h) are followed, the scratch file is made and renamed

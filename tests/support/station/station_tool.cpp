@@ -318,11 +318,17 @@ int main(int argc, char** argv) {
   };
   const auto appendRecord = [&appendsNoticed](const std::string& file, const std::string& record,
                                               std::chrono::milliseconds wait,
-                                              const std::function<bool(std::string_view)>& check,
-                                              const std::function<bool(std::string_view)>& likely) {
-    const vb::AppendResult appended = vb::AppendRecord(file, record, wait, check, likely);
+                                              const vb::RecordFormat& format) {
+    const vb::AppendResult appended = vb::AppendRecord(file, record, wait, format);
     if (appended.unlocked) ++appendsNoticed;
     return appended.status;
+  };
+  // A record's file read by place, or by the session records' format where the record is one.
+  const auto byPlace = [](const std::string& record) {
+    return vb::RecordFormat(static_cast<int>(record.size()));
+  };
+  const auto sessionOrByPlace = [&byPlace](const std::string& record) {
+    return IsSessionRecord(record) ? SessionRecordFormat() : byPlace(record);
   };
   const auto roster = [](RosterResult r) { return r == RosterResult::Ok ? FileStatus::Ok : FileStatus::IoError; };
   long numbered = 0;  // records stored by append-numbered
@@ -348,12 +354,7 @@ int main(int argc, char** argv) {
       while (r < command.args.size()) records.push_back(arg());
       return done([=] {
         for (const std::string& record : records) {
-          const std::function<bool(std::string_view)> check =
-              IsSessionRecord(record) ? std::function<bool(std::string_view)>(IsSessionRecord)
-                                      : nullptr;
-          const std::function<bool(std::string_view)> likely =
-              check ? std::function<bool(std::string_view)>(IsLikelySessionRecord) : nullptr;
-          if (const FileStatus st = appendRecord(file, record, patience, check, likely);
+          if (const FileStatus st = appendRecord(file, record, patience, sessionOrByPlace(record));
               st != FileStatus::Ok)
             return st;
         }
@@ -363,7 +364,7 @@ int main(int argc, char** argv) {
     if (name == "append-named") {
       const std::string f = folder(), file = arg(), record = arg();
       return done([=] {
-        return appendRecord(vb::ResolvePath(f, file), record, patience, nullptr, nullptr);
+        return appendRecord(vb::ResolvePath(f, file), record, patience, byPlace(record));
       });
     }
     if (name == "store") {
@@ -389,8 +390,8 @@ int main(int argc, char** argv) {
       return done([=, &numbered] {
         for (long i = 0; i < count; ++i) {
           if (const FileStatus st =
-                  appendRecord(file, NumberedRecord(tag, numbered, length), patience, nullptr,
-                               nullptr);
+                  appendRecord(file, NumberedRecord(tag, numbered, length), patience,
+                               vb::RecordFormat(length));
               st != FileStatus::Ok)
             return st;
           ++numbered;

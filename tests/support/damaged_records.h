@@ -1,0 +1,54 @@
+#pragma once
+
+// Records files damaged the ways shared files get damaged, made from a seed, with what they hold:
+// stations that append whole records of plausible values (this program's and other programs' of
+// the series), and damage of one kind laid over them. Seeds below kJudgingSeeds are for looking at
+// and trying readings on; seeds from kJudgingSeeds on are for judging a reading, never for shaping
+// it.
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+inline constexpr std::uint32_t kJudgingSeeds = 1000000;
+
+enum class Damage {
+  KilledAppends,    // appends killed after a few bytes, the next station appending after them
+  ShortWrites,      // a write that came back short, another station's record, then its rest
+  ZeroedBlocks,     // blocks of 512 or 4096 bytes a crash left zeroed
+  StrayBytes,       // bytes a tool or a person put between records
+  InsertedDeleted,  // bytes put in or taken out anywhere, inside records too
+  LineEnds,         // line ends after records, as a text editor saves them
+  OtherCodes,       // records of other programs' codes, kinds and lessons among torn letters
+  HandEdits,        // fields edited by hand: blanks, a letter, a code that begins with a digit
+  Everything,       // all of these in one file
+};
+inline constexpr Damage kDamages[] = {
+    Damage::KilledAppends, Damage::ShortWrites,     Damage::ZeroedBlocks,
+    Damage::StrayBytes,    Damage::InsertedDeleted, Damage::LineEnds,
+    Damage::OtherCodes,    Damage::HandEdits,       Damage::Everything};
+const char* DamageName(Damage damage);
+
+struct DamagedFile {
+  // A record some writer wrote that no damage touched.
+  struct Written {
+    size_t offset;
+    std::string bytes;
+    int student;  // the number its student field reads as
+    bool edited;  // an entry of another shape (edited by hand or another writer's), not a record
+  };
+  std::string bytes;
+  std::vector<Written> written;  // in file order
+  std::vector<int> students;     // the students whose records the stations wrote
+};
+
+// The damaged file of `damage` made from `seed`.
+DamagedFile MakeDamagedFile(Damage damage, std::uint32_t seed);
+
+// A session record of plausible values for `student`, of this program or another of the series.
+std::string PlausibleRecord(std::mt19937& random, int student);
+
+}  // namespace testing_support

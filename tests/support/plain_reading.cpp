@@ -1,0 +1,199 @@
+#include "support/plain_reading.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace testing_support {
+
+namespace {
+
+using Kind = vb::RecordSlot::Kind;
+using Weight = int64_t;  // in 1/64 bit, rounded piece by piece as the reader does
+constexpr Weight kNever = std::numeric_limits<Weight>::max() / 4;
+
+Weight In64ths(double bits) { return static_cast<Weight>(bits * 64 + (bits < 0 ? -0.5 : 0.5)); }
+
+
+// What a record's owner field says, as RecordSlot::owner has it.
+int OwnerNumber(std::string_view piece, const vb::OwnerField& field) {
+  if (field.width <= 0) return 0;
+  std::string f(piece.substr(std::min(piece.size(), static_cast<size_t>(field.offset)),
+                             static_cast<size_t>(field.width)));
+  if (f.find_first_not_of(std::string(" \0", 2)) == std::string::npos) return vb::kNoOne;
+  f.erase(0, f.find_first_not_of(' '));
+  int n = 0;
+  for (const char c : f) {
+    if (c < '0' || c > '9') break;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+class Plain {
+ public:
+  Plain(std::string_view bytes, const vb::RecordFormat& format) : b_(bytes), f_(format) {}
+
+  std::vector<vb::RecordSlot> Read() {
+    const auto n = static_cast<int64_t>(b_.size());
+    weight_.assign(static_cast<size_t>(n + 1), kNever);
+    from_.assign(static_cast<size_t>(n + 1), 0);
+    kind_.assign(static_cast<size_t>(n + 1), Kind::Unexplained);
+    weight_[0] = 0;
+    const int len = f_.length;
+    for (int64_t e = 1; e <= n; ++e) {
+      cost_ = kNever;
+      kindNow_ = Kind::Unexplained;
+      start_ = 0;
+      for (int m = 1; m <= len && m <= e; ++m) {
+        const int64_t s = e - m;
+        if (weight_[static_cast<size_t>(s)] >= kNever) continue;
+        if (m == len) Window(s);
+        if (m < len && Fits(s, 0, m)) Torn(s, m);
+        if (m < len && Fits(s, len - m, m)) End(s, m);
+      }
+      Runs(e);
+      weight_[static_cast<size_t>(e)] = cost_;
+      from_[static_cast<size_t>(e)] = start_;
+      kind_[static_cast<size_t>(e)] = kindNow_;
+    }
+    std::vector<vb::RecordSlot> slots;
+    for (int64_t e = n; e > 0; e = from_[static_cast<size_t>(e)]) {
+      const int64_t s = from_[static_cast<size_t>(e)];
+      const Kind k = kind_[static_cast<size_t>(e)];
+      const std::string_view piece = b_.substr(static_cast<size_t>(s), static_cast<size_t>(e - s));
+      const bool whole = k == Kind::Record || k == Kind::Entry;
+      slots.push_back({k, static_cast<size_t>(s), piece,
+                       whole ? OwnerNumber(piece, f_.owner) : vb::kNoOne});
+    }
+    std::reverse(slots.begin(), slots.end());
+    return slots;
+  }
+
+ private:
+  bool FitsAt(int place, int64_t at) const {
+    return f_.fits(place, static_cast<unsigned char>(b_[static_cast<size_t>(at)]));
+  }
+  // Whether the m bytes at s fit the places from `place` on.
+  bool Fits(int64_t s, int place, int m) const {
+    for (int i = 0; i < m; ++i)
+      if (!FitsAt(place + i, s + i)) return false;
+    return true;
+  }
+  // The value of term i of the record whose window starts at `window`.
+  Weight Value(size_t i, int64_t window) const {
+    const vb::ValueTerm& t = f_.values[i];
+    return In64ths(t.bits(b_.substr(static_cast<size_t>(window + t.first),
+                                    static_cast<size_t>(t.last - t.first + 1))));
+  }
+  bool Usable(const vb::ValueTerm& t) const {
+    return t.first >= 0 && t.last >= t.first && t.last < f_.length && t.bits;
+  }
+  void Consider(Weight w, Kind k, int64_t start) {
+    if (w < cost_ || (w == cost_ && (k < kindNow_ || (k == kindNow_ && start < start_)))) {
+      cost_ = w;
+      kindNow_ = k;
+      start_ = start;
+    }
+  }
+
+  // A whole window at s: a record, or an entry of another shape with few bytes out of place.
+  void Window(int64_t s) {
+    int misfits = 0;
+    Weight misfitBits = 0;
+    std::vector<bool> out(static_cast<size_t>(f_.length), false);
+    for (int t = 0; t < f_.length; ++t) {
+      if (FitsAt(t, s + t)) continue;
+      out[static_cast<size_t>(t)] = true;
+      ++misfits;
+      misfitBits += In64ths(vb::kMisfitBits.Of(static_cast<unsigned char>(b_[static_cast<size_t>(s + t)])));
+    }
+    if (misfits > vb::kMostMisfits) return;
+    if (misfits > 0 && b_[static_cast<size_t>(s + f_.length - 1)] == '\0') return;
+    Weight w = weight_[static_cast<size_t>(s)] +
+               (misfits == 0 ? In64ths(vb::kRecordBits) : In64ths(vb::kEntryBits) + misfitBits);
+    for (size_t i = 0; i < f_.values.size(); ++i) {
+      const vb::ValueTerm& t = f_.values[i];
+      if (!Usable(t)) continue;
+      if (std::any_of(out.begin() + t.first, out.begin() + t.last + 1, [](bool o) { return o; }))
+        continue;
+      w += Value(i, s);
+    }
+    Consider(w, misfits == 0 ? Kind::Record : Kind::Entry, s);
+  }
+
+  // A torn write: the first m places of a record.
+  void Torn(int64_t s, int m) {
+    Weight w = weight_[static_cast<size_t>(s)] + In64ths(vb::kTornWriteBits);
+    for (size_t i = 0; i < f_.values.size(); ++i) {
+      const vb::ValueTerm& t = f_.values[i];
+      if (!Usable(t)) continue;
+      if (t.last < m) {
+        w += Value(i, s);
+      } else if (t.first < m && f_.tables) {
+        w += In64ths(f_.tables->PartBits(
+            i, b_.substr(static_cast<size_t>(s + t.first), static_cast<size_t>(m - t.first)),
+            true));
+      }
+    }
+    Consider(w, Kind::TornWrite, s);
+  }
+
+  // A record end: the last m places of a record.
+  void End(int64_t s, int m) {
+    const int place = f_.length - m;  // where it starts in its record
+    const int64_t window = s - place;
+    Weight w = weight_[static_cast<size_t>(s)] + In64ths(vb::kRecordEndBits);
+    for (size_t i = 0; i < f_.values.size(); ++i) {
+      const vb::ValueTerm& t = f_.values[i];
+      if (!Usable(t)) continue;
+      if (t.first >= place) {
+        w += Value(i, window);
+      } else if (t.last >= place && f_.tables) {
+        w += In64ths(f_.tables->PartBits(
+            i, b_.substr(static_cast<size_t>(s), static_cast<size_t>(t.last - place + 1)),
+            false));
+      }
+    }
+    Consider(w, Kind::RecordEnd, s);
+  }
+
+  // Runs of padding and of strays ending at e: the cheapest start, the earliest where they tie.
+  void Runs(int64_t e) {
+    const auto b = static_cast<unsigned char>(b_[static_cast<size_t>(e - 1)]);
+    zeros_ = Run(zeros_, b == '\0', In64ths(vb::kZeroRunBits), In64ths(vb::kZeroBits), e);
+    blanks_ = Run(blanks_, b == ' ', In64ths(vb::kBlankRunBits), In64ths(vb::kBlankBits), e);
+    strays_ = Run(strays_, true, In64ths(vb::kStrayRunBits),
+                  In64ths(vb::kStrayBits.Of(b)), e);
+    if (zeros_.first < kNever) Consider(zeros_.first, Kind::Padding, zeros_.second);
+    if (blanks_.first < kNever) Consider(blanks_.first, Kind::Padding, blanks_.second);
+    Consider(strays_.first, Kind::Unexplained, strays_.second);
+  }
+  using OpenRun = std::pair<Weight, int64_t>;  // its weight so far and its start
+  OpenRun Run(OpenRun run, bool goesOn, Weight start, Weight byte, int64_t e) const {
+    if (!goesOn) return {kNever, 0};
+    const Weight before = weight_[static_cast<size_t>(e - 1)];
+    if (before < kNever && before + start < run.first) run = {before + start, e - 1};
+    if (run.first < kNever) run.first += byte;
+    return run;
+  }
+
+  std::string_view b_;
+  const vb::RecordFormat& f_;
+  std::vector<Weight> weight_;
+  std::vector<int64_t> from_;
+  std::vector<Kind> kind_;
+  Weight cost_ = kNever;
+  Kind kindNow_ = Kind::Unexplained;
+  int64_t start_ = 0;
+  OpenRun zeros_{kNever, 0}, blanks_{kNever, 0}, strays_{kNever, 0};
+};
+
+}  // namespace
+
+std::vector<vb::RecordSlot> PlainReading(std::string_view bytes, const vb::RecordFormat& format) {
+  return Plain(bytes, format).Read();
+}
+
+}  // namespace testing_support
