@@ -103,11 +103,7 @@ class PackedWeights {
  public:
   PackedWeights() = default;
   explicit PackedWeights(const std::vector<int32_t>& weights);
-  int32_t operator[](size_t i) const {
-    if (!direct_.empty()) return direct_[i];
-    const size_t bit = i << shift_;
-    return palette_[(words_[bit >> 6] >> (bit & 63)) & mask_];
-  }
+  int32_t operator[](size_t i) const { return Viewed()[i]; }
   int32_t Least() const { return least_; }
   // The table without its own checks, for a loop that looks it up at every byte.
   struct View {
