@@ -238,14 +238,34 @@ bool LengthIs(int fd, off_t length) {
   return ::fstat(fd, &now) == 0 && now.st_size == length;
 }
 
+// The records and entries of a reading, each by its place, bytes and owner.
+using WholePiece = std::tuple<size_t, std::string_view, int>;
+
+// TornTail of `bytes`, and their records and entries (but for one at `skip`), from one reading.
+std::optional<size_t> TornTailAndWholes(std::string_view bytes, const RecordFormat& format,
+                                        bool* sawRecord, std::vector<WholePiece>* wholes,
+                                        size_t skip = std::string::npos) {
+  std::optional<size_t> cut;
+  ForEachSlot(bytes, format, [&](const RecordSlot& slot) {
+    if (sawRecord && slot.kind == RecordSlot::Kind::Record) *sawRecord = true;
+    if (wholes && slot.Whole() && slot.offset != skip)
+      wholes->emplace_back(slot.offset, slot.bytes, slot.owner);
+    const bool cuts = slot.kind == RecordSlot::Kind::TornWrite ||
+                      (slot.kind == RecordSlot::Kind::Unexplained &&
+                       slot.bytes.size() < static_cast<size_t>(format.length));
+    if (!cuts) cut = slot.offset + slot.bytes.size();
+  });
+  return cut;
+}
+
 // Where the file ends without what an append cuts: its torn tail (TornTail), as far as it lies in
-// the partial last record, worked out from the file's last bytes alone (`tail`, read from `from`).
-// A reading of the file from a place a few records before its last record meets the whole file's
-// reading within a record or two, so the tail read is a few records' worth, and longer only while
-// it holds no record, up to a bound. Where nothing in the tail stops the cut, only a tail that
-// reaches the file's start is cut.
+// the partial last record, worked out from the file's last bytes alone (`tail`, read from `from`,
+// whose records and entries are `wholes`). A reading of the file from a place a few records before
+// its last record meets the whole file's reading within a record or two, so the tail read is a few
+// records' worth, and longer only while it holds no record, up to a bound. Where nothing in the
+// tail stops the cut, only a tail that reaches the file's start is cut.
 bool TornEndFromTail(int fd, off_t size, const RecordFormat& format, off_t& left, off_t& from,
-                     std::string& tail) {
+                     std::string& tail, std::vector<WholePiece>& wholes) {
   constexpr off_t kLongestTail = 1024 * 1024;
   const off_t length = format.length;
   const off_t rest = size % length;
@@ -256,22 +276,11 @@ bool TornEndFromTail(int fd, off_t size, const RecordFormat& format, off_t& left
     tail.assign(static_cast<size_t>(read), '\0');
     if (!ReadFully(fd, tail.data(), tail.size(), from)) return false;
     bool sawRecord = false;
-    const std::optional<size_t> cut = TornTail(tail, format, &sawRecord);
+    wholes.clear();
+    const std::optional<size_t> cut = TornTailAndWholes(tail, format, &sawRecord, &wholes);
     left = std::max(cut ? from + static_cast<off_t>(*cut) : from == 0 ? 0 : size, size - rest);
     if (sawRecord || from == 0 || read >= longest || !format.fits) return true;
   }
-}
-
-// The records and entries of a reading of `bytes`, each by its place, bytes and owner, but for
-// one at `skip`.
-using WholePiece = std::tuple<size_t, std::string_view, int>;
-std::vector<WholePiece> WholePieces(std::string_view bytes, const RecordFormat& format,
-                                    size_t skip) {
-  std::vector<WholePiece> pieces;
-  ForEachSlot(bytes, format, [&](const RecordSlot& slot) {
-    if (slot.Whole() && slot.offset != skip) pieces.emplace_back(slot.offset, slot.bytes, slot.owner);
-  });
-  return pieces;
 }
 
 // Where an append puts `record` after a file of `size` bytes whose last bytes, from `from`, are
@@ -281,14 +290,13 @@ std::vector<WholePiece> WholePieces(std::string_view bytes, const RecordFormat& 
 // same after it, each at its place with its owner, and nothing new is read among them: a cut or
 // a pad that changes the reading of what stands before is not made. Where every way changes it,
 // nothing is cut and the zeros pad to the next place.
-void PlaceAppend(off_t size, off_t from, const std::string& tail, off_t left,
-                 const RecordFormat& format, const std::string& record, off_t& keep,
-                 size_t& zeros) {
+void PlaceAppend(off_t size, off_t from, const std::string& tail,
+                 const std::vector<WholePiece>& before, off_t left, const RecordFormat& format,
+                 const std::string& record, off_t& keep, size_t& zeros) {
   const auto length = static_cast<size_t>(format.length);
   const auto padFor = [length](off_t end) {
     return (length - static_cast<size_t>(end) % length) % length;
   };
-  const std::vector<WholePiece> before = WholePieces(tail, format, std::string::npos);
   struct Way {
     off_t keep;
     size_t zeros;
@@ -301,7 +309,9 @@ void PlaceAppend(off_t size, off_t from, const std::string& tail, off_t left,
     after.append(way.zeros, '\0');
     const size_t at = after.size();
     after += record;
-    if (WholePieces(after, format, at) == before) {
+    std::vector<WholePiece> wholes;
+    TornTailAndWholes(after, format, nullptr, &wholes, at);
+    if (wholes == before) {
       keep = way.keep;
       zeros = way.zeros;
       return;
@@ -349,10 +359,11 @@ AppendResult AppendTo(const DataFile& asked, const std::string& record, const Re
     if (torn || (format.fits && !hold.unlocked && size > 0)) {
       off_t from = 0;
       std::string tail;
-      if (!TornEndFromTail(fd, info.st_size, format, size, from, tail))
+      std::vector<WholePiece> wholes;
+      if (!TornEndFromTail(fd, info.st_size, format, size, from, tail, wholes))
         return failed(FailedReading(FileStatus::IoError));
       if (format.fits)
-        PlaceAppend(info.st_size, from, tail, size, format, record, size, zeros);
+        PlaceAppend(info.st_size, from, tail, wholes, size, format, record, size, zeros);
       else
         zeros = (format.length - size % format.length) % format.length;
     }
@@ -619,15 +630,7 @@ AppendResult AppendRecord(const DataFile& file, const std::string& record,
 
 std::optional<size_t> TornTail(std::string_view bytes, const RecordFormat& format,
                                bool* sawRecord) {
-  std::optional<size_t> cut;
-  ForEachSlot(bytes, format, [&](const RecordSlot& slot) {
-    if (sawRecord && slot.kind == RecordSlot::Kind::Record) *sawRecord = true;
-    const bool cuts = slot.kind == RecordSlot::Kind::TornWrite ||
-                      (slot.kind == RecordSlot::Kind::Unexplained &&
-                       slot.bytes.size() < static_cast<size_t>(format.length));
-    if (!cuts) cut = slot.offset + slot.bytes.size();
-  });
-  return cut;
+  return TornTailAndWholes(bytes, format, sawRecord, nullptr);
 }
 
 FileChange RecordsChange(const std::string& path, const RecordFormat& format,
