@@ -99,14 +99,15 @@ std::string StudentErased(std::string_view bytes, int student, ErasedRecords* er
   return kept;
 }
 
-vb::FileChange RecordsErasing(int student, int mode) {
+vb::FileChange RecordsErasing(int student, int mode,
+                              std::shared_ptr<const vb::DataFolder> folder) {
   // Emptying the file is a rewrite too, so that it waits for a change another station is making;
   // it needs nothing of the old file, so the file is not read, however large it has grown.
   const vb::SlotChange change = [student, mode](std::string_view bytes, std::string& newBytes) {
     if (mode == 1) newBytes = StudentErased(bytes, student);
     return true;
   };
-  const vb::DataFile records = RecordsFile();
+  const vb::DataFile records = RecordsFile(std::move(folder));
   vb::FileChange erasing{records.path, RecordsFileFormat(), change, "RECORDS.TMP", mode == 1};
   erasing.wholeRecords = false;
   erasing.folder = records.folder;

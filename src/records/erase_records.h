@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +18,9 @@
 bool DeleteStudentRecords(int student, int mode);
 
 // The erasing of DeleteStudentRecords (modes 1 and 2) as a change of vb::ChangeFiles, to go with
-// another file's change.
-vb::FileChange RecordsErasing(int student, int mode);
+// another file's change (of the data folder walked to as `folder`, when given).
+vb::FileChange RecordsErasing(int student, int mode,
+                              std::shared_ptr<const vb::DataFolder> folder = nullptr);
 
 // What erasing the records of one student does to the records file.
 struct ErasedRecords {

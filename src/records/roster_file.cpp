@@ -17,8 +17,6 @@ namespace {
 
 const std::string kNumberWord = "student number";
 
-std::string ScratchPath() { return DataFilePath("STUDENTS.TMP"); }
-
 // The places of the records that stand for student n: a sound number field of value n. A
 // number-0 or damaged field never matches.
 std::vector<size_t> RecordsOf(const std::vector<std::string>& records, int n) {
@@ -37,11 +35,15 @@ std::vector<size_t> RecordsOf(const std::vector<std::string>& records, int n) {
 using RosterChange = std::function<bool(std::vector<std::string>&, RosterResult&)>;
 RosterResult ChangeRoster(const RosterChange& change, int eraseMode = 0, int number = 0) {
   RosterResult result = RosterResult::Ok;
+  // Both files through one walk to the data folder.
+  const auto folder = WalkToDataFolder();
   std::vector<vb::FileChange> changes;
-  if (eraseMode != 0) changes.push_back(RecordsErasing(number, eraseMode));
+  if (eraseMode != 0) changes.push_back(RecordsErasing(number, eraseMode, folder));
+  const vb::DataFile roster = DataFileNamed("STUDENTS.DAT", vb::MadeBy::School, folder);
   changes.push_back(vb::RecordsChange(
-      RosterPath(), kStudentRecordLength,
-      [&](std::vector<std::string>& records) { return change(records, result); }, ScratchPath()));
+      roster.path, kStudentRecordLength,
+      [&](std::vector<std::string>& records) { return change(records, result); }, "STUDENTS.TMP"));
+  changes.back().folder = roster.folder;
   const vb::FilesChanged done = vb::ChangeFiles(changes);
   if (done.status == vb::FileStatus::Ok) return result;
   if (done.placed > 0) return RosterResult::RecordsErased;
