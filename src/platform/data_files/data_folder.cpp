@@ -57,6 +57,12 @@ std::string WithoutParents(const std::string& walked) {
   return path;
 }
 
+// Whether the file `st` in the folder `walk` reached is the school's own (data_file_trust.h): a
+// regular file of root's or the data folder owner's that neither its group nor others may write.
+bool SchoolsOwnFile(const io::PathWalk& walk, const struct stat& st) {
+  return S_ISREG(st.st_mode) && io::SchoolsFileRefusal(walk, st) == FileCause::None;
+}
+
 }  // namespace
 
 std::shared_ptr<const DataFolder> DataFolder::Walk(const std::string& folderPath) {
@@ -136,8 +142,11 @@ Resolved DataFolder::Resolve(const std::string& name, MadeBy madeBy) const {
                               ? io::MakerOf(entry, trusted)
                               : io::NameMaker::School;
     // Another spelling that is a second name of a file: anyone who may write the file may have
-    // given it that name (the records file, say, under a list's name).
-    if (spelling != own && maker != io::NameMaker::Stranger && file && st.st_nlink > 1)
+    // given it that name (the records file, say, under a list's name). Not so the school's own
+    // file, which only the school may name again where the system guards hard links (a backup
+    // kept with ln): its names do not choose between spellings.
+    if (spelling != own && maker != io::NameMaker::Stranger && file && st.st_nlink > 1 &&
+        !SchoolsOwnFile(walk_, st))
       maker = io::NameMaker::Unknown;
     const bool schools =
         maker == io::NameMaker::School ||
