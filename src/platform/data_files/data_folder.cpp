@@ -157,8 +157,7 @@ Resolved DataFolder::Resolve(const std::string& name, MadeBy madeBy) const {
   }
   // The school's own file (data_file_trust.h), as far as a look can tell; opening it checks again.
   const auto schoolsOwn = [&](const Match& m) {
-    return m.maker == io::NameMaker::School && S_ISREG(m.target.st_mode) &&
-           trusted.IsSchools(m.target.st_uid) && (m.target.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return m.maker == io::NameMaker::School && SchoolsOwnFile(walk_, m.target);
   };
   // A file the program makes is never taken under another account's spelling of its own, nor
   // under a second name.

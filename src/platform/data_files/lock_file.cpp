@@ -666,12 +666,6 @@ bool LockFile::Removed() const {
   return ::fstat(fd_.get(), &held) == 0 && held.st_nlink == 0;
 }
 
-bool LockFile::In(int folder) const {
-  struct stat ours {}, theirs {};
-  return ::fstat(folder_.get(), &ours) == 0 && ::fstat(folder, &theirs) == 0 &&
-         SameFile(ours, theirs);
-}
-
 bool LockFile::StillOurs() const {
   const auto until = Clock::now() + kAsideWait;
   auto backoff = std::chrono::milliseconds(1);

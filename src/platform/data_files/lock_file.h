@@ -172,9 +172,6 @@ class LockFile {
   // holder's own descriptor only, for the turn's holder between its tries.
   bool Removed() const;
 
-  // Whether it is in the folder `folder` holds.
-  bool In(int folder) const;
-
  private:
   LockFile(Fd folder, std::string name, std::string path, Fd fd, std::string text);
   void Beat();
