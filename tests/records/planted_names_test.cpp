@@ -104,6 +104,7 @@ TEST_F(PlantedNamesTest, ASecondNameOfTheRecordsFileIsNoList) {
   WriteFile("classes.dat", ClassRecord("Algebra", "1"));
   WriteFile("students.dat", ann);
   WriteFile("RECORDS.DAT", Join({SessionRecordFor(1, 1), SessionRecordFor(1, 2)}));
+  ASSERT_EQ(::chmod(PathOf("RECORDS.DAT").c_str(), 0666), 0);  // every student writes it
   ASSERT_EQ(::link(PathOf("RECORDS.DAT").c_str(), PathOf("STUDENTS.DAT").c_str()), 0);
 
   MessageLog messages;

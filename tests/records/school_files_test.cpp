@@ -229,6 +229,36 @@ TEST_F(SchoolFilesTest, TheListsAreTheSchoolsOrNobodys) {
       << ::testing::PrintToString(messages.Texts());
 }
 
+// Two spellings of the class list, both root's and written by nobody else: the current CLASSES.DAT
+// and a stale Classes.dat. Which is read goes by name and owner alone: a second name that root
+// gives either (a backup kept with ln, which only the school may make of such a file) changes
+// nothing.
+TEST_F(SchoolFilesTest, ASecondNameOfTheSchoolsListChangesNotWhichSpellingIsRead) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other accounts' files and sessions need root";
+  gSiteMode = 3;
+  const std::string cls = PathOf("class/");
+  ASSERT_EQ(::chmod(cls.c_str(), 02770), 0);
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"CLASSES.DAT", ClassRecord("Algebra", "1")},
+      {"Classes.dat", ClassRecord("Geometry", "1")},
+      {"students.dat", NetworkStudentRecord("Ann", "1", "1", "")}};
+  for (const auto& [name, bytes] : files) {
+    WriteFile("class/" + name, bytes);
+    ASSERT_EQ(::chmod((cls + name).c_str(), 0644), 0);
+  }
+  for (const char* linked : {"", "CLASSES.DAT", "Classes.dat"}) {
+    SCOPED_TRACE(*linked ? std::string(linked) + " with a second name" : "no second name");
+    ::unlink(PathOf("aside/kept").c_str());
+    if (*linked) {
+      ASSERT_EQ(::link((cls + linked).c_str(), PathOf("aside/kept").c_str()), 0);
+    }
+    Station check({"--as", std::to_string(reader), std::to_string(group), "-", "--patience-ms",
+                   "0", "listed-student", cls, "Algebra", "1", "Ann", "1"});
+    EXPECT_EQ(check.Line(), "") << "the current list was read";
+    EXPECT_EQ(check.ExitCode(), 0);
+  }
+}
+
 // A file of the user's own (or of a third student's, private to her) that another student gave a
 // second name in the class folder, where the system does not guard hard links: no store or erase
 // of the user's writes a byte of it, whatever the spelling, and the message advises no change of

@@ -57,6 +57,12 @@ std::string WithoutParents(const std::string& walked) {
   return path;
 }
 
+// Whether the file `st` in the folder `walk` reached is the school's own (data_file_trust.h): a
+// regular file of root's or the data folder owner's that neither its group nor others may write.
+bool SchoolsOwnFile(const io::PathWalk& walk, const struct stat& st) {
+  return S_ISREG(st.st_mode) && io::SchoolsFileRefusal(walk, st) == FileCause::None;
+}
+
 }  // namespace
 
 std::shared_ptr<const DataFolder> DataFolder::Walk(const std::string& folderPath) {
@@ -136,8 +142,11 @@ Resolved DataFolder::Resolve(const std::string& name, MadeBy madeBy) const {
                               ? io::MakerOf(entry, trusted)
                               : io::NameMaker::School;
     // Another spelling that is a second name of a file: anyone who may write the file may have
-    // given it that name (the records file, say, under a list's name).
-    if (spelling != own && maker != io::NameMaker::Stranger && file && st.st_nlink > 1)
+    // given it that name (the records file, say, under a list's name). Not so the school's own
+    // file, which only the school may name again where the system guards hard links (a backup
+    // kept with ln): its names do not choose between spellings.
+    if (spelling != own && maker != io::NameMaker::Stranger && file && st.st_nlink > 1 &&
+        !SchoolsOwnFile(walk_, st))
       maker = io::NameMaker::Unknown;
     const bool schools =
         maker == io::NameMaker::School ||
@@ -148,8 +157,7 @@ Resolved DataFolder::Resolve(const std::string& name, MadeBy madeBy) const {
   }
   // The school's own file (data_file_trust.h), as far as a look can tell; opening it checks again.
   const auto schoolsOwn = [&](const Match& m) {
-    return m.maker == io::NameMaker::School && S_ISREG(m.target.st_mode) &&
-           trusted.IsSchools(m.target.st_uid) && (m.target.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return m.maker == io::NameMaker::School && SchoolsOwnFile(walk_, m.target);
   };
   // A file the program makes is never taken under another account's spelling of its own, nor
   // under a second name.

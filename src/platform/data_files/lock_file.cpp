@@ -61,6 +61,7 @@ std::string NameBeside(const std::string& data, std::string_view tag) {
 bool gLockFilesRefused = false;
 std::atomic<long long> gStaleAgeMs{kStaleLockAge.count()};
 std::atomic<std::uint64_t> gLockTries{0};
+std::atomic<std::uint64_t> gTurnWaits{0};
 
 // Whether `err`, from linking a file into place, says the file system makes no second names.
 bool NoSecondNames(int err) {
@@ -665,12 +666,6 @@ bool LockFile::Removed() const {
   return ::fstat(fd_.get(), &held) == 0 && held.st_nlink == 0;
 }
 
-bool LockFile::In(int folder) const {
-  struct stat ours {}, theirs {};
-  return ::fstat(folder_.get(), &ours) == 0 && ::fstat(folder, &theirs) == 0 &&
-         SameFile(ours, theirs);
-}
-
 bool LockFile::StillOurs() const {
   const auto until = Clock::now() + kAsideWait;
   auto backoff = std::chrono::milliseconds(1);
@@ -748,6 +743,7 @@ struct Turn::State {
   struct stat folder {};  // the folder of the data file, as first found
   std::string name;       // of the turn file
   std::string path;       // of the turn file, for messages
+  const std::vector<std::string>* names = nullptr;  // in the folder, as the operation listed them
   Clock::time_point start;
   std::unique_ptr<MarkedFile> made;  // the turn file, made to claim the turn
   std::unique_ptr<LockFile> held;
@@ -764,6 +760,7 @@ Turn::Turn(const DataFileAt& data) : state_(new State) {
   State& s = *state_;
   s.dataName = data.name;
   s.dataPath = data.path;
+  s.names = data.names;
   (void)::fstat(data.folder, &s.folder);
   s.name = NameBeside(data.name, kTurnTag);
   s.path = NameBeside(data.path, kTurnTag);
@@ -780,7 +777,7 @@ bool Turn::For(const DataFileAt& data) const {
 
 bool Turn::MayTry(int folder, bool holdsFcntl, int fcntlFd) {
   State& s = *state_;
-  const DataFileAt data{folder, s.dataName, s.dataPath};
+  const DataFileAt data{folder, s.dataName, s.dataPath, s.names};
   const int err = errno;
   // A turn that gave way (see kTurnGiveWay) is claimed again.
   if (s.held && s.held->Removed()) s.held.reset();
@@ -792,7 +789,7 @@ bool Turn::MayTry(int folder, bool holdsFcntl, int fcntlFd) {
   const bool waitedLong = now - s.start >= kTurnAfter;
   if (waitedLong) {
     bool heldNot = false;
-    if (!s.made) s.made = std::make_unique<MarkedFile>(folder, s.name, OwnText());
+    if (!s.made) s.made = std::make_unique<MarkedFile>(folder, s.name, OwnText(), s.names);
     s.held = PlaceAndHold(*s.made, folder, s.name, s.path, OwnText(), heldNot);
     if (s.held) {
       errno = err;
@@ -831,11 +828,16 @@ bool Turn::MayTry(int folder, bool holdsFcntl, int fcntlFd) {
       } else if (now - *s.freeSince < kTurnGiveWay) {
         may = false;
       } else {
-        // Its holder is not taking the free locks: the turn gives way, for every writer.
+        // Its holder is not taking the free locks: the turn gives way, for every writer. One that
+        // stays (the folder does not let this account remove it) orders nobody, and is remembered
+        // as a dead lock file is, so that it costs no other store of the run a wait.
         const struct stat judged = s.watch.st;
-        RemoveIfItIs(folder, s.name, [&judged](const struct stat& st, const std::string&) {
-          return SameFile(judged, st);
-        });
+        const Removal removal =
+            RemoveIfItIs(folder, s.name, [&judged](const struct stat& st, const std::string&) {
+              return SameFile(judged, st);
+            });
+        if (removal == Removal::Refused)
+          RememberDead(folder, s.name, {Look::Read, s.watch.st, s.watch.text}, Verdict::Stale);
         s.watch.seen = false;
         s.freeSince.reset();
       }
@@ -844,6 +846,7 @@ bool Turn::MayTry(int folder, bool holdsFcntl, int fcntlFd) {
     default:  // gone, or a file of that name that is not a turn file: it orders nobody
       break;
   }
+  if (!may) ++gTurnWaits;
   errno = err;
   return may;
 }
@@ -956,3 +959,5 @@ void vb::SetStaleLockAgeForTesting(std::optional<std::chrono::milliseconds> age)
 }
 
 std::uint64_t vb::LockTriesForTesting() { return io::gLockTries; }
+
+std::uint64_t vb::TurnWaitsForTesting() { return io::gTurnWaits; }

@@ -78,7 +78,9 @@
 // whose holder does not take the locks while they are free for kTurnGiveWay (a holder stopped, or
 // its computer gone with the file left) is removed by the writer that saw them free (a holder that
 // finds its turn removed claims it again); one judged stale as a lock file is removed too, and a
-// file there that cannot be read orders nobody. The turn only orders writers: the locks alone
+// file there that cannot be read orders nobody. One given way that the folder does not let this
+// account remove orders nobody either, and is remembered for the run as a dead lock file is, so
+// that it costs one wait in a run, not one in every store. The turn only orders writers: the locks alone
 // decide who writes, so a turn file left behind, or taken over wrongly, costs a moment's waiting,
 // once, and never a record. A writer that already holds the fcntl lock does not wait for a turn
 // (the turn's holder may be waiting for that very lock).
@@ -169,9 +171,6 @@ class LockFile {
   // Whether the file made was removed (by another station that took it over): a look at the
   // holder's own descriptor only, for the turn's holder between its tries.
   bool Removed() const;
-
-  // Whether it is in the folder `folder` holds.
-  bool In(int folder) const;
 
  private:
   LockFile(Fd folder, std::string name, std::string path, Fd fd, std::string text);
@@ -292,5 +291,8 @@ void SetStaleLockAgeForTesting(std::optional<std::chrono::milliseconds> age);
 // For tests: how many times the writers of this process have tried for a lock so far (an fcntl
 // lock or a lock file).
 std::uint64_t LockTriesForTesting();
+// For tests: how many times another writer's turn has kept the writers of this process from trying
+// for a lock so far.
+std::uint64_t TurnWaitsForTesting();
 
 }  // namespace vb

@@ -669,6 +669,37 @@ TEST_F(LockFileTest, ALockFileJudgedDeadStaysJudgedForTheRun) {
   EXPECT_EQ(FileBytes(data), LockRec('B', 1) + LockRec('B', 1) + LockRec('B', 1));
 }
 
+// The same for a turn file of another computer that one student put in a sticky folder: it orders
+// nobody once its turn has given way (its holder leaves the free locks untaken), and since no
+// other account may remove it, the next stores of the run do not wait for it again while it stays
+// as it was. A change of it is watched afresh.
+TEST_F(LockFileTest, ATurnFileThatCannotGiveWayCostsOneWaitInARun) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other accounts";
+  ASSERT_EQ(::chmod(dir_.path().toUtf8().constData(), 0755), 0);
+  const std::string data = ClassFolder(dir_.path().toStdString(), true, "");
+  ASSERT_FALSE(data.empty());
+  const std::string turn = data + ".~turn~";
+  WriteFileBytes(turn, LockText({"another-computer.example", 4242, 7, "0123456789abcdef"}));
+  ASSERT_EQ(::chown(turn.c_str(), 12345, 12350), 0);
+  Station writer(AsStudent(12346, {"--say-waits", "--step", "store", FolderOfTest(data) + "/",
+                                   LockRec('B', 1)}));
+  const auto waits = [&writer] {
+    writer.Go();
+    const std::string counts = writer.Line();
+    EXPECT_EQ(writer.Line(), "1") << "stored";
+    return std::atoi(counts.c_str() + std::string("waits ").size());
+  };
+  EXPECT_GT(waits(), 0) << "the first store waited for the turn to give way";
+  EXPECT_EQ(waits(), 0) << "the next store did not wait";
+  EXPECT_EQ(waits(), 0) << "nor the one after it";
+  WriteFileBytes(turn, LockText({"another-computer.example", 4243, 7, "0123456789abcdef"}));
+  EXPECT_GT(waits(), 0) << "a changed file is watched afresh";
+  writer.EndInput();
+  EXPECT_EQ(writer.ExitCode(), 0);
+  EXPECT_EQ(FileBytes(data), LockRec('B', 1) + LockRec('B', 1) + LockRec('B', 1) + LockRec('B', 1));
+  EXPECT_EQ(FileBytes(turn), LockText({"another-computer.example", 4243, 7, "0123456789abcdef"}));
+}
+
 // Another name of a file at the lock file's name (`ln RECORDS.DAT RECORDS.DAT.~lock~`, which anybody
 // who may write the file can make) is no lock file. Where the folder lets the program remove the
 // name, it goes at once and the file keeps its other name, its bytes untouched.

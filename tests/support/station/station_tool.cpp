@@ -36,6 +36,8 @@
 //                            a line end
 //   --say-counts             writes after each command how often it tried for a lock and opened
 //                            a data file: "tries N opens M" and a line end
+//   --say-waits              writes after each command how often another's turn kept it from
+//                            trying for a lock: "waits N" and a line end
 // In the commands' arguments, "{n}" stands for the number of the run (from 0), in six digits.
 // Commands (several, separated by ";", are run one after another):
 //   append FILE RECORD...                 the records one after another (each checked as a
@@ -203,7 +205,7 @@ int main(int argc, char** argv) {
   };
   std::map<FileStep, StepAction> actions;
   bool waitForGo = false, loop = false, stepwise = false, report = false, refuseThreads = false,
-       sayCount = false, sayCounts = false, expectUnlocked = false;
+       sayCount = false, sayCounts = false, sayWaits = false, expectUnlocked = false;
   auto patience = vb::kDefaultLockPatience;
   FileStatus expected = FileStatus::Ok;
   std::string expectedProblem;
@@ -237,6 +239,8 @@ int main(int argc, char** argv) {
       sayCount = true;
     } else if (option == "--say-counts") {
       sayCounts = true;
+    } else if (option == "--say-waits") {
+      sayWaits = true;
     } else if (option == "--expect-unlocked") {
       expectUnlocked = true;
     } else if (option == "--as-user") {
@@ -479,14 +483,16 @@ int main(int argc, char** argv) {
     for (const Command& command : commands) {
       const std::uint64_t triesBefore = vb::LockTriesForTesting();
       const std::uint64_t opensBefore = vb::DataFileOpensForTesting();
+      const std::uint64_t waitsBefore = vb::TurnWaitsForTesting();
       const FileStatus st = callOf(command, run)();
-      if (sayCounts) {
-        const std::string line =
-            "tries " + std::to_string(vb::LockTriesForTesting() - triesBefore) + " opens " +
-            std::to_string(vb::DataFileOpensForTesting() - opensBefore) + "\n";
+      const auto say = [](const std::string& line) {
         if (::write(1, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
           std::_Exit(3);
-      }
+      };
+      if (sayCounts)
+        say("tries " + std::to_string(vb::LockTriesForTesting() - triesBefore) + " opens " +
+            std::to_string(vb::DataFileOpensForTesting() - opensBefore) + "\n");
+      if (sayWaits) say("waits " + std::to_string(vb::TurnWaitsForTesting() - waitsBefore) + "\n");
       const std::string problem = LastFileProblemWords();
       bool asExpected = st == expected && (!problemExpected || problem == expectedProblem);
       if (expectUnlocked && command.name.rfind("append", 0) == 0 && appendsNoticed == 0) {
