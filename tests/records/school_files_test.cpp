@@ -229,6 +229,25 @@ TEST_F(SchoolFilesTest, TheListsAreTheSchoolsOrNobodys) {
       << ::testing::PrintToString(messages.Texts());
 }
 
+// The school's lists, each with a second name (a backup kept with ln), are read with the check's
+// one listing of the folder: a file's other names are looked for among the names listed already.
+TEST_F(SchoolFilesTest, ListsWithBackupNamesAreReadWithOneListing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other accounts' sessions need root";
+  const std::string cls = PathOf("class/");
+  ASSERT_EQ(::chmod(cls.c_str(), 02770), 0);
+  WriteFile("class/classes.dat", ClassRecord("Algebra", "1"));
+  WriteFile("class/students.dat", NetworkStudentRecord("Ann", "1", "1", ""));
+  for (const std::string list : {"classes.dat", "students.dat"}) {
+    ASSERT_EQ(::chmod((cls + list).c_str(), 0644), 0);
+    ASSERT_EQ(::link((cls + list).c_str(), PathOf("aside/" + list).c_str()), 0);
+  }
+  Station check({"--as", std::to_string(reader), std::to_string(group), "-", "--say-listings",
+                 "listed-student", cls, "Algebra", "1", "Ann", "1"});
+  EXPECT_EQ(check.Line(), "") << "Ann may log in";
+  EXPECT_EQ(check.Line(), "listings 1");
+  EXPECT_EQ(check.ExitCode(), 0);
+}
+
 // A file of the user's own (or of a third student's, private to her) that another student gave a
 // second name in the class folder, where the system does not guard hard links: no store or erase
 // of the user's writes a byte of it, whatever the spelling, and the message advises no change of

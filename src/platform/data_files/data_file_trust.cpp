@@ -1,6 +1,5 @@
 #include "platform/data_files/data_file_trust.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -246,19 +245,13 @@ void SetFilesEveryStudentWrites(std::vector<std::string> names) {
   gFilesEveryStudentWrites = std::move(names);
 }
 
-std::string SecondNameOf(const PathWalk& walk, const struct stat& st) {
+std::string SecondNameOf(const PathWalk& walk, const struct stat& st,
+                         const std::function<const std::vector<std::string>&()>& listed) {
   if (st.st_nlink <= 1 || !walk.dataFolder.valid() || gFilesEveryStudentWrites.empty() ||
       IsEveryStudentsFile(walk.dataName))
     return "";
-  Fd listing(::openat(walk.dataFolder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  DIR* dir = listing.valid() ? ::fdopendir(listing.get()) : nullptr;
-  if (dir == nullptr) return "";
-  listing.Release();
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(dir))
-    if (IsEveryStudentsFile(entry->d_name)) names.emplace_back(entry->d_name);
-  ::closedir(dir);
-  for (const std::string& name : names) {
+  for (const std::string& name : listed()) {
+    if (!IsEveryStudentsFile(name)) continue;
     PathWalk other;
     other.trusted = walk.trusted;
     other = Follow(std::move(other), Duplicate(walk.dataFolder.get()), walk.dataFolderPath, {name},

@@ -43,6 +43,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,7 +117,10 @@ void SetFilesEveryStudentWrites(std::vector<std::string> names);
 
 // Where the file `st`, reached by `walk`, is also one of the files every student writes under
 // another name in the data folder: that name's path. "" when not (a file with one name never is).
-std::string SecondNameOf(const PathWalk& walk, const struct stat& st);
+// `listed` gives the data folder's names as the operation listed them (data_folder.h), asked for
+// only where the file has another name.
+std::string SecondNameOf(const PathWalk& walk, const struct stat& st,
+                         const std::function<const std::vector<std::string>&()>& listed);
 
 // Gives the file `fd`, just made where `walk` leads, to its folder's group to read and write (0660,
 // whatever the umask) when it is one of the files every student writes and the folder has the

@@ -393,7 +393,10 @@ Fd OpenDataFile(const DataFile& file, int flags, FileOutcome& outcome, std::stri
       outcome = Failed(FileStatus::Refused, about(FileCause::NotAFile, st));
       return Fd();
     }
-    if (std::string other = SecondNameOf(walk, st); !other.empty()) {
+    if (std::string other = SecondNameOf(walk, st, [&file]() -> const std::vector<std::string>& {
+          return file.folder->Names();
+        });
+        !other.empty()) {
       FileProblem problem = about(FileCause::EveryStudentsFile, st);
       problem.at = std::move(other);
       outcome = Failed(FileStatus::Refused, std::move(problem));

@@ -36,6 +36,8 @@
 //                            a line end
 //   --say-counts             writes after each command how often it tried for a lock and opened
 //                            a data file: "tries N opens M" and a line end
+//   --say-listings           writes after each command how many times it listed a folder:
+//                            "listings N" and a line end
 // In the commands' arguments, "{n}" stands for the number of the run (from 0), in six digits.
 // Commands (several, separated by ";", are run one after another):
 //   append FILE RECORD...                 the records one after another (each checked as a
@@ -56,6 +58,8 @@
 //                                         does (once, within the patience) and writes why that
 //                                         student of that class cannot be logged in ("" when
 //                                         both lists have them) as one line, "\r" as " | "
+#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/capability.h>
@@ -68,6 +72,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -97,6 +102,22 @@
 #include "records/roster_fields.h"
 #include "support/problem_words.h"
 #include "support/slot_changes.h"
+
+// Every listing of a folder, by the program or the system's library on its behalf, opens it here
+// first: counted for --say-listings.
+std::atomic<long> gListings{0};
+
+extern "C" DIR* opendir(const char* name) {
+  static const auto real = reinterpret_cast<DIR* (*)(const char*)>(::dlsym(RTLD_NEXT, "opendir"));
+  ++gListings;
+  return real(name);
+}
+
+extern "C" DIR* fdopendir(int fd) {
+  static const auto real = reinterpret_cast<DIR* (*)(int)>(::dlsym(RTLD_NEXT, "fdopendir"));
+  ++gListings;
+  return real(fd);
+}
 
 namespace {
 
@@ -203,7 +224,7 @@ int main(int argc, char** argv) {
   };
   std::map<FileStep, StepAction> actions;
   bool waitForGo = false, loop = false, stepwise = false, report = false, refuseThreads = false,
-       sayCount = false, sayCounts = false, expectUnlocked = false;
+       sayCount = false, sayCounts = false, sayListings = false, expectUnlocked = false;
   auto patience = vb::kDefaultLockPatience;
   FileStatus expected = FileStatus::Ok;
   std::string expectedProblem;
@@ -237,6 +258,8 @@ int main(int argc, char** argv) {
       sayCount = true;
     } else if (option == "--say-counts") {
       sayCounts = true;
+    } else if (option == "--say-listings") {
+      sayListings = true;
     } else if (option == "--expect-unlocked") {
       expectUnlocked = true;
     } else if (option == "--as-user") {
@@ -451,6 +474,7 @@ int main(int argc, char** argv) {
       studentName.resize(kStudentNameWidth, ' ');
       return done([=] {
         gDataPath = f;
+        vb::io::SetFilesEveryStudentWrites({kRecordsFileName});  // as the program's wiring does
         std::string why = LoggedInNetworkStudentGone(className, classNumber, studentName,
                                                      studentNumber, patience);
         for (size_t cr; (cr = why.find('\r')) != std::string::npos;) why.replace(cr, 1, " | ");
@@ -479,11 +503,17 @@ int main(int argc, char** argv) {
     for (const Command& command : commands) {
       const std::uint64_t triesBefore = vb::LockTriesForTesting();
       const std::uint64_t opensBefore = vb::DataFileOpensForTesting();
+      const long listingsBefore = gListings;
       const FileStatus st = callOf(command, run)();
       if (sayCounts) {
         const std::string line =
             "tries " + std::to_string(vb::LockTriesForTesting() - triesBefore) + " opens " +
             std::to_string(vb::DataFileOpensForTesting() - opensBefore) + "\n";
+        if (::write(1, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+          std::_Exit(3);
+      }
+      if (sayListings) {
+        const std::string line = "listings " + std::to_string(gListings - listingsBefore) + "\n";
         if (::write(1, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
           std::_Exit(3);
       }
