@@ -248,10 +248,9 @@ TEST_F(SchoolFilesTest, ListsWithBackupNamesAreReadWithOneListing) {
   EXPECT_EQ(check.ExitCode(), 0);
 }
 
-// A file of the user's own (or of a third student's, private to her) that another student gave a
-// second name in the class folder, where the system does not guard hard links: no store or erase
-// of the user's writes a byte of it, whatever the spelling, and the message advises no change of
-// its permissions.
+// A file of the user's own that another student gave a second name in the class folder, where the
+// system does not guard hard links: no store or erase of the user's writes a byte of it, whatever
+// the spelling, and the message advises no change of its permissions.
 TEST_F(SchoolFilesTest, ASecondNameOfAStudentsOwnFileGetsNoByte) {
   if (::geteuid() != 0) GTEST_SKIP() << "other accounts' files and sessions need root";
   const std::string cls = PathOf("class/");
@@ -261,33 +260,26 @@ TEST_F(SchoolFilesTest, ASecondNameOfAStudentsOwnFileGetsNoByte) {
   const std::string record = SessionRecordFor(1, 2);
   struct Case {
     const char* what;
-    uid_t owner;
-    mode_t mode;
     const char* name;
     std::vector<std::string> call;
   };
   const std::vector<Case> cases = {
-      {"a store, as RECORDS.DAT", reader, 0644, "RECORDS.DAT",
-       {"append", cls + "RECORDS.DAT", record}},
-      {"a store, as records.dat", reader, 0644, "records.dat",
-       {"append-named", cls, "RECORDS.DAT", record}},
-      {"an erase, as RECORDS.DAT", reader, 0644, "RECORDS.DAT",
-       {"erase", cls + "RECORDS.DAT", "25", record}},
-      {"a store into a third student's private file", third, 0600, "RECORDS.DAT",
-       {"append", cls + "RECORDS.DAT", record}},
+      {"a store, as RECORDS.DAT", "RECORDS.DAT", {"append", cls + "RECORDS.DAT", record}},
+      {"a store, as records.dat", "records.dat", {"append-named", cls, "RECORDS.DAT", record}},
+      {"an erase, as RECORDS.DAT", "RECORDS.DAT", {"erase", cls + "RECORDS.DAT", "25", record}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const char* name : {"RECORDS.DAT", "records.dat"}) ::unlink((cls + name).c_str());
     const std::string own = PathOf("home/notes");
     WriteFile("home/notes", notes);
-    ASSERT_EQ(::chown(own.c_str(), c.owner, c.owner), 0);
-    ASSERT_EQ(::chmod(own.c_str(), c.mode), 0);
+    ASSERT_EQ(::chown(own.c_str(), reader, reader), 0);
+    ASSERT_EQ(::chmod(own.c_str(), 0644), 0);
     ASSERT_EQ(::link(own.c_str(), (cls + c.name).c_str()), 0);
     std::vector<std::string> args = {
         "--patience-ms", "0", "--expect", "refused", "--expect-problem",
         "it is another name of a file elsewhere (it has 2 names), which belongs to user number " +
-            std::to_string(c.owner) +
+            std::to_string(reader) +
             ", so the program does not write it. Do not change its permissions: they keep that "
             "file safe. Ask the administrator to remove this name; the program then makes a new "
             "file here"};
@@ -370,33 +362,45 @@ TEST_F(SchoolFilesTest, SecondNamesLeaveEveryRecordInTheSchoolsFile) {
 }
 
 // A store that waiting cannot help is told at once: the school's file that the students' group may
-// only read; another student's own file. A student whose account is a member of the file's group
-// but whose session does not carry it (it started before the account joined) is told to log out
-// and in again.
+// only read; another student's own file. Another account's file with a second name elsewhere (a
+// teacher's class file with a backup name, in a folder without the set-group-id bit, say) is told
+// just the same: the words never lead anyone to remove the name of what may be the class's real
+// file. A student whose account is a member of the file's group but whose session does not carry
+// it (it started before the account joined) is told to log out and in again.
 TEST_F(SchoolFilesTest, AStoreRefusedForPermissionIsToldAtOnce) {
   if (::geteuid() != 0) GTEST_SKIP() << "other accounts' files and sessions need root";
   const std::string cls = PathOf("class/"), data = cls + "RECORDS.DAT";
-  ASSERT_EQ(::chmod(cls.c_str(), 02770), 0);
   struct Case {
     const char* what;
     uid_t owner;
     mode_t mode;
     std::string words;  // in what the store says
+    mode_t folderMode = 02770;
+    bool backup = false;  // the file has a second name elsewhere
+  };
+  const auto deniedOf = [](uid_t owner, const char* mode) {
+    return "it belongs to user number " + std::to_string(owner) + " and its mode, " + mode +
+           ", does not let this account write it; ask the administrator to give the students' "
+           "group read and write access to it";
   };
   const std::vector<Case> cases = {
       {"the school's file, 0640", 0, 0640,
        "it belongs to the account root and its mode, 0640, does not let this account write it; "
        "ask the administrator to give the students' group read and write access to it"},
-      {"another student's file, 0600", forger, 0600,
-       "it belongs to user number " + std::to_string(forger) +
-           " and its mode, 0600, does not let this account write it; ask the administrator to "
-           "give the students' group read and write access to it"},
+      {"another student's file, 0600", forger, 0600, deniedOf(forger, "0600")},
+      {"another student's file, 0600, with a second name", third, 0600, deniedOf(third, "0600"),
+       02770, true},
+      {"a teacher's file, 0640, with a backup name, in a 0770 folder", teacher, 0640,
+       deniedOf(teacher, "0640"), 0770, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    ASSERT_EQ(::chmod(cls.c_str(), c.folderMode), 0);
+    ::unlink(PathOf("aside/backup").c_str());
     WriteFile("class/RECORDS.DAT", "");
     ASSERT_EQ(::chown(data.c_str(), c.owner, group), 0);
     ASSERT_EQ(::chmod(data.c_str(), c.mode), 0);
+    if (c.backup) ASSERT_EQ(::link(data.c_str(), PathOf("aside/backup").c_str()), 0);
     Station store({"--as", std::to_string(reader), std::to_string(group), "-", "--say-counts",
                    "--expect", "cannot-open", "--expect-problem", "permission denied: " + c.words,
                    "store", cls, SessionRecordFor(1, 1)});

@@ -276,8 +276,12 @@ FileCause SchoolsFileRefusal(const PathWalk& walk, const struct stat& st) {
   return FileCause::None;
 }
 
-FileCause SecondNameRefusal(const PathWalk& walk, const struct stat& st, bool opened) {
+FileCause SecondNameRefusal(const PathWalk& walk, const struct stat& st) {
   if (!S_ISREG(st.st_mode) || st.st_nlink <= 1) return FileCause::None;
+  // Another account's file: the name gives nobody more than its permissions give, and the file may
+  // well be the class's (a teacher's with a backup name, say). Where this user may not write it,
+  // the refusal is for its permissions, as with one name: never advice to remove its name.
+  if (st.st_uid != walk.trusted.user) return FileCause::None;
   // The school's file: its second names are the school's business (a copy kept with ln, say).
   if (walk.trusted.IsSchools(st.st_uid)) return FileCause::None;
   // The shared file every student's session writes: any of them may name it, and write it anyway.
@@ -285,9 +289,6 @@ FileCause SecondNameRefusal(const PathWalk& walk, const struct stat& st, bool op
   if (walk.folder.valid() && ::fstat(walk.folder.get(), &folder) == 0 &&
       IsGroupsSharedFile(st, folder))
     return FileCause::None;
-  // Another account's file that this one may write: the name gives nobody more than its
-  // permissions give, and the file may well be the class's (a teacher's, say).
-  if (opened && st.st_uid != walk.trusted.user) return FileCause::None;
   return FileCause::SecondName;
 }
 

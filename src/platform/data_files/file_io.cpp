@@ -297,11 +297,10 @@ Fd OpenDataFile(const DataFile& file, int flags, FileOutcome& outcome, std::stri
       problem.writing = writing;
       return problem;
     };
-    // Why the file `st` is not one the program uses as `keeper` asks (`opened`: for the access
-    // asked): None when it is.
-    const auto notUsed = [&](const struct stat& st, bool opened) {
+    // Why the file `st` is not one the program uses as `keeper` asks: None when it is.
+    const auto notUsed = [&](const struct stat& st) {
       FileProblem problem = about(keeper == Keeper::School ? SchoolsFileRefusal(walk, st)
-                                  : writing ? SecondNameRefusal(walk, st, opened)
+                                  : writing ? SecondNameRefusal(walk, st)
                                             : FileCause::None,
                                   st);
       if (problem.cause == FileCause::ListThroughUsersOwn) problem.at = walk.usersOwnAt;
@@ -366,7 +365,7 @@ Fd OpenDataFile(const DataFile& file, int flags, FileOutcome& outcome, std::stri
       } else if (err == EACCES) {
         // A file the program would not use anyway is refused for that, and nobody is told to
         // open up its permissions.
-        FileProblem problem = notUsed(walk.st, false);
+        FileProblem problem = notUsed(walk.st);
         if (problem.cause == FileCause::None) {
           problem = about(FileCause::PermissionDenied, walk.st);
           const mode_t groupNeeds = writing ? S_IRGRP | S_IWGRP : S_IRGRP;
@@ -402,7 +401,7 @@ Fd OpenDataFile(const DataFile& file, int flags, FileOutcome& outcome, std::stri
       outcome = Failed(FileStatus::Refused, std::move(problem));
       return Fd();
     }
-    if (FileProblem refusal = notUsed(st, true); refusal.cause != FileCause::None) {
+    if (FileProblem refusal = notUsed(st); refusal.cause != FileCause::None) {
       outcome = Failed(FileStatus::Refused, std::move(refusal));
       return Fd();
     }
