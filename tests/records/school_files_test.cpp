@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
 
 #include "app/wiring.h"
 #include "engine/logged_in.h"
@@ -358,6 +360,46 @@ TEST_F(SchoolFilesTest, SecondNamesLeaveEveryRecordInTheSchoolsFile) {
       EXPECT_EQ(FileBytes(cls + "RECORDS.DAT"), stored);
       EXPECT_EQ(FileBytes(other), theirs);
     }
+  }
+}
+
+// The records file a student's store makes appears at its name only whole, the group's to write
+// whatever the maker's umask: another student's store while the maker is held up right after
+// making it (or was killed there) stores at once, in a file of its own making, and the maker's
+// record then goes into that one. A killed maker's file is gone once another store makes the file.
+TEST_F(SchoolFilesTest, ARecordsFileBeingMadeRefusesNobody) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other accounts' files and sessions need root";
+  const std::string cls = PathOf("class/"), data = cls + "RECORDS.DAT";
+  ASSERT_EQ(::chmod(cls.c_str(), 02770), 0);
+  const auto storeAs = [this, &cls](uid_t student, int n, std::vector<std::string> options = {}) {
+    options.insert(options.begin(), {"--as", std::to_string(student), std::to_string(group), "-",
+                                     "--umask", "077"});
+    options.insert(options.end(), {"store", cls, SessionRecordFor(1, n)});
+    return options;
+  };
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "the maker killed" : "the maker held up");
+    ::unlink(data.c_str());
+    Station maker(storeAs(forger, 1, {"--stop-at", "DataFileMade"}));
+    ASSERT_TRUE(maker.WaitUntilStopped());
+    if (killed) {
+      ::kill(maker.pid(), SIGKILL);
+      EXPECT_EQ(maker.ExitCode(), -1);
+    }
+    EXPECT_EQ(Station(storeAs(reader, 2)).ExitCode(), 0) << "the other student's store";
+    if (!killed) {
+      maker.Continue();
+      EXPECT_EQ(maker.ExitCode(), 0);
+    }
+    EXPECT_EQ(FileBytes(data), SessionRecordFor(1, 2) + (killed ? "" : SessionRecordFor(1, 1)));
+    struct stat made {};
+    ASSERT_EQ(::stat(data.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0660u);
+    EXPECT_EQ(made.st_gid, group);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(cls))
+      names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"RECORDS.DAT"}) << "nothing left beside it";
   }
 }
 

@@ -125,7 +125,7 @@ using vb::FileStatus;
 using vb::FileStep;
 
 const std::map<std::string, FileStep> kSteps = {
-    {"DataFileOpened", FileStep::DataFileOpened},
+    {"DataFileMade", FileStep::DataFileMade},     {"DataFileOpened", FileStep::DataFileOpened},
     {"AppendOpened", FileStep::AppendOpened},     {"AppendChecked", FileStep::AppendChecked},
     {"AppendWritten", FileStep::AppendWritten},
     {"RewriteRead", FileStep::RewriteRead},       {"RewriteWritten", FileStep::RewriteWritten},
