@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
 
 #include "app/wiring.h"
 #include "engine/logged_in.h"
@@ -259,10 +261,28 @@ TEST_F(SchoolFilesTest, ASecondNameOfTheSchoolsListChangesNotWhichSpellingIsRead
   }
 }
 
-// A file of the user's own (or of a third student's, private to her) that another student gave a
-// second name in the class folder, where the system does not guard hard links: no store or erase
-// of the user's writes a byte of it, whatever the spelling, and the message advises no change of
-// its permissions.
+// The school's lists, each with a second name (a backup kept with ln), are read with the check's
+// one listing of the folder: a file's other names are looked for among the names listed already.
+TEST_F(SchoolFilesTest, ListsWithBackupNamesAreReadWithOneListing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other accounts' sessions need root";
+  const std::string cls = PathOf("class/");
+  ASSERT_EQ(::chmod(cls.c_str(), 02770), 0);
+  WriteFile("class/classes.dat", ClassRecord("Algebra", "1"));
+  WriteFile("class/students.dat", NetworkStudentRecord("Ann", "1", "1", ""));
+  for (const std::string list : {"classes.dat", "students.dat"}) {
+    ASSERT_EQ(::chmod((cls + list).c_str(), 0644), 0);
+    ASSERT_EQ(::link((cls + list).c_str(), PathOf("aside/" + list).c_str()), 0);
+  }
+  Station check({"--as", std::to_string(reader), std::to_string(group), "-", "--say-listings",
+                 "listed-student", cls, "Algebra", "1", "Ann", "1"});
+  EXPECT_EQ(check.Line(), "") << "Ann may log in";
+  EXPECT_EQ(check.Line(), "listings 1");
+  EXPECT_EQ(check.ExitCode(), 0);
+}
+
+// A file of the user's own that another student gave a second name in the class folder, where the
+// system does not guard hard links: no store or erase of the user's writes a byte of it, whatever
+// the spelling, and the message advises no change of its permissions.
 TEST_F(SchoolFilesTest, ASecondNameOfAStudentsOwnFileGetsNoByte) {
   if (::geteuid() != 0) GTEST_SKIP() << "other accounts' files and sessions need root";
   const std::string cls = PathOf("class/");
@@ -272,33 +292,26 @@ TEST_F(SchoolFilesTest, ASecondNameOfAStudentsOwnFileGetsNoByte) {
   const std::string record = SessionRecordFor(1, 2);
   struct Case {
     const char* what;
-    uid_t owner;
-    mode_t mode;
     const char* name;
     std::vector<std::string> call;
   };
   const std::vector<Case> cases = {
-      {"a store, as RECORDS.DAT", reader, 0644, "RECORDS.DAT",
-       {"append", cls + "RECORDS.DAT", record}},
-      {"a store, as records.dat", reader, 0644, "records.dat",
-       {"append-named", cls, "RECORDS.DAT", record}},
-      {"an erase, as RECORDS.DAT", reader, 0644, "RECORDS.DAT",
-       {"erase", cls + "RECORDS.DAT", "25", record}},
-      {"a store into a third student's private file", third, 0600, "RECORDS.DAT",
-       {"append", cls + "RECORDS.DAT", record}},
+      {"a store, as RECORDS.DAT", "RECORDS.DAT", {"append", cls + "RECORDS.DAT", record}},
+      {"a store, as records.dat", "records.dat", {"append-named", cls, "RECORDS.DAT", record}},
+      {"an erase, as RECORDS.DAT", "RECORDS.DAT", {"erase", cls + "RECORDS.DAT", "25", record}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const char* name : {"RECORDS.DAT", "records.dat"}) ::unlink((cls + name).c_str());
     const std::string own = PathOf("home/notes");
     WriteFile("home/notes", notes);
-    ASSERT_EQ(::chown(own.c_str(), c.owner, c.owner), 0);
-    ASSERT_EQ(::chmod(own.c_str(), c.mode), 0);
+    ASSERT_EQ(::chown(own.c_str(), reader, reader), 0);
+    ASSERT_EQ(::chmod(own.c_str(), 0644), 0);
     ASSERT_EQ(::link(own.c_str(), (cls + c.name).c_str()), 0);
     std::vector<std::string> args = {
         "--patience-ms", "0", "--expect", "refused", "--expect-problem",
         "it is another name of a file elsewhere (it has 2 names), which belongs to user number " +
-            std::to_string(c.owner) +
+            std::to_string(reader) +
             ", so the program does not write it. Do not change its permissions: they keep that "
             "file safe. Ask the administrator to remove this name; the program then makes a new "
             "file here"};
@@ -380,34 +393,86 @@ TEST_F(SchoolFilesTest, SecondNamesLeaveEveryRecordInTheSchoolsFile) {
   }
 }
 
-// A store that waiting cannot help is told at once: the school's file that the students' group may
-// only read; another student's own file. A student whose account is a member of the file's group
-// but whose session does not carry it (it started before the account joined) is told to log out
-// and in again.
-TEST_F(SchoolFilesTest, AStoreRefusedForPermissionIsToldAtOnce) {
+// The records file a student's store makes appears at its name only whole, the group's to write
+// whatever the maker's umask: another student's store while the maker is held up right after
+// making it (or was killed there) stores at once, in a file of its own making, and the maker's
+// record then goes into that one. A killed maker's file is gone once another store makes the file.
+TEST_F(SchoolFilesTest, ARecordsFileBeingMadeRefusesNobody) {
   if (::geteuid() != 0) GTEST_SKIP() << "other accounts' files and sessions need root";
   const std::string cls = PathOf("class/"), data = cls + "RECORDS.DAT";
   ASSERT_EQ(::chmod(cls.c_str(), 02770), 0);
+  const auto storeAs = [this, &cls](uid_t student, int n, std::vector<std::string> options = {}) {
+    options.insert(options.begin(), {"--as", std::to_string(student), std::to_string(group), "-",
+                                     "--umask", "077"});
+    options.insert(options.end(), {"store", cls, SessionRecordFor(1, n)});
+    return options;
+  };
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "the maker killed" : "the maker held up");
+    ::unlink(data.c_str());
+    Station maker(storeAs(forger, 1, {"--stop-at", "DataFileMade"}));
+    ASSERT_TRUE(maker.WaitUntilStopped());
+    if (killed) {
+      ::kill(maker.pid(), SIGKILL);
+      EXPECT_EQ(maker.ExitCode(), -1);
+    }
+    EXPECT_EQ(Station(storeAs(reader, 2)).ExitCode(), 0) << "the other student's store";
+    if (!killed) {
+      maker.Continue();
+      EXPECT_EQ(maker.ExitCode(), 0);
+    }
+    EXPECT_EQ(FileBytes(data), SessionRecordFor(1, 2) + (killed ? "" : SessionRecordFor(1, 1)));
+    struct stat made {};
+    ASSERT_EQ(::stat(data.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0660u);
+    EXPECT_EQ(made.st_gid, group);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(cls))
+      names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"RECORDS.DAT"}) << "nothing left beside it";
+  }
+}
+
+// A store that waiting cannot help is told at once: the school's file that the students' group may
+// only read; another student's own file. Another account's file with a second name elsewhere (a
+// teacher's class file with a backup name, in a folder without the set-group-id bit, say) is told
+// just the same: the words never lead anyone to remove the name of what may be the class's real
+// file. A student whose account is a member of the file's group but whose session does not carry
+// it (it started before the account joined) is told to log out and in again.
+TEST_F(SchoolFilesTest, AStoreRefusedForPermissionIsToldAtOnce) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other accounts' files and sessions need root";
+  const std::string cls = PathOf("class/"), data = cls + "RECORDS.DAT";
   struct Case {
     const char* what;
     uid_t owner;
     mode_t mode;
     std::string words;  // in what the store says
+    mode_t folderMode = 02770;
+    bool backup = false;  // the file has a second name elsewhere
+  };
+  const auto deniedOf = [](uid_t owner, const char* mode) {
+    return "it belongs to user number " + std::to_string(owner) + " and its mode, " + mode +
+           ", does not let this account write it; ask the administrator to give the students' "
+           "group read and write access to it";
   };
   const std::vector<Case> cases = {
       {"the school's file, 0640", 0, 0640,
        "it belongs to the account root and its mode, 0640, does not let this account write it; "
        "ask the administrator to give the students' group read and write access to it"},
-      {"another student's file, 0600", forger, 0600,
-       "it belongs to user number " + std::to_string(forger) +
-           " and its mode, 0600, does not let this account write it; ask the administrator to "
-           "give the students' group read and write access to it"},
+      {"another student's file, 0600", forger, 0600, deniedOf(forger, "0600")},
+      {"another student's file, 0600, with a second name", third, 0600, deniedOf(third, "0600"),
+       02770, true},
+      {"a teacher's file, 0640, with a backup name, in a 0770 folder", teacher, 0640,
+       deniedOf(teacher, "0640"), 0770, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    ASSERT_EQ(::chmod(cls.c_str(), c.folderMode), 0);
+    ::unlink(PathOf("aside/backup").c_str());
     WriteFile("class/RECORDS.DAT", "");
     ASSERT_EQ(::chown(data.c_str(), c.owner, group), 0);
     ASSERT_EQ(::chmod(data.c_str(), c.mode), 0);
+    if (c.backup) ASSERT_EQ(::link(data.c_str(), PathOf("aside/backup").c_str()), 0);
     Station store({"--as", std::to_string(reader), std::to_string(group), "-", "--say-counts",
                    "--expect", "cannot-open", "--expect-problem", "permission denied: " + c.words,
                    "store", cls, SessionRecordFor(1, 1)});

@@ -1,6 +1,5 @@
 #include "platform/data_files/data_file_trust.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -246,19 +245,13 @@ void SetFilesEveryStudentWrites(std::vector<std::string> names) {
   gFilesEveryStudentWrites = std::move(names);
 }
 
-std::string SecondNameOf(const PathWalk& walk, const struct stat& st) {
+std::string SecondNameOf(const PathWalk& walk, const struct stat& st,
+                         const std::function<const std::vector<std::string>&()>& listed) {
   if (st.st_nlink <= 1 || !walk.dataFolder.valid() || gFilesEveryStudentWrites.empty() ||
       IsEveryStudentsFile(walk.dataName))
     return "";
-  Fd listing(::openat(walk.dataFolder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  DIR* dir = listing.valid() ? ::fdopendir(listing.get()) : nullptr;
-  if (dir == nullptr) return "";
-  listing.Release();
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(dir))
-    if (IsEveryStudentsFile(entry->d_name)) names.emplace_back(entry->d_name);
-  ::closedir(dir);
-  for (const std::string& name : names) {
+  for (const std::string& name : listed()) {
+    if (!IsEveryStudentsFile(name)) continue;
     PathWalk other;
     other.trusted = walk.trusted;
     other = Follow(std::move(other), Duplicate(walk.dataFolder.get()), walk.dataFolderPath, {name},
@@ -283,8 +276,12 @@ FileCause SchoolsFileRefusal(const PathWalk& walk, const struct stat& st) {
   return FileCause::None;
 }
 
-FileCause SecondNameRefusal(const PathWalk& walk, const struct stat& st, bool opened) {
+FileCause SecondNameRefusal(const PathWalk& walk, const struct stat& st) {
   if (!S_ISREG(st.st_mode) || st.st_nlink <= 1) return FileCause::None;
+  // Another account's file: the name gives nobody more than its permissions give, and the file may
+  // well be the class's (a teacher's with a backup name, say). Where this user may not write it,
+  // the refusal is for its permissions, as with one name: never advice to remove its name.
+  if (st.st_uid != walk.trusted.user) return FileCause::None;
   // The school's file: its second names are the school's business (a copy kept with ln, say).
   if (walk.trusted.IsSchools(st.st_uid)) return FileCause::None;
   // The shared file every student's session writes: any of them may name it, and write it anyway.
@@ -292,9 +289,6 @@ FileCause SecondNameRefusal(const PathWalk& walk, const struct stat& st, bool op
   if (walk.folder.valid() && ::fstat(walk.folder.get(), &folder) == 0 &&
       IsGroupsSharedFile(st, folder))
     return FileCause::None;
-  // Another account's file that this one may write: the name gives nobody more than its
-  // permissions give, and the file may well be the class's (a teacher's, say).
-  if (opened && st.st_uid != walk.trusted.user) return FileCause::None;
   return FileCause::SecondName;
 }
 

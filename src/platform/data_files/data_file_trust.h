@@ -33,8 +33,9 @@
 //   it in a set-group-id folder: the group may read and write it). Anyone may give a file they can
 //   write (any file, where the system does not guard hard links) another name in the folder, and
 //   the program writes as this user: a second name of a file of this user's own would take its
-//   records. Another account's file that this user may write gains nobody anything by a second
-//   name, and is written whatever its number of names.
+//   records. Another account's file gains nobody anything by a second name: it is written, or
+//   refused for its permissions, whatever its number of names (it may well be the class's own
+//   file, with a backup name elsewhere, whose name nobody must be told to remove).
 // - The lists the school's tool keeps (SchoolsFile) are read only from the school's own file: one
 //   of root's or the data folder owner's, with any number of names, that neither its group nor
 //   others may write, reached through no link or folder of anyone else's after the data folder.
@@ -43,6 +44,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,7 +118,10 @@ void SetFilesEveryStudentWrites(std::vector<std::string> names);
 
 // Where the file `st`, reached by `walk`, is also one of the files every student writes under
 // another name in the data folder: that name's path. "" when not (a file with one name never is).
-std::string SecondNameOf(const PathWalk& walk, const struct stat& st);
+// `listed` gives the data folder's names as the operation listed them (data_folder.h), asked for
+// only where the file has another name.
+std::string SecondNameOf(const PathWalk& walk, const struct stat& st,
+                         const std::function<const std::vector<std::string>&()>& listed);
 
 // Gives the file `fd`, just made where `walk` leads, to its folder's group to read and write (0660,
 // whatever the umask) when it is one of the files every student writes and the folder has the
@@ -128,10 +133,9 @@ void ShareWithFolderGroup(int fd, const PathWalk& walk);
 FileCause SchoolsFileRefusal(const PathWalk& walk, const struct stat& st);
 
 // Why the file `st`, reached by `walk`, is not written: SecondName where it has more than one
-// name, is neither the school's file nor the folder's group's shared file, and is this user's own
-// (`opened`: this user could open it for writing) or one this user may not write (so that the
-// refusal says what it is rather than asking for permissions); None when it may be written.
-FileCause SecondNameRefusal(const PathWalk& walk, const struct stat& st, bool opened);
+// name, is this user's own, and is neither the school's file nor the folder's group's shared file;
+// None when it may be written (another account's file is left to its permissions).
+FileCause SecondNameRefusal(const PathWalk& walk, const struct stat& st);
 
 // Whether the account running the program is a member of the group `gid` by the account
 // database, though this session does not carry the group: it joined after the session began (a

@@ -19,6 +19,7 @@
 
 #include "platform/data_files/data_file_trust.h"
 #include "platform/data_files/data_folder.h"
+#include "platform/data_files/scratch_file.h"
 
 namespace vb {
 
@@ -49,8 +50,9 @@ bool MayPass(const FileProblem& problem) {
   switch (problem.cause) {
     case FileCause::System:
       return MayPass(problem.err);
+    // Not NotAFile: a rename puts a whole file in place, so no folder or named pipe shows at a
+    // data file's name for a moment.
     case FileCause::Missing:
-    case FileCause::NotAFile:
     case FileCause::BecameShorter:
     case FileCause::NoMemory:
     case FileCause::InUse:
@@ -269,6 +271,52 @@ void SyncFolder(int folder) {
   if (dir.valid()) ::fsync(dir.get());
 }
 
+namespace {
+
+// Whether `err`, from giving a file a second name, says the file system makes none.
+bool NoSecondNames(int err) {
+  return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK;
+}
+
+// Makes the missing data file `walk` leads to, opened with `flags`, whole before it has its name:
+// under a scratch name of its own in the folder, given to the folder's group where the folder
+// shares its files (ShareWithFolderGroup), then linked to its name. So no other station finds it
+// there with a mode that refuses it, for a moment or, where its maker dies, for good. Where the
+// file system makes no second names it is made at its name. Invalid, errno saying why, when it
+// cannot be made (EEXIST: another station made it first). `listed`: the folder's names, where the
+// operation listed them, for the files of makers that died.
+Fd MakeDataFile(const PathWalk& walk, int flags, const std::vector<std::string>* listed) {
+  const int folder = walk.folder.get();
+  std::string made;
+  Fd fd = MakeScratchFile(folder, walk.name, flags, 0666, made);
+  if (!fd.valid()) return fd;
+  Step(FileStep::DataFileMade);
+  ShareWithFolderGroup(fd.get(), walk);
+  const bool linked = ::linkat(folder, made.c_str(), folder, walk.name.c_str(), 0) == 0;
+  const int err = errno;
+  ::unlinkat(folder, made.c_str(), 0);
+  if (linked) {
+    // Judged by this file's time: the folder's clock.
+    struct stat st {};
+    if (::fstat(fd.get(), &st) == 0)
+      RemoveStaleScratchFiles(folder, walk.name, st.st_mtim, made, listed);
+    return fd;
+  }
+  fd.Reset();
+  if (!NoSecondNames(err)) {
+    errno = err;
+    return fd;
+  }
+  fd = Fd(OpenRetrying(walk.name.c_str(), flags | O_EXCL | O_NOFOLLOW, 0666, folder));
+  if (fd.valid()) {
+    Step(FileStep::DataFileMade);
+    ShareWithFolderGroup(fd.get(), walk);
+  }
+  return fd;
+}
+
+}  // namespace
+
 Fd OpenDataFile(const DataFile& file, int flags, FileOutcome& outcome, std::string* behind,
                 Fd* folder, Keeper keeper) {
   const std::string& path = file.path;
@@ -296,11 +344,10 @@ Fd OpenDataFile(const DataFile& file, int flags, FileOutcome& outcome, std::stri
       problem.writing = writing;
       return problem;
     };
-    // Why the file `st` is not one the program uses as `keeper` asks (`opened`: for the access
-    // asked): None when it is.
-    const auto notUsed = [&](const struct stat& st, bool opened) {
+    // Why the file `st` is not one the program uses as `keeper` asks: None when it is.
+    const auto notUsed = [&](const struct stat& st) {
       FileProblem problem = about(keeper == Keeper::School ? SchoolsFileRefusal(walk, st)
-                                  : writing ? SecondNameRefusal(walk, st, opened)
+                                  : writing ? SecondNameRefusal(walk, st)
                                             : FileCause::None,
                                   st);
       if (problem.cause == FileCause::ListThroughUsersOwn) problem.at = walk.usersOwnAt;
@@ -347,9 +394,12 @@ Fd OpenDataFile(const DataFile& file, int flags, FileOutcome& outcome, std::stri
     // knows which file it made. Without blocking: a named pipe put in its place since the look
     // opens at once (or not at all) and is refused below.
     const bool making = !walk.file.valid();
-    const int how = making ? flags | O_EXCL : flags & ~O_CREAT;
     ++gDataFileOpens;
-    Fd fd(OpenRetrying(walk.name.c_str(), how | O_NOFOLLOW | O_NONBLOCK, 0666, walk.folder.get()));
+    Fd fd = making
+                ? MakeDataFile(walk, flags | O_NONBLOCK,
+                               walk.links == 0 ? &file.folder->Names() : nullptr)
+                : Fd(OpenRetrying(walk.name.c_str(), (flags & ~O_CREAT) | O_NOFOLLOW | O_NONBLOCK,
+                                  0666, walk.folder.get()));
     if (!fd.valid()) {
       const int err = errno;
       const bool raced = err == ELOOP || err == ENXIO || (err == ENOENT && !making) ||
@@ -365,7 +415,7 @@ Fd OpenDataFile(const DataFile& file, int flags, FileOutcome& outcome, std::stri
       } else if (err == EACCES) {
         // A file the program would not use anyway is refused for that, and nobody is told to
         // open up its permissions.
-        FileProblem problem = notUsed(walk.st, false);
+        FileProblem problem = notUsed(walk.st);
         if (problem.cause == FileCause::None) {
           problem = about(FileCause::PermissionDenied, walk.st);
           const mode_t groupNeeds = writing ? S_IRGRP | S_IWGRP : S_IRGRP;
@@ -392,17 +442,19 @@ Fd OpenDataFile(const DataFile& file, int flags, FileOutcome& outcome, std::stri
       outcome = Failed(FileStatus::Refused, about(FileCause::NotAFile, st));
       return Fd();
     }
-    if (std::string other = SecondNameOf(walk, st); !other.empty()) {
+    if (std::string other = SecondNameOf(walk, st, [&file]() -> const std::vector<std::string>& {
+          return file.folder->Names();
+        });
+        !other.empty()) {
       FileProblem problem = about(FileCause::EveryStudentsFile, st);
       problem.at = std::move(other);
       outcome = Failed(FileStatus::Refused, std::move(problem));
       return Fd();
     }
-    if (FileProblem refusal = notUsed(st, true); refusal.cause != FileCause::None) {
+    if (FileProblem refusal = notUsed(st); refusal.cause != FileCause::None) {
       outcome = Failed(FileStatus::Refused, std::move(refusal));
       return Fd();
     }
-    if (making) ShareWithFolderGroup(fd.get(), walk);
     const int fl = ::fcntl(fd.get(), F_GETFL);
     if (fl < 0 || ::fcntl(fd.get(), F_SETFL, fl & ~O_NONBLOCK) != 0) {
       outcome = FailedWithErrno(FileStatus::CannotOpen);

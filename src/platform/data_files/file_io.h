@@ -85,6 +85,8 @@ bool ListedInGroup(uid_t uid, gid_t gid);
 // For tests: called at these moments of appends, rewrites and lock files (not from inside the hook
 // itself), so that a test can put another writer's step there, or stop the process.
 enum class FileStep {
+  DataFileMade,    // a missing data file has just been made: its mode not yet set, and where the
+                   // file system makes second names, not yet at its name
   DataFileOpened,  // a writer's data file is open, found by its walk; no lock taken yet
   AppendOpened,    // the file is open and locked (where the folder allows it); nothing written
   AppendChecked,   // the locks were found still held; a torn end not yet cut, nothing written
@@ -181,18 +183,19 @@ std::vector<std::string> NamesIn(int folder, const std::vector<std::string>* lis
 inline constexpr off_t kLargestDataFile = 64 * 1024 * 1024;
 
 // Opens the data file `file` with `flags` (O_CREAT makes a missing one), through the folder its
-// operation walked to (data_folder.h). Its symbolic links and
-// folders are followed only as data_file_trust.h says, and only a regular file is opened: a named
-// pipe, device, socket or folder under the name is refused before it is opened, so that nothing
-// blocks and nothing is written where no file keeps it; so is a file every student writes found
-// under another data file's name. A file every student writes that it makes in a folder with the
-// set-group-id bit is the folder's group's to write too. An invalid descriptor on failure, with
+// operation walked to (data_folder.h). Its symbolic links and folders are followed only as
+// data_file_trust.h says, and only a regular file is opened: a named pipe, device, socket or folder
+// under the name is refused before it is opened, so that nothing blocks and nothing is written
+// where no file keeps it; so is a file every student writes found under another data file's name. A
+// file every student writes that it makes in a folder with the set-group-id bit is the folder's
+// group's to write too. A file it makes appears at its name only with its mode set: made under a
+// scratch name of its own (scratch_file.h) and linked there. An invalid descriptor on failure, with
 // `outcome` Missing (nothing has that name, no O_CREAT), Refused or CannotOpen and the problem
 // saying why, naming the link, folder or file at fault. `behind` receives the path of the file
-// opened, as its links lead (the path itself where it is no link): where a new file must be
-// renamed in for links to stay; `folder` the folder that holds it (O_PATH), through which that is
-// done. A file with more than one name is opened for writing only as data_file_trust.h allows,
-// and with `keeper` School only the school's own file is opened.
+// opened, as its links lead (the path itself where it is no link): where a new file must be renamed
+// in for links to stay; `folder` the folder that holds it (O_PATH), through which that is done. A
+// file with more than one name is opened for writing only as data_file_trust.h allows, and with
+// `keeper` School only the school's own file is opened.
 Fd OpenDataFile(const DataFile& file, int flags, FileOutcome& outcome,
                 std::string* behind = nullptr, Fd* folder = nullptr,
                 Keeper keeper = Keeper::Anyone);

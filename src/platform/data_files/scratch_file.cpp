@@ -161,21 +161,6 @@ std::vector<Found> ScratchFiles(int folder, const std::string& base,
   return found;
 }
 
-// Makes a new file named `prefix` and six random letters or digits in `folder`, readable and
-// writable by this user alone until its owner and mode are given.
-Fd MakeScratchFile(int folder, const std::string& prefix, std::string& name) {
-  static constexpr char kLetters[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  thread_local std::mt19937_64 random{std::random_device{}()};
-  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
-  for (int tries = 0;; ++tries) {
-    name = prefix;
-    for (size_t i = 0; i < kRandomLength; ++i) name += kLetters[pick(random)];
-    Fd fd(OpenRetrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600, folder));
-    if (fd.valid() || errno != EEXIST || tries >= 100) return fd;
-  }
-}
-
 // The read and write bits of a file's owner, group or others (shift 6, 3 or 0).
 mode_t ReadWrite(mode_t mode, int shift) { return (mode >> shift) & 06; }
 
@@ -307,6 +292,33 @@ std::string ScratchBase(const std::string& path, const std::string& scratchPath)
   return BaseName(scratchPath.empty() ? path + ".new" : scratchPath);
 }
 
+Fd MakeScratchFile(int folder, const std::string& base, int flags, mode_t mode,
+                   std::string& name) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  const std::string prefix = ScratchPrefix(base, MarkOf(::getpid()));
+  for (int tries = 0;; ++tries) {
+    name = prefix;
+    for (size_t i = 0; i < kRandomLength; ++i) name += kLetters[pick(random)];
+    Fd fd(OpenRetrying(name.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, mode, folder));
+    if (fd.valid() || errno != EEXIST || tries >= 100) return fd;
+  }
+}
+
+void RemoveStaleScratchFiles(int folder, const std::string& base, const timespec& now,
+                             const std::string& keep, const std::vector<std::string>* listed) {
+  const auto staleSeconds = std::chrono::seconds(kForeignStaleAge).count();
+  for (const Found& f : ScratchFiles(folder, base, listed)) {
+    if (f.name == keep) continue;
+    const bool stale = IsThisSystem(f.mark) ? !ProcessLives(f.mark)
+                                            : now.tv_sec - f.st.st_mtim.tv_sec >= staleSeconds;
+    // One gone already was taken by another's cleaning.
+    if (stale) ::unlinkat(folder, f.name.c_str(), 0);
+  }
+}
+
 Scratch WriteScratch(int folder, const std::string& folderPath, const std::string& base, int oldFd,
                      const std::string& contents, const std::vector<std::string>* listed) {
   Scratch scratch;
@@ -320,7 +332,8 @@ Scratch WriteScratch(int folder, const std::string& folderPath, const std::strin
     scratch.outcome = FailedWithErrno(FileStatus::CannotOpen);
     return scratch;
   }
-  Fd out = MakeScratchFile(folder, ScratchPrefix(base, MarkOf(::getpid())), scratch.name);
+  // Readable and writable by this user alone until its owner and mode are given.
+  Fd out = MakeScratchFile(folder, base, O_RDWR, 0600, scratch.name);
   if (!out.valid()) {
     const int err = errno;
     if (FolderRefuses(err)) {
@@ -355,15 +368,7 @@ Scratch WriteScratch(int folder, const std::string& folderPath, const std::strin
     return scratch;
   }
 
-  const auto staleSeconds = std::chrono::seconds(kForeignStaleAge).count();
-  for (const Found& f : ScratchFiles(folder, base, listed)) {
-    if (f.name == scratch.name) continue;
-    const bool stale = IsThisSystem(f.mark)
-                           ? !ProcessLives(f.mark)
-                           : scratch.made.tv_sec - f.st.st_mtim.tv_sec >= staleSeconds;
-    // One gone already was taken by another rewrite's cleaning.
-    if (stale) ::unlinkat(folder, f.name.c_str(), 0);
-  }
+  RemoveStaleScratchFiles(folder, base, scratch.made, scratch.name, listed);
   return scratch;
 }
 

@@ -68,6 +68,19 @@ bool IsScratchOf(std::string_view entry, std::string_view base, ScratchMark* mar
 // folder: a new file is renamed over the old one, which only works within its file system.
 std::string ScratchBase(const std::string& path, const std::string& scratchPath);
 
+// Makes a new file in `folder` under a scratch name of the base `base` for this process,
+// exclusively and never through a link, opened with `flags` and made with `mode` (less the umask):
+// its name in `name`. Invalid, errno saying why, when it cannot be made.
+Fd MakeScratchFile(int folder, const std::string& base, int flags, mode_t mode,
+                   std::string& name);
+
+// Removes the scratch files of the base `base` in `folder` that are plainly stale at `now` (a time
+// by the folder's clock, a file's): processes of this computer that are gone, another computer's
+// ten minutes old; all but `keep`, found among `listed` where the operation has listed the folder.
+void RemoveStaleScratchFiles(int folder, const std::string& base, const timespec& now,
+                             const std::string& keep,
+                             const std::vector<std::string>* listed = nullptr);
+
 // A complete new file beside the old one, under a scratch name of its own, flushed to disk.
 struct Scratch {
   FileOutcome outcome;

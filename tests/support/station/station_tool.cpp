@@ -38,6 +38,8 @@
 //                            a data file: "tries N opens M" and a line end
 //   --say-waits              writes after each command how often another's turn kept it from
 //                            trying for a lock: "waits N" and a line end
+//   --say-listings           writes after each command how many times it listed a folder:
+//                            "listings N" and a line end
 // In the commands' arguments, "{n}" stands for the number of the run (from 0), in six digits.
 // Commands (several, separated by ";", are run one after another):
 //   append FILE RECORD...                 the records one after another (each checked as a
@@ -58,6 +60,8 @@
 //                                         does (once, within the patience) and writes why that
 //                                         student of that class cannot be logged in ("" when
 //                                         both lists have them) as one line, "\r" as " | "
+#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/capability.h>
@@ -70,6 +74,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -100,13 +105,29 @@
 #include "support/problem_words.h"
 #include "support/slot_changes.h"
 
+// Every listing of a folder, by the program or the system's library on its behalf, opens it here
+// first: counted for --say-listings.
+std::atomic<long> gListings{0};
+
+extern "C" DIR* opendir(const char* name) {
+  static const auto real = reinterpret_cast<DIR* (*)(const char*)>(::dlsym(RTLD_NEXT, "opendir"));
+  ++gListings;
+  return real(name);
+}
+
+extern "C" DIR* fdopendir(int fd) {
+  static const auto real = reinterpret_cast<DIR* (*)(int)>(::dlsym(RTLD_NEXT, "fdopendir"));
+  ++gListings;
+  return real(fd);
+}
+
 namespace {
 
 using vb::FileStatus;
 using vb::FileStep;
 
 const std::map<std::string, FileStep> kSteps = {
-    {"DataFileOpened", FileStep::DataFileOpened},
+    {"DataFileMade", FileStep::DataFileMade},     {"DataFileOpened", FileStep::DataFileOpened},
     {"AppendOpened", FileStep::AppendOpened},     {"AppendChecked", FileStep::AppendChecked},
     {"AppendWritten", FileStep::AppendWritten},
     {"RewriteRead", FileStep::RewriteRead},       {"RewriteWritten", FileStep::RewriteWritten},
@@ -205,7 +226,8 @@ int main(int argc, char** argv) {
   };
   std::map<FileStep, StepAction> actions;
   bool waitForGo = false, loop = false, stepwise = false, report = false, refuseThreads = false,
-       sayCount = false, sayCounts = false, sayWaits = false, expectUnlocked = false;
+       sayCount = false, sayCounts = false, sayWaits = false, sayListings = false,
+       expectUnlocked = false;
   auto patience = vb::kDefaultLockPatience;
   FileStatus expected = FileStatus::Ok;
   std::string expectedProblem;
@@ -241,6 +263,8 @@ int main(int argc, char** argv) {
       sayCounts = true;
     } else if (option == "--say-waits") {
       sayWaits = true;
+    } else if (option == "--say-listings") {
+      sayListings = true;
     } else if (option == "--expect-unlocked") {
       expectUnlocked = true;
     } else if (option == "--as-user") {
@@ -455,6 +479,7 @@ int main(int argc, char** argv) {
       studentName.resize(kStudentNameWidth, ' ');
       return done([=] {
         gDataPath = f;
+        vb::io::SetFilesEveryStudentWrites({kRecordsFileName});  // as the program's wiring does
         std::string why = LoggedInNetworkStudentGone(className, classNumber, studentName,
                                                      studentNumber, patience);
         for (size_t cr; (cr = why.find('\r')) != std::string::npos;) why.replace(cr, 1, " | ");
@@ -484,6 +509,7 @@ int main(int argc, char** argv) {
       const std::uint64_t triesBefore = vb::LockTriesForTesting();
       const std::uint64_t opensBefore = vb::DataFileOpensForTesting();
       const std::uint64_t waitsBefore = vb::TurnWaitsForTesting();
+      const long listingsBefore = gListings;
       const FileStatus st = callOf(command, run)();
       const auto say = [](const std::string& line) {
         if (::write(1, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
@@ -493,6 +519,7 @@ int main(int argc, char** argv) {
         say("tries " + std::to_string(vb::LockTriesForTesting() - triesBefore) + " opens " +
             std::to_string(vb::DataFileOpensForTesting() - opensBefore) + "\n");
       if (sayWaits) say("waits " + std::to_string(vb::TurnWaitsForTesting() - waitsBefore) + "\n");
+      if (sayListings) say("listings " + std::to_string(gListings - listingsBefore) + "\n");
       const std::string problem = LastFileProblemWords();
       bool asExpected = st == expected && (!problemExpected || problem == expectedProblem);
       if (expectUnlocked && command.name.rfind("append", 0) == 0 && appendsNoticed == 0) {
