@@ -321,11 +321,11 @@ TEST_F(DeletedLoginTest, NetworkListsChangedByTheTeacherAreCheckedBeforeStoring)
   }
 }
 
-// A roster or list missing for a moment (a list being replaced; renamed away and back, as a copy
-// tool or a sync may do) is given the same patience as the records file before the record is
-// refused, and no empty roster is ever made in its place; one that stays missing is refused once
-// the patience has run out. A folder under its name is refused at once, however long the
-// patience: no rename shows one there for a moment.
+// A roster or list that cannot be read for a moment (a share reconnecting, a list being replaced)
+// is given the same patience as the records file before the record is refused; one that stays
+// unreadable is refused once the patience has run out. A roster missing for a moment (renamed
+// away and back, as a copy tool or a sync may do) is waited for the same way, and no empty roster
+// is ever made in its place.
 TEST_F(DeletedLoginTest, AListUnreadableForAMomentIsWaitedForBeforeARecordIsRefused) {
   using namespace std::chrono_literals;
   enum class Gone { Folder, Missing, RenamedAway };
@@ -337,9 +337,10 @@ TEST_F(DeletedLoginTest, AListUnreadableForAMomentIsWaitedForBeforeARecordIsRefu
     bool comesBack;
   };
   const Row rows[] = {
-      {"the roster, a folder", 2, "STUDENTS.DAT", Gone::Folder, false},
+      {"the roster, a folder for a moment", 2, "STUDENTS.DAT", Gone::Folder, true},
       {"the class list, missing for a moment", 3, "classes.dat", Gone::Missing, true},
-      {"the student list, a folder", 3, "students.dat", Gone::Folder, false},
+      {"the student list, a folder for a moment", 3, "students.dat", Gone::Folder, true},
+      {"the roster, for good", 2, "STUDENTS.DAT", Gone::Folder, false},
       {"the roster, renamed away and back", 2, "STUDENTS.DAT", Gone::RenamedAway, true},
       {"the roster, missing for good", 2, "STUDENTS.DAT", Gone::Missing, false},
       {"the student list, for good", 3, "students.dat", Gone::Missing, false},
@@ -363,9 +364,8 @@ TEST_F(DeletedLoginTest, AListUnreadableForAMomentIsWaitedForBeforeARecordIsRefu
     gClassNumber = row.mode == 2 ? 99 : 4;
     gStudentName = PadToWidth(row.mode == 2 ? "Ben" : "Bo", 21);
     gStudentNumber = row.mode == 2 ? 2 : 12;
-    // A file that comes back is waited for however slowly a loaded machine brings it back; a
-    // folder is not waited for at all.
-    gRecordsFilePatience = row.comesBack || row.how == Gone::Folder ? kHangGuard : 150ms;
+    // A file that comes back is waited for however slowly a loaded machine brings it back.
+    gRecordsFilePatience = row.comesBack ? kHangGuard : 150ms;
 
     // Away: a link to a folder (which opens but cannot be read) or nothing; back: the file renamed
     // over the name at once, so that it is never missing on the way.
@@ -397,11 +397,7 @@ TEST_F(DeletedLoginTest, AListUnreadableForAMomentIsWaitedForBeforeARecordIsRefu
     EXPECT_EQ(ReadFile("records.dat"), row.comesBack ? record : "");
     EXPECT_EQ(messages.Texts().size(), row.comesBack ? 0u : 1u)
         << ::testing::PrintToString(messages.Texts());
-    if (row.how == Gone::Folder) {
-      EXPECT_LT(waited, gRecordsFilePatience);
-      EXPECT_EQ(messages.Count("is a folder, not a file of data"), 1)
-          << ::testing::PrintToString(messages.Texts());
-    } else if (!row.comesBack) {
+    if (!row.comesBack) {
       EXPECT_GE(waited, gRecordsFilePatience);
     }
     if (row.mode == 2 && row.how != Gone::Folder) {

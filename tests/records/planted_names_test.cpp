@@ -27,7 +27,6 @@
 #include "support/hang_guard.h"
 #include "support/pipe_watch.h"
 #include "support/records_fixture.h"
-#include "support/station.h"
 
 using namespace testing_support;
 
@@ -125,9 +124,7 @@ TEST_F(PlantedNamesTest, ASecondNameOfTheRecordsFileIsNoList) {
 }
 
 // A named pipe under RECORDS.DAT (nobody reads it) or classes.dat (nobody writes it) is named at
-// once; nothing waits on it and no record counts as saved. The check of a network student's lists
-// before each store tells a named pipe or a folder under a list's name at once too, not after its
-// patience (here far longer than the test may take): no rename shows one there for a moment.
+// once; nothing waits on it and no record counts as saved.
 TEST_F(PlantedNamesTest, ANamedPipeUnderADataFileIsToldAtOnce) {
   MessageLog messages;
   ASSERT_EQ(::mkfifo(PathOf("RECORDS.DAT").c_str(), 0666), 0);
@@ -152,24 +149,6 @@ TEST_F(PlantedNamesTest, ANamedPipeUnderADataFileIsToldAtOnce) {
                            "\ncould not be opened (it is a named pipe, not a file of data)"),
             1)
       << ::testing::PrintToString(messages.Texts());
-
-  ASSERT_EQ(::mkdir(PathOf("students.dat").c_str(), 0755), 0);
-  for (const bool classesToo : {true, false}) {
-    if (!classesToo) {
-      ASSERT_EQ(::unlink(PathOf("classes.dat").c_str()), 0);
-      WriteFile("classes.dat", ClassRecord("Algebra", "1"));
-    }
-    const std::string why = classesToo ? "the class list | " + PathOf("classes.dat") +
-                                             " | could not be read (it is a named pipe, not a "
-                                             "file of data)"
-                                       : "the student list | " + PathOf("students.dat") +
-                                             " | could not be read (it is a folder, not a file "
-                                             "of data)";
-    Station check({"--patience-ms", "3600000", "listed-student", Folder(), "Algebra", "1", "Ann",
-                   "1"});
-    EXPECT_EQ(check.Output(), why + "\n");
-    EXPECT_EQ(check.ExitCode(), 0);
-  }
 }
 
 }  // namespace

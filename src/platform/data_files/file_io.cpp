@@ -50,9 +50,8 @@ bool MayPass(const FileProblem& problem) {
   switch (problem.cause) {
     case FileCause::System:
       return MayPass(problem.err);
-    // Not NotAFile: a rename puts a whole file in place, so no folder or named pipe shows at a
-    // data file's name for a moment.
     case FileCause::Missing:
+    case FileCause::NotAFile:
     case FileCause::BecameShorter:
     case FileCause::NoMemory:
     case FileCause::InUse:
