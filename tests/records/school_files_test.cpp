@@ -472,7 +472,9 @@ TEST_F(SchoolFilesTest, AStoreRefusedForPermissionIsToldAtOnce) {
     WriteFile("class/RECORDS.DAT", "");
     ASSERT_EQ(::chown(data.c_str(), c.owner, group), 0);
     ASSERT_EQ(::chmod(data.c_str(), c.mode), 0);
-    if (c.backup) ASSERT_EQ(::link(data.c_str(), PathOf("aside/backup").c_str()), 0);
+    if (c.backup) {
+      ASSERT_EQ(::link(data.c_str(), PathOf("aside/backup").c_str()), 0);
+    }
     Station store({"--as", std::to_string(reader), std::to_string(group), "-", "--say-counts",
                    "--expect", "cannot-open", "--expect-problem", "permission denied: " + c.words,
                    "store", cls, SessionRecordFor(1, 1)});

@@ -80,9 +80,9 @@
 // finds its turn removed claims it again); one judged stale as a lock file is removed too, and a
 // file there that cannot be read orders nobody. One given way that the folder does not let this
 // account remove orders nobody either, and is remembered for the run as a dead lock file is, so
-// that it costs one wait in a run, not one in every store. The turn only orders writers: the locks alone
-// decide who writes, so a turn file left behind, or taken over wrongly, costs a moment's waiting,
-// once, and never a record. A writer that already holds the fcntl lock does not wait for a turn
+// that it costs one wait in a run, not one in every store. The turn only orders writers: the
+// locks alone decide who writes, so a turn file left behind, or taken over wrongly, costs a
+// moment's waiting, once, and never a record. A writer that already holds the fcntl lock does not wait for a turn
 // (the turn's holder may be waiting for that very lock).
 //
 // Taking over, and giving back, remove only what was judged: the file is first renamed to a name
