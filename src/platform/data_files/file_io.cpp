@@ -37,6 +37,10 @@ std::string CouldNotBe(const std::string& what, const std::string& path, const s
 
 bool FolderRefuses(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
+bool NoSecondNames(int err) {
+  return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK;
+}
+
 bool MayPass(int err) {
   static constexpr int kPassing[] = {
       EIO,        ESTALE,       ETIMEDOUT,    EAGAIN,       EBUSY,      EINTR,
@@ -271,11 +275,6 @@ void SyncFolder(int folder) {
 }
 
 namespace {
-
-// Whether `err`, from giving a file a second name, says the file system makes none.
-bool NoSecondNames(int err) {
-  return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK;
-}
 
 // Makes the missing data file `walk` leads to, opened with `flags`, whole before it has its name:
 // under a scratch name of its own in the folder, given to the folder's group where the folder

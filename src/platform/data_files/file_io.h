@@ -70,6 +70,9 @@ std::string CouldNotBe(const std::string& what, const std::string& path, const s
 // a read-only file system).
 bool FolderRefuses(int err);
 
+// Whether `err`, from giving a file a second name (linkat), says the file system makes none.
+bool NoSecondNames(int err);
+
 // Whether a call that failed for `err` may succeed when tried again a moment later: a share that
 // is reconnecting or slow to answer, a system short of descriptors or memory for a moment. Not a
 // permission, a full disk, a missing or read-only folder, which waiting does not change.

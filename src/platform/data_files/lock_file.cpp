@@ -63,11 +63,6 @@ std::atomic<long long> gStaleAgeMs{kStaleLockAge.count()};
 std::atomic<std::uint64_t> gLockTries{0};
 std::atomic<std::uint64_t> gTurnWaits{0};
 
-// Whether `err`, from linking a file into place, says the file system makes no second names.
-bool NoSecondNames(int err) {
-  return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK;
-}
-
 // What a lock file's bytes are.
 enum class Form {
   Marked,      // the tag and a whole mark (the heartbeat's line after it, whole or cut short)
