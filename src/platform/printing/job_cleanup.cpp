@@ -255,12 +255,6 @@ Cancelling CancelAndConfirm(const std::string& printer, int job, const Going& go
   return Cancelling::Unconfirmed;
 }
 
-void CancelInBackground(const std::string& printer, int job) {
-  KeepTrying([printer, job](const Going& going) {
-    return CancelAndConfirm(printer, job, going) != Cancelling::Unconfirmed;
-  });
-}
-
 void FindAndCancelInBackground(const std::string& printer, const std::string& uuid,
                                bool mayStillMake) {
   auto job = std::make_shared<int>(0);

@@ -127,6 +127,11 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
     return fail(Outcome::Refused, refusal + Words(answer));
   };
   const Going going = [handover] { return handover->Going(); };
+  // A waiter that gave up once the document had begun to go out has told the user that whether it
+  // prints is not known: a job gone since without printing is told as one cancelled later.
+  const std::function<void()> toldLater = [handover, cancelledLater] {
+    if (cancelledLater && handover->GaveUpWithDocument()) cancelledLater();
+  };
 
   auto server = std::make_unique<Connection>(going);
   if (server->Silent() || !handover->Going()) return noAnswer(Outcome::NoAnswer, Ending::Silent);
@@ -167,8 +172,10 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
     job = *id;
   }
   RunStepHook(Step::JobCreated);
+  // A job that is not to print is cancelled in the background, until the server confirms it.
+  const auto cancel = [&] { ConfirmCancelInBackground(printer, job, toldLater); };
   if (!handover->Going()) {  // given up meanwhile: the job is not to wait for a document
-    CancelInBackground(printer, job);
+    cancel();
     return noAnswer(Outcome::NoAnswer, Ending::Silent);
   }
   // The exchange was cut once the job was made: whether the job has its document is for the
@@ -187,10 +194,12 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
       case JobState::HasDocument:
         return noAnswer(Outcome::HasDocument, cut);
       case JobState::Ended:
+        toldLater();
         return fail(Outcome::Refused, notTaken);
       case JobState::WaitsForDocument:
         switch (CancelAndConfirm(printer, job, going)) {
           case Cancelling::Cancelled:
+            toldLater();
             return fail(Outcome::Refused, notTaken);
           case Cancelling::Printed:
             return sent;
@@ -200,7 +209,7 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
             break;
         }
         if (!whole) {
-          CancelInBackground(printer, job);
+          cancel();
           return fail(Outcome::Refused, notTaken);
         }
         ConfirmCancelInBackground(printer, job, cancelledLater);
@@ -209,7 +218,7 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
         break;
     }
     if (!whole) {
-      CancelInBackground(printer, job);
+      cancel();
       return noAnswer(Outcome::NoAnswer, cut);
     }
     WatchInBackground(printer, job, believeWaiting, cancelledLater);
@@ -229,7 +238,7 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
   if (sending.state != GoAheadState::Given) {
     const Ending ending = sending.answer.ending;
     if (ending == Ending::Closed || ending == Ending::Unreadable) return afterCut(ending, false);
-    CancelInBackground(printer, job);
+    cancel();
     return ending == Ending::Answered ? refused(sending.answer)
                                       : noAnswer(Outcome::NoAnswer, ending);
   }
@@ -246,7 +255,7 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
     const Answer answer = ReadAnswer(*server);
     if (answer.Took()) return sent;
     if (answer.ending == Ending::Answered) {
-      CancelInBackground(printer, job);
+      cancel();
       return refused(answer);
     }
     if (answer.ending == Ending::Silent) {
@@ -260,12 +269,12 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
   // Part of a document is no document to the server. A server that cut it short may have said why.
   const Ending cut = FailureOf(*server);
   if (cut == Ending::Silent) {
-    CancelInBackground(printer, job);
+    cancel();
     return noAnswer(Outcome::NoAnswer, cut);
   }
   const Answer answer = ReadAnswer(*server);
   if (answer.ending == Ending::Answered && !answer.Took()) {
-    CancelInBackground(printer, job);
+    cancel();
     return refused(answer);
   }
   return afterCut(cut, false);
@@ -278,12 +287,7 @@ Submission SubmitPdf(const std::string& printer, const std::string& title, const
                      std::function<void()> cancelledLater) {
   NoBrokenPipeSignal noSignal;
   const Enrolment enrolled;
-  Submission sent = HandOver(printer, title, pdf, handover, cancelledLater);
-  // A waiter that gave up once the document had begun to go out has told the user that whether it
-  // prints is not known: a job cancelled since is told as one cancelled later.
-  if (sent.outcome == Outcome::Refused && handover->GaveUpWithDocument() && cancelledLater)
-    cancelledLater();
-  return sent;
+  return HandOver(printer, title, pdf, handover, cancelledLater);
 }
 
 }  // namespace vb::print_server

@@ -13,8 +13,10 @@
 
 #include <cstdlib>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/printing/print_server.h"
@@ -645,6 +647,39 @@ TEST_F(PrinterServerTest, ASlowButSteadyHandoverIsNotCutOff) {
   const std::vector<QByteArray> printed = server.Documents(1);
   ASSERT_EQ(printed.size(), 1u) << server.Log();
   EXPECT_EQ(printed[0].size(), static_cast<qsizetype>(kBytes));
+}
+
+// The one waiting for a document gives up on it as it goes out (the user is told that whether it
+// prints is not known), and the connection is cut part way through it: the job, which can never
+// get its document, is cancelled, and the user hears of it once the server has confirmed that.
+TEST_F(PrinterServerTest, AJobCancelledOnceTheWaiterGaveUpIsToldOf) {
+  using Step = vb::print_server::Step;
+  PrintServer server;
+  ASSERT_EQ(server.Problem(), "");
+  PrintRelay relay(server.Socket());
+  ASSERT_EQ(relay.Problem(), "");
+  // The requests: 1 makes the job, 2 sends the document.
+  relay.Strike({2, PrintRelay::Moment::PartWay, PrintRelay::Act::Close, {}});
+  std::string document = "%PDF-1.4\n";
+  document.resize(3 * 1024 * 1024, ' ');
+  auto handover = std::make_shared<vb::print_server::Handover>(document.size());
+  vb::print_server::SetStepHookForTesting([handover](Step step) {
+    if (step == Step::SendingDocument) {
+      EXPECT_TRUE(handover->GiveUp());
+    }
+  });
+  auto told = std::make_shared<std::atomic<int>>(0);
+  vb::print_server::Submission sent;
+  std::thread([&] {
+    sent = vb::print_server::SubmitPdf(server.Queue(), "Student records", document, handover,
+                                       [told] { ++*told; });
+  }).join();
+  vb::print_server::SetStepHookForTesting({});
+  EXPECT_NE(sent.outcome, vb::print_server::Outcome::Ok);
+  EXPECT_TRUE(Eventually([&] { return *told > 0; })) << server.Log();
+  EXPECT_EQ(*told, 1);
+  EXPECT_EQ(server.JobsNotDone(), 0) << server.Log();
+  EXPECT_TRUE(server.Documents(1, std::chrono::seconds(1)).empty()) << server.Log();
 }
 
 // A job made without an answer is looked for among the server's jobs by its uuid: a job whose
