@@ -159,7 +159,12 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
   int job = 0;
   {
     const Answer created = ReadAnswer(*server);
-    if (created.ending == Ending::Answered && !created.Took()) return refused(created);
+    if (created.ending == Ending::Answered && !created.Took()) {
+      // A bare HTTP status may come from something between the program and the server, which may
+      // have made the job all the same.
+      if (!created.ipp) FindAndCancelInBackground(printer, uuid, false);
+      return refused(created);
+    }
     const std::optional<int> id = created.Took() ? JobIdIn(created.ipp.get()) : std::nullopt;
     if (!id) {
       // No answer to wait for on this connection any more: the job is looked for on others. A
@@ -254,7 +259,9 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
     server->SetPatience(std::max(handover->Left(), Patience()));
     const Answer answer = ReadAnswer(*server);
     if (answer.Took()) return sent;
-    if (answer.ending == Ending::Answered) {
+    // Only the server's own answer says no: a bare HTTP status may come from something between
+    // the program and the server, which may have the whole document, and is no answer from it.
+    if (answer.ending == Ending::Answered && answer.ipp) {
       cancel();
       return refused(answer);
     }
@@ -264,7 +271,7 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
       WatchInBackground(printer, job, Patience(), cancelledLater);
       return noAnswer(Outcome::NotKnown, Ending::Silent);
     }
-    return afterCut(answer.ending, true);
+    return afterCut(answer.ending == Ending::Answered ? Ending::Unreadable : answer.ending, true);
   }
   // Part of a document is no document to the server. A server that cut it short may have said why.
   const Ending cut = FailureOf(*server);

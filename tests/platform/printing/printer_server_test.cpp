@@ -682,6 +682,42 @@ TEST_F(PrinterServerTest, AJobCancelledOnceTheWaiterGaveUpIsToldOf) {
   EXPECT_TRUE(server.Documents(1, std::chrono::seconds(1)).empty()) << server.Log();
 }
 
+// Something between the program and the server answers with a bare HTTP status in place of the
+// server's answer: that is no "no" from the server, which may have made the job, or have the
+// whole document. After the request for the job, the job is refused, and one the server made is
+// found and cancelled; after the whole document, the server is asked what became of the job, and
+// says it has it. Either way it prints once.
+TEST_F(PrinterServerTest, ABareHttpStatusIsNoAnswerFromTheServer) {
+  using Kind = vb::PrintFate::Kind;
+  const QByteArray badGateway = "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n";
+  // The requests: 1 looks the printer up, 2 makes the job, 3 sends the document.
+  for (const int request : {2, 3}) {
+    SCOPED_TRACE(request == 2 ? "in place of the job's answer" : "after the whole document");
+    Relayed rig(Folder());
+    ASSERT_EQ(rig.Problem(), "");
+    auto& [server, relay, printer] = rig;
+    relay.Strike({request, PrintRelay::Moment::AfterRequest, PrintRelay::Act::Say, badGateway});
+    ASSERT_TRUE(server.StopPrinting()) << server.Problem();
+    const bool ended = printer.EndDoc();
+    if (request == 2) {
+      EXPECT_FALSE(ended);
+      EXPECT_EQ(printer.Fate().kind, Kind::Refused);
+      EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == 0; })) << server.Log();
+      ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage();
+    } else {
+      EXPECT_TRUE(ended) << printer.ErrorMessage();
+      EXPECT_EQ(printer.Fate().kind, Kind::MayStillPrint);
+      EXPECT_EQ(printer.Notice(), "The printer " + server.Queue() +
+                                      " did not answer (the print server's answer could not be "
+                                      "read).");
+    }
+    ASSERT_TRUE(server.StartPrinting()) << server.Problem();
+    EXPECT_EQ(server.Documents(1).size(), 1u) << server.Log();
+    EXPECT_EQ(server.Documents(2, std::chrono::seconds(2)).size(), 1u) << server.Log();
+    QFile::remove(QString::fromStdString(PdfPath()));
+  }
+}
+
 // A job made without an answer is looked for among the server's jobs by its uuid: a job whose
 // uuid is of no type the program reads is not taken for it (nor does it end the program), and an
 // answer that turns the search away is no answer: the search asks again, finds the job and
