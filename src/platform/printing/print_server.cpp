@@ -65,8 +65,6 @@ bool Handover::Going() {
   return GoingLocked();
 }
 
-bool Handover::BeginJob() { return Going(); }
-
 bool Handover::BeginSending() {
   const std::lock_guard<std::mutex> hold(lock_);
   sending_ = GoingLocked();
@@ -149,7 +147,7 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
   ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
   ippAddString(create, IPP_TAG_JOB, IPP_TAG_URI, "job-uuid", nullptr, uuid);
   GoAhead creating =
-      SendOnGoAhead(*server, create, resource, 0, [&] { return handover->BeginJob(); });
+      SendOnGoAhead(*server, create, resource, 0, [&] { return handover->Going(); });
   ippDelete(create);
   if (creating.state == GoAheadState::Withheld ||
       (creating.state == GoAheadState::Refused && creating.answer.ending == Ending::Silent))
@@ -254,10 +252,13 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
     // From here the job may be the server's: only its own no, or its word that the job still
     // waits for the document, takes it back. Its answer is awaited while the window lasts,
     // counted from the last of the document the server took from what the connection held, as
-    // a busy server may take a while to store what it was sent.
-    AwaitAnswer(*server, going, [&] { handover->Took(); });
-    server->SetPatience(std::max(handover->Left(), Patience()));
-    const Answer answer = ReadAnswer(*server);
+    // a busy server may take a while to store what it was sent; one that has not begun to come by
+    // then is silence.
+    Answer answer;
+    if (AwaitAnswer(*server, going, [&] { handover->Took(); })) {
+      server->SetPatience(std::max(handover->Left(), Patience()));
+      answer = ReadAnswer(*server);
+    }
     if (answer.Took()) return sent;
     // Only the server's own answer says no: a bare HTTP status may come from something between
     // the program and the server, which may have the whole document, and is no answer from it.

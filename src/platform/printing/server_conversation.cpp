@@ -333,7 +333,6 @@ NoBrokenPipeSignal::~NoBrokenPipeSignal() {
   pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
 }
 
-
 void RunStepHook(Step step) {
   std::function<void(Step)> hook;
   {
@@ -342,6 +341,7 @@ void RunStepHook(Step step) {
   }
   if (hook) hook(step);
 }
+
 GoAhead SendOnGoAhead(Connection& server, ipp_t* request, const std::string& resource,
                       std::size_t extra, const std::function<bool()>& mayGo) {
   const int patienceMs = static_cast<int>(server.patience().count());
@@ -427,10 +427,6 @@ ipp_t* PrinterRequest(ipp_op_t operation, const std::string& printer) {
                cupsUser());
   return request;
 }
-
-// One try at cancelling a job that is not to print, on a connection of its own: true once the
-// server has said that it cancelled it, or that there is nothing left to cancel. The request is
-// written whole without waiting for the server's go-ahead, so a server that has gone silent still
 
 bool WriteDocument(Connection& server, const std::string& document,
                    const std::function<void()>& took) {
