@@ -32,6 +32,7 @@ using testing_support::PrinterDescription;
 using testing_support::PrintRelay;
 using testing_support::PrintServer;
 using testing_support::ReadWholeFile;
+using testing_support::ShorterPatience;
 
 namespace {
 
@@ -306,10 +307,6 @@ bool Eventually(const std::function<bool()>& done,
 // for silence.
 TEST_F(PrinterServerTest, ASilentServerPrintsOnlyADocumentItHadWhole) {
   using vb::print_server::Step;
-  const auto stop = [](PrintServer& server) {
-    server.Suspend();
-    vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
-  };
   const struct {
     const char* what;
     std::optional<Step> stopAt;  // none: stopped before the document is handed over
@@ -327,16 +324,11 @@ TEST_F(PrinterServerTest, ASilentServerPrintsOnlyADocumentItHadWhole) {
     vb::Printer printer(Folder(), "report");
     ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
     PrintTwoPages(printer);
-    if (c.stopAt) {
-      vb::print_server::SetStepHookForTesting([&, at = *c.stopAt](Step step) {
-        if (step == at) stop(server);
-      });
-    } else {
-      stop(server);
+    {
+      const testing_support::ShorterPatience stopped(c.stopAt, std::chrono::milliseconds(500),
+                                                     [&server] { server.Suspend(); });
+      ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage() << "\n" << server.Log();
     }
-    ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage() << "\n" << server.Log();
-    vb::print_server::SetStepHookForTesting({});
-    vb::print_server::SetPatienceForTesting(std::nullopt);
     EXPECT_TRUE(printer.PrintsToPdf());
     EXPECT_EQ(printer.Fate().kind, c.mayPrint ? Kind::NotKnown : Kind::ToFile);
     EXPECT_EQ(printer.Notice(), "The printer " + server.Queue() + " did not answer.");
@@ -399,14 +391,10 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
     }
     // Silence is told from a shorter wait, once the server has had the whole request for the job:
     // the waits before it are not cut short on a loaded machine.
-    if (c.fault.act == Act::Stall || c.fault.act == Act::Trickle) {
-      vb::print_server::SetStepHookForTesting([](vb::print_server::Step step) {
-        if (step == vb::print_server::Step::JobRequested)
-          vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
-      });
-    }
+    std::optional<ShorterPatience> shorter;
+    if (c.fault.act == Act::Stall || c.fault.act == Act::Trickle)
+      shorter.emplace(vb::print_server::Step::JobRequested, std::chrono::milliseconds(500));
     ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage();
-    vb::print_server::SetStepHookForTesting({});
     EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::Ok);
     EXPECT_TRUE(printer.PrintsToPdf());
     EXPECT_EQ(printer.Fate().kind,
@@ -416,7 +404,7 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
     const QByteArray saved = ReadWholeFile(QString::fromStdString(PdfPath()));
     EXPECT_EQ(PdfPages(saved), 2);
     EXPECT_TRUE(Eventually([] { return vb::print_server::SubmissionsUnderwayForTesting() == 0; }));
-    vb::print_server::SetPatienceForTesting(std::nullopt);
+    shorter.reset();
     if (c.mayPrint) {
       ASSERT_TRUE(server.StartPrinting()) << server.Problem();
       const std::vector<QByteArray> printed = server.Documents(1);
@@ -470,17 +458,14 @@ TEST_F(PrinterServerTest, AJobCutOffFromItsDocumentIsCancelledAndTheDocumentMayG
     ASSERT_EQ(rig.Problem(), "");
     auto& [server, relay, printer] = rig;
     relay.Strike(c.fault);
+    std::optional<ShorterPatience> shorter;
     if (c.asked) {
       relay.Strike(*c.asked);
       // The held question is given up after a shorter wait, once the document is under way.
-      vb::print_server::SetStepHookForTesting([](vb::print_server::Step step) {
-        if (step == vb::print_server::Step::SendingDocument)
-          vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(300));
-      });
+      shorter.emplace(vb::print_server::Step::SendingDocument, std::chrono::milliseconds(300));
     }
     const bool ended = printer.EndDoc();
-    vb::print_server::SetStepHookForTesting({});
-    vb::print_server::SetPatienceForTesting(std::nullopt);
+    shorter.reset();
     ASSERT_FALSE(ended) << printer.Notice();
     EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::PrinterFailed);
     EXPECT_EQ(printer.ErrorMessage(), "The printer " + server.Queue() +
@@ -543,19 +528,16 @@ TEST_F(PrinterServerTest, OnlyAnAnswerAboutTheJobSaysWhatBecameOfIt) {
     ASSERT_EQ(rig.Problem(), "");
     auto& [server, relay, printer] = rig;
     relay.Strike({3, Moment::PartWay, Act::Close, {}, {}});
+    std::optional<ShorterPatience> shorter;
     if (c.late.count() > 0) {
       relay.HoldOperation(kGetJobAttributes, c.late);
     } else {
       relay.Strike({4, Moment::AfterRequest, Act::Say, c.answer, {}});
       // The first questions wait for a shorter while, once the document is under way.
-      vb::print_server::SetStepHookForTesting([](vb::print_server::Step step) {
-        if (step == vb::print_server::Step::SendingDocument)
-          vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(1000));
-      });
+      shorter.emplace(vb::print_server::Step::SendingDocument, std::chrono::milliseconds(1000));
     }
     const bool ended = printer.EndDoc();
-    vb::print_server::SetStepHookForTesting({});
-    vb::print_server::SetPatienceForTesting(std::nullopt);
+    shorter.reset();
     EXPECT_FALSE(ended) << printer.Notice();
     EXPECT_EQ(printer.Fate().kind, vb::PrintFate::Kind::Refused);
     EXPECT_EQ(printer.ErrorMessage(), "The printer " + server.Queue() +
@@ -596,14 +578,13 @@ TEST_F(PrinterServerTest, TheDocumentGoesAgainOnlyOnceTheCancelIsConfirmed) {
     // The requests: 1 looks the printer up, 2 makes the job, 3 sends the document.
     relay.Strike({3, Moment::PartWay, Act::HandOnLater, {}, c.handedOn});
     if (c.cancelHeld.count() > 0) relay.HoldOperation(kCancelJob, c.cancelHeld);
-    // A shorter window once the document is under way: the cut is told sooner.
-    vb::print_server::SetStepHookForTesting([](vb::print_server::Step step) {
-      if (step == vb::print_server::Step::SendingDocument)
-        vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(1000));
-    });
-    const bool ended = printer.EndDoc();
-    vb::print_server::SetStepHookForTesting({});
-    vb::print_server::SetPatienceForTesting(std::nullopt);
+    bool ended = false;
+    {
+      // A shorter window once the document is under way: the cut is told sooner.
+      const ShorterPatience shorter(vb::print_server::Step::SendingDocument,
+                                    std::chrono::milliseconds(1000));
+      ended = printer.EndDoc();
+    }
     if (c.sentAgain) {
       EXPECT_FALSE(ended) << printer.Notice();
       EXPECT_EQ(printer.Fate().kind, vb::PrintFate::Kind::Refused);
@@ -773,11 +754,8 @@ TEST_F(PrinterServerTest, ALostCancellationIsSentAgain) {
   for (const Act lost : {Act::Close, Act::Stall}) {
     SCOPED_TRACE(lost == Act::Close ? "closed" : "held back");
     // A cancellation held back is given up after a shorter wait, once the job is made.
-    vb::print_server::SetPatienceForTesting(std::nullopt);
-    vb::print_server::SetStepHookForTesting([](vb::print_server::Step step) {
-      if (step == vb::print_server::Step::JobCreated)
-        vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
-    });
+    const ShorterPatience shorter(vb::print_server::Step::JobCreated,
+                                  std::chrono::milliseconds(500));
     Relayed rig(Folder());
     ASSERT_EQ(rig.Problem(), "");
     auto& [server, relay, printer] = rig;
