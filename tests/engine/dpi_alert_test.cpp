@@ -177,12 +177,10 @@ TEST_F(DpiAlertServerTest, WithoutAnAnswerTheSheetIsSavedAndTheMessageSaysWhy) {
     auto& f = LoadFor("VISTA");
     std::vector<std::string> seen;
     ScriptedUser user;
+    std::optional<testing_support::ShorterPatience> stopped;
     if (withTheSheet) {
-      vb::print_server::SetStepHookForTesting([&server](vb::print_server::Step step) {
-        if (step != vb::print_server::Step::SendingDocument) return;
-        server.Suspend();
-        vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
-      });
+      stopped.emplace(vb::print_server::Step::SendingDocument, std::chrono::milliseconds(500),
+                      [&server] { server.Suspend(); });
     }
     AnswerDpiMessage(user, seen, "OK", [&] {
       if (withTheSheet) return;
@@ -192,7 +190,7 @@ TEST_F(DpiAlertServerTest, WithoutAnAnswerTheSheetIsSavedAndTheMessageSaysWhy) {
     AnswerDpiMessage(user, seen, "OK");
     user.Start();
     f.cmdPrint->click();
-    vb::print_server::SetStepHookForTesting({});
+    stopped.reset();
     const std::string why =
         withTheSheet ? " did not answer. Whether it will print the instructions is not known yet: "
                        "the program keeps asking, and if the printer is still waiting for the "

@@ -224,12 +224,10 @@ TEST_F(RecordsReportServerTest, WithoutAnAnswerTheReportIsSavedAndTheMessageSays
         vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
       });
     }
+    std::optional<testing_support::ShorterPatience> stopped;
     if (fault == Fault::SilentWithTheReport) {
-      vb::print_server::SetStepHookForTesting([&server](vb::print_server::Step step) {
-        if (step != vb::print_server::Step::SendingDocument) return;
-        server.Suspend();
-        vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
-      });
+      stopped.emplace(vb::print_server::Step::SendingDocument, std::chrono::milliseconds(500),
+                      [&server] { server.Suspend(); });
     }
     if (fault == Fault::SilentWhenSent || fault == Fault::SilentWithTheReport)
       AnswerMessage(user, kPrintTitle, kAlign, "OK");
@@ -245,7 +243,7 @@ TEST_F(RecordsReportServerTest, WithoutAnAnswerTheReportIsSavedAndTheMessageSays
             : "The printer " + queue + " did not answer. The report was " + saved;
     AnswerMessage(user, kPrintTitle, QString::fromStdString(why), "OK");
     Print(user);
-    vb::print_server::SetStepHookForTesting({});
+    stopped.reset();
     ASSERT_TRUE(Exists(kFile));
     EXPECT_EQ(PdfPages(QByteArray::fromStdString(ReadFile(kFile))), 2);
     if (fault == Fault::SilentWithTheReport) {
@@ -274,10 +272,10 @@ TEST_F(RecordsReportServerTest, WhereTheReportCannotBeSavedTheMessageNeverSaysIt
       vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
     };
     ScriptedUser user;
+    std::optional<testing_support::ShorterPatience> stopped;
     if (withTheReport) {
-      vb::print_server::SetStepHookForTesting([&stop](vb::print_server::Step step) {
-        if (step == vb::print_server::Step::SendingDocument) stop();
-      });
+      stopped.emplace(vb::print_server::Step::SendingDocument, std::chrono::milliseconds(500),
+                      [&server] { server.Suspend(); });
     } else {
       WhileShowing(user, kPrintTitle, kAlign, stop);
     }
@@ -296,7 +294,7 @@ TEST_F(RecordsReportServerTest, WhereTheReportCannotBeSavedTheMessageNeverSaysIt
       ASSERT_TRUE(disk.Active());
       Print(user);
     }
-    vb::print_server::SetStepHookForTesting({});
+    stopped.reset();
     vb::print_server::SetPatienceForTesting(std::nullopt);
     server.Resume();
     EXPECT_EQ(FileNames(), kDataFiles);
@@ -428,11 +426,9 @@ TEST_F(RecordsReportServerTest, AJobCancelledAfterTheUserWasToldIsToldWithThePro
     // The requests: 1 looks the printer up, 2 makes the job, 3 sends the report, whose second
     // half reaches the server only in an hour.
     relay.Strike({3, Moment::PartWay, Act::HandOnLater, {}, std::chrono::hours(1)});
-    vb::print_server::SetStepHookForTesting([&relay](vb::print_server::Step step) {
-      if (step != vb::print_server::Step::SendingDocument) return;
-      relay.Outage(true);
-      vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
-    });
+    std::optional<testing_support::ShorterPatience> unreachable;
+    unreachable.emplace(vb::print_server::Step::SendingDocument, std::chrono::milliseconds(500),
+                        [&relay] { relay.Outage(true); });
     const QString notKnown = QString::fromStdString(
         "The printer " + server.Queue() +
         " did not answer (the print server closed the connection). Whether it will print the "
@@ -461,7 +457,7 @@ TEST_F(RecordsReportServerTest, AJobCancelledAfterTheUserWasToldIsToldWithThePro
       relay.Outage(false);
       EXPECT_TRUE(QTest::qWaitFor([&] { return later.Finished(); }, kHangGuardMs));
     }
-    vb::print_server::SetStepHookForTesting({});
+    unreachable.reset();
     const std::vector<QByteArray> printed = server.Documents(1);
     ASSERT_EQ(printed.size(), 1u) << server.Log();
     EXPECT_EQ(PdfPages(printed[0]), 2);

@@ -323,6 +323,26 @@ std::string PrintServer::Log() const {
   return log;
 }
 
+ShorterPatience::ShorterPatience(std::optional<vb::print_server::Step> from,
+                                 std::chrono::milliseconds patience, std::function<void()> then) {
+  const auto shorten = [patience, then = std::move(then)] {
+    if (then) then();
+    vb::print_server::SetPatienceForTesting(patience);
+  };
+  if (!from) {
+    shorten();
+    return;
+  }
+  vb::print_server::SetStepHookForTesting([at = *from, shorten](vb::print_server::Step step) {
+    if (step == at) shorten();
+  });
+}
+
+ShorterPatience::~ShorterPatience() {
+  vb::print_server::SetStepHookForTesting({});
+  vb::print_server::SetPatienceForTesting(std::nullopt);
+}
+
 QByteArray ReadWholeFile(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -9,9 +9,12 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/printing/print_server.h"
 #include "support/hang_guard.h"
 
 namespace testing_support {
@@ -80,6 +83,19 @@ class PrintServer {
   bool hadServer_ = false, hadDest_ = false;
   int port_ = 0;          // Reach::Network: the loopback port the server listens on
   int portHolder_ = -1;   // the socket that keeps that port for the server while it lives
+};
+
+// While it lives, the program waits on its print server for `patience` once a submission has
+// reached the step `from` (from now, without one), after `then` has run there (where a test stops
+// its server): the waits before keep the program's own patience, which a loaded machine's slow
+// answers need. Its end removes the step's hook and gives the program its own patience back.
+class ShorterPatience {
+ public:
+  ShorterPatience(std::optional<vb::print_server::Step> from, std::chrono::milliseconds patience,
+                  std::function<void()> then = {});
+  ~ShorterPatience();
+  ShorterPatience(const ShorterPatience&) = delete;
+  ShorterPatience& operator=(const ShorterPatience&) = delete;
 };
 
 // A file's bytes; empty when it cannot be read.

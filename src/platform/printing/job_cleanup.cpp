@@ -255,12 +255,6 @@ Cancelling CancelAndConfirm(const std::string& printer, int job, const Going& go
   return Cancelling::Unconfirmed;
 }
 
-void CancelInBackground(const std::string& printer, int job) {
-  KeepTrying([printer, job](const Going& going) {
-    return CancelAndConfirm(printer, job, going) != Cancelling::Unconfirmed;
-  });
-}
-
 void FindAndCancelInBackground(const std::string& printer, const std::string& uuid,
                                bool mayStillMake) {
   auto job = std::make_shared<int>(0);
@@ -275,43 +269,28 @@ void FindAndCancelInBackground(const std::string& printer, const std::string& uu
   });
 }
 
+// Asking after a job and cancelling it try again by themselves until `going` says no more, which
+// is bounded from now, not from when the thread gets going.
 void WatchInBackground(const std::string& printer, int job,
                        std::chrono::milliseconds believeWaiting, std::function<void()> cancelled) {
-  KeepTrying([printer, job, believeWaiting, cancelled](const Going& going) {
+  InBackground([printer, job, believeWaiting, cancelled, going = InTheBackground()] {
     switch (AskUntilKnown(printer, job, going, believeWaiting)) {
-      case JobState::Unknown:
-        return false;
       case JobState::Ended:
         Tell(cancelled);
-        return true;
+        return;
       case JobState::WaitsForDocument:
-        switch (CancelAndConfirm(printer, job, going)) {
-          case Cancelling::Unconfirmed:
-            return false;  // asked again, then cancelled again
-          case Cancelling::Cancelled:
-            Tell(cancelled);
-            return true;
-          default:
-            return true;
-        }
+        if (CancelAndConfirm(printer, job, going) == Cancelling::Cancelled) Tell(cancelled);
+        return;
       default:
-        return true;  // it has its document: only the server decides its fate
+        return;  // it has its document (only the server decides its fate), or the time is up
     }
   });
 }
 
 void ConfirmCancelInBackground(const std::string& printer, int job,
                                std::function<void()> cancelled) {
-  KeepTrying([printer, job, cancelled](const Going& going) {
-    switch (CancelAndConfirm(printer, job, going)) {
-      case Cancelling::Unconfirmed:
-        return false;
-      case Cancelling::Cancelled:
-        Tell(cancelled);
-        return true;
-      default:
-        return true;
-    }
+  InBackground([printer, job, cancelled, going = InTheBackground()] {
+    if (CancelAndConfirm(printer, job, going) == Cancelling::Cancelled) Tell(cancelled);
   });
 }
 

@@ -48,11 +48,9 @@ enum class Cancelling {
 };
 Cancelling CancelAndConfirm(const std::string& printer, int job, const Going& going);
 
-// In the background, until settled: the job is cancelled (a job that is not to print).
-void CancelInBackground(const std::string& printer, int job);
-// The job of `uuid`, which the server may have made without answering, is looked for and
-// cancelled. While the server may still make it (it went silent with the whole request), a search
-// that finds nothing settles nothing until the program's end.
+// In the background, until settled: the job of `uuid`, which the server may have made without
+// answering, is looked for and cancelled. While the server may still make it (it went silent with
+// the whole request), a search that finds nothing settles nothing until the program's end.
 void FindAndCancelInBackground(const std::string& printer, const std::string& uuid,
                                bool mayStillMake);
 // The job is asked after until the server says what became of it (believing that it waits as
@@ -61,7 +59,8 @@ void FindAndCancelInBackground(const std::string& printer, const std::string& uu
 // printing.
 void WatchInBackground(const std::string& printer, int job,
                        std::chrono::milliseconds believeWaiting, std::function<void()> cancelled);
-// The job is cancelled until the server confirms it; `cancelled` as for WatchInBackground.
+// The job (one that is not to print) is cancelled until the server confirms it; `cancelled` as
+// for WatchInBackground.
 void ConfirmCancelInBackground(const std::string& printer, int job,
                                std::function<void()> cancelled);
 

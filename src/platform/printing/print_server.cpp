@@ -65,8 +65,6 @@ bool Handover::Going() {
   return GoingLocked();
 }
 
-bool Handover::BeginJob() { return Going(); }
-
 bool Handover::BeginSending() {
   const std::lock_guard<std::mutex> hold(lock_);
   sending_ = GoingLocked();
@@ -127,6 +125,11 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
     return fail(Outcome::Refused, refusal + Words(answer));
   };
   const Going going = [handover] { return handover->Going(); };
+  // A waiter that gave up once the document had begun to go out has told the user that whether it
+  // prints is not known: a job gone since without printing is told as one cancelled later.
+  const std::function<void()> toldLater = [handover, cancelledLater] {
+    if (cancelledLater && handover->GaveUpWithDocument()) cancelledLater();
+  };
 
   auto server = std::make_unique<Connection>(going);
   if (server->Silent() || !handover->Going()) return noAnswer(Outcome::NoAnswer, Ending::Silent);
@@ -144,7 +147,7 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
   ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
   ippAddString(create, IPP_TAG_JOB, IPP_TAG_URI, "job-uuid", nullptr, uuid);
   GoAhead creating =
-      SendOnGoAhead(*server, create, resource, 0, [&] { return handover->BeginJob(); });
+      SendOnGoAhead(*server, create, resource, 0, [&] { return handover->Going(); });
   ippDelete(create);
   if (creating.state == GoAheadState::Withheld ||
       (creating.state == GoAheadState::Refused && creating.answer.ending == Ending::Silent))
@@ -154,7 +157,12 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
   int job = 0;
   {
     const Answer created = ReadAnswer(*server);
-    if (created.ending == Ending::Answered && !created.Took()) return refused(created);
+    if (created.ending == Ending::Answered && !created.Took()) {
+      // A bare HTTP status may come from something between the program and the server, which may
+      // have made the job all the same.
+      if (!created.ipp) FindAndCancelInBackground(printer, uuid, false);
+      return refused(created);
+    }
     const std::optional<int> id = created.Took() ? JobIdIn(created.ipp.get()) : std::nullopt;
     if (!id) {
       // No answer to wait for on this connection any more: the job is looked for on others. A
@@ -167,8 +175,10 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
     job = *id;
   }
   RunStepHook(Step::JobCreated);
+  // A job that is not to print is cancelled in the background, until the server confirms it.
+  const auto cancel = [&] { ConfirmCancelInBackground(printer, job, toldLater); };
   if (!handover->Going()) {  // given up meanwhile: the job is not to wait for a document
-    CancelInBackground(printer, job);
+    cancel();
     return noAnswer(Outcome::NoAnswer, Ending::Silent);
   }
   // The exchange was cut once the job was made: whether the job has its document is for the
@@ -187,10 +197,12 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
       case JobState::HasDocument:
         return noAnswer(Outcome::HasDocument, cut);
       case JobState::Ended:
+        toldLater();
         return fail(Outcome::Refused, notTaken);
       case JobState::WaitsForDocument:
         switch (CancelAndConfirm(printer, job, going)) {
           case Cancelling::Cancelled:
+            toldLater();
             return fail(Outcome::Refused, notTaken);
           case Cancelling::Printed:
             return sent;
@@ -200,7 +212,7 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
             break;
         }
         if (!whole) {
-          CancelInBackground(printer, job);
+          cancel();
           return fail(Outcome::Refused, notTaken);
         }
         ConfirmCancelInBackground(printer, job, cancelledLater);
@@ -209,7 +221,7 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
         break;
     }
     if (!whole) {
-      CancelInBackground(printer, job);
+      cancel();
       return noAnswer(Outcome::NoAnswer, cut);
     }
     WatchInBackground(printer, job, believeWaiting, cancelledLater);
@@ -229,7 +241,7 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
   if (sending.state != GoAheadState::Given) {
     const Ending ending = sending.answer.ending;
     if (ending == Ending::Closed || ending == Ending::Unreadable) return afterCut(ending, false);
-    CancelInBackground(printer, job);
+    cancel();
     return ending == Ending::Answered ? refused(sending.answer)
                                       : noAnswer(Outcome::NoAnswer, ending);
   }
@@ -240,13 +252,18 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
     // From here the job may be the server's: only its own no, or its word that the job still
     // waits for the document, takes it back. Its answer is awaited while the window lasts,
     // counted from the last of the document the server took from what the connection held, as
-    // a busy server may take a while to store what it was sent.
-    AwaitAnswer(*server, going, [&] { handover->Took(); });
-    server->SetPatience(std::max(handover->Left(), Patience()));
-    const Answer answer = ReadAnswer(*server);
+    // a busy server may take a while to store what it was sent; one that has not begun to come by
+    // then is silence.
+    Answer answer;
+    if (AwaitAnswer(*server, going, [&] { handover->Took(); })) {
+      server->SetPatience(std::max(handover->Left(), Patience()));
+      answer = ReadAnswer(*server);
+    }
     if (answer.Took()) return sent;
-    if (answer.ending == Ending::Answered) {
-      CancelInBackground(printer, job);
+    // Only the server's own answer says no: a bare HTTP status may come from something between
+    // the program and the server, which may have the whole document, and is no answer from it.
+    if (answer.ending == Ending::Answered && answer.ipp) {
+      cancel();
       return refused(answer);
     }
     if (answer.ending == Ending::Silent) {
@@ -255,17 +272,17 @@ Submission HandOver(const std::string& printer, const std::string& title, const 
       WatchInBackground(printer, job, Patience(), cancelledLater);
       return noAnswer(Outcome::NotKnown, Ending::Silent);
     }
-    return afterCut(answer.ending, true);
+    return afterCut(answer.ending == Ending::Answered ? Ending::Unreadable : answer.ending, true);
   }
   // Part of a document is no document to the server. A server that cut it short may have said why.
   const Ending cut = FailureOf(*server);
   if (cut == Ending::Silent) {
-    CancelInBackground(printer, job);
+    cancel();
     return noAnswer(Outcome::NoAnswer, cut);
   }
   const Answer answer = ReadAnswer(*server);
   if (answer.ending == Ending::Answered && !answer.Took()) {
-    CancelInBackground(printer, job);
+    cancel();
     return refused(answer);
   }
   return afterCut(cut, false);
@@ -278,12 +295,7 @@ Submission SubmitPdf(const std::string& printer, const std::string& title, const
                      std::function<void()> cancelledLater) {
   NoBrokenPipeSignal noSignal;
   const Enrolment enrolled;
-  Submission sent = HandOver(printer, title, pdf, handover, cancelledLater);
-  // A waiter that gave up once the document had begun to go out has told the user that whether it
-  // prints is not known: a job cancelled since is told as one cancelled later.
-  if (sent.outcome == Outcome::Refused && handover->GaveUpWithDocument() && cancelledLater)
-    cancelledLater();
-  return sent;
+  return HandOver(printer, title, pdf, handover, cancelledLater);
 }
 
 }  // namespace vb::print_server

@@ -76,11 +76,9 @@ class Handover {
   bool GiveUp();
   // The waiter gave up once the document had begun to go out.
   bool GaveUpWithDocument();
-  // Before each step: false once the waiter has given up, the window has passed, or the program
-  // is ending.
+  // Before each step (also before the request that makes the job goes out): false once the
+  // waiter has given up, the window has passed, or the program is ending.
   bool Going();
-  // Before the request that makes the job goes out: false, and nothing goes, once not going.
-  bool BeginJob();
   // Before the document goes out: false, and nothing goes, once not going.
   bool BeginSending();
   // The server took more of the document: the window is counted from now, within the bound.

@@ -35,9 +35,11 @@ std::function<void(Step)> gStepHook;
 // caller has stopped going: every call of the client library on the connection then returns at
 // once, also one reading an answer that trickles in, which the library's own timeout, measured
 // between bytes, never ends. The duplicate is the watch's own, so its number is never another
-// file's while it is watched.
+// file's while it is watched. While a connection is being made there is no socket yet: the
+// watchdog raises `cancel` instead, which the client library looks at as it waits.
 struct Watch {
   int fd = -1;
+  int cancel = 0;
   Clock::time_point until;
   Going going;
   std::atomic<bool> cut{false};
@@ -81,7 +83,8 @@ class Watchdog {
           // Marked before it is shut: a reader that finds the socket shut then always knows the
           // wait ran out, and never takes it for a server that closed the connection.
           watch->cut = true;
-          ::shutdown(watch->fd, SHUT_RDWR);
+          if (watch->fd >= 0) ::shutdown(watch->fd, SHUT_RDWR);
+          std::atomic_ref<int>(watch->cancel).store(1);
         }
       }
       changed_.wait_for(hold, kTurn);
@@ -138,15 +141,21 @@ void Connection::Connect() {
     silent_ = true;
     return;
   }
-  const int patienceMs = static_cast<int>(patience_.count());
+  // A server that does not take the connection within the patience is silent, however long a
+  // question on it may wait for its answer, and one its caller stops waiting for is given up.
+  const std::chrono::milliseconds patience = Patience();
   const auto start = Clock::now();
-  int cancel = 0;
+  auto watch = std::make_shared<Watch>();
+  watch->until = Clock::time_point::max();
+  watch->going = going_;
+  Watchdog::Get().Add(watch);
   http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                       patienceMs, &cancel);
+                       static_cast<int>(patience.count()), &watch->cancel);
+  Watchdog::Get().Remove(watch);
   if (http_) {
-    httpSetTimeout(http_, patienceMs / 1000.0, &Connection::OnSilence, this);
+    httpSetTimeout(http_, patience_.count() / 1000.0, &Connection::OnSilence, this);
   } else {
-    silent_ = Clock::now() - start >= patience_;
+    silent_ = watch->cut || Clock::now() - start >= patience;
   }
 }
 
@@ -324,7 +333,6 @@ NoBrokenPipeSignal::~NoBrokenPipeSignal() {
   pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
 }
 
-
 void RunStepHook(Step step) {
   std::function<void(Step)> hook;
   {
@@ -333,6 +341,7 @@ void RunStepHook(Step step) {
   }
   if (hook) hook(step);
 }
+
 GoAhead SendOnGoAhead(Connection& server, ipp_t* request, const std::string& resource,
                       std::size_t extra, const std::function<bool()>& mayGo) {
   const int patienceMs = static_cast<int>(server.patience().count());
@@ -418,10 +427,6 @@ ipp_t* PrinterRequest(ipp_op_t operation, const std::string& printer) {
                cupsUser());
   return request;
 }
-
-// One try at cancelling a job that is not to print, on a connection of its own: true once the
-// server has said that it cancelled it, or that there is nothing left to cancel. The request is
-// written whole without waiting for the server's go-ahead, so a server that has gone silent still
 
 bool WriteDocument(Connection& server, const std::string& document,
                    const std::function<void()>& took) {

@@ -93,6 +93,50 @@ class TricklingServer {
   std::atomic<bool> stop_{false};
 };
 
+// A loopback port whose queue of connections waiting to be taken is full: an attempt to connect
+// there gets no answer at all, as with a server the network has lost.
+class UnansweredPort {
+ public:
+  UnansweredPort() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    address_.sin_family = AF_INET;
+    address_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address_;
+    if (listener_ < 0 ||
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address_), sizeof address_) != 0 ||
+        ::listen(listener_, 0) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address_), &length) != 0)
+      return;
+    // Connections nobody takes, until one gets no answer: the queue is full.
+    for (int i = 0; i < 8; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+      if (fd < 0) return;
+      fillers_.push_back(fd);
+      ::connect(fd, reinterpret_cast<sockaddr*>(&address_), sizeof address_);
+      pollfd connected{fd, POLLOUT, 0};
+      if (::poll(&connected, 1, 200) == 0) {
+        text_ = "127.0.0.1:" + std::to_string(ntohs(address_.sin_port));
+        return;
+      }
+    }
+  }
+  ~UnansweredPort() {
+    for (const int fd : fillers_) ::close(fd);
+    if (listener_ >= 0) ::close(listener_);
+  }
+  UnansweredPort(const UnansweredPort&) = delete;
+  UnansweredPort& operator=(const UnansweredPort&) = delete;
+
+  // Empty when no such port could be made.
+  const std::string& Address() const { return text_; }
+
+ private:
+  int listener_ = -1;
+  sockaddr_in address_{};
+  std::vector<int> fillers_;
+  std::string text_;
+};
+
 class EnvironmentFor {
  public:
   EnvironmentFor(const char* name, const std::string& value) : name_(name) {
@@ -149,6 +193,27 @@ TEST(PrintServerWait, AnAnswerCutOffForTakingTooLongIsSilenceNeverAClosedConnect
   EXPECT_TRUE(vb::print_server::AbandonForTesting(std::chrono::seconds(5)));
   EXPECT_EQ(vb::print_server::SubmissionsUnderwayForTesting(), 0);
   vb::print_server::SetPatienceForTesting(std::nullopt);
+}
+
+// A server the network has lost takes no connection: connecting ends once the one waiting gives
+// up, not after the patience.
+TEST(PrintServerWait, ConnectingEndsOnceTheWaiterGivesUp) {
+  const UnansweredPort port;
+  ASSERT_NE(port.Address(), "");
+  const EnvironmentFor address("CUPS_SERVER", port.Address());
+  auto handover = std::make_shared<vb::print_server::Handover>();
+  std::thread waiter([handover] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    handover->GiveUp();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const vb::print_server::Submission sent = OnAThreadOfItsOwn([&handover] {
+    return vb::print_server::SubmitPdf("Office", "Student records", "%PDF-1.4\n", handover);
+  });
+  const auto took = std::chrono::steady_clock::now() - start;
+  waiter.join();
+  EXPECT_EQ(sent.outcome, vb::print_server::Outcome::NoAnswer);
+  EXPECT_LT(took, vb::print_server::Patience() / 2);
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 
 #include <cstdlib>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/printing/print_server.h"
@@ -30,6 +32,7 @@ using testing_support::PrinterDescription;
 using testing_support::PrintRelay;
 using testing_support::PrintServer;
 using testing_support::ReadWholeFile;
+using testing_support::ShorterPatience;
 
 namespace {
 
@@ -304,10 +307,6 @@ bool Eventually(const std::function<bool()>& done,
 // for silence.
 TEST_F(PrinterServerTest, ASilentServerPrintsOnlyADocumentItHadWhole) {
   using vb::print_server::Step;
-  const auto stop = [](PrintServer& server) {
-    server.Suspend();
-    vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
-  };
   const struct {
     const char* what;
     std::optional<Step> stopAt;  // none: stopped before the document is handed over
@@ -325,16 +324,11 @@ TEST_F(PrinterServerTest, ASilentServerPrintsOnlyADocumentItHadWhole) {
     vb::Printer printer(Folder(), "report");
     ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
     PrintTwoPages(printer);
-    if (c.stopAt) {
-      vb::print_server::SetStepHookForTesting([&, at = *c.stopAt](Step step) {
-        if (step == at) stop(server);
-      });
-    } else {
-      stop(server);
+    {
+      const testing_support::ShorterPatience stopped(c.stopAt, std::chrono::milliseconds(500),
+                                                     [&server] { server.Suspend(); });
+      ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage() << "\n" << server.Log();
     }
-    ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage() << "\n" << server.Log();
-    vb::print_server::SetStepHookForTesting({});
-    vb::print_server::SetPatienceForTesting(std::nullopt);
     EXPECT_TRUE(printer.PrintsToPdf());
     EXPECT_EQ(printer.Fate().kind, c.mayPrint ? Kind::NotKnown : Kind::ToFile);
     EXPECT_EQ(printer.Notice(), "The printer " + server.Queue() + " did not answer.");
@@ -397,14 +391,10 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
     }
     // Silence is told from a shorter wait, once the server has had the whole request for the job:
     // the waits before it are not cut short on a loaded machine.
-    if (c.fault.act == Act::Stall || c.fault.act == Act::Trickle) {
-      vb::print_server::SetStepHookForTesting([](vb::print_server::Step step) {
-        if (step == vb::print_server::Step::JobRequested)
-          vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
-      });
-    }
+    std::optional<ShorterPatience> shorter;
+    if (c.fault.act == Act::Stall || c.fault.act == Act::Trickle)
+      shorter.emplace(vb::print_server::Step::JobRequested, std::chrono::milliseconds(500));
     ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage();
-    vb::print_server::SetStepHookForTesting({});
     EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::Ok);
     EXPECT_TRUE(printer.PrintsToPdf());
     EXPECT_EQ(printer.Fate().kind,
@@ -414,7 +404,7 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
     const QByteArray saved = ReadWholeFile(QString::fromStdString(PdfPath()));
     EXPECT_EQ(PdfPages(saved), 2);
     EXPECT_TRUE(Eventually([] { return vb::print_server::SubmissionsUnderwayForTesting() == 0; }));
-    vb::print_server::SetPatienceForTesting(std::nullopt);
+    shorter.reset();
     if (c.mayPrint) {
       ASSERT_TRUE(server.StartPrinting()) << server.Problem();
       const std::vector<QByteArray> printed = server.Documents(1);
@@ -468,17 +458,14 @@ TEST_F(PrinterServerTest, AJobCutOffFromItsDocumentIsCancelledAndTheDocumentMayG
     ASSERT_EQ(rig.Problem(), "");
     auto& [server, relay, printer] = rig;
     relay.Strike(c.fault);
+    std::optional<ShorterPatience> shorter;
     if (c.asked) {
       relay.Strike(*c.asked);
       // The held question is given up after a shorter wait, once the document is under way.
-      vb::print_server::SetStepHookForTesting([](vb::print_server::Step step) {
-        if (step == vb::print_server::Step::SendingDocument)
-          vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(300));
-      });
+      shorter.emplace(vb::print_server::Step::SendingDocument, std::chrono::milliseconds(300));
     }
     const bool ended = printer.EndDoc();
-    vb::print_server::SetStepHookForTesting({});
-    vb::print_server::SetPatienceForTesting(std::nullopt);
+    shorter.reset();
     ASSERT_FALSE(ended) << printer.Notice();
     EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::PrinterFailed);
     EXPECT_EQ(printer.ErrorMessage(), "The printer " + server.Queue() +
@@ -541,19 +528,16 @@ TEST_F(PrinterServerTest, OnlyAnAnswerAboutTheJobSaysWhatBecameOfIt) {
     ASSERT_EQ(rig.Problem(), "");
     auto& [server, relay, printer] = rig;
     relay.Strike({3, Moment::PartWay, Act::Close, {}, {}});
+    std::optional<ShorterPatience> shorter;
     if (c.late.count() > 0) {
       relay.HoldOperation(kGetJobAttributes, c.late);
     } else {
       relay.Strike({4, Moment::AfterRequest, Act::Say, c.answer, {}});
       // The first questions wait for a shorter while, once the document is under way.
-      vb::print_server::SetStepHookForTesting([](vb::print_server::Step step) {
-        if (step == vb::print_server::Step::SendingDocument)
-          vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(1000));
-      });
+      shorter.emplace(vb::print_server::Step::SendingDocument, std::chrono::milliseconds(1000));
     }
     const bool ended = printer.EndDoc();
-    vb::print_server::SetStepHookForTesting({});
-    vb::print_server::SetPatienceForTesting(std::nullopt);
+    shorter.reset();
     EXPECT_FALSE(ended) << printer.Notice();
     EXPECT_EQ(printer.Fate().kind, vb::PrintFate::Kind::Refused);
     EXPECT_EQ(printer.ErrorMessage(), "The printer " + server.Queue() +
@@ -594,14 +578,13 @@ TEST_F(PrinterServerTest, TheDocumentGoesAgainOnlyOnceTheCancelIsConfirmed) {
     // The requests: 1 looks the printer up, 2 makes the job, 3 sends the document.
     relay.Strike({3, Moment::PartWay, Act::HandOnLater, {}, c.handedOn});
     if (c.cancelHeld.count() > 0) relay.HoldOperation(kCancelJob, c.cancelHeld);
-    // A shorter window once the document is under way: the cut is told sooner.
-    vb::print_server::SetStepHookForTesting([](vb::print_server::Step step) {
-      if (step == vb::print_server::Step::SendingDocument)
-        vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(1000));
-    });
-    const bool ended = printer.EndDoc();
-    vb::print_server::SetStepHookForTesting({});
-    vb::print_server::SetPatienceForTesting(std::nullopt);
+    bool ended = false;
+    {
+      // A shorter window once the document is under way: the cut is told sooner.
+      const ShorterPatience shorter(vb::print_server::Step::SendingDocument,
+                                    std::chrono::milliseconds(1000));
+      ended = printer.EndDoc();
+    }
     if (c.sentAgain) {
       EXPECT_FALSE(ended) << printer.Notice();
       EXPECT_EQ(printer.Fate().kind, vb::PrintFate::Kind::Refused);
@@ -645,6 +628,75 @@ TEST_F(PrinterServerTest, ASlowButSteadyHandoverIsNotCutOff) {
   const std::vector<QByteArray> printed = server.Documents(1);
   ASSERT_EQ(printed.size(), 1u) << server.Log();
   EXPECT_EQ(printed[0].size(), static_cast<qsizetype>(kBytes));
+}
+
+// The one waiting for a document gives up on it as it goes out (the user is told that whether it
+// prints is not known), and the connection is cut part way through it: the job, which can never
+// get its document, is cancelled, and the user hears of it once the server has confirmed that.
+TEST_F(PrinterServerTest, AJobCancelledOnceTheWaiterGaveUpIsToldOf) {
+  using Step = vb::print_server::Step;
+  PrintServer server;
+  ASSERT_EQ(server.Problem(), "");
+  PrintRelay relay(server.Socket());
+  ASSERT_EQ(relay.Problem(), "");
+  // The requests: 1 makes the job, 2 sends the document.
+  relay.Strike({2, PrintRelay::Moment::PartWay, PrintRelay::Act::Close, {}});
+  std::string document = "%PDF-1.4\n";
+  document.resize(3 * 1024 * 1024, ' ');
+  auto handover = std::make_shared<vb::print_server::Handover>(document.size());
+  vb::print_server::SetStepHookForTesting([handover](Step step) {
+    if (step == Step::SendingDocument) {
+      EXPECT_TRUE(handover->GiveUp());
+    }
+  });
+  auto told = std::make_shared<std::atomic<int>>(0);
+  vb::print_server::Submission sent;
+  std::thread([&] {
+    sent = vb::print_server::SubmitPdf(server.Queue(), "Student records", document, handover,
+                                       [told] { ++*told; });
+  }).join();
+  vb::print_server::SetStepHookForTesting({});
+  EXPECT_NE(sent.outcome, vb::print_server::Outcome::Ok);
+  EXPECT_TRUE(Eventually([&] { return *told > 0; })) << server.Log();
+  EXPECT_EQ(*told, 1);
+  EXPECT_EQ(server.JobsNotDone(), 0) << server.Log();
+  EXPECT_TRUE(server.Documents(1, std::chrono::seconds(1)).empty()) << server.Log();
+}
+
+// Something between the program and the server answers with a bare HTTP status in place of the
+// server's answer: that is no "no" from the server, which may have made the job, or have the
+// whole document. After the request for the job, the job is refused, and one the server made is
+// found and cancelled; after the whole document, the server is asked what became of the job, and
+// says it has it. Either way it prints once.
+TEST_F(PrinterServerTest, ABareHttpStatusIsNoAnswerFromTheServer) {
+  using Kind = vb::PrintFate::Kind;
+  const QByteArray badGateway = "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n";
+  // The requests: 1 looks the printer up, 2 makes the job, 3 sends the document.
+  for (const int request : {2, 3}) {
+    SCOPED_TRACE(request == 2 ? "in place of the job's answer" : "after the whole document");
+    Relayed rig(Folder());
+    ASSERT_EQ(rig.Problem(), "");
+    auto& [server, relay, printer] = rig;
+    relay.Strike({request, PrintRelay::Moment::AfterRequest, PrintRelay::Act::Say, badGateway});
+    ASSERT_TRUE(server.StopPrinting()) << server.Problem();
+    const bool ended = printer.EndDoc();
+    if (request == 2) {
+      EXPECT_FALSE(ended);
+      EXPECT_EQ(printer.Fate().kind, Kind::Refused);
+      EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == 0; })) << server.Log();
+      ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage();
+    } else {
+      EXPECT_TRUE(ended) << printer.ErrorMessage();
+      EXPECT_EQ(printer.Fate().kind, Kind::MayStillPrint);
+      EXPECT_EQ(printer.Notice(), "The printer " + server.Queue() +
+                                      " did not answer (the print server's answer could not be "
+                                      "read).");
+    }
+    ASSERT_TRUE(server.StartPrinting()) << server.Problem();
+    EXPECT_EQ(server.Documents(1).size(), 1u) << server.Log();
+    EXPECT_EQ(server.Documents(2, std::chrono::seconds(2)).size(), 1u) << server.Log();
+    QFile::remove(QString::fromStdString(PdfPath()));
+  }
 }
 
 // A job made without an answer is looked for among the server's jobs by its uuid: a job whose
@@ -702,11 +754,8 @@ TEST_F(PrinterServerTest, ALostCancellationIsSentAgain) {
   for (const Act lost : {Act::Close, Act::Stall}) {
     SCOPED_TRACE(lost == Act::Close ? "closed" : "held back");
     // A cancellation held back is given up after a shorter wait, once the job is made.
-    vb::print_server::SetPatienceForTesting(std::nullopt);
-    vb::print_server::SetStepHookForTesting([](vb::print_server::Step step) {
-      if (step == vb::print_server::Step::JobCreated)
-        vb::print_server::SetPatienceForTesting(std::chrono::milliseconds(500));
-    });
+    const ShorterPatience shorter(vb::print_server::Step::JobCreated,
+                                  std::chrono::milliseconds(500));
     Relayed rig(Folder());
     ASSERT_EQ(rig.Problem(), "");
     auto& [server, relay, printer] = rig;
