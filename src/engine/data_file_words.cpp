@@ -66,15 +66,51 @@ std::string Ask(const FileProblem& p) {
   return (p.ownerKnown ? AccountWords(p.owner) + " or " : "") + "the administrator";
 }
 
+// Why a session without the group of a file or folder, whose mode lets that group do `what`, is
+// refused: the account joined after it began.
+std::string JoinedLateWords(const FileProblem& p, const std::string& what) {
+  return "lets its group, " + GroupWords(p.group) + ", " + what + "; " + AccountWords(p.user) +
+         " is a member of that group, but this session started before it became one: log out "
+         "and log in again";
+}
+
+bool IsSchools(const FileProblem& p) { return p.owner == 0 || p.owner == p.folderOwner; }
+
+// Why the name of a file with other names may have come from elsewhere.
+std::string ElsewhereWhy(const FileProblem& p) {
+  const std::string names = "it has " + std::to_string(p.links) + " names, and ";
+  if (p.groupFolder && p.group != p.folderGroup)
+    return names + "its group, " + GroupWords(p.group) + ", is not the folder's, " +
+           GroupWords(p.folderGroup);
+  return names + "accounts other than the school may write the folder";
+}
+
+// A file whose name another account could have put in the folder: no change of its permissions is
+// advised, since that would open a file kept elsewhere to this folder's accounts.
+std::string ElsewhereWords(const FileProblem& p) {
+  return It(p) + " is another name of a file kept elsewhere (" + ElsewhereWhy(p) +
+         "), which belongs to " + AccountWords(p.owner) +
+         ", so a student could have put this name here. Do not change its permissions: they keep "
+         "that file safe. Ask the administrator to remove this name";
+}
+
 std::string PermissionWords(const FileProblem& p) {
   const std::string how = p.writing ? "write" : "read";
+  if (p.elsewhere)
+    return vb::SystemReason(EACCES) + ": " + ElsewhereWords(p) +
+           (p.writing ? "; the program then makes a new file here" : "");
   const std::string start = vb::SystemReason(EACCES) + ": " + It(p) + " belongs to " +
                             AccountWords(p.owner) + " and its mode, " + ModeWords(p.mode);
-  if (p.joinedLate)
-    return start + ", lets its group, " + GroupWords(p.group) + ", " + how + " it; " +
-           AccountWords(p.user) +
-           " is a member of that group, but this session started before it became one: log out "
-           "and log in again";
+  if (p.joinedLate) return start + ", " + JoinedLateWords(p, how + " it");
+  const mode_t groupNeeds = p.writing ? S_IRGRP | S_IWGRP : S_IRGRP;
+  if (p.groupFolder && p.group == p.folderGroup && (p.mode & groupNeeds) == groupNeeds)
+    return start + ", lets its group, " + GroupWords(p.group) + ", " + how + " it, and " +
+           AccountWords(p.user) + " is not a member of that group; ask the administrator to add " +
+           "this account to it if it is one of the class's";
+  if (!IsSchools(p) && p.owner != p.user)
+    return start + ", does not let this account " + how + " it. It is that account's own " +
+           "file, not the school's, so the program asks nobody to open it to others: ask the "
+           "administrator to put the school's own file in its place";
   return start + ", does not let this account " + how +
          " it; ask the administrator to give the students' group " +
          (p.writing ? "read and write" : "read") + " access to it";
@@ -147,7 +183,14 @@ std::string FileProblemWords(const FileProblem& p) {
       return It(p) + " is " + KindWords(p.mode) + ", not a file of data";
     case FileCause::FolderRefusesFile:
       return vb::SystemReason(p.err) + ": the folder " + p.at +
-             " does not let the program create files in it";
+             " does not let the program create files in it" +
+             (p.joinedLate ? "; its mode, " + ModeWords(p.mode) + ", " +
+                                 JoinedLateWords(p, "create files in it")
+                           : "");
+    case FileCause::FolderClosed:
+      return vb::SystemReason(EACCES) + ": the folder " + p.at + " belongs to " +
+             AccountWords(p.owner) + " and its mode, " + ModeWords(p.mode) + ", " +
+             JoinedLateWords(p, "go into it");
     case FileCause::PermissionDenied:
       return PermissionWords(p);
     case FileCause::SecondName:
@@ -159,6 +202,8 @@ std::string FileProblemWords(const FileProblem& p) {
     case FileCause::EveryStudentsFile:
       return It(p) + " is another name of " + p.at +
              " (the same file), so the program does not use it";
+    case FileCause::NameFromElsewhere:
+      return ElsewhereWords(p) + "; the program then makes a new file here";
     case FileCause::ListThroughUsersOwn:
       return "the way to " + It(p) + " goes through " + p.at + ", which " + AccountWords(p.user) +
              " owns, not " + School(p) + kNotRead +
@@ -170,6 +215,14 @@ std::string FileProblemWords(const FileProblem& p) {
              (p.folderOwner == 0 ? ", or to copy it into the data folder as root (install -o root "
                                    "-g root -m 0644)"
                                  : "");
+    case FileCause::ListFromElsewhere:
+      return It(p) + " is another name of a file kept elsewhere (" + ElsewhereWhy(p) +
+             "), which belongs to " + AccountWords(p.owner) + " and which its mode, " +
+             ModeWords(p.mode) + ", lets " +
+             ((p.mode & S_IWOTH) != 0 ? "every account" : "its group") +
+             " write, so a student could have written it and put this name here" + kNotRead +
+             "do not change its permissions, but ask the administrator to remove this name and "
+             "put the school's list here";
     case FileCause::ListOthersMayWrite:
       return It(p) + " belongs to " + AccountWords(p.owner) + ", but its mode, " +
              ModeWords(p.mode) + ", lets " +

@@ -148,6 +148,11 @@ Resolved DataFolder::Resolve(const std::string& name, MadeBy madeBy) const {
     if (spelling != own && maker != io::NameMaker::Stranger && file && st.st_nlink > 1 &&
         !SchoolsOwnFile(walk_, st))
       maker = io::NameMaker::Unknown;
+    // Nor does the owner of a file every student writes show who put its name here, in a folder
+    // others may write, where it is not the folder's own (another class's records file, say).
+    if (madeBy == MadeBy::Program && maker != io::NameMaker::Stranger && folderSeen &&
+        S_ISREG(entry.st_mode) && !io::FoldersOwn(st, here, trusted))
+      maker = io::NameMaker::Unknown;
     const bool schools =
         maker == io::NameMaker::School ||
         (madeBy == MadeBy::Program && folderSeen && io::IsGroupsSharedFile(st, here));
@@ -180,8 +185,11 @@ Resolved DataFolder::Resolve(const std::string& name, MadeBy madeBy) const {
   if (!noneToUse) found.used = used;
   for (const Match& m : matches) {
     if (noneToUse && &m == &*chosen) continue;  // its refusal names it and whose it is
+    // The file used is never among those passed over (the group's shared file of another
+    // account's making, say, ranked as the school's for its group).
+    const bool isUsed = chosen != matches.end() && &m == &*chosen;
     const bool passedOver =
-        !usable(m) || (m.maker > usedMaker && m.maker >= io::NameMaker::Unknown);
+        !isUsed && (!usable(m) || (m.maker > usedMaker && m.maker >= io::NameMaker::Unknown));
     if (!passedOver) {
       if (m.file && m.target.st_size > 0) found.holding.push_back(prefix + m.name);
       continue;
