@@ -145,29 +145,9 @@ std::string StickyWords(const FileProblem& p) {
          ", or ask the administrator to remove the sticky bit from the folder (chmod -t)";
 }
 
-}  // namespace
-
-std::string AccountWords(uid_t uid) {
-  if (const auto name = vb::AccountName(uid)) return "the account " + *name;
-  return "user number " + std::to_string(uid);
-}
-
-std::string FileProblemWords(const FileProblem& p) {
+// Why the way to a data file, or what lies at its name, keeps the program from it.
+std::string WayWords(const FileProblem& p) {
   switch (p.cause) {
-    case FileCause::None:
-      return "";
-    case FileCause::System:
-    case FileCause::Missing:
-      return Reason(p);
-    case FileCause::BecameShorter:
-      return "it became shorter while it was being read";
-    case FileCause::NoMemory:
-      return "there is not enough memory to read it";
-    case FileCause::BadArgument:
-      return "the program asked for a record that does not fit the file";
-    case FileCause::TooLarge:
-      return "it holds " + std::to_string(p.size) + " bytes, more than the " +
-             std::to_string(vb::io::kLargestDataFile) + " bytes the program reads from a data file";
     case FileCause::LinkUnreadable:
       return p.at + " is a link that cannot be read";
     case FileCause::UntrustedLink:
@@ -191,19 +171,14 @@ std::string FileProblemWords(const FileProblem& p) {
       return vb::SystemReason(EACCES) + ": the folder " + p.at + " belongs to " +
              AccountWords(p.owner) + " and its mode, " + ModeWords(p.mode) + ", " +
              JoinedLateWords(p, "go into it");
-    case FileCause::PermissionDenied:
-      return PermissionWords(p);
-    case FileCause::SecondName:
-      return It(p) + " is another name of a file elsewhere (it has " + std::to_string(p.links) +
-             " names), which belongs to " + AccountWords(p.owner) +
-             ", so the program does not write it. Do not change its permissions: they keep that "
-             "file safe. Ask the administrator to remove this name; the program then makes a new "
-             "file here";
-    case FileCause::EveryStudentsFile:
-      return It(p) + " is another name of " + p.at +
-             " (the same file), so the program does not use it";
-    case FileCause::NameFromElsewhere:
-      return ElsewhereWords(p) + "; the program then makes a new file here";
+    default:
+      return "";
+  }
+}
+
+// Why a list is not the school's own, and what to do.
+std::string ListWords(const FileProblem& p) {
+  switch (p.cause) {
     case FileCause::ListThroughUsersOwn:
       return "the way to " + It(p) + " goes through " + p.at + ", which " + AccountWords(p.user) +
              " owns, not " + School(p) + kNotRead +
@@ -228,6 +203,59 @@ std::string FileProblemWords(const FileProblem& p) {
              ModeWords(p.mode) + ", lets " +
              ((p.mode & S_IWOTH) != 0 ? "every account" : "its group") + " write it" + kNotRead +
              "ask the administrator to let only its owner write it (chmod go-w)";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+std::string AccountWords(uid_t uid) {
+  if (const auto name = vb::AccountName(uid)) return "the account " + *name;
+  return "user number " + std::to_string(uid);
+}
+
+std::string FileProblemWords(const FileProblem& p) {
+  switch (p.cause) {
+    case FileCause::None:
+      return "";
+    case FileCause::System:
+    case FileCause::Missing:
+      return Reason(p);
+    case FileCause::BecameShorter:
+      return "it became shorter while it was being read";
+    case FileCause::NoMemory:
+      return "there is not enough memory to read it";
+    case FileCause::BadArgument:
+      return "the program asked for a record that does not fit the file";
+    case FileCause::TooLarge:
+      return "it holds " + std::to_string(p.size) + " bytes, more than the " +
+             std::to_string(vb::io::kLargestDataFile) + " bytes the program reads from a data file";
+    case FileCause::LinkUnreadable:
+    case FileCause::UntrustedLink:
+    case FileCause::UntrustedFolder:
+    case FileCause::NotAFile:
+    case FileCause::FolderRefusesFile:
+    case FileCause::FolderClosed:
+      return WayWords(p);
+    case FileCause::PermissionDenied:
+      return PermissionWords(p);
+    case FileCause::SecondName:
+      return It(p) + " is another name of a file elsewhere (it has " + std::to_string(p.links) +
+             " names), which belongs to " + AccountWords(p.owner) +
+             ", so the program does not write it. Do not change its permissions: they keep that "
+             "file safe. Ask the administrator to remove this name; the program then makes a new "
+             "file here";
+    case FileCause::EveryStudentsFile:
+      return It(p) + " is another name of " + p.at +
+             " (the same file), so the program does not use it";
+    case FileCause::NameFromElsewhere:
+      return ElsewhereWords(p) + "; the program then makes a new file here";
+    case FileCause::ListThroughUsersOwn:
+    case FileCause::ListNotSchools:
+    case FileCause::ListFromElsewhere:
+    case FileCause::ListOthersMayWrite:
+      return ListWords(p);
     case FileCause::InUse:
       return kInUse;
     case FileCause::InUseByProcess: {

@@ -373,14 +373,13 @@ TEST_F(DataFilesReadmeTest, ReadmeStepsFollowNoLinkAStudentPutThere) {
     EXPECT_TRUE(QDir(QString::fromStdString(elsewhere)).isEmpty()) << "something went into it";
     const std::string classes = Section("Class list").examples.at(0);
     const auto& students = Section("Network student list").examples;
-    ASSERT_EQ(students.size(), 2u);
     struct Made {
       std::string name, bytes;
       mode_t mode;
       gid_t group;
     };
     std::vector<Made> made = {{"classes.dat", classes, 0644, 0},
-                              {"students.dat", students[0] + students[1], 0644, 0}};
+                              {"students.dat", students.at(0) + students.at(1), 0644, 0}};
     if (records) made.push_back({"RECORDS.DAT", "", 0660, group});
     for (const Made& m : made) {
       SCOPED_TRACE(m.name);
@@ -398,8 +397,7 @@ TEST_F(DataFilesReadmeTest, ReadmeStepsFollowNoLinkAStudentPutThere) {
 
   const std::vector<std::string> lists = ReadmeBlocksAfter("4. Put", 2);
   const std::vector<std::string> records = ReadmeBlocksAfter("5. Make");
-  ASSERT_FALSE(lists.empty());
-  ASSERT_FALSE(records.empty());
+  ASSERT_FALSE(lists.empty() || records.empty()) << "the README's steps 4 and 5";
   const auto byTeacher = std::find_if(lists.begin(), lists.end(), [](const std::string& line) {
     return line.rfind("sudo ", 0) == 0;
   });

@@ -493,15 +493,17 @@ TEST_F(SchoolFilesTest, AListUnderAnotherClasssFileIsNamedForWhatItIs) {
 // The group's shared RECORDS.DAT that another account made (a student's store, as the program
 // makes it in the set-group-id folder; a teacher, as the README's step 5 run by a teacher makes it)
 // is the file every store uses, and no notice says otherwise: none where it is the only spelling;
-// beside another student's Records.dat, one that names only that.
+// beside another student's Records.dat, one that names only that. The store looked at is the
+// program's own, with its wiring, run as a student of the group.
 TEST_F(SchoolFilesTest, TheGroupsSharedFileOfAnotherAccountsMakingBringsNoNotice) {
   if (::geteuid() != 0) GTEST_SKIP() << "other accounts' files and sessions need root";
   const std::string cls = PathOf("class/"), data = cls + "RECORDS.DAT";
   ASSERT_EQ(::chmod(cls.c_str(), 02770), 0);
+  gDataPath = cls;
   struct Case {
     const char* what;
-    uid_t maker;           // the teacher's file is made as step 5 does; a student's by a store
-    bool othersSpelling;   // a third student's own Records.dat, holding data, beside it
+    uid_t maker;          // the teacher's file is made as step 5 does; a student's by a store
+    bool othersSpelling;  // a third student's own Records.dat, holding data, beside it
   };
   const Case cases[] = {{"made by another student's store", forger, false},
                         {"made by the teacher", teacher, false},
@@ -523,12 +525,26 @@ TEST_F(SchoolFilesTest, TheGroupsSharedFileOfAnotherAccountsMakingBringsNoNotice
       ASSERT_EQ(::chown((cls + "Records.dat").c_str(), third, group), 0);
       ASSERT_EQ(::chmod((cls + "Records.dat").c_str(), 0600), 0);
     }
-    Station store({"--as", std::to_string(reader), std::to_string(group), "-", "--say-notices",
-                   "store", cls, SessionRecordFor(1, 2)});
-    EXPECT_EQ(store.Output(), c.othersSpelling ? "notice used " + data + " passed " + cls +
-                                                     "Records.dat holding\n"
-                                               : "");
-    EXPECT_EQ(store.ExitCode(), 0);
+    MessageLog messages;
+    {
+      // This process as the student, as far as files are concerned, for the one store.
+      ASSERT_EQ(::setegid(group), 0);
+      ASSERT_EQ(::seteuid(reader), 0);
+      const RecordSaved saved = SaveInRecordsFile(SessionRecordFor(1, 2));
+      ASSERT_EQ(::seteuid(0), 0);
+      ASSERT_EQ(::setegid(0), 0);
+      EXPECT_EQ(saved.status, vb::FileStatus::Ok);
+    }
+    if (c.othersSpelling) {
+      ASSERT_EQ(messages.Texts().size(), 1u) << ::testing::PrintToString(messages.Texts());
+      const std::string& text = messages.Texts()[0];
+      EXPECT_NE(text.find("who may write it:\n" + cls + "Records.dat, made by user number " +
+                          std::to_string(third) + "\n\nThe program uses only\n" + data),
+                std::string::npos)
+          << text;
+    } else {
+      EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
+    }
     EXPECT_EQ(FileBytes(data), expected + SessionRecordFor(1, 2));
   }
 }

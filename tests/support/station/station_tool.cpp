@@ -40,9 +40,6 @@
 //                            trying for a lock: "waits N" and a line end
 //   --say-listings           writes after each command how many times it listed a folder:
 //                            "listings N" and a line end
-//   --say-notices            writes each notice of spellings a look-up gives (the program's
-//                            wiring shows it in a message): "notice used U passed P1 P2 ...
-//                            holding H1 H2 ..." and a line end
 // In the commands' arguments, "{n}" stands for the number of the run (from 0), in six digits.
 // Commands (several, separated by ";", are run one after another):
 //   append FILE RECORD...                 the records one after another (each checked as a
@@ -268,16 +265,6 @@ int main(int argc, char** argv) {
       sayWaits = true;
     } else if (option == "--say-listings") {
       sayListings = true;
-    } else if (option == "--say-notices") {
-      gSpellingsNotice = [](const vb::SpellingsFound& found) {
-        std::string line = "notice used " + found.used + " passed";
-        for (const vb::PassedOver& passed : found.passedOver) line += " " + passed.path;
-        line += " holding";
-        for (const std::string& path : found.holding) line += " " + path;
-        line += "\n";
-        if (::write(1, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-          std::_Exit(3);
-      };
     } else if (option == "--expect-unlocked") {
       expectUnlocked = true;
     } else if (option == "--as-user") {
