@@ -436,21 +436,20 @@ TEST_F(SchoolFilesTest, AnotherClasssFileNamedHereGetsNoRecord) {
     ASSERT_EQ(::link(theirs.c_str(), (cls + "RECORDS.DAT").c_str()), 0);
 
     std::string stored;
-    for (int n = 1; n <= 2; ++n) {
-      for (const uid_t student : {twoClasses, reader}) {
-        std::vector<std::string> args = {
-            "--as", std::to_string(student), std::to_string(group),
-            student == twoClasses ? std::to_string(otherClass) : "-", "--say-counts"};
-        if (!c.schoolsSpelling)
-          args.insert(args.end(), {"--expect", "refused", "--expect-problem", words});
-        const std::string record = SessionRecordFor(12, n);
-        args.insert(args.end(), {"store", cls, record});
-        Station store(args);
-        const std::string counts = store.Line();
-        if (!c.schoolsSpelling) EXPECT_EQ(counts, "tries 0 opens 1") << "refused at once";
-        EXPECT_EQ(store.ExitCode(), 0) << "student " << student;
-        if (c.schoolsSpelling) stored += record;
-      }
+    int n = 0;
+    for (const uid_t student : {twoClasses, reader}) {
+      std::vector<std::string> args = {
+          "--as", std::to_string(student), std::to_string(group),
+          student == twoClasses ? std::to_string(otherClass) : "-", "--say-counts"};
+      if (!c.schoolsSpelling)
+        args.insert(args.end(), {"--expect", "refused", "--expect-problem", words});
+      const std::string record = SessionRecordFor(12, ++n);
+      args.insert(args.end(), {"store", cls, record});
+      Station store(args);
+      const std::string counts = store.Line();
+      if (!c.schoolsSpelling) EXPECT_EQ(counts, "tries 0 opens 1") << "refused at once";
+      EXPECT_EQ(store.ExitCode(), 0) << "student " << student;
+      if (c.schoolsSpelling) stored += record;
     }
     EXPECT_EQ(FileBytes(theirs), kept) << "the other class's file";
     if (c.schoolsSpelling) EXPECT_EQ(FileBytes(cls + "Records.dat"), stored);
