@@ -106,7 +106,7 @@ std::string PermissionWords(const FileProblem& p) {
   if (p.groupFolder && p.group == p.folderGroup && (p.mode & groupNeeds) == groupNeeds)
     return start + ", lets its group, " + GroupWords(p.group) + ", " + how + " it, and " +
            AccountWords(p.user) + " is not a member of that group; ask the administrator to add " +
-           "this account to it if it is one of the class's";
+           "this account to that group if it is a student of this class";
   if (!IsSchools(p) && p.owner != p.user)
     return start + ", does not let this account " + how + " it. It is that account's own " +
            "file, not the school's, so the program asks nobody to open it to others: ask the "
@@ -195,7 +195,7 @@ std::string ListWords(const FileProblem& p) {
              "), which belongs to " + AccountWords(p.owner) + " and which its mode, " +
              ModeWords(p.mode) + ", lets " +
              ((p.mode & S_IWOTH) != 0 ? "every account" : "its group") +
-             " write, so a student could have written it and put this name here" + kNotRead +
+             " write: a student could have written it and put this name here" + kNotRead +
              "do not change its permissions, but ask the administrator to remove this name and "
              "put the school's list here";
     case FileCause::ListOthersMayWrite:

@@ -1,7 +1,9 @@
 // Whose files in a class folder students may write the program goes by: the class and student lists
 // only when they are the school's own file, and a records file with another name elsewhere only
-// when it is the school's or the group's shared one. The other accounts are real ones: stations
-// (support/station.h) running as a teacher and as students of one group.
+// when it is the school's or the group's shared one, and the folder's own (not another class's);
+// what it says when it goes by none, without advice that would open up anyone's file. The other
+// accounts are real ones: stations (support/station.h) running as a teacher and as students of
+// one group, or of two.
 
 #include <grp.h>
 #include <pwd.h>
@@ -594,7 +596,7 @@ TEST_F(SchoolFilesTest, ARecordsFileBeingMadeRefusesNobody) {
 // (its owner's own: put the school's file in its place), as a store makes it and its owner then
 // closes it; another account's file with a second name in a folder others may write (a teacher's
 // class file with a backup name, say: another name of a file kept elsewhere, never advice to open
-// it up).
+// it up); the class's shared file, for a student not in the class's group (whose group it is).
 TEST_F(SchoolFilesTest, AStoreRefusedForPermissionIsToldAtOnce) {
   if (::geteuid() != 0) GTEST_SKIP() << "other accounts' files and sessions need root";
   const std::string cls = PathOf("class/"), data = cls + "RECORDS.DAT";
@@ -606,6 +608,7 @@ TEST_F(SchoolFilesTest, AStoreRefusedForPermissionIsToldAtOnce) {
     mode_t folderMode = 02770;
     bool backup = false;  // the file has a second name elsewhere
     const char* status = "cannot-open";
+    bool inGroup = true;  // the student's session has the class's group
   };
   const auto ownOf = [](uid_t owner, const char* mode) {
     return "permission denied: it belongs to user number " + std::to_string(owner) +
@@ -629,6 +632,12 @@ TEST_F(SchoolFilesTest, AStoreRefusedForPermissionIsToldAtOnce) {
            "keep that file safe. Ask the administrator to remove this name; the program then "
            "makes a new file here",
        0770, true, "refused"},
+      {"the class's shared file, for a student not in the class's group", 0, 0660,
+       "permission denied: it belongs to the account root and its mode, 0660, lets its group, " +
+           std::to_string(group) + ", write it, and user number " + std::to_string(reader) +
+           " is not a member of that group; ask the administrator to add this account to that "
+           "group if it is a student of this class",
+       02771, false, "cannot-open", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -640,7 +649,8 @@ TEST_F(SchoolFilesTest, AStoreRefusedForPermissionIsToldAtOnce) {
     if (c.backup) {
       ASSERT_EQ(::link(data.c_str(), PathOf("aside/backup").c_str()), 0);
     }
-    Station store({"--as", std::to_string(reader), std::to_string(group), "-", "--say-counts",
+    Station store({"--as", std::to_string(reader),
+                   std::to_string(c.inGroup ? group : UnusedGroup(group + 1)), "-", "--say-counts",
                    "--expect", c.status, "--expect-problem", c.words, "store", cls,
                    SessionRecordFor(1, 1)});
     EXPECT_EQ(store.Line(), "tries 0 opens 1") << "tried once, not again";

@@ -313,10 +313,6 @@ Fd MakeDataFile(const PathWalk& walk, int flags, const std::vector<std::string>*
   return fd;
 }
 
-}  // namespace
-
-namespace {
-
 // What the file `st`, that `walk` reached, is as the words of a problem with `cause` name it.
 FileProblem About(FileCause cause, const PathWalk& walk, const struct stat& st, bool writing) {
   FileProblem problem;
