@@ -728,7 +728,7 @@ TEST_F(SchoolFilesTest, AStudentWhoJoinedTheGroupSinceTheSessionBeganIsToldToLog
                    "--expect", "cannot-open", "--expect-problem", c.words, "store", cls,
                    SessionRecordFor(1, 1)});
     const std::string counts = store.Line();
-    EXPECT_EQ(counts.rfind("tries 0 opens ", 0), 0u) << "told at once, not after a wait: " << counts;
+    EXPECT_EQ(counts.rfind("tries 0 opens ", 0), 0u) << "told at once, not after waits: " << counts;
     EXPECT_EQ(store.ExitCode(), 0);
   }
 }

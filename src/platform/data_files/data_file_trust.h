@@ -20,9 +20,10 @@
 //   it is the school's (for a file every student writes: and the folder's own, below); otherwise
 //   whose it is decides first: the school's (root's or the data folder owner's), then this
 //   user's, then one whose maker cannot be known (another spelling that is a second name of a
-//   file: anyone who may write a file may give it another name), then another account's. A file the program makes itself (the records file) is never taken under
-//   another account's spelling other than its own name in capitals, not even when it is the only
-//   one, nor under a second name.
+//   file: anyone who may write a file may give it another name), then another account's. A file
+//   the program makes itself (the records file) is never taken under another account's spelling
+//   other than its own name in capitals, not even when it is the only one, nor under a second
+//   name.
 // - A file under a data file's name that is one of the files every student writes (the records
 //   file) under another name is not used: a student could have given it that name.
 // - Where a name came from is part of whose the file is. In a folder that accounts other than the
