@@ -24,6 +24,7 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/data_files/lock_text.h"
 #include "platform/data_files/recordfile.h"
 #include "platform/data_files/scratch_file.h"
 #include "support/problem_words.h"
@@ -114,25 +115,42 @@ class LockFileTest : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
-// A process of this computer that has `path` open until it goes, as a holder keeps its lock file.
+// A process of this computer that has `path` open until it goes, as a holder keeps its lock file:
+// with the lock a holder keeps on it (HeldText says so).
 class OpenHolder {
  public:
   explicit OpenHolder(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY);  // inherited by the child, not closed on exec
+    const int fd = ::open(path.c_str(), O_RDWR);  // inherited by the child, not closed on exec
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    locked_ = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
     holder_ = std::make_unique<testing_support::IdleChild>();
     if (fd >= 0) ::close(fd);
   }
   pid_t pid() const { return holder_->pid(); }
+  bool locked() const { return locked_; }
 
  private:
   std::unique_ptr<testing_support::IdleChild> holder_;
+  bool locked_ = false;
 };
 
-// Which lock files left in the way are taken over, and when: one of this very system by its
-// process alone (at once when gone or no longer holding it, never while it holds it), any other by
-// how long it has stayed unchanged; a file of that name that is not a lock file never, but it
-// stops no store: the append goes on at once without the lock file (here, where the share refuses
-// fcntl locks, without a lock). A writer that cannot get in names the lock file and its holder.
+// What the lock file `path` of process `pid` of this computer says where that process keeps its
+// lock on it, as a holder whose share grants file locks does.
+std::string HeldText(long pid, const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return "";
+  return LockText(vb::io::MarkOf(pid)) + vb::io::locks::HeldLine(st);
+}
+
+// Which lock files left in the way are taken over, and when: one whose holder keeps its lock on it
+// on this very system by that lock alone (at once when it is free, never while it is held), one of
+// a process of this process space at once when that process is gone, any other (another
+// computer's, one whose share refuses file locks) by how long it has stayed unchanged; a file of
+// that name that is not a lock file never, but it stops no store: the append goes on at once
+// without the lock file (where the share refuses fcntl locks, without a lock). A writer that
+// cannot get in names the lock file and its holder.
 TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
   testing_support::IdleChild running, ended;
   const long gone = ended.pid();
@@ -151,7 +169,8 @@ TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
   struct Row {
     const char* what;
     std::function<std::string()> contents;  // written after the holder (if any) has the file open
-    bool held;                              // a process of this computer keeps the file open
+    bool held;  // a process of this computer keeps the file open, and its lock on it
+    bool locksWork;  // the share grants file locks (where not, as the fixture's, it refuses them)
     std::chrono::milliseconds patience;
     enum { TakenOver, Waited, PassedBy } outcome;
     std::function<std::string()> problem;
@@ -160,16 +179,28 @@ TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
   std::unique_ptr<OpenHolder> holder;
   const Row rows[] = {
       {"a process of this computer that is gone", [&] { return LockText(vb::io::MarkOf(gone)); },
-       false, kAtOnce, TakenOver, nullptr},
-      {"a process of this computer that holds it",
-       [&] { return LockText(vb::io::MarkOf(holder->pid())); }, true, kLong, Waited,
+       false, false, kAtOnce, TakenOver, nullptr},
+      {"a process of this computer that keeps its lock on it, held up however long",
+       [&] { return HeldText(holder->pid(), Lock()); }, true, true, kLong, Waited,
        [&] { return inUse + std::to_string(holder->pid()) + " on this computer" + whatToDo; }},
-      {"a process of this computer that gave it back",
-       [&] { return LockText(vb::io::MarkOf(running.pid())); }, false, kAtOnce, TakenOver, nullptr},
+      {"a process of this computer whose lock on it is free (it gave it back)",
+       [&] { return HeldText(running.pid(), Lock()); }, false, true, kAtOnce, TakenOver, nullptr},
+      // Where the share refuses file locks, nothing but its watch tells a live holder held up from
+      // one that stopped for good.
+      {"a process of this computer that holds it where file locks are refused, before long enough",
+       [&] { return LockText(vb::io::MarkOf(holder->pid())); }, true, false, kShort, Waited,
+       nullptr},
+      {"a process of this computer that holds it where file locks are refused, left unchanged",
+       [&] { return LockText(vb::io::MarkOf(holder->pid())); }, true, false, kLong, TakenOver,
+       nullptr},
       {"another computer's, before it has stayed unchanged long enough",
-       [&] { return LockText(elsewhere); }, false, kShort, Waited,
+       [&] { return LockText(elsewhere); }, false, false, kShort, Waited,
        [&] { return inUse + "4242 on the computer another-computer.example" + whatToDo; }},
-      {"another computer's, left unchanged", [&] { return LockText(elsewhere); }, false, kLong,
+      {"another computer's, left unchanged", [&] { return LockText(elsewhere); }, false, false,
+       kLong, TakenOver, nullptr},
+      // A lock this station cannot look at is no lock's word: another system's, or another file's.
+      {"another computer's claim of a lock, left unchanged",
+       [&] { return LockText(elsewhere) + "~held~0123456789abcdef~1~2\n"; }, false, true, kLong,
        TakenOver, nullptr},
       // Cloned computers share a name: a process number gone here says nothing of theirs.
       {"this computer's name on another system, before long enough",
@@ -178,18 +209,21 @@ TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
          clone.system = "fedcba9876543210";
          return LockText(clone);
        },
-       false, kShort, Waited, nullptr},
+       false, false, kShort, Waited, nullptr},
       {"an earlier version's mark, left unchanged",
-       [] { return std::string("~lock~another-computer.example~4242~7\n"); }, false, kLong, TakenOver,
-       nullptr},
+       [] { return std::string("~lock~another-computer.example~4242~7\n"); }, false, false, kLong,
+       TakenOver, nullptr},
       // Stations that died while making it, or while writing a heartbeat.
-      {"an empty file, left unchanged", [] { return std::string(); }, false, kLong, TakenOver, nullptr},
+      {"an empty file, left unchanged", [] { return std::string(); }, false, false, kLong,
+       TakenOver, nullptr},
       {"a mark cut short, left unchanged", [] { return std::string("~lock~another-comp"); }, false,
-       kLong, TakenOver, nullptr},
-      {"a heartbeat cut short, left unchanged", [&] { return LockText(elsewhere) + "00000001"; },
        false, kLong, TakenOver, nullptr},
-      {"a person's file of that name", [] { return std::string("my notes\n"); }, false, kAtOnce,
-       PassedBy,
+      {"a held line cut short, left unchanged",
+       [&] { return LockText(elsewhere) + "~held~0123"; }, false, false, kLong, TakenOver, nullptr},
+      {"a heartbeat cut short, left unchanged", [&] { return LockText(elsewhere) + "00000001"; },
+       false, false, kLong, TakenOver, nullptr},
+      {"a person's file of that name", [] { return std::string("my notes\n"); }, false, false,
+       kAtOnce, PassedBy,
        [&] {
          return "the file RECORDS.DAT.~lock~ (of " + owner +
                 ") beside it has the name of its lock file but is not one; until that file is "
@@ -197,13 +231,17 @@ TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
                 " or the administrator to remove it";
        }},
       {"a mark with more after it", [&] { return LockText(vb::io::MarkOf(gone)) + "x"; }, false,
-       kAtOnce, PassedBy, nullptr},
+       false, kAtOnce, PassedBy, nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     WriteFileBytes(Data(), LockRec('A', 1) + LockRec('A', 2));
     WriteFileBytes(Lock(), "");
     holder = row.held ? std::make_unique<OpenHolder>(Lock()) : nullptr;
+    if (holder && row.locksWork) {
+      ASSERT_TRUE(holder->locked());
+    }
+    vb::SetLocksRefusedForTesting(!row.locksWork);
     const std::string contents = row.contents();
     {
       std::ofstream out(Lock(), std::ios::binary | std::ios::trunc);  // the same file, held open
@@ -240,6 +278,7 @@ TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
     QFile::remove(QString::fromStdString(Lock()));
   }
   // A change goes by the same rules.
+  vb::SetLocksRefusedForTesting(true);
   WriteFileBytes(Data(), LockRec('A', 1) + LockRec('A', 2));
   WriteFileBytes(Lock(), LockText(vb::io::MarkOf(gone)));
   EXPECT_EQ(EraseA2(Data(), kAtOnce), FileStatus::Ok);
@@ -384,39 +423,66 @@ TEST_F(LockFileTest, AHeartbeatThatCannotStartIsAReportedFailure) {
 
 // What a taker that died while it had a lock file moved aside leaves, what a writer that died while
 // its lock file was made under a name of its own leaves, and an earlier version's breaking lock, go
-// with the next lock taken once plainly stale; a live taker's or maker's, and a person's file of a
-// like name, stay.
-TEST_F(LockFileTest, LeftoversOfTakersThatDiedGoWithTheNextLock) {
+// with a later lock taken, on what this station sees itself: at once where their writer is plainly
+// gone (its process gone from this process space, or the lock it kept on the file free); another
+// computer's, whatever their times say, only once this station has itself seen them unchanged for
+// twelve stale ages. A live maker's and the moved-aside lock file of a live holder (each keeping its
+// lock on the file), and a person's file of a like name, stay.
+TEST_F(LockFileTest, LeftoversGoOnlyOnWhatTheWriterSeesItself) {
+  vb::SetLocksRefusedForTesting(false);
+  constexpr auto kAge = 50ms, kLeftoverAge = kAge * 12;
+  vb::SetStaleLockAgeForTesting(kAge);
   testing_support::IdleChild running, ended;
   const long gone = ended.pid();
   ended.End();
-  const std::string aside = "RECORDS.DAT.~lock~.~aside~";
-  const std::string goneAside = aside + vb::io::MarkText(vb::io::MarkOf(gone)) + "~a1B2c3";
-  const std::string liveAside = aside + vb::io::MarkText(vb::io::MarkOf(running.pid())) + "~d4E5f6";
-  const std::string oldAside =
-      aside + vb::io::MarkText({"another-computer.example", 4242, 7, "0123456789abcdef"}) +
-      "~g7H8i9";
-  const std::string freshAside =
-      aside + vb::io::MarkText({"another-computer.example", 4243, 7, "0123456789abcdef"}) +
-      "~j1K2l3";
-  // Lock files being made under names of their own, by a writer killed then and by one waiting.
-  const std::string made = "RECORDS.DAT.~lock~.~made~";
-  const std::string goneMade = made + vb::io::MarkText(vb::io::MarkOf(gone)) + "~m1N2o3";
-  const std::string liveMade = made + vb::io::MarkText(vb::io::MarkOf(running.pid())) + "~p4Q5r6";
-  for (const std::string& name :
-       {goneAside, liveAside, oldAside, freshAside, goneMade, liveMade,
-        std::string("RECORDS.DAT.~lock~.~break~"), std::string("RECORDS.DAT.~lock~.notes")})
+  const auto named = [](const std::string& kind, const vb::io::ScratchMark& mark,
+                        const std::string& random) {
+    return "RECORDS.DAT.~lock~.~" + kind + "~" + vb::io::MarkText(mark) + "~" + random;
+  };
+  const vb::io::ScratchMark elsewhere{"another-computer.example", 4242, 7, "0123456789abcdef"};
+  const std::string goneAside = named("aside", vb::io::MarkOf(gone), "a1B2c3");
+  const std::string goneMade = named("made", vb::io::MarkOf(gone), "m1N2o3");
+  const std::string freedMade = named("made", vb::io::MarkOf(running.pid()), "f1G2h3");
+  const std::string liveMade = named("made", vb::io::MarkOf(running.pid()), "p4Q5r6");
+  const std::string liveAside = named("aside", vb::io::MarkOf(running.pid()), "d4E5f6");
+  const std::string oldAside = named("aside", elsewhere, "g7H8i9");
+  const std::string aheadAside = named("aside", elsewhere, "k7L8m9");
+  const std::string freshMade = named("made", elsewhere, "j1K2l3");
+  const std::string breaking = "RECORDS.DAT.~lock~.~break~", notes = "RECORDS.DAT.~lock~.notes";
+  for (const std::string& name : {goneAside, goneMade, oldAside, aheadAside, freshMade, breaking,
+                                  notes, freedMade, liveMade, liveAside})
     WriteFileBytes(PathOf(name), "~lock~x\n");
-  // Another computer's, written two minutes ago by the folder's clock.
-  const struct timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, PathOf(oldAside).c_str(), old, 0), 0);
-  ASSERT_EQ(::utimensat(AT_FDCWD, PathOf("RECORDS.DAT.~lock~.~break~").c_str(), old, 0), 0);
+  // Files whose writers say they keep a lock on them: free for one, held by live holders for two.
+  WriteFileBytes(PathOf(freedMade), HeldText(running.pid(), PathOf(freedMade)));
+  std::vector<std::unique_ptr<OpenHolder>> holders;
+  for (const std::string& name : {liveMade, liveAside}) {
+    holders.push_back(std::make_unique<OpenHolder>(PathOf(name)));
+    ASSERT_TRUE(holders.back()->locked());
+    WriteFileBytes(PathOf(name), HeldText(holders.back()->pid(), PathOf(name)));
+  }
+  // Dated two minutes ago and an hour ahead: neither says anything of the writer.
+  const auto dated = [this](const std::string& name, long seconds) {
+    const time_t then = ::time(nullptr) + seconds;
+    const struct timespec times[2] = {{then, 0}, {then, 0}};
+    return ::utimensat(AT_FDCWD, PathOf(name).c_str(), times, 0) == 0;
+  };
+  ASSERT_TRUE(dated(oldAside, -120) && dated(breaking, -120) && dated(aheadAside, 3600));
+  const auto sorted = [](QStringList names) {
+    names.sort();
+    return names;
+  };
+  QStringList stay{"RECORDS.DAT", QString::fromStdString(notes), QString::fromStdString(liveMade),
+                   QString::fromStdString(liveAside)};
 
   ASSERT_EQ(vb::AppendRecord(Data(), LockRec('B', 1)), FileStatus::Ok);
-  QStringList left{QString::fromStdString(freshAside), QString::fromStdString(liveAside),
-                   QString::fromStdString(liveMade), "RECORDS.DAT", "RECORDS.DAT.~lock~.notes"};
-  left.sort();
-  EXPECT_EQ(Files(), left);
+  EXPECT_EQ(Files(), sorted(stay + QStringList{QString::fromStdString(oldAside),
+                                                QString::fromStdString(aheadAside),
+                                                QString::fromStdString(freshMade),
+                                                QString::fromStdString(breaking)}))
+      << "only those of writers plainly gone went at once";
+  std::this_thread::sleep_for(kLeftoverAge + kAge);
+  ASSERT_EQ(vb::AppendRecord(Data(), LockRec('B', 2)), FileStatus::Ok);
+  EXPECT_EQ(Files(), sorted(stay)) << "those left unchanged went once watched long enough";
 }
 
 }  // namespace
@@ -811,12 +877,15 @@ TEST_F(LockFileTest, ATurnOrLockFileLeftBehindCostsTheFirstWriterOneStaleAgeOnce
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     const std::string left = row.isTurn ? turn : Lock();
-    // For a turn file the locks are held meanwhile, so that it cannot give way for being left free.
+    // For a turn file the lock file is held meanwhile, by a live holder of this computer that
+    // keeps its lock on it, so that the turn cannot give way for the locks being left free.
     std::unique_ptr<OpenHolder> holder;
+    vb::SetLocksRefusedForTesting(!row.isTurn);
     if (row.isTurn) {
       WriteFileBytes(Lock(), "");
       holder = std::make_unique<OpenHolder>(Lock());
-      WriteFileBytes(Lock(), LockText(vb::io::MarkOf(holder->pid())));
+      ASSERT_TRUE(holder->locked());
+      WriteFileBytes(Lock(), HeldText(holder->pid(), Lock()));
     }
     WriteFileBytes(left, row.contents);
     ASSERT_TRUE(dated(left, row.dated));

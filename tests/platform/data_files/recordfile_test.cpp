@@ -631,19 +631,22 @@ TEST_F(RecordFileTest, AnAppendTheDiskRefusesIsCutBackAndSaysWhy) {
     SCOPED_TRACE(locksRefused ? "lock file" : "locks working");
     const LockSeam seam(locksRefused);
     const std::string path = PathOf(locksRefused ? "lockfile.dat" : "locked.dat");
-    WriteFileBytes(path, Rec('A', 1) + Rec('A', 2));
+    // Longer than the lock file, so that the limit meets the record.
+    std::string before;
+    for (int i = 1; i <= 6; ++i) before += Rec('A', i);
+    WriteFileBytes(path, before);
     FileStatus st = FileStatus::Ok;
     std::string why;
     {
-      const testing_support::FileSizeLimit fullDisk(2 * kLen + 10);
+      const testing_support::FileSizeLimit fullDisk(before.size() + 10);
       st = vb::AppendRecord(path, Rec('B', 1));
       why = LastFileProblemWords();
     }
     EXPECT_EQ(st, FileStatus::IoError);
     EXPECT_EQ(why, "file too large");
-    EXPECT_EQ(FileBytes(path), Rec('A', 1) + Rec('A', 2));
+    EXPECT_EQ(FileBytes(path), before);
     ASSERT_EQ(vb::AppendRecord(path, Rec('B', 2)), FileStatus::Ok);
-    EXPECT_EQ(FileBytes(path), Rec('A', 1) + Rec('A', 2) + Rec('B', 2));
+    EXPECT_EQ(FileBytes(path), before + Rec('B', 2));
   }
 }
 

@@ -10,6 +10,11 @@
 //   --no-lock-files          the folder refuses lock files
 //   --host NAME              stands for another computer of that name
 //   --stale-ms N             judges lock files stale after N ms unchanged
+//   --file-times-off S       dates every lock and turn file it makes or writes S seconds from now,
+//                            as a share that keeps each computer's own times shows the files of a
+//                            computer whose clock is that far off
+//   --time-space S           runs in a time namespace of its own whose steady and boot clocks are S
+//                            seconds ahead of this computer's (exit 90 where it cannot)
 //   --stop-at STEP           stops itself (SIGSTOP) the first time STEP comes; from when it goes
 //                            on, it judges by the program's own stale age
 //   --tell-at STEP           writes "STEP\n" to its standard output the first time STEP comes
@@ -69,6 +74,7 @@
 #include <linux/seccomp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -171,6 +177,22 @@ bool RefuseNewThreads() {
          ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+// Moves this process, still of one thread, into a time namespace of its own whose steady and boot
+// clocks run `seconds` ahead.
+bool EnterTimeSpace(long seconds) {
+  if (::unshare(CLONE_NEWTIME) != 0) return false;
+  const std::string offsets = "monotonic " + std::to_string(seconds) + " 0\nboottime " +
+                              std::to_string(seconds) + " 0\n";
+  const int out = ::open("/proc/self/timens_offsets", O_WRONLY | O_CLOEXEC);
+  const bool set = out >= 0 && ::write(out, offsets.data(), offsets.size()) ==
+                                   static_cast<ssize_t>(offsets.size());
+  if (out >= 0) ::close(out);
+  const int space = ::open("/proc/self/ns/time_for_children", O_RDONLY | O_CLOEXEC);
+  const bool entered = set && space >= 0 && ::setns(space, CLONE_NEWTIME) == 0;
+  if (space >= 0) ::close(space);
+  return entered;
+}
+
 // Becomes user `uid` of group `gid` with the further groups `groups`.
 bool Become(uid_t uid, gid_t gid, const std::vector<gid_t>& groups) {
   return ::setgroups(groups.size(), groups.data()) == 0 && ::setresgid(gid, gid, gid) == 0 &&
@@ -242,6 +264,10 @@ int main(int argc, char** argv) {
       vb::io::SetHostNameForTesting(next());
     } else if (option == "--stale-ms") {
       vb::SetStaleLockAgeForTesting(std::chrono::milliseconds(std::stol(next())));
+    } else if (option == "--file-times-off") {
+      vb::SetLockFileTimesOffForTesting(std::chrono::seconds(std::stol(next())));
+    } else if (option == "--time-space") {
+      if (!EnterTimeSpace(std::stol(next()))) std::_Exit(90);
     } else if (option == "--stop-at") {
       actions[StepNamed(next())].stop = true;
     } else if (option == "--tell-at") {
