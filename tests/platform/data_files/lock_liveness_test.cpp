@@ -120,9 +120,10 @@ TEST_F(LockLivenessTest, StationsWhoseFileTimesAreOffLoseNoLockFileBeingMade) {
 }
 
 // A holder in a time namespace of its own (its steady and boot clocks a day ahead), on this
-// computer, held up in a slow step while it beats: the others read its process's start by their own
-// clocks and so never as it wrote it, yet it is not taken for gone. The writer, whose share refuses
-// file locks, waits for it, whether the holder's share grants them or not, and both calls are made.
+// computer, held up while it beats in the instant between its last check that its lock is its own
+// and its rename: the others read its process's start by their own clocks and so never as it wrote
+// it, yet it is not taken for gone. The writer, whose share refuses file locks, waits for it,
+// whether the holder's share grants them or not, and its record is not lost to that rename.
 TEST_F(LockLivenessTest, AHolderInATimeNamespaceOfItsOwnIsNotTakenForGone) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make a time namespace";
   vb::SetLocksRefusedForTesting(true);
@@ -132,14 +133,14 @@ TEST_F(LockLivenessTest, AHolderInATimeNamespaceOfItsOwnIsNotTakenForGone) {
     SCOPED_TRACE(holderLocks ? "the holder's share grants file locks" : "both refuse file locks");
     WriteFileBytes(Data(), Rec('A', 1) + Rec('A', 2));
     std::vector<std::string> args = {"--time-space", "86400", "--stale-ms", "1000", "--tell-at",
-                                     "RewriteRead", "--pause-at", "RewriteWritten", "1500"};
+                                     "RewriteChecked", "--pause-at", "RewriteChecked", "700"};
     if (!holderLocks) args.push_back("--no-fcntl");
     args.insert(args.end(), {"erase", Data(), "25", Rec('A', 2)});
     Station holder(args);
     const std::string told = holder.Line();
     if (told.empty() && holder.ExitCode() == 90)
       GTEST_SKIP() << "this system gives no time namespaces";
-    ASSERT_EQ(told, "RewriteRead");
+    ASSERT_EQ(told, "RewriteChecked");
     EXPECT_EQ(vb::AppendRecord(Data(), Rec('B', n)), FileStatus::Ok) << LastFileProblemWords();
     EXPECT_EQ(holder.ExitCode(), 0) << "the holder's erase was made";
     EXPECT_EQ(FileBytes(Data()), Rec('A', 1) + Rec('B', n));
