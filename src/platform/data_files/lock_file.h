@@ -11,9 +11,11 @@
 // lock, and keeps it for its next try. Where the file system makes no second names, it is made at
 // its name exclusively (O_CREAT | O_EXCL) and set there. Writers whose fcntl locks work take it
 // too, after their fcntl lock, so that stations with and without such locks on one share exclude
-// each other. While it is held, a thread of the holder writes a new count into it every quarter
-// second, and another flushes what was written to the server, so that no slow disk or server
-// holds the count up: another computer can tell a live lock from one whose station died.
+// each other. Where the file system grants file locks, the holder also keeps a lock on the file
+// itself from the moment it makes it, and says so in it (lock_text.h). While it is held, a thread
+// of the holder writes a new count into it every quarter second, and another flushes what was
+// written to the server, so that no slow disk or server holds the count up: another computer can
+// tell a live lock from one whose station died.
 //
 // Every file of this kind (lock, turn, moved-aside and made files) is made, read, renamed and
 // removed through the folder that the walk to the data file found (a descriptor,
