@@ -106,6 +106,38 @@ class LockFileTest : public ::testing::Test {
   QStringList Files() const {
     return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
   }
+  // What a store (`appended`, with `patience`) that met a file holding `contents` at the lock
+  // file's name shows: it took it over, waited for it, or passed it by; `problem`, where not "",
+  // the words of what it met.
+  enum class Met { TakenOver, Waited, PassedBy };
+  void ExpectMet(Met met, const vb::AppendResult& appended, const std::string& contents,
+                 std::chrono::milliseconds patience, const std::string& problem) {
+    const std::string stored = LockRec('A', 1) + LockRec('A', 2) + LockRec('B', 1);
+    if (met == Met::TakenOver) {
+      EXPECT_EQ(appended.status, FileStatus::Ok) << LastFileProblemWords();
+      EXPECT_EQ(FileBytes(Data()), stored);
+      EXPECT_EQ(Files(), QStringList{"RECORDS.DAT"}) << "nothing is left beside it";
+    } else if (met == Met::PassedBy) {
+      EXPECT_EQ(appended.status, FileStatus::Ok) << LastFileProblemWords();
+      EXPECT_EQ(FileBytes(Data()), stored);
+      EXPECT_EQ(FileBytes(Lock()), contents) << "the file is left as it was";
+      if (!problem.empty()) {
+        EXPECT_EQ(FileProblemWords(appended.noLockFile), problem)
+            << "the store says why it had no lock";
+      }
+      EXPECT_EQ(EraseA2(Data(), patience), FileStatus::CannotOpen) << "a change is refused at once";
+      if (!problem.empty()) {
+        EXPECT_EQ(LastFileProblemWords(), problem);
+      }
+    } else {
+      EXPECT_EQ(appended.status, FileStatus::Locked);
+      if (!problem.empty()) {
+        EXPECT_EQ(LastFileProblemWords(), problem);
+      }
+      EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('A', 2));
+      EXPECT_EQ(FileBytes(Lock()), contents) << "the file is left as it was";
+    }
+  }
   static FileStatus EraseA2(const std::string& path, std::chrono::milliseconds patience) {
     return testing_support::KeepSlots(
         path, kLockRecLen, [](const vb::RecordSlot& r) { return r.bytes != LockRec('A', 2); }, "",
@@ -172,10 +204,10 @@ TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
     bool held;  // a process of this computer keeps the file open, and its lock on it
     bool locksWork;  // the share grants file locks (where not, as the fixture's, it refuses them)
     std::chrono::milliseconds patience;
-    enum { TakenOver, Waited, PassedBy } outcome;
+    Met outcome;
     std::function<std::string()> problem;
   };
-  constexpr auto TakenOver = Row::TakenOver, Waited = Row::Waited, PassedBy = Row::PassedBy;
+  constexpr auto TakenOver = Met::TakenOver, Waited = Met::Waited, PassedBy = Met::PassedBy;
   std::unique_ptr<OpenHolder> holder;
   const Row rows[] = {
       {"a process of this computer that is gone", [&] { return LockText(vb::io::MarkOf(gone)); },
@@ -238,50 +270,26 @@ TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
     WriteFileBytes(Data(), LockRec('A', 1) + LockRec('A', 2));
     WriteFileBytes(Lock(), "");
     holder = row.held ? std::make_unique<OpenHolder>(Lock()) : nullptr;
-    if (holder && row.locksWork) {
-      ASSERT_TRUE(holder->locked());
-    }
+    ASSERT_TRUE(!holder || !row.locksWork || holder->locked());
     vb::SetLocksRefusedForTesting(!row.locksWork);
     const std::string contents = row.contents();
-    {
-      std::ofstream out(Lock(), std::ios::binary | std::ios::trunc);  // the same file, held open
-      out << contents;
-    }
+    WriteFileBytes(Lock(), contents);  // the same file, held open
     const vb::AppendResult appended = vb::AppendRecord(Data(), LockRec('B', 1), row.patience);
-    const FileStatus st = appended.status;
-    const std::string unlockedWhy = FileProblemWords(appended.noLockFile);
-    if (row.outcome == TakenOver) {
-      EXPECT_EQ(st, FileStatus::Ok) << LastFileProblemWords();
-      EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('A', 2) + LockRec('B', 1));
-      EXPECT_EQ(Files(), QStringList{"RECORDS.DAT"}) << "nothing is left beside it";
-    } else if (row.outcome == PassedBy) {
-      EXPECT_EQ(st, FileStatus::Ok) << LastFileProblemWords();
-      EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('A', 2) + LockRec('B', 1));
-      EXPECT_EQ(FileBytes(Lock()), contents) << "the file is left as it was";
-      if (row.problem) {
-        EXPECT_EQ(unlockedWhy, row.problem()) << "the store says why it had no lock";
-      }
-      EXPECT_EQ(EraseA2(Data(), row.patience), FileStatus::CannotOpen)
-          << "a change is refused at once";
-      if (row.problem) {
-        EXPECT_EQ(LastFileProblemWords(), row.problem());
-      }
-    } else {
-      EXPECT_EQ(st, FileStatus::Locked);
-      if (row.problem) {
-        EXPECT_EQ(LastFileProblemWords(), row.problem());
-      }
-      EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('A', 2));
-      EXPECT_EQ(FileBytes(Lock()), contents) << "the file is left as it was";
-    }
+    ExpectMet(row.outcome, appended, contents, row.patience, row.problem ? row.problem() : "");
     holder.reset();
     QFile::remove(QString::fromStdString(Lock()));
   }
-  // A change goes by the same rules.
-  vb::SetLocksRefusedForTesting(true);
+}
+
+// A change goes by the same rules: a lock file of a process of this computer that is gone is taken
+// over at once.
+TEST_F(LockFileTest, AChangeTakesOverALockFileOfAProcessGoneAtOnce) {
+  testing_support::IdleChild ended;
+  const long gone = ended.pid();
+  ended.End();
   WriteFileBytes(Data(), LockRec('A', 1) + LockRec('A', 2));
   WriteFileBytes(Lock(), LockText(vb::io::MarkOf(gone)));
-  EXPECT_EQ(EraseA2(Data(), kAtOnce), FileStatus::Ok);
+  EXPECT_EQ(EraseA2(Data(), 100ms), FileStatus::Ok);
   EXPECT_EQ(FileBytes(Data()), LockRec('A', 1));
 }
 
@@ -990,6 +998,8 @@ TEST_F(LockFileTest, AHolderOnASlowDiskKeepsItsLock) {
 // file, the turn file and a taken-over lock file's moved-aside name are made, renamed and removed
 // in the folder the walk found, with the record; nothing is made in the other place.
 TEST_F(LockFileTest, FilesBesideTheDataFileAreMadeInTheFolderTheWalkFound) {
+  // The holder here does not beat: a stale age longer than its wait for the turn.
+  vb::SetStaleLockAgeForTesting(std::nullopt);
   const std::string records = PathOf("records"), walked = PathOf("walked"),
                     elsewhere = PathOf("elsewhere");
   ASSERT_EQ(::mkdir(records.c_str(), 0755), 0);
@@ -1083,6 +1093,9 @@ TEST_F(LockFileTest, FilesBesideTheDataFileAreMadeInTheFolderTheWalkFound) {
 // A writer waiting for locks another station holds tries for them a few dozen times a second, the
 // one holding the turn too: on a share each try is a request to the file server.
 TEST_F(LockFileTest, AWriterWaitingForALockTriesAFewDozenTimesASecond) {
+  // Its holder, of this computer where file locks are refused, is stopped: only a watch of the
+  // stale age would take it over, longer than this wait.
+  vb::SetStaleLockAgeForTesting(std::nullopt);
   for (const bool fcntlWorks : {true, false}) {
     SCOPED_TRACE(fcntlWorks ? "behind an fcntl lock" : "behind a lock file");
     vb::SetLocksRefusedForTesting(!fcntlWorks);
@@ -1135,6 +1148,8 @@ TEST_F(LockFileTest, AnAppendHeldUpBeforeCuttingATornEndCutsNothingStoredMeanwhi
 // trying for neither; a turn whose holder does not take the locks once they are free gives way; a
 // turn file whose writer has gone orders nobody.
 TEST_F(LockFileTest, WritersThatComeLaterLeaveTheLockToOneThatHasWaitedLong) {
+  // The holders here do not beat: a stale age longer than any wait of this test.
+  vb::SetStaleLockAgeForTesting(std::nullopt);
   WriteFileBytes(Data(), LockRec('A', 1));
   const std::string turn = PathOf("RECORDS.DAT.~turn~");
   const QString turnName = QString::fromStdString(turn);
