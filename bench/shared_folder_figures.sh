@@ -26,7 +26,8 @@ EOF
 }
 
 # run WHAT ERASER-OPTIONS -- STATION-OPTIONS-BY-INDEX: stations appending EACH records at once
-# beside an eraser that erases a record nobody stored again and again; station i gets the options
+# beside an eraser that again and again stores a record of its own and erases it (so that every
+# erase puts a new file in place), calls that are counted together; station i gets the options
 # the function `options i` prints.
 run() {
   local what=$1
@@ -53,7 +54,8 @@ run() {
     # It erases until its standard input ends.
     mkfifo "$folder/input"
     # shellcheck disable=SC2046
-    "$station" $(eraser_options) --loop --report erase "$folder/RECORDS.DAT" 25 \
+    "$station" $(eraser_options) --loop --report append "$folder/RECORDS.DAT" \
+      "ZZZZZZZZZZZZZZZZZZZZZZZZZ" ";" erase "$folder/RECORDS.DAT" 25 \
       "ZZZZZZZZZZZZZZZZZZZZZZZZZ" < "$folder/input" > "$folder/erases" 2>/dev/null &
     eraser=$!
     exec 3> "$folder/input"
@@ -69,10 +71,11 @@ run() {
     refused=$((refused + $(tr -cd '0' < "$out" | wc -c)))
   done
   local erases erasesRefused
-  erases=$(tr -cd '01' < "$folder/erases" | wc -c)
+  erases=$(($(tr -cd '01' < "$folder/erases" | wc -c) / 2))
   erasesRefused=$(tr -cd '0' < "$folder/erases" | wc -c)
   echo "$what: appends stored $stored of $((stations * each)) (refused $refused)," \
-    "present $(present "${used[@]}"); erases refused $erasesRefused of $erases"
+    "present $(present "${used[@]}"); eraser's stores and erases refused $erasesRefused of" \
+    "$erases each"
 }
 
 offs=(-3600 -60 3600 0)
