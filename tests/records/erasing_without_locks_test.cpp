@@ -96,7 +96,8 @@ class AppendingRound {
     std::vector<std::string> eraserArgs = {"--wait-for-go", "--loop"};
     if (!locked.eraser) eraserArgs.push_back("--no-fcntl");
     if (locked.timesOff)
-      eraserArgs.insert(eraserArgs.end(), {"--host", "eraser.example", "--file-times-off", "-3600"});
+      eraserArgs.insert(eraserArgs.end(),
+                        {"--host", "eraser.example", "--file-times-off", "-3600"});
     eraserArgs.insert(eraserArgs.end(), {"delete-student", folder_, "50", "1"});
     eraser_ = std::make_unique<Station>(eraserArgs);
     eraser_->Go();
@@ -106,7 +107,8 @@ class AppendingRound {
   // Waits for the round's end: every record is in the file, once.
   void Check() {
     ASSERT_TRUE(shared_.isValid());
-    for (const auto& appender : appenders_) EXPECT_EQ(appender->ExitCode(), 0) << "an append failed";
+    for (const auto& appender : appenders_)
+      EXPECT_EQ(appender->ExitCode(), 0) << "an append failed";
     eraser_->EndInput();
     EXPECT_EQ(eraser_->ExitCode(), 0) << "an erase failed";
     std::map<std::string, int> count;

@@ -53,12 +53,12 @@
 // remove stops no store: a file whose contents are not a lock file's (a person's notes, a named
 // pipe, a link, a folder: never removed, as it is somebody else's), one this account cannot read
 // once it has stayed unchanged for the stale age, another name of a file (below), and a stale lock
-// file that the folder does not let this account remove (a folder with the sticky bit, another account's
-// file). An append then goes on without the lock file, under the fcntl lock alone, or, where the
-// share refuses that too, without a lock, as in a folder that refuses lock files, saying so; a
-// change is refused at once, naming the file and its owner, as renaming a new file over the data
-// file while that file is in the way could undo another station's work. One student's file must
-// not stop every store until the administrator comes.
+// file that the folder does not let this account remove (a folder with the sticky bit, another
+// account's file). An append then goes on without the lock file, under the fcntl lock alone, or,
+// where the share refuses that too, without a lock, as in a folder that refuses lock files, saying
+// so; a change is refused at once, naming the file and its owner, as renaming a new file over the
+// data file while that file is in the way could undo another station's work. One student's file
+// must not stop every store until the administrator comes.
 //
 // Another name of a file (a hard link, made by anyone who may write the file: `ln RECORDS.DAT
 // RECORDS.DAT.~lock~`) is no lock file, and nothing says who made that name: the file's owner is

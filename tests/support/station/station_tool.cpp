@@ -601,7 +601,8 @@ bool Run(const Options& o, const std::vector<Command>& commands, Calls& calls) {
       if (o.sayCounts)
         say("tries " + std::to_string(vb::LockTriesForTesting() - triesBefore) + " opens " +
             std::to_string(vb::DataFileOpensForTesting() - opensBefore) + "\n");
-      if (o.sayWaits) say("waits " + std::to_string(vb::TurnWaitsForTesting() - waitsBefore) + "\n");
+      if (o.sayWaits)
+        say("waits " + std::to_string(vb::TurnWaitsForTesting() - waitsBefore) + "\n");
       if (o.sayListings) say("listings " + std::to_string(gListings - listingsBefore) + "\n");
       const std::string problem = LastFileProblemWords();
       bool asExpected = st == o.expected && (!o.problemExpected || problem == o.expectedProblem);
