@@ -20,10 +20,10 @@ namespace {
 constexpr int kMostRemakes = 3;
 
 // The text of a lock or turn file made as `fd` with the first line `text`: the held line after it
-// where the lock kept on it could be taken.
+// where the lock kept on it could be taken, on a system that names its boot.
 std::string TextOf(int fd, const std::string& text) {
   struct stat made {};
-  if (!KeepHeld(fd) || ::fstat(fd, &made) != 0) return text;
+  if (ThisKernel().empty() || !KeepHeld(fd) || ::fstat(fd, &made) != 0) return text;
   return text + HeldLine(made);
 }
 
