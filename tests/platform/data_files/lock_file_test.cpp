@@ -1055,8 +1055,9 @@ TEST_F(LockFileTest, FilesBesideTheDataFileAreMadeInTheFolderTheWalkFound) {
             while (!QFileInfo::exists(turn) && std::chrono::steady_clock::now() < giveUp)
               std::this_thread::sleep_for(10ms);
             seenBeside = namesIn(walked);
-            holder.reset();
+            // Removed before its holder ends, so that it is never a writer's new lock file.
             QFile::remove(QString::fromStdString(walked + "/RECORDS.DAT.~lock~"));
+            holder.reset();
           });
         }
       }
@@ -1168,8 +1169,9 @@ TEST_F(LockFileTest, WritersThatComeLaterLeaveTheLockToOneThatHasWaitedLong) {
     while (!QFileInfo::exists(turnName) && std::chrono::steady_clock::now() < giveUp)
       std::this_thread::sleep_for(10ms);
     claimed = FileBytes(turn);
-    lockHolder.reset();
+    // Removed before its holder ends, so that it is never the writer's new lock file.
     QFile::remove(QString::fromStdString(Lock()));
+    lockHolder.reset();
   });
   EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), testing_support::kHangGuard), FileStatus::Ok);
   release.join();
