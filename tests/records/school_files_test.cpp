@@ -449,12 +449,16 @@ TEST_F(SchoolFilesTest, AnotherClasssFileNamedHereGetsNoRecord) {
       args.insert(args.end(), {"store", cls, record});
       Station store(args);
       const std::string counts = store.Line();
-      if (!c.schoolsSpelling) EXPECT_EQ(counts, "tries 0 opens 1") << "refused at once";
+      if (!c.schoolsSpelling) {
+        EXPECT_EQ(counts, "tries 0 opens 1") << "refused at once";
+      }
       EXPECT_EQ(store.ExitCode(), 0) << "student " << student;
       if (c.schoolsSpelling) stored += record;
     }
     EXPECT_EQ(FileBytes(theirs), kept) << "the other class's file";
-    if (c.schoolsSpelling) EXPECT_EQ(FileBytes(cls + "Records.dat"), stored);
+    if (c.schoolsSpelling) {
+      EXPECT_EQ(FileBytes(cls + "Records.dat"), stored);
+    }
   }
 }
 
