@@ -153,13 +153,19 @@ void AppendingRounds(const LockedStations& locked, int rounds) {
   }
 }
 
-TEST_F(ErasingWithoutLocksTest, ThreeAppendersAndAnEraserWithoutLocksKeepEveryRecordOnce) {
-  AppendingRounds({false, {false, false, false}}, 8);
+// The eight rounds of the commonest ways in two tests of four, so that they run side by side.
+class ErasingWithoutLocksRounds : public ErasingWithoutLocksTest,
+                                  public testing::WithParamInterface<int> {};
+
+TEST_P(ErasingWithoutLocksRounds, ThreeAppendersAndAnEraserWithoutLocksKeepEveryRecordOnce) {
+  AppendingRounds({false, {false, false, false}}, 4);
 }
 
-TEST_F(ErasingWithoutLocksTest, ComputersWhoseFileTimesAreOffKeepEveryRecordOnce) {
-  AppendingRounds({false, {false, false, false}, true}, 8);
+TEST_P(ErasingWithoutLocksRounds, ComputersWhoseFileTimesAreOffKeepEveryRecordOnce) {
+  AppendingRounds({false, {false, false, false}, true}, 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Half, ErasingWithoutLocksRounds, testing::Values(1, 2));
 
 TEST_F(ErasingWithoutLocksTest, AppendersWithoutLocksBesideAnEraserWithThemKeepEveryRecordOnce) {
   AppendingRounds({true, {false, false, false}}, 4);
