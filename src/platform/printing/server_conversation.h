@@ -40,10 +40,23 @@ class Connection {
   // The server kept silent past the patience (the connection, or a wait for its answer), or the
   // connection was cut because the wait ran out or its caller stopped going.
   bool Silent() const;
-  // The client library connects again by itself for the request after an error or a refusal, and
-  // waits for that without bounds of ours: the connection is made anew here instead, keeping
-  // what the server was told of who is printing.
-  bool Renew();
+  // Before a request: the connection is made anew where the last one cannot carry it (an error
+  // or a refusal, after which the client library would connect again by itself, without bounds of
+  // ours), or where the server has closed it or said it would (HTTP/1.1 lets a server close a
+  // connection after any answer): a closed connection is never written to. `anew` makes it anew
+  // in any case. What the server was told of who is printing is kept.
+  bool Renew(bool anew = false);
+  // Whether the connection has carried an answer before: a request on it may meet a connection
+  // the server closed at that very moment.
+  bool Reused() const { return answers_ > 0; }
+  // An answer has come (`whole`: read to its end): the connection carries another request only
+  // where the server keeps it open after it.
+  void Answered(bool whole);
+  // Why no connection could be made (a connection refused or not taken), as a sentence goes on:
+  // "no print server is running at /run/cups/cups.sock".
+  std::string WhyNotConnected() const;
+  // For a connection handed on to the background: whose going ends its waits from now on.
+  void SetGoing(Going going);
 
  private:
   friend class Bound;
@@ -56,6 +69,9 @@ class Connection {
   http_t* http_ = nullptr;
   bool silent_ = false;
   bool cut_ = false;
+  int answers_ = 0;          // answers read on this connection
+  bool closing_ = false;     // the server said it closes it after the last answer
+  int notConnected_ = 0;     // why the last connection could not be made (an errno)
   std::shared_ptr<Watch> watch_;
 };
 
