@@ -415,11 +415,14 @@ TEST_F(RecordsReportServerTest, AReportTheServerHadWholeIsNotSentAgain) {
 // report again. While the first message is still up it gives way to that; once the user has gone
 // on, the prompt comes when a window of the program is in front. OK sends the report, which
 // prints once, and the PDF stays where the user was told.
-TEST_F(RecordsReportServerTest, AJobCancelledAfterTheUserWasToldIsToldWithThePromptToSendAgain) {
+class AJobCancelledAfterTheUserWasTold : public RecordsReportServerTest,
+                                         public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AJobCancelledAfterTheUserWasTold, IsToldWithThePromptToSendAgain) {
   using Act = PrintRelay::Act;
   using Moment = PrintRelay::Moment;
-  for (const bool stillUp : {true, false}) {
-    SCOPED_TRACE(stillUp ? "the first message still up" : "the user gone on");
+  const bool stillUp = GetParam();
+  {
     PrintServer server;
     ASSERT_EQ(server.Problem(), "");
     PrintRelay relay(server.Socket());
@@ -428,7 +431,7 @@ TEST_F(RecordsReportServerTest, AJobCancelledAfterTheUserWasToldIsToldWithThePro
     // half reaches the server only in an hour.
     relay.Strike({3, Moment::PartWay, Act::HandOnLater, {}, std::chrono::hours(1)});
     std::optional<testing_support::ShorterPatience> unreachable;
-    unreachable.emplace(vb::print_server::Step::SendingDocument, std::chrono::milliseconds(300),
+    unreachable.emplace(vb::print_server::Step::SendingDocument, std::chrono::milliseconds(200),
                         [&relay] { relay.Outage(true); });
     const QString notConfirmed = QString::fromStdString(
         "The printer " + server.Queue() +
@@ -470,6 +473,11 @@ TEST_F(RecordsReportServerTest, AJobCancelledAfterTheUserWasToldIsToldWithThePro
     QFile::remove(QString::fromStdString(PathOf(kFile)));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(RecordsReport, AJobCancelledAfterTheUserWasTold, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "TheFirstMessageStillUp" : "TheUserGoneOn";
+                         });
 
 // A server that answers in place of its go-ahead for the job (nothing of the job has reached it):
 // the user is told what it said, or what happened instead, and asked to turn the printer on; OK

@@ -15,10 +15,11 @@ namespace {
 // The print server aborts a job that waits this long for its document by itself (CUPS's
 // MultipleOperationTimeout, 900 seconds by default): no need to ask after it any longer.
 constexpr std::chrono::minutes kServerAbortsItAfter{15};
-// Tries in the background come this far apart at first, then twice as far each time, up to the
-// longest: a server that is back is found soon, one that stays away is not asked without end.
-constexpr std::chrono::milliseconds kFirstPause{250};
-constexpr std::chrono::milliseconds kLongestPause{5000};
+// Tries come this far apart at first, then twice as far each time, up to the longest: a server
+// that is back is found soon, one that stays away is not asked without end. In step with the
+// patience: a quarter of a second and five seconds with the program's own.
+std::chrono::milliseconds FirstPause() { return Patience() / 12; }
+constexpr int kLongestPause = 20;  // first pauses
 // At the program's end there are only a few seconds left: tries come close together.
 constexpr std::chrono::milliseconds kPauseAtTheEnd{100};
 // A question waits up to this many times the patience at its longest.
@@ -78,9 +79,8 @@ using Settle = std::function<bool(const Going& going)>;
 void KeepTrying(Settle settle) {
   // Bounded from now, not from when the thread gets going.
   InBackground([settle = std::move(settle), going = InTheBackground()] {
-    for (std::chrono::milliseconds pause = kFirstPause; going();
-         pause = std::min(2 * pause, kLongestPause)) {
-      if (settle(going) || !PauseBeforeTryingAgain(pause, going)) return;
+    for (int pauses = 1; going(); pauses = std::min(2 * pauses, kLongestPause)) {
+      if (settle(going) || !PauseBeforeTryingAgain(pauses * FirstPause(), going)) return;
     }
   });
 }
@@ -208,16 +208,18 @@ std::string LeftInQueueWords(const std::string& printer, int job, const std::str
          std::to_string(job) + ", which is left in its queue. The print server said: " + refusal;
 }
 
-Pace::Pace() : pause_(kFirstPause) {}
+Pace::Pace() = default;
 
 std::chrono::milliseconds Pace::patience() const { return times_ * Patience(); }
 
 void Pace::Unanswered() {
   times_ = std::min(2 * times_, kLongestAsk);
-  pause_ = std::min(2 * pause_, kLongestPause);
+  pauses_ = std::min(2 * pauses_, kLongestPause);
 }
 
-void Pace::Answered() { pause_ = kFirstPause; }
+std::chrono::milliseconds Pace::pause() const { return pauses_ * FirstPause(); }
+
+void Pace::Answered() { pauses_ = 1; }
 
 Enrolment::Enrolment() {
   Underway& underway = Submissions();

@@ -40,13 +40,13 @@ class Pace {
  public:
   Pace();
   std::chrono::milliseconds patience() const;
-  std::chrono::milliseconds pause() const { return pause_; }
+  std::chrono::milliseconds pause() const;
   void Unanswered();
   void Answered();
 
  private:
-  int times_ = 1;  // the patience, so many times over
-  std::chrono::milliseconds pause_;
+  int times_ = 1;   // the patience, so many times over
+  int pauses_ = 1;  // the first pause, so many times over
 };
 
 // What the server says of the job, asked on connections of its own until it says, while `going`.

@@ -107,7 +107,7 @@ const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { 
 
 }  // namespace
 
-Connection::Connection(Going going, std::chrono::milliseconds patience)
+Connection::Connection(Going going, std::optional<std::chrono::milliseconds> patience)
     : going_(std::move(going)), patience_(patience) {
   Connect();
 }
@@ -118,7 +118,7 @@ Connection::~Connection() {
 
 void Connection::SetPatience(std::chrono::milliseconds patience) {
   patience_ = patience;
-  if (http_) httpSetTimeout(http_, patience_.count() / 1000.0, &Connection::OnSilence, this);
+  if (http_) httpSetTimeout(http_, patience.count() / 1000.0, &Connection::OnSilence, this);
 }
 
 bool Connection::Silent() const {
@@ -211,21 +211,21 @@ void Connection::Connect() {
   }
   // A server that does not take the connection within the patience is silent, however long a
   // question on it may wait for its answer, and one its caller stops waiting for is given up.
-  const std::chrono::milliseconds patience = Patience();
+  const std::chrono::milliseconds connecting = Patience();
   const auto start = Clock::now();
   auto watch = std::make_shared<Watch>();
   watch->until = Clock::time_point::max();
   watch->going = going_;
   Watchdog::Get().Add(watch);
   http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                       static_cast<int>(patience.count()), &watch->cancel);
+                       static_cast<int>(connecting.count()), &watch->cancel);
   Watchdog::Get().Remove(watch);
   answers_ = 0;
   closing_ = false;
   if (http_) {
-    httpSetTimeout(http_, patience_.count() / 1000.0, &Connection::OnSilence, this);
+    httpSetTimeout(http_, patience().count() / 1000.0, &Connection::OnSilence, this);
   } else {
-    silent_ = watch->cut || Clock::now() - start >= patience;
+    silent_ = watch->cut || Clock::now() - start >= connecting;
     if (!silent_) notConnected_ = WhyConnectFailed();
   }
 }

@@ -25,16 +25,18 @@ using Going = std::function<bool()>;
 struct Watch;
 
 // One connection to the server. Its caller's `going` ends every wait on it; a Bound ends one
-// after the connection's patience too.
+// after the connection's patience too: the one it is given, else the program's patience as it is
+// when the wait begins.
 class Connection {
  public:
-  explicit Connection(Going going, std::chrono::milliseconds patience = Patience());
+  explicit Connection(Going going,
+                      std::optional<std::chrono::milliseconds> patience = std::nullopt);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
   http_t* get() const { return http_; }
-  std::chrono::milliseconds patience() const { return patience_; }
+  std::chrono::milliseconds patience() const { return patience_ ? *patience_ : Patience(); }
   // For the waits from now on.
   void SetPatience(std::chrono::milliseconds patience);
   // The server kept silent past the patience (the connection, or a wait for its answer), or the
@@ -65,7 +67,7 @@ class Connection {
   static int OnSilence(http_t*, void* self);
 
   Going going_;
-  std::chrono::milliseconds patience_;
+  std::optional<std::chrono::milliseconds> patience_;
   http_t* http_ = nullptr;
   bool silent_ = false;
   bool cut_ = false;

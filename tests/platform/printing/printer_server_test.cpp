@@ -382,11 +382,18 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
       {"an answer without the job, then closed",
        {2, Moment::AfterRequest, Act::Say, testing_support::IppAnswer(0, "")}, false, unreadable},
   };
-  for (const auto& c : cases) {
+  // One server for all: each case makes one job, which prints once or never.
+  PrintServer server;
+  ASSERT_EQ(server.Problem(), "");
+  std::size_t printouts = 0;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
     SCOPED_TRACE(c.what);
-    Relayed rig(Folder());
-    ASSERT_EQ(rig.Problem(), "");
-    auto& [server, relay, printer] = rig;
+    PrintRelay relay(server.Socket());
+    ASSERT_EQ(relay.Problem(), "");
+    vb::Printer printer(Folder(), "report");
+    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
+    PrintTwoPages(printer);
     relay.Strike(c.fault);
     // A job that has its document waits in the queue until the printer is started again.
     if (c.mayPrint) {
@@ -410,16 +417,15 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
     shorter.reset();
     if (c.mayPrint) {
       ASSERT_TRUE(server.StartPrinting()) << server.Problem();
-      const std::vector<QByteArray> printed = server.Documents(1);
-      ASSERT_EQ(printed.size(), 1u) << server.Log();
-      EXPECT_TRUE(PdfStreams(printed[0]) == PdfStreams(saved));
-    } else {
-      // The job made is cancelled, none is left waiting, and one done without its document never
-      // prints.
-      EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == 0; })) << server.Log();
-      EXPECT_TRUE(server.Documents(1, std::chrono::milliseconds(300)).empty()) << server.Log();
+      const std::vector<QByteArray> printed = server.Documents(++printouts);
+      ASSERT_EQ(printed.size(), printouts) << server.Log();
+      EXPECT_TRUE(PdfStreams(printed.back()) == PdfStreams(saved));
     }
-    EXPECT_EQ(server.JobCount(), 1);
+    // The job made is cancelled or printed, none is left waiting, and one done without its
+    // document never prints.
+    EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == 0; })) << server.Log();
+    EXPECT_EQ(server.Documents().size(), printouts) << server.Log();
+    EXPECT_EQ(server.JobCount(), static_cast<int>(i + 1));
     const std::vector<int> operations = relay.Operations();
     EXPECT_EQ(std::count(operations.begin(), operations.end(), kCreateJob), 1);
     relay.Release();
@@ -575,7 +581,7 @@ TEST_F(PrinterServerTest, OnlyAnAnswerAboutTheJobSaysWhatBecameOfIt) {
 // question about the job: where the rest arrived and the job printed meanwhile, that is what the
 // program learns, and nothing is sent again. Where the cancel is held up longer than the window
 // lasts, the server is not asked to print it again, and the user is told that the cancel was not
-// confirmed; the server confirms it once the cancel reaches it.
+// confirmed (what then becomes of it: odd_server_test).
 TEST_F(PrinterServerTest, TheDocumentGoesAgainOnlyOnceTheCancelIsConfirmed) {
   using Act = PrintRelay::Act;
   using Moment = PrintRelay::Moment;
@@ -593,7 +599,7 @@ TEST_F(PrinterServerTest, TheDocumentGoesAgainOnlyOnceTheCancelIsConfirmed) {
       {"the rest handed on within the window, the cancel never answered", milliseconds(1000),
        milliseconds(60000), milliseconds(500), Kind::Printed, 1},
       {"the rest handed on long after, the cancel held past the window", milliseconds(60000),
-       milliseconds(4000), milliseconds(300), Kind::CancelUnconfirmed, 0},
+       milliseconds(60000), milliseconds(300), Kind::CancelUnconfirmed, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -622,9 +628,11 @@ TEST_F(PrinterServerTest, TheDocumentGoesAgainOnlyOnceTheCancelIsConfirmed) {
     }
     EXPECT_EQ(server.Documents(c.printouts).size(), static_cast<std::size_t>(c.printouts))
         << server.Log();
-    EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == 0; })) << server.Log();
     EXPECT_EQ(server.JobCount(), c.fate == Kind::Refused ? 2 : 1);
-    // Every job is done: no second printout can come.
+    // Every job is done (a cancel not yet confirmed leaves its job waiting for the document that
+    // never comes): no second printout can come.
+    EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == (c.printouts == 0 ? 1 : 0); }))
+        << server.Log();
     EXPECT_EQ(server.Documents().size(), static_cast<std::size_t>(c.printouts)) << server.Log();
     QFile::remove(QString::fromStdString(PdfPath()));
   }
