@@ -54,6 +54,7 @@ class CuttingRelay {
     ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
     ::listen(listener_, 16);
     ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    if (const char* before = std::getenv("CUPS_SERVER")) before_ = before;
     setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(ntohs(address.sin_port))).c_str(), 1);
     acceptor_ = std::thread([this] { Accept(); });
   }
@@ -62,6 +63,7 @@ class CuttingRelay {
     acceptor_.join();
     for (std::thread& pump : pumps_) pump.join();
     ::close(listener_);
+    setenv("CUPS_SERVER", before_.c_str(), 1);
   }
   bool Cut() const { return cut_; }
 
@@ -118,7 +120,7 @@ class CuttingRelay {
     }
   }
 
-  std::string socket_;
+  std::string socket_, before_;
   bool answers_;
   std::size_t at_;
   milliseconds hold_;
