@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -201,8 +202,11 @@ Run CutAt(testing_support::PrintServer& server, bool answers, std::size_t at, mi
     run.sentAgain = true;
     Submit(server.Queue(), document, {});
   }
-  // Anything still on its way would have arrived by now.
-  std::this_thread::sleep_for(milliseconds(300));
+  // The server prints what it took as soon as it can: once its jobs are done (or the time a loaded
+  // machine may take has passed), every printout of this cut is there.
+  const Clock::time_point until = Clock::now() + std::chrono::seconds(15);
+  while (server.JobsNotDone() > leftBefore && Clock::now() < until)
+    std::this_thread::sleep_for(milliseconds(100));
   run.printouts = static_cast<int>(server.Documents().size() - before);
   run.left = server.JobsNotDone() - leftBefore;
   return run;
@@ -258,17 +262,31 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no print server installed (scripts/install-deps)\n");
     return 0;
   }
-  testing_support::PrintServer server;
-  if (!server.Problem().empty()) {
-    std::fprintf(stderr, "%s\n", server.Problem().c_str());
-    return 1;
-  }
-  // The waits once the conversation is under way, shortened as the tests shorten them.
-  vb::print_server::SetPatienceForTesting(milliseconds(300));
-  int runs = 0, faults = 0, twice = 0, leftUntold = 0, sentAgain = 0;
+  // A fresh server every hundred cuts: one that keeps thousands of jobs slows down.
+  std::optional<testing_support::PrintServer> server;
+  int served = 0;
+  // The waits, shortened as the tests shorten them, but long enough for a loaded machine's print
+  // server to give its go-ahead.
+  vb::print_server::SetPatienceForTesting(milliseconds(1000));
+  int runs = 0, faults = 0, twice = 0, leftUntold = 0, sentAgain = 0, uncut = 0;
   for (std::size_t at = from; at <= to; at += every) {
-    const Run run = CutAt(server, answers, at, hold);
-    if (!run.cut) break;  // past the end of the conversation
+    if (!server || ++served % 100 == 0) {
+      server.reset();
+      server.emplace();
+      if (!server->Problem().empty()) {
+        std::fprintf(stderr, "%s\n", server->Problem().c_str());
+        return 1;
+      }
+    }
+    const Run run = CutAt(*server, answers, at, hold);
+    // Past the end of the conversation (a conversation cut short by a silence of the server's own
+    // is shorter: the next byte may be reached again).
+    if (!run.cut) {
+      std::printf("%zu %s (the conversation ended before this byte)\n", at, Named(run.outcome));
+      if (++uncut == 20) break;
+      continue;
+    }
+    uncut = 0;
     const std::string fault = Fault(run);
     ++runs;
     faults += !fault.empty();

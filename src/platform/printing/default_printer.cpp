@@ -52,6 +52,49 @@ std::string NamedDefault() {
   return DefaultInOptionsFile(std::string(root ? root : "/etc/cups") + "/lpoptions");
 }
 
+// A class prints on whichever of its printers is free: it is laid out for all of them. `found` gets
+// a sheet within every member's paper, or why their paper is unknown. A member the server kept
+// silent about ends the look-up: its answer, nothing otherwise.
+std::optional<Answer> LayOutForClass(Connection& server, const std::vector<std::string>& members,
+                                     DefaultPrinter& found) {
+  const std::string unknown =
+      "The paper of the printers in the class " + found.name + " could not be read";
+  std::vector<Paper> papers;
+  for (const std::string& name : members) {
+    ipp_t* asked = PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, name);
+    ippAddString(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "media-col-default");
+    Answer member = Exchange(server, asked, "/");
+    if (member.ending == Ending::Silent) return member;
+    if (!member.Took()) {
+      // Why the member's paper is unknown: the server's words, or what came in their place.
+      const std::string why =
+          member.ending != Ending::Answered ? InPlaceOfAnswer(member.ending) + "."
+          : member.NotFound() ? "the print server at " + ServerAddress() +
+                                    " has no printer of that name."
+                              : Words(member);
+      found.problem = "The paper of the printer " + name + " in the class " + found.name +
+                      " could not be read: " + why;
+      papers.clear();
+      break;
+    }
+    const std::optional<Paper> paper = PrinterIn(member.ipp.get()).paper;
+    if (!paper) {
+      found.problem = unknown + ".";
+      papers.clear();
+      break;
+    }
+    papers.push_back(*paper);
+  }
+  if (papers.empty()) {
+    found.paperUnknown = true;
+    if (found.problem.empty()) found.problem = unknown + ".";
+  } else {
+    found.paper = Within(papers);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 DefaultPrinter FindDefaultPrinter(const std::shared_ptr<Handover>& handover) {
@@ -119,41 +162,8 @@ DefaultPrinter FindDefaultPrinter(const std::shared_ptr<Handover>& handover) {
   if (!answer.Took()) return failed(answer, who() + " could not be used: ");
   const PrinterAnswer printer = PrinterIn(answer.ipp.get());
   if (printer.isClass) {
-    // A class prints on whichever of its printers is free: the document is laid out for all.
-    const std::string unknown =
-        "The paper of the printers in the class " + found.name + " could not be read";
-    std::vector<Paper> papers;
-    for (const std::string& name : printer.members) {
-      ipp_t* asked = PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, name);
-      ippAddString(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                   "media-col-default");
-      const Answer member = Exchange(server, asked, "/");
-      if (member.ending == Ending::Silent) return failed(member, {});
-      if (!member.Took()) {
-        // Why the member's paper is unknown: the server's words, or what came in their place.
-        const std::string why = member.ending != Ending::Answered
-                                    ? InPlaceOfAnswer(member.ending) + "."
-                                : member.NotFound() ? noSuchPrinter
-                                                    : Words(member);
-        found.problem = "The paper of the printer " + name + " in the class " + found.name +
-                        " could not be read: " + why;
-        papers.clear();
-        break;
-      }
-      const std::optional<Paper> paper = PrinterIn(member.ipp.get()).paper;
-      if (!paper) {
-        found.problem = unknown + ".";
-        papers.clear();
-        break;
-      }
-      papers.push_back(*paper);
-    }
-    if (papers.empty()) {
-      found.paperUnknown = true;
-      if (found.problem.empty()) found.problem = unknown + ".";
-    } else {
-      found.paper = Within(papers);
-    }
+    if (std::optional<Answer> silent = LayOutForClass(server, printer.members, found))
+      return failed(*silent, {});
   } else {
     found.paper = printer.paper;
   }
