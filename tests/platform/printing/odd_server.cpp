@@ -166,6 +166,11 @@ void OddServer::Hold(int operation, bool on) {
   held_[operation] = on;
 }
 
+void OddServer::Delay(int operation, std::chrono::milliseconds delay) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  delays_[operation] = delay;
+}
+
 void OddServer::ReadSlowly(int operation, std::size_t bytesPerSecond) {
   const std::lock_guard<std::mutex> hold(lock_);
   rates_[operation] = bytesPerSecond;
@@ -245,8 +250,10 @@ bool OddServer::Relay(Link& link, const std::string& head, const std::string& bo
                                          : 0;
   QByteArray own;
   bool lose = false, loseAnswer = false, close = false, sayClose = false;
+  std::chrono::milliseconds delay{0};
   {
     const std::lock_guard<std::mutex> hold(lock_);
+    if (const auto found = delays_.find(operation); found != delays_.end()) delay = found->second;
     ++counts_[operation];
     if (const auto found = answers_.find(operation); found != answers_.end()) own = found->second;
     if (losses_[operation] > 0) {
@@ -259,6 +266,7 @@ bool OddServer::Relay(Link& link, const std::string& head, const std::string& bo
   }
   if (lose) return false;
   if (!own.isEmpty()) return odd_wire::SendWhole(link.program, own.toStdString()) && !close;
+  std::this_thread::sleep_for(delay);
   for (;;) {  // held back, also after the program has given up on it
     {
       const std::lock_guard<std::mutex> hold(lock_);

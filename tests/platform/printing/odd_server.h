@@ -11,6 +11,7 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -44,6 +45,9 @@ class OddServer {
   void LoseAnswers(int operation);
   // While on, requests of `operation` are held back: each reaches the server once it is off.
   void Hold(int operation, bool on);
+  // Every request of `operation` reaches the server `delay` after the program sent it: a slow
+  // server's answers come that late.
+  void Delay(int operation, std::chrono::milliseconds delay);
   // The program's requests of `operation` are read from the connection at `bytesPerSecond`: the
   // server reads them slowly.
   void ReadSlowly(int operation, std::size_t bytesPerSecond);
@@ -69,6 +73,7 @@ class OddServer {
   std::map<int, int> losses_, counts_;
   std::map<int, std::size_t> rates_;
   std::map<int, bool> lostAnswers_, held_;
+  std::map<int, std::chrono::milliseconds> delays_;
   std::string savedServer_;
   bool hadServer_ = false;
 };

@@ -189,6 +189,28 @@ INSTANTIATE_TEST_SUITE_P(
                     "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n"}),
     [](const ::testing::TestParamInfo<NothingSaid>& info) { return info.param.what; });
 
+// A slow server: every answer about the job comes twice the patience late, so the first question
+// is given up before its answer comes and each later one waits long enough. The job, which never
+// gets its document, is not left waiting in the queue: by the window's end it is cancelled as the
+// server confirms, and the report may be sent again, which prints once.
+TEST_F(OddServerTest, ASlowServerDoesNotLeaveTheJobWaiting) {
+  OddServer odd(server_.Socket());
+  ASSERT_EQ(odd.Problem(), "");
+  odd.LoseNext(kSendDocument);
+  constexpr std::chrono::milliseconds kPatience{300};
+  odd.Delay(kGetJobAttributes, 2 * kPatience);
+  const auto printer = Document();
+  {
+    const ShorterPatience shorter(vb::print_server::Step::SendingDocument, kPatience);
+    EXPECT_FALSE(printer->EndDoc());
+  }
+  EXPECT_EQ(printer->Fate().kind, vb::PrintFate::Kind::Refused) << printer->Notice();
+  EXPECT_EQ(server_.JobsNotDone(), 0) << server_.Log();
+  ASSERT_TRUE(printer->EndDoc()) << printer->ErrorMessage();
+  EXPECT_EQ(server_.Documents(1).size(), 1u) << server_.Log();
+  EXPECT_EQ(server_.JobCount(), 2);
+}
+
 // A server that takes no cancellation: the job it says nothing of is named to the user, with the
 // printer and its number in the queue, and the server's words; the report is saved, and it is not
 // sent again.
