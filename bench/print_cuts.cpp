@@ -12,21 +12,20 @@
 // connection that long at the byte instead of closing it; --answers: cut the server's answers
 // instead of the program's requests. One line a cut, then the sums. Runs a print server of its
 // own (cupsd), as the printing tests do.
-#include <QApplication>
-
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -78,7 +77,8 @@ class CuttingRelay {
       sockaddr_un address{};
       address.sun_family = AF_UNIX;
       std::strncpy(address.sun_path, socket_.c_str(), sizeof address.sun_path - 1);
-      if (program < 0 || ::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      if (program < 0 ||
+          ::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         ::close(program);
         ::close(server);
         continue;
@@ -137,16 +137,16 @@ class CuttingRelay {
 struct Run {
   vb::print_server::Outcome outcome = vb::print_server::Outcome::Ok;
   std::vector<vb::print_server::Learnt::Kind> later;
-  int printouts = 0;   // documents the server printed in this run (the send again's too)
+  int printouts = 0;  // documents the server printed in this run (the send again's too)
   bool sentAgain = false;
-  int left = 0;        // jobs not done once all is settled
+  int left = 0;  // jobs not done once all is settled
   bool cut = false;
 };
 
 const char* Named(vb::print_server::Outcome outcome) {
-  static const char* const names[] = {"Ok",      "NoPrinter",   "Unreachable", "NoAnswer",
-                                      "Refused", "HasDocument", "NotKnown",    "CancelUnconfirmed",
-                                      "LeftInQueue"};
+  static const char* const names[] = {"Ok",       "NoPrinter",         "Unreachable",
+                                      "NoAnswer", "Refused",           "HasDocument",
+                                      "NotKnown", "CancelUnconfirmed", "LeftInQueue"};
   return names[static_cast<int>(outcome)];
 }
 
@@ -296,8 +296,8 @@ int main(int argc, char** argv) {
     std::string later;
     for (const auto kind : run.later) later += " " + std::to_string(static_cast<int>(kind));
     std::printf("%zu %s later[%s ] printouts %d left %d%s%s\n", at, Named(run.outcome),
-                later.c_str(), run.printouts, run.left, fault.empty() ? "" : " FAULT: ",
-                fault.c_str());
+                later.c_str(), run.printouts, run.left,
+                fault.empty() ? "" : " FAULT: ", fault.c_str());
     std::fflush(stdout);
   }
   std::printf("cuts %d, faults %d, two printouts %d, jobs left untold %d, sent again %d\n", runs,

@@ -281,7 +281,8 @@ TEST_F(RecordsReportServerTest, WhereTheReportCannotBeSavedTheMessageNeverSaysIt
     }
     AnswerMessage(user, kPrintTitle, kAlign, "OK");
     const std::string said =
-        "The printer " + server.Queue() + (withTheReport ? " has not answered yet. " : " did not answer. ") +
+        "The printer " + server.Queue() +
+        (withTheReport ? " has not answered yet. " : " did not answer. ") +
         (withTheReport
              ? "It may still be reading the report, so whether it will print it is not known "
                "yet: the program waits for its answer, and tells you what becomes of it. The "
@@ -409,12 +410,12 @@ TEST_F(RecordsReportServerTest, AReportTheServerHadWholeIsNotSentAgain) {
 
 // The report leaves the program whole but never reaches the server whole (the connection is cut,
 // the rest held somewhere on the way), and the server is out of reach for the rest of the window:
-// it says nothing of the job, so the job is to be cancelled. The user is told that the cancel is not
-// confirmed yet, so whether it prints is not known, and what the program does about it: once the
-// server can be reached again, the program cancels the job, and says so with the prompt to send the
-// report again. While the first message is still up it gives way to that; once the user has gone
-// on, the prompt comes when a window of the program is in front. OK sends the report, which
-// prints once, and the PDF stays where the user was told.
+// it says nothing of the job, so the job is to be cancelled. The user is told that the cancel is
+// not confirmed yet, so whether it prints is not known, and what the program does about it: once
+// the server can be reached again, the program cancels the job, and says so with the prompt to
+// send the report again. While the first message is still up it gives way to that; once the user
+// has gone on, the prompt comes when a window of the program is in front. OK sends the report,
+// which prints once, and the PDF stays where the user was told.
 class AJobCancelledAfterTheUserWasTold : public RecordsReportServerTest,
                                          public ::testing::WithParamInterface<bool> {};
 

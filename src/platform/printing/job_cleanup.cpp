@@ -148,7 +148,8 @@ Tried TryCancel(const std::string& printer, int job, const Going& going,
   // Not cancelled: what became of the job instead is for the server to say.
   if (answer.ending == Ending::Answered && answer.ipp &&
       (answer.Status() == IPP_STATUS_ERROR_NOT_FOUND ||
-       answer.Status() == IPP_STATUS_ERROR_NOT_POSSIBLE || answer.Status() == IPP_STATUS_ERROR_GONE))
+       answer.Status() == IPP_STATUS_ERROR_NOT_POSSIBLE ||
+       answer.Status() == IPP_STATUS_ERROR_GONE))
     return {Tried::Kind::NotPossible, {}};
   return {};
 }
@@ -382,7 +383,8 @@ void AwaitInBackground(std::unique_ptr<Connection> server, const std::string& pr
       const JobEnd end = CancelAndConfirm(printer, job, going, pace);
       if (end.kind != JobEnd::Kind::Cancelled) return TellEnd(later, end, printer, job);
       return Tell(later, {Learnt::Kind::Cancelled, false,
-                          "The printer " + printer + " did not take the document: " + Words(answer)});
+                          "The printer " + printer + " did not take the document: " +
+                              Words(answer)});
     }
     // Cut, or an answer that says nothing: the server is asked what became of the job.
     TellEnd(later, SettleWithinAWindow(printer, job, true, going, pace), printer, job);

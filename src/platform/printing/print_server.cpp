@@ -153,8 +153,8 @@ Submission Handing::Refused(const Answer& answer) const {
   if (answer.ending != Ending::Answered)
     return Fail(Outcome::Refused, refusal_ + InPlaceOfAnswer(answer.ending) + ".");
   if (answer.NotFound()) {
-    return Fail(Outcome::Refused,
-                refusal_ + "the print server at " + ServerAddress() + " has no printer of that name.");
+    return Fail(Outcome::Refused, refusal_ + "the print server at " + ServerAddress() +
+                                      " has no printer of that name.");
   }
   return Fail(Outcome::Refused, refusal_ + Words(answer));
 }
@@ -350,7 +350,8 @@ void TellWaiterWhoGaveUp(const Submission& sent, bool cancelling, const Later& l
     case Outcome::LeftInQueue:
       return later({Learnt::Kind::LeftInQueue, sent.unsaid, sent.leftInQueue});
     case Outcome::Refused:
-      if (!sent.leftInQueue.empty()) return later({Learnt::Kind::LeftInQueue, false, sent.leftInQueue});
+      if (!sent.leftInQueue.empty())
+        return later({Learnt::Kind::LeftInQueue, false, sent.leftInQueue});
       // A cancel under way tells of itself.
       if (!cancelling) later({Learnt::Kind::Cancelled, false, sent.problem});
       return;

@@ -147,7 +147,8 @@ PrintFate Printout::LaterFate(const std::shared_ptr<Sending>& sending,
 }
 
 void Printout::SaveIn(Sending& sending, PrintFate& fate) {
-  sending.saved = SaveAsPdf(document_.pdfFolder, document_.pdfName, document_.bytes, &fate.notSaved);
+  sending.saved =
+      SaveAsPdf(document_.pdfFolder, document_.pdfName, document_.bytes, &fate.notSaved);
   fate.file = sending.saved;
 }
 

@@ -8,11 +8,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
-#include <chrono>
 #include <functional>
 
 namespace testing_support {
@@ -101,7 +101,6 @@ int ToSocket(const std::string& path) {
 }
 
 }  // namespace odd_wire
-
 
 struct OddServer::Link {
   int program = -1;
@@ -198,8 +197,9 @@ void OddServer::Serve(int program) {
   std::string pending;
   for (;;) {
     std::size_t end = odd_wire::kNone;
-    if (!odd_wire::ReadUntil(program, pending, [&] { return (end = pending.find("\r\n\r\n")) != odd_wire::kNone; },
-                   stop_))
+    if (!odd_wire::ReadUntil(
+            program, pending, [&] { return (end = pending.find("\r\n\r\n")) != odd_wire::kNone; },
+            stop_))
       break;
     std::string head = pending.substr(0, end + 4);
     pending.erase(0, end + 4);
@@ -220,10 +220,13 @@ void OddServer::Serve(int program) {
 
 // A request's body onto `pending`, at the pace of its operation.
 bool OddServer::ReadBody(int program, std::string& pending, std::size_t length) {
-  const auto has = [&pending](std::size_t bytes) { return [&pending, bytes] { return pending.size() >= bytes; }; };
+  const auto has = [&pending](std::size_t bytes) {
+    return [&pending, bytes] { return pending.size() >= bytes; };
+  };
   // The operation first, and nothing more of a request to be read slowly.
   const std::size_t head = std::min<std::size_t>(4, length);
-  if (!odd_wire::ReadUntil(program, pending, has(head), stop_, head - std::min(head, pending.size())))
+  if (!odd_wire::ReadUntil(program, pending, has(head), stop_,
+                           head - std::min(head, pending.size())))
     return false;
   std::size_t rate = 0;
   if (pending.size() >= 4) {
@@ -285,10 +288,13 @@ bool OddServer::Relay(Link& link, const std::string& head, const std::string& bo
   std::string& answer = link.fromServer;
   for (;;) {
     std::size_t headEnd = odd_wire::kNone, end = odd_wire::kNone;
-    if (!odd_wire::ReadUntil(link.server, answer, [&] { return (headEnd = answer.find("\r\n\r\n")) != odd_wire::kNone; },
-                   stop_) ||
-        !odd_wire::ReadUntil(link.server, answer, [&] { return (end = odd_wire::AnswerEnd(answer, headEnd + 4)) != odd_wire::kNone; },
-                   stop_))
+    if (!odd_wire::ReadUntil(
+            link.server, answer,
+            [&] { return (headEnd = answer.find("\r\n\r\n")) != odd_wire::kNone; }, stop_) ||
+        !odd_wire::ReadUntil(
+            link.server, answer,
+            [&] { return (end = odd_wire::AnswerEnd(answer, headEnd + 4)) != odd_wire::kNone; },
+            stop_))
       return false;
     std::string whole = answer.substr(0, end);
     answer.erase(0, end);

@@ -9,7 +9,6 @@
 // seen its head, and passes the request on whole. While it lives, CUPS_SERVER points at it.
 
 #include <QByteArray>
-
 #include <atomic>
 #include <chrono>
 #include <map>

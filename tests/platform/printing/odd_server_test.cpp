@@ -43,7 +43,8 @@ constexpr int kGetJobAttributes = 0x0009;
 
 // The answer to a question about a job: its number, state and count of documents, each where
 // given.
-QByteArray JobAnswer(std::optional<int> id, std::optional<int> state, std::optional<int> documents) {
+QByteArray JobAnswer(std::optional<int> id, std::optional<int> state,
+                     std::optional<int> documents) {
   const auto number = [](int value) {
     QByteArray bytes(4, '\0');
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (24 - 8 * i));
@@ -73,7 +74,9 @@ bool ShowsWhole(const std::string& path) {
        block = block.next()) {
     for (int i = 0; i < block.layout()->lineCount(); ++i) {
       const QTextLine line = block.layout()->lineAt(i);
-      if (block.text().mid(line.textStart(), line.textLength()).contains(QString::fromStdString(path)))
+      if (block.text()
+              .mid(line.textStart(), line.textLength())
+              .contains(QString::fromStdString(path)))
         return true;
     }
   }
@@ -139,9 +142,10 @@ TEST_F(OddServerTest, AServerThatClosesAfterEachAnswerPrintsOnce) {
 }
 
 // The document goes whole but never reaches the server (the network loses it and closes the
-// connection), and every answer to the question what became of the job says nothing of it. By the time the window leaves only enough for it, the
-// job is cancelled, the server confirms it, and the user is told so with the prompt to send the
-// report again: sent again, it prints once. No job is left in the queue.
+// connection), and every answer to the question what became of the job says nothing of it. By the
+// time the window leaves only enough for it, the job is cancelled, the server confirms it, and the
+// user is told so with the prompt to send the report again: sent again, it prints once. No job is
+// left in the queue.
 struct NothingSaid {
   const char* what;
   QByteArray answer;
@@ -178,15 +182,15 @@ TEST_P(AnAnswerThatSaysNothing, EndsWithTheJobCancelledConfirmedAndTold) {
 
 INSTANTIATE_TEST_SUITE_P(
     Printing, AnAnswerThatSaysNothing,
-    ::testing::Values(
-        NothingSaid{"AnotherJob", JobAnswer(77, 3, 0)},
-        NothingSaid{"NotFound", IppAnswer(0x0406, "Job #1 does not exist.")},
-        NothingSaid{"NoCountOfDocuments", JobAnswer(1, 3, std::nullopt)},
-        NothingSaid{"NoState", JobAnswer(1, std::nullopt, 0)},
-        NothingSaid{"NotHttp", "NOT HTTP AT ALL\r\n\r\n"},
-        NothingSaid{"BadGateway", "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n"},
-        NothingSaid{"Unavailable",
-                    "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n"}),
+    ::testing::Values(NothingSaid{"AnotherJob", JobAnswer(77, 3, 0)},
+                      NothingSaid{"NotFound", IppAnswer(0x0406, "Job #1 does not exist.")},
+                      NothingSaid{"NoCountOfDocuments", JobAnswer(1, 3, std::nullopt)},
+                      NothingSaid{"NoState", JobAnswer(1, std::nullopt, 0)},
+                      NothingSaid{"NotHttp", "NOT HTTP AT ALL\r\n\r\n"},
+                      NothingSaid{"BadGateway",
+                                  "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n"},
+                      NothingSaid{"Unavailable",
+                                  "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n"}),
     [](const ::testing::TestParamInfo<NothingSaid>& info) { return info.param.what; });
 
 // A slow server: every answer about the job comes twice the patience late, so the first question
@@ -230,7 +234,9 @@ TEST_F(OddServerTest, AJobTheServerKeepsAgainstTheCancelIsNamed) {
   EXPECT_EQ(printer->Fate().kind, vb::PrintFate::Kind::LeftInQueue);
   EXPECT_EQ(printer->Notice(), "The printer " + queue +
                                    " did not answer (the print server closed the connection). The "
-                                   "printer " + queue + " did not take the program's cancellation "
+                                   "printer " +
+                                   queue +
+                                   " did not take the program's cancellation "
                                    "of its job 1, which is left in its queue. The print server "
                                    "said: Cancelling is not allowed.");
   EXPECT_EQ(odd.Count(kCancelJob), 1) << "a refusal is not asked again";
@@ -286,7 +292,8 @@ TEST_F(OddServerTest, ACancelLeftUnansweredEndsWithThePromptOnceTheJobIsKnownGon
   odd.LoseAnswers(kCancelJob);
   odd.Hold(kGetJobAttributes, true);
   // A path long enough that a message box would break it.
-  const auto printer = Document("the school's shared folder for the records of every class/printed");
+  const auto printer =
+      Document("the school's shared folder for the records of every class/printed");
   const ShorterPatience shorter(vb::print_server::Step::SendingDocument,
                                 std::chrono::milliseconds(300));
   ASSERT_TRUE(printer->EndDoc()) << printer->ErrorMessage();
@@ -294,14 +301,19 @@ TEST_F(OddServerTest, ACancelLeftUnansweredEndsWithThePromptOnceTheJobIsKnownGon
   const std::string queue = server_.Queue();
   const std::string file = printer->Fate().file;
   const QString first = QString::fromStdString(
-      "The printer " + queue + " did not answer (the print server closed the connection). It did "
+      "The printer " + queue +
+      " did not answer (the print server closed the connection). It did "
       "not say whether it has all of the report, and has not yet confirmed that it cancelled the "
       "job, so whether it will print it is not known yet: the program keeps asking it to cancel "
-      "the job, and tells you what becomes of it. The report was saved in the file " + file + ".");
+      "the job, and tells you what becomes of it. The report was saved in the file " +
+      file + ".");
   const QString prompt = "Turn printer on, then click OK continue.";
-  const QString cancelled = QString::fromStdString(
-      "The printer " + queue + " did not say whether it has all of the report, so the program "
-      "cancelled the job: it will not print it. The report was saved in the file " + file + ".\n") +
+  const QString cancelled =
+      QString::fromStdString(
+          "The printer " + queue +
+          " did not say whether it has all of the report, so the program "
+          "cancelled the job: it will not print it. The report was saved in the file " +
+          file + ".\n") +
       prompt;
   testing_support::ScriptedUser user;
   user.Then("the first message, and the server answering again", [&] {

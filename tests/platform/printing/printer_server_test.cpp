@@ -302,9 +302,9 @@ bool Eventually(const std::function<bool()>& done,
 // prints nothing and keeps no job waiting for a document; stopped as the document goes to it (it
 // can answer nothing of it, and reads it whole once it runs again), it has not answered yet and
 // whether it prints is not known; the program, which keeps the connection open for its answer,
-// never cancels the job meanwhile, and it prints once it runs again. The document is saved as a PDF each time. The program's patience is shortened
-// only once the server is stopped, so a loaded machine's slow answers before that are not taken
-// for silence.
+// never cancels the job meanwhile, and it prints once it runs again. The document is saved as a
+// PDF each time. The program's patience is shortened only once the server is stopped, so a loaded
+// machine's slow answers before that are not taken for silence.
 TEST_F(PrinterServerTest, ASilentServerPrintsOnlyADocumentItHadWhole) {
   using vb::print_server::Step;
   const struct {
@@ -455,7 +455,8 @@ TEST_F(PrinterServerTest, AJobCutOffFromItsDocumentIsCancelledAndTheDocumentMayG
       {"closed part way through the document", {partWay}},
       {"reset part way through the document", {{3, Moment::PartWay, Act::Reset, {}}}},
       {"closed before the go-ahead for the document, and again on a new connection",
-       {{3, Moment::InsteadOfGoAhead, Act::Close, {}}, {4, Moment::InsteadOfGoAhead, Act::Close, {}}}},
+       {{3, Moment::InsteadOfGoAhead, Act::Close, {}},
+        {4, Moment::InsteadOfGoAhead, Act::Close, {}}}},
       {"closed part way, the next connection held", {partWay, notAnswered}},
       {"reset part way, the next connection held",
        {{3, Moment::PartWay, Act::Reset, {}}, notAnswered}},
@@ -936,7 +937,8 @@ TEST_F(PrinterServerTest, AStatusWithoutANameIsToldByItsNumber) {
     if (c.request == 1) {
       // The server was reached, and turned the question away.
       EXPECT_TRUE(printer.PrintsToPdf());
-      EXPECT_EQ(printer.Notice(), "The printer " + server.Queue() + " could not be used: " + c.words);
+      EXPECT_EQ(printer.Notice(),
+                "The printer " + server.Queue() + " could not be used: " + c.words);
       continue;
     }
     ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
