@@ -12,13 +12,14 @@
 // connection that long at the byte instead of closing it; --answers: cut the server's answers
 // instead of the program's requests. One line a cut, then the sums. Runs a print server of its
 // own (cupsd), as the printing tests do.
+#include <QApplication>
+
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
