@@ -163,8 +163,8 @@ TEST_F(DpiAlertServerTest, ARefusedSheetSaysWhyAndOKSendsItAgain) {
 
 // A server that stops answering while the prompt is open: after a bounded wait the sheet is saved,
 // and the message says the printer did not answer. One that stops as the whole sheet goes to it
-// may still print it: the message says that this is not known yet and what the program does about
-// it (with the program's own patience until then, which a loaded machine's answers before that
+// has not answered yet and may still print it: the message says that this is not known yet and
+// what the program does about it (with the program's own patience until then, which a loaded machine's answers before that
 // need); running again, the server prints it.
 TEST_F(DpiAlertServerTest, WithoutAnAnswerTheSheetIsSavedAndTheMessageSaysWhy) {
   for (const bool withTheSheet : {false, true}) {
@@ -192,10 +192,10 @@ TEST_F(DpiAlertServerTest, WithoutAnAnswerTheSheetIsSavedAndTheMessageSaysWhy) {
     f.cmdPrint->click();
     stopped.reset();
     const std::string why =
-        withTheSheet ? " did not answer. Whether it will print the instructions is not known yet: "
-                       "the program keeps asking, and if the printer is still waiting for the "
-                       "instructions, it cancels the job and tells you. The instructions were "
-                       "saved in the file "
+        withTheSheet ? " has not answered yet. It may still be reading the instructions, so "
+                       "whether it will print them is not known yet: the program waits for its "
+                       "answer, and tells you what becomes of them. The instructions were saved "
+                       "in the file "
                      : " did not answer. The instructions were saved in the file ";
     EXPECT_EQ(seen, (std::vector<std::string>{
                         kTurnOn, "Change DPI Setting: The printer " + server.Queue() + why +

@@ -195,10 +195,10 @@ TEST_F(RecordsReportServerTest, ARefusedReportAsksToTurnThePrinterOnAndOKSendsIt
 
 // A print server that does not answer, when the printer is looked for or when the report is sent,
 // and a printer that cannot be reached at all: the report is saved as a PDF, and the message says
-// why before it says where. A server that stops answering as the whole report goes to it may
-// still print it: the message says that this is not known yet and what the program does about it
-// (the program's own patience until then, which a loaded machine's answers before that need);
-// running again, the server prints it.
+// why before it says where. A server that stops answering as the whole report goes to it has not
+// answered yet and may still print it: the message says that this is not known yet and what the
+// program does about it (the program's own patience until then, which a loaded machine's answers
+// before that need); running again, the server prints it.
 TEST_F(RecordsReportServerTest, WithoutAnAnswerTheReportIsSavedAndTheMessageSaysWhy) {
   const std::string saved = "saved in the file " + PathOf(kFile) + ".";
   enum class Fault { SilentFromTheStart, SilentWhenSent, SilentWithTheReport, NoServer };
@@ -237,9 +237,9 @@ TEST_F(RecordsReportServerTest, WithoutAnAnswerTheReportIsSavedAndTheMessageSays
                   socket + ". The report was " + saved
         : fault == Fault::SilentWithTheReport
             ? "The printer " + queue +
-                  " did not answer. Whether it will print the report is not known yet: the "
-                  "program keeps asking, and if the printer is still waiting for the report, it "
-                  "cancels the job and tells you. The report was " + saved
+                  " has not answered yet. It may still be reading the report, so whether it will "
+                  "print it is not known yet: the program waits for its answer, and tells you "
+                  "what becomes of it. The report was " + saved
             : "The printer " + queue + " did not answer. The report was " + saved;
     AnswerMessage(user, kPrintTitle, QString::fromStdString(why), "OK");
     Print(user);
@@ -281,11 +281,12 @@ TEST_F(RecordsReportServerTest, WhereTheReportCannotBeSavedTheMessageNeverSaysIt
     }
     AnswerMessage(user, kPrintTitle, kAlign, "OK");
     const std::string said =
-        "The printer " + server.Queue() + " did not answer. " +
+        "The printer " + server.Queue() +
+        (withTheReport ? " has not answered yet. " : " did not answer. ") +
         (withTheReport
-             ? "Whether it will print the report is not known yet: the program keeps asking, and "
-               "if the printer is still waiting for the report, it cancels the job and tells you. "
-               "The report was not saved as a file. "
+             ? "It may still be reading the report, so whether it will print it is not known "
+               "yet: the program waits for its answer, and tells you what becomes of it. The "
+               "report was not saved as a file. "
              : "The report was neither printed nor saved. ") +
         noFile;
     AnswerMessage(user, kPrintTitle, QString::fromStdString(said), "OK");
@@ -408,17 +409,21 @@ TEST_F(RecordsReportServerTest, AReportTheServerHadWholeIsNotSentAgain) {
 }
 
 // The report leaves the program whole but never reaches the server whole (the connection is cut,
-// the rest held somewhere on the way), and the server is out of reach for the rest of the window.
-// The user is told that whether it prints is not known, and what the program does about it: once
-// the server can be asked again, the program finds the job waiting for its report and cancels it,
-// and says so with the prompt to send the report again. While the first message is still up it
-// gives way to that; once the user has gone on, the prompt comes when a window of the program is
-// in front. OK sends the report, which prints once, and the PDF stays where the user was told.
-TEST_F(RecordsReportServerTest, AJobCancelledAfterTheUserWasToldIsToldWithThePromptToSendAgain) {
+// the rest held somewhere on the way), and the server is out of reach for the rest of the window:
+// it says nothing of the job, so the job is to be cancelled. The user is told that the cancel is
+// not confirmed yet, so whether it prints is not known, and what the program does about it: once
+// the server can be reached again, the program cancels the job, and says so with the prompt to
+// send the report again. While the first message is still up it gives way to that; once the user
+// has gone on, the prompt comes when a window of the program is in front. OK sends the report,
+// which prints once, and the PDF stays where the user was told.
+class AJobCancelledAfterTheUserWasTold : public RecordsReportServerTest,
+                                         public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AJobCancelledAfterTheUserWasTold, IsToldWithThePromptToSendAgain) {
   using Act = PrintRelay::Act;
   using Moment = PrintRelay::Moment;
-  for (const bool stillUp : {true, false}) {
-    SCOPED_TRACE(stillUp ? "the first message still up" : "the user gone on");
+  const bool stillUp = GetParam();
+  {
     PrintServer server;
     ASSERT_EQ(server.Problem(), "");
     PrintRelay relay(server.Socket());
@@ -427,26 +432,27 @@ TEST_F(RecordsReportServerTest, AJobCancelledAfterTheUserWasToldIsToldWithThePro
     // half reaches the server only in an hour.
     relay.Strike({3, Moment::PartWay, Act::HandOnLater, {}, std::chrono::hours(1)});
     std::optional<testing_support::ShorterPatience> unreachable;
-    unreachable.emplace(vb::print_server::Step::SendingDocument, std::chrono::milliseconds(500),
+    unreachable.emplace(vb::print_server::Step::SendingDocument, std::chrono::milliseconds(200),
                         [&relay] { relay.Outage(true); });
-    const QString notKnown = QString::fromStdString(
+    const QString notConfirmed = QString::fromStdString(
         "The printer " + server.Queue() +
-        " did not answer (the print server closed the connection). Whether it will print the "
-        "report is not known yet: the program keeps asking, and if the printer is still waiting "
-        "for the report, it cancels the job and tells you. The report was saved in the file " +
-        PathOf(kFile) + ".");
+        " did not answer (the print server closed the connection). It did not say whether it has "
+        "all of the report, and has not yet confirmed that it cancelled the job, so whether it "
+        "will print it is not known yet: the program keeps asking it to cancel the job, and tells "
+        "you what becomes of it. The report was saved in the file " + PathOf(kFile) + ".");
     const QString cancelled = QString::fromStdString(
         "The printer " + server.Queue() +
-        " did not get all of the report, so the program cancelled the job: it will not print it. "
-        "The report was saved in the file " + PathOf(kFile) + ".\n" + kNotReady.toStdString());
+        " did not say whether it has all of the report, so the program cancelled the job: it "
+        "will not print it. The report was saved in the file " + PathOf(kFile) + ".\n" +
+        kNotReady.toStdString());
     ScriptedUser user;
     AnswerMessage(user, kPrintTitle, kAlign, "OK");
     if (stillUp) {
-      WhileShowing(user, kPrintTitle, notKnown, [&] { relay.Outage(false); });
+      WhileShowing(user, kPrintTitle, notConfirmed, [&] { relay.Outage(false); });
       AnswerMessage(user, "Lumareth", cancelled, "OK");
       Print(user);
     } else {
-      AnswerMessage(user, kPrintTitle, notKnown, "OK");
+      AnswerMessage(user, kPrintTitle, notConfirmed, "OK");
       Print(user);
       QWidget inFront;
       inFront.show();
@@ -468,6 +474,11 @@ TEST_F(RecordsReportServerTest, AJobCancelledAfterTheUserWasToldIsToldWithThePro
     QFile::remove(QString::fromStdString(PathOf(kFile)));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(RecordsReport, AJobCancelledAfterTheUserWasTold, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "TheFirstMessageStillUp" : "TheUserGoneOn";
+                         });
 
 // A server that answers in place of its go-ahead for the job (nothing of the job has reached it):
 // the user is told what it said, or what happened instead, and asked to turn the printer on; OK

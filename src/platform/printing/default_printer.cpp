@@ -52,6 +52,49 @@ std::string NamedDefault() {
   return DefaultInOptionsFile(std::string(root ? root : "/etc/cups") + "/lpoptions");
 }
 
+// A class prints on whichever of its printers is free: it is laid out for all of them. `found` gets
+// a sheet within every member's paper, or why their paper is unknown. A member the server kept
+// silent about ends the look-up: its answer, nothing otherwise.
+std::optional<Answer> LayOutForClass(Connection& server, const std::vector<std::string>& members,
+                                     DefaultPrinter& found) {
+  const std::string unknown =
+      "The paper of the printers in the class " + found.name + " could not be read";
+  std::vector<Paper> papers;
+  for (const std::string& name : members) {
+    ipp_t* asked = PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, name);
+    ippAddString(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "media-col-default");
+    Answer member = Exchange(server, asked, "/");
+    if (member.ending == Ending::Silent) return member;
+    if (!member.Took()) {
+      // Why the member's paper is unknown: the server's words, or what came in their place.
+      const std::string why =
+          member.ending != Ending::Answered ? InPlaceOfAnswer(member.ending) + "."
+          : member.NotFound() ? "the print server at " + ServerAddress() +
+                                    " has no printer of that name."
+                              : Words(member);
+      found.problem = "The paper of the printer " + name + " in the class " + found.name +
+                      " could not be read: " + why;
+      papers.clear();
+      break;
+    }
+    const std::optional<Paper> paper = PrinterIn(member.ipp.get()).paper;
+    if (!paper) {
+      found.problem = unknown + ".";
+      papers.clear();
+      break;
+    }
+    papers.push_back(*paper);
+  }
+  if (papers.empty()) {
+    found.paperUnknown = true;
+    if (found.problem.empty()) found.problem = unknown + ".";
+  } else {
+    found.paper = Within(papers);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 DefaultPrinter FindDefaultPrinter(const std::shared_ptr<Handover>& handover) {
@@ -69,8 +112,9 @@ DefaultPrinter FindDefaultPrinter(const std::shared_ptr<Handover>& handover) {
                               : "The printer " + found.name;
   };
   handover->SetAsked(who());
-  // An exchange that brought no answer, or one that turned the request away.
-  const auto failed = [&](const Answer& answer) {
+  // An exchange that brought no answer, or one that turned the request away: a server that
+  // answered with an error was reached, and the question it turned away is named.
+  const auto failed = [&](const Answer& answer, const std::string& turnedAway) {
     if (answer.ending == Ending::Silent) return fail(Outcome::NoAnswer, who() + " did not answer.");
     if (answer.ending != Ending::Answered)
       return fail(Outcome::Unreachable,
@@ -79,7 +123,7 @@ DefaultPrinter FindDefaultPrinter(const std::shared_ptr<Handover>& handover) {
       return fail(Outcome::Unreachable,
                   who() + " could not be reached: " + InPlaceOfAnswer(Ending::Unreadable) + ".");
     }
-    return fail(Outcome::Unreachable, who() + " could not be reached: " + Words(answer));
+    return fail(Outcome::Unreachable, turnedAway + Words(answer));
   };
   const std::string noSuchPrinter =
       "the print server at " + ServerAddress() + " has no printer of that name.";
@@ -87,11 +131,10 @@ DefaultPrinter FindDefaultPrinter(const std::shared_ptr<Handover>& handover) {
   Connection server([handover] { return handover->Going(); });
   if (server.Silent()) return fail(Outcome::NoAnswer, who() + " did not answer.");
   if (!server.get()) {
-    return fail(Outcome::Unreachable,
-                found.name.empty()
-                    ? who() + " could not be reached."
-                    : who() + " could not be reached: no print server is running at " +
-                          ServerAddress() + ".");
+    return fail(Outcome::Unreachable, found.name.empty()
+                                          ? who() + " could not be reached."
+                                          : who() + " could not be reached: " +
+                                                server.WhyNotConnected() + ".");
   }
   if (found.name.empty()) {
     ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
@@ -103,7 +146,7 @@ DefaultPrinter FindDefaultPrinter(const std::shared_ptr<Handover>& handover) {
       return found;  // no default printer
     const std::optional<std::string> name =
         answer.Took() ? PrinterNameIn(answer.ipp.get()) : std::nullopt;
-    if (!name) return failed(answer);
+    if (!name) return failed(answer, who() + " did not say which printer is the default: ");
     found.name = *name;
     handover->SetAsked(who());
   }
@@ -116,44 +159,11 @@ DefaultPrinter FindDefaultPrinter(const std::shared_ptr<Handover>& handover) {
   const Answer answer = Exchange(server, request, "/");
   if (answer.NotFound())
     return fail(Outcome::Unreachable, who() + " could not be reached: " + noSuchPrinter);
-  if (!answer.Took()) return failed(answer);
+  if (!answer.Took()) return failed(answer, who() + " could not be used: ");
   const PrinterAnswer printer = PrinterIn(answer.ipp.get());
   if (printer.isClass) {
-    // A class prints on whichever of its printers is free: the document is laid out for all.
-    const std::string unknown =
-        "The paper of the printers in the class " + found.name + " could not be read";
-    std::vector<Paper> papers;
-    for (const std::string& name : printer.members) {
-      ipp_t* asked = PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, name);
-      ippAddString(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                   "media-col-default");
-      const Answer member = Exchange(server, asked, "/");
-      if (member.ending == Ending::Silent) return failed(member);
-      if (!member.Took()) {
-        // Why the member's paper is unknown: the server's words, or what came in their place.
-        const std::string why = member.ending != Ending::Answered
-                                    ? InPlaceOfAnswer(member.ending) + "."
-                                : member.NotFound() ? noSuchPrinter
-                                                    : Words(member);
-        found.problem = "The paper of the printer " + name + " in the class " + found.name +
-                        " could not be read: " + why;
-        papers.clear();
-        break;
-      }
-      const std::optional<Paper> paper = PrinterIn(member.ipp.get()).paper;
-      if (!paper) {
-        found.problem = unknown + ".";
-        papers.clear();
-        break;
-      }
-      papers.push_back(*paper);
-    }
-    if (papers.empty()) {
-      found.paperUnknown = true;
-      if (found.problem.empty()) found.problem = unknown + ".";
-    } else {
-      found.paper = Within(papers);
-    }
+    if (std::optional<Answer> silent = LayOutForClass(server, printer.members, found))
+      return failed(*silent, {});
   } else {
     found.paper = printer.paper;
   }

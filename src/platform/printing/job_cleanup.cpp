@@ -15,10 +15,11 @@ namespace {
 // The print server aborts a job that waits this long for its document by itself (CUPS's
 // MultipleOperationTimeout, 900 seconds by default): no need to ask after it any longer.
 constexpr std::chrono::minutes kServerAbortsItAfter{15};
-// Tries in the background come this far apart at first, then twice as far each time, up to the
-// longest: a server that is back is found soon, one that stays away is not asked without end.
-constexpr std::chrono::milliseconds kFirstPause{250};
-constexpr std::chrono::milliseconds kLongestPause{5000};
+// Tries come this far apart at first, then twice as far each time, up to the longest: a server
+// that is back is found soon, one that stays away is not asked without end. In step with the
+// patience: a quarter of a second and five seconds with the program's own.
+std::chrono::milliseconds FirstPause() { return Patience() / 12; }
+constexpr int kLongestPause = 20;  // first pauses
 // At the program's end there are only a few seconds left: tries come close together.
 constexpr std::chrono::milliseconds kPauseAtTheEnd{100};
 // A question waits up to this many times the patience at its longest.
@@ -78,16 +79,10 @@ using Settle = std::function<bool(const Going& going)>;
 void KeepTrying(Settle settle) {
   // Bounded from now, not from when the thread gets going.
   InBackground([settle = std::move(settle), going = InTheBackground()] {
-    for (std::chrono::milliseconds pause = kFirstPause; going();
-         pause = std::min(2 * pause, kLongestPause)) {
-      if (settle(going) || !PauseBeforeTryingAgain(pause, going)) return;
+    for (int pauses = 1; going(); pauses = std::min(2 * pauses, kLongestPause)) {
+      if (settle(going) || !PauseBeforeTryingAgain(pauses * FirstPause(), going)) return;
     }
   });
-}
-
-// A question's patience: twice the last one's, from the patience up to the longest.
-std::chrono::milliseconds Longer(std::chrono::milliseconds patience) {
-  return std::min(2 * patience, kLongestAsk * Patience());
 }
 
 // What the server says of the job, asked once on a connection of its own.
@@ -105,7 +100,22 @@ JobState JobStateOf(const std::string& printer, int job, const Going& going,
   return JobStateIn(answer.ipp.get(), job);
 }
 
-enum class Tried { Cancelled, NotPossible, Unanswered };
+struct Tried {
+  enum class Kind { Cancelled, NotPossible, Unanswered, Refused } kind = Kind::Unanswered;
+  std::string refusal;  // Refused: the server's words
+};
+
+// A cancel turned away for good: the server will not let this user cancel the job, or will never
+// take the request. An answer that the job is not there, or cannot be cancelled now, is a reason to
+// ask about the job; one that says to try later, or comes from something on the way (a bare HTTP
+// status other than a refusal of this user), is none.
+bool RefusesCancel(const Answer& answer) {
+  if (answer.ending != Ending::Answered) return false;
+  if (!answer.ipp)
+    return answer.http == HTTP_STATUS_UNAUTHORIZED || answer.http == HTTP_STATUS_FORBIDDEN;
+  return answer.Status() >= IPP_STATUS_ERROR_BAD_REQUEST &&
+         answer.Status() <= IPP_STATUS_ERROR_NOT_AUTHORIZED;
+}
 
 // One try at cancelling the job, on a connection of its own. The request is written whole without
 // waiting for the server's go-ahead, so a server that has gone silent still acts on it when it
@@ -113,7 +123,7 @@ enum class Tried { Cancelled, NotPossible, Unanswered };
 Tried TryCancel(const std::string& printer, int job, const Going& going,
                 std::chrono::milliseconds patience) {
   Connection server(going, patience);
-  if (!server.Renew()) return Tried::Unanswered;
+  if (!server.Renew()) return {};
   ipp_t* request = PrinterRequest(IPP_OP_CANCEL_JOB, printer);
   ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
   bool written = false;
@@ -131,15 +141,17 @@ Tried TryCancel(const std::string& printer, int job, const Going& going,
     written = written && httpFlushWrite(http) >= 0;
   }
   ippDelete(request);
-  if (!written) return Tried::Unanswered;
+  if (!written) return {};
   const Answer answer = ReadAnswer(server);
-  if (answer.Took()) return Tried::Cancelled;
+  if (answer.Took()) return {Tried::Kind::Cancelled, {}};
+  if (RefusesCancel(answer)) return {Tried::Kind::Refused, Words(answer)};
   // Not cancelled: what became of the job instead is for the server to say.
   if (answer.ending == Ending::Answered && answer.ipp &&
       (answer.Status() == IPP_STATUS_ERROR_NOT_FOUND ||
-       answer.Status() == IPP_STATUS_ERROR_NOT_POSSIBLE))
-    return Tried::NotPossible;
-  return Tried::Unanswered;
+       answer.Status() == IPP_STATUS_ERROR_NOT_POSSIBLE ||
+       answer.Status() == IPP_STATUS_ERROR_GONE))
+    return {Tried::Kind::NotPossible, {}};
+  return {};
 }
 
 // The job of `uuid` among the printer's unfinished jobs of this user: its number, 0 when there is
@@ -160,11 +172,55 @@ std::optional<int> JobOfUuid(const std::string& printer, const std::string& uuid
 }
 
 // What the program learnt of a job, for whoever waits to hear it; at the program's end nobody does.
-void Tell(const std::function<void()>& learnt) {
-  if (learnt && !ProgramEnding()) learnt();
+void Tell(const Later& later, const Learnt& learnt) {
+  if (later && !ProgramEnding()) later(learnt);
+}
+
+// How a job the program settled ended, for whoever waits to hear it; nothing where nothing is
+// settled.
+void TellEnd(const Later& later, const JobEnd& end, const std::string& printer, int job) {
+  switch (end.kind) {
+    case JobEnd::Kind::Printed:
+      return Tell(later, {Learnt::Kind::Printed});
+    case JobEnd::Kind::HasDocument:
+      return Tell(later, {Learnt::Kind::HasDocument});
+    case JobEnd::Kind::Cancelled:
+      return Tell(later, {Learnt::Kind::Cancelled, end.unsaid});
+    case JobEnd::Kind::LeftInQueue:
+      return Tell(later, {Learnt::Kind::LeftInQueue, end.unsaid,
+                          LeftInQueueWords(printer, job, end.refusal)});
+    case JobEnd::Kind::Unconfirmed:
+      return;
+  }
+}
+
+// A job's fate asked after for as long as a submission's window lasts, then settled.
+JobEnd SettleWithinAWindow(const std::string& printer, int job, bool whole, const Going& going,
+                           Pace& pace) {
+  const Clock::time_point until = Clock::now() + WaitWindow();
+  const Going asking = [&going, until] { return going() && Clock::now() < until; };
+  return SettleAfterCut(printer, job, whole, asking, going, pace);
 }
 
 }  // namespace
+
+std::string LeftInQueueWords(const std::string& printer, int job, const std::string& refusal) {
+  return "The printer " + printer + " did not take the program's cancellation of its job " +
+         std::to_string(job) + ", which is left in its queue. The print server said: " + refusal;
+}
+
+Pace::Pace() = default;
+
+std::chrono::milliseconds Pace::patience() const { return times_ * Patience(); }
+
+void Pace::Unanswered() {
+  times_ = std::min(2 * times_, kLongestAsk);
+  pauses_ = std::min(2 * pauses_, kLongestPause);
+}
+
+std::chrono::milliseconds Pace::pause() const { return pauses_ * FirstPause(); }
+
+void Pace::Answered() { pauses_ = 1; }
 
 Enrolment::Enrolment() {
   Underway& underway = Submissions();
@@ -203,94 +259,135 @@ bool PauseBeforeTryingAgain(std::chrono::milliseconds pause, const Going& going)
 }
 
 JobState AskUntilKnown(const std::string& printer, int job, const Going& going,
-                       std::chrono::milliseconds believeWaiting) {
+                       std::chrono::milliseconds believeWaiting, Pace& pace) {
   std::optional<Clock::time_point> waitingSince;
-  std::chrono::milliseconds patience = Patience();
-  std::chrono::milliseconds pause = kFirstPause;
   while (going()) {
-    const JobState state = JobStateOf(printer, job, going, patience);
+    const JobState state = JobStateOf(printer, job, going, pace.patience());
     if (state == JobState::Unknown) {
-      waitingSince.reset();  // a server that did not answer may not have read what it was sent
-      patience = Longer(patience);
-      pause = std::min(2 * pause, kLongestPause);
+      pace.Unanswered();
     } else if (state != JobState::WaitsForDocument) {
       return state;
     } else {
       const Clock::time_point now = Clock::now();
       if (!waitingSince) waitingSince = now;
       if (now - *waitingSince >= believeWaiting) return state;
-      pause = kFirstPause;
+      pace.Answered();
     }
-    if (!PauseBeforeTryingAgain(pause, going)) break;
+    if (!PauseBeforeTryingAgain(pace.pause(), going)) break;
   }
   return JobState::Unknown;
 }
 
-Cancelling CancelAndConfirm(const std::string& printer, int job, const Going& going) {
-  std::chrono::milliseconds patience = Patience();
-  std::chrono::milliseconds pause = kFirstPause;
+JobEnd CancelAndConfirm(const std::string& printer, int job, const Going& going, Pace& pace) {
+  using Kind = JobEnd::Kind;
   while (going()) {
-    switch (TryCancel(printer, job, going, patience)) {
-      case Tried::Cancelled:
-        return Cancelling::Cancelled;
-      case Tried::NotPossible:
-        switch (JobStateOf(printer, job, going, patience)) {
-          case JobState::Ended:
-            return Cancelling::Cancelled;
-          case JobState::Printed:
-            return Cancelling::Printed;
-          case JobState::HasDocument:
-            return Cancelling::HasDocument;
-          default:
-            break;  // still waiting, or not said: cancelled again
-        }
+    const Tried tried = TryCancel(printer, job, going, pace.patience());
+    if (tried.kind == Tried::Kind::Cancelled) return {Kind::Cancelled};
+    if (tried.kind == Tried::Kind::Refused) return {Kind::LeftInQueue, tried.refusal};
+    // Not cancelled, or not said: the cancel may have done its work, or come too late for it.
+    switch (JobStateOf(printer, job, going, pace.patience())) {
+      case JobState::Ended:
+        return {Kind::Cancelled};
+      case JobState::Printed:
+        return {Kind::Printed};
+      case JobState::HasDocument:
+        // A cancel still on its way may yet end it: only the server's word that it cannot be
+        // cancelled leaves it to print.
+        if (tried.kind == Tried::Kind::NotPossible) return {Kind::HasDocument};
         break;
-      case Tried::Unanswered:
-        patience = Longer(patience);
-        pause = std::min(2 * pause, kLongestPause);
-        break;
+      default:
+        break;  // still waiting, or not said: cancelled again
     }
-    if (!PauseBeforeTryingAgain(pause, going)) break;
+    if (tried.kind == Tried::Kind::Unanswered)
+      pace.Unanswered();
+    else
+      pace.Answered();
+    if (!PauseBeforeTryingAgain(pace.pause(), going)) break;
   }
-  return Cancelling::Unconfirmed;
+  return {Kind::Unconfirmed};
+}
+
+JobEnd SettleAfterCut(const std::string& printer, int job, bool whole, const Going& asking,
+                      const Going& going, Pace& pace) {
+  const std::chrono::milliseconds believeWaiting =
+      whole ? Patience() : std::chrono::milliseconds(0);
+  const JobState state = AskUntilKnown(printer, job, asking, believeWaiting, pace);
+  switch (state) {
+    case JobState::Printed:
+      return {JobEnd::Kind::Printed};
+    case JobState::HasDocument:
+      return {JobEnd::Kind::HasDocument};
+    case JobState::Ended:
+      return {JobEnd::Kind::Cancelled};
+    default:
+      break;
+  }
+  // Waiting for its document, or nothing true said of it while the asking lasted: a job left so
+  // would wait in the queue, and it is cancelled as the server confirms.
+  JobEnd end = CancelAndConfirm(printer, job, going, pace);
+  end.unsaid = state == JobState::Unknown;
+  return end;
 }
 
 void FindAndCancelInBackground(const std::string& printer, const std::string& uuid,
-                               bool mayStillMake) {
+                               bool mayStillMake, Later later) {
   auto job = std::make_shared<int>(0);
-  KeepTrying([printer, uuid, mayStillMake, job](const Going& going) {
+  KeepTrying([printer, uuid, mayStillMake, job, later](const Going& going) {
     if (*job == 0) {
       const std::optional<int> found = JobOfUuid(printer, uuid, going);
       if (!found) return false;
       if (*found == 0) return !mayStillMake || ProgramEnding();
       *job = *found;
     }
-    return CancelAndConfirm(printer, *job, going) != Cancelling::Unconfirmed;
+    Pace pace;
+    const JobEnd end = CancelAndConfirm(printer, *job, going, pace);
+    // Nobody was told of this job but where the server keeps it against the program's cancel.
+    if (end.kind == JobEnd::Kind::LeftInQueue) TellEnd(later, end, printer, *job);
+    return end.kind != JobEnd::Kind::Unconfirmed;
   });
 }
 
 // Asking after a job and cancelling it try again by themselves until `going` says no more, which
 // is bounded from now, not from when the thread gets going.
-void WatchInBackground(const std::string& printer, int job,
-                       std::chrono::milliseconds believeWaiting, std::function<void()> cancelled) {
-  InBackground([printer, job, believeWaiting, cancelled, going = InTheBackground()] {
-    switch (AskUntilKnown(printer, job, going, believeWaiting)) {
-      case JobState::Ended:
-        Tell(cancelled);
-        return;
-      case JobState::WaitsForDocument:
-        if (CancelAndConfirm(printer, job, going) == Cancelling::Cancelled) Tell(cancelled);
-        return;
-      default:
-        return;  // it has its document (only the server decides its fate), or the time is up
-    }
+void WatchInBackground(const std::string& printer, int job, bool whole, Pace pace, Later later) {
+  InBackground([printer, job, whole, pace, later, going = InTheBackground()]() mutable {
+    TellEnd(later, SettleWithinAWindow(printer, job, whole, going, pace), printer, job);
   });
 }
 
-void ConfirmCancelInBackground(const std::string& printer, int job,
-                               std::function<void()> cancelled) {
-  InBackground([printer, job, cancelled, going = InTheBackground()] {
-    if (CancelAndConfirm(printer, job, going) == Cancelling::Cancelled) Tell(cancelled);
+void ConfirmCancelInBackground(const std::string& printer, int job, bool unsaid, Pace pace,
+                               Later later) {
+  InBackground([printer, job, unsaid, pace, later, going = InTheBackground()]() mutable {
+    JobEnd end = CancelAndConfirm(printer, job, going, pace);
+    end.unsaid = unsaid;
+    TellEnd(later, end, printer, job);
+  });
+}
+
+void AwaitInBackground(std::unique_ptr<Connection> server, const std::string& printer, int job,
+                       Pace pace, Later later) {
+  std::shared_ptr<Connection> held = std::move(server);
+  InBackground([held, printer, job, pace, later, going = InTheBackground()]() mutable {
+    // Nobody hears the answer once the program ends, and the end does not wait for it.
+    const Going awaiting = [going] { return going() && !ProgramEnding(); };
+    held->SetGoing(awaiting);
+    Answer answer;
+    if (AwaitAnswer(*held, awaiting, nullptr)) {
+      held->SetPatience(pace.patience());
+      answer = ReadAnswer(*held);
+    }
+    if (answer.Took()) return Tell(later, {Learnt::Kind::HasDocument});
+    if (!awaiting()) return;
+    held.reset();
+    if (answer.ending == Ending::Answered && answer.ipp) {  // its own no: it never has it
+      const JobEnd end = CancelAndConfirm(printer, job, going, pace);
+      if (end.kind != JobEnd::Kind::Cancelled) return TellEnd(later, end, printer, job);
+      return Tell(later, {Learnt::Kind::Cancelled, false,
+                          "The printer " + printer + " did not take the document: " +
+                              Words(answer)});
+    }
+    // Cut, or an answer that says nothing: the server is asked what became of the job.
+    TellEnd(later, SettleWithinAWindow(printer, job, true, going, pace), printer, job);
   });
 }
 

@@ -22,15 +22,24 @@ struct PrintFate {
     // The server has the whole document but gave no answer for it (`why`): it may still print it.
     // Never sent again. Saved as a PDF as well.
     MayStillPrint,
-    // Whether the printer prints it is not known (`why`): the program asks after the job while it
-    // runs and cancels it if it waits for the document. Saved as a PDF as well.
+    // The server has not answered yet for the whole document (`why`), and may still be reading
+    // it: whether it prints is not known, and the program waits for its answer while it runs.
+    // Saved as a PDF as well.
     NotKnown,
-    // The job waits for the document and is being cancelled, but the server has not confirmed it
-    // (`why`): the program cancels it again while it runs. Saved as a PDF as well.
+    // The job waits for the document (or the server said nothing true of it: `unsaid`) and is
+    // being cancelled, but the server has not confirmed it (`why`): the program cancels it again
+    // while it runs. Saved as a PDF as well.
     CancelUnconfirmed,
-    // Learnt after the user was told NotKnown or CancelUnconfirmed: the job was cancelled (or
-    // ended) without printing. It may be sent again (`sendAgain`); the PDF stays where it was.
+    // The job was to be cancelled, and the server took no cancellation of it (`why` names the
+    // printer and the job left in its queue): whether it prints is not known. Saved as a PDF.
+    LeftInQueue,
+    // Learnt after the user was told: the job was cancelled (or ended) without printing, because
+    // it did not get all of the document, the server said nothing true of it (`unsaid`), or said
+    // no (`why`). It may be sent again (`sendAgain`); the PDF stays where it was.
     Cancelled,
+    // Learnt after the user was told: the server has all of the document after all, and may still
+    // print it, or has printed it (`printed`).
+    TakenLater,
     // The document could not be made (`why`): nothing was printed or saved.
     Failed,
   };
@@ -42,10 +51,19 @@ struct PrintFate {
   std::string notSaved;
   // The printer it was for; empty without one.
   std::string printer;
+  // CancelUnconfirmed, LeftInQueue, Cancelled: the job was to be cancelled because its server
+  // said nothing true of it, rather than that it waits for the document.
+  bool unsaid = false;
+  // TakenLater: the printer has printed it.
+  bool printed = false;
+  // LeftInQueue: the job may have all of the document; otherwise it can print none of it.
+  bool mayPrint = false;
   // Refused, Cancelled: sends the same document to the printer again, and what became of it.
   std::function<PrintFate()> sendAgain;
-  // NotKnown, CancelUnconfirmed: `tell` runs on the main thread with the fate the program learns
-  // later (Cancelled), should it learn one. Set once, by whoever tells this fate.
+  // Where the program may learn more of the job after this fate is told (NotKnown,
+  // CancelUnconfirmed; also a job cancelled in the background that the server keeps): `tell` runs
+  // on the main thread with the fate it learns (Cancelled, TakenLater, LeftInQueue), should it
+  // learn one. Set once, by whoever tells this fate.
   std::function<void(std::function<void(const PrintFate&)> tell)> whenLearnt;
 
   bool Saved() const { return !file.empty(); }

@@ -18,10 +18,10 @@ std::string PrintedInCodePage(const std::string& utf8) {
 }
 
 bool AskToMendPrinter(const std::string& why, const std::string& prompt,
-                      const std::optional<std::string>& title) {
+                      const std::optional<std::string>& title, const std::string& file) {
   Beep();
   const std::string text = why.empty() ? prompt : PrintedInCodePage(why) + "\r" + prompt;
-  return MsgBox(text, vbOKCancel, title) == vbOK;
+  return MsgBox(text, vbOKCancel, title, PrintedInCodePage(file)) == vbOK;
 }
 
 namespace {
@@ -47,6 +47,7 @@ std::string SavedWords(const PrintFate& fate, const PrintWords& words, const cha
 std::string Message(const PrintFate& fate, const PrintWords& words, bool* warns) {
   using Kind = PrintFate::Kind;
   *warns = !fate.notSaved.empty();
+  const std::string& report = words.document;
   switch (fate.kind) {
     case Kind::ToFile:
       if (fate.Saved())
@@ -55,25 +56,38 @@ std::string Message(const PrintFate& fate, const PrintWords& words, bool* warns)
       if (fate.why.empty()) return words.was + " not saved. " + fate.notSaved;
       return Sentences({fate.why, words.was + " neither printed nor saved.", fate.notSaved});
     case Kind::MayStillPrint:
-      return Sentences(
-          {fate.why,
-           "It has all of " + words.document + ", so it may still print " + words.it + ".",
-           SavedWords(fate, words, " also")});
+      return Sentences({fate.why,
+                        "It has all of " + report + ", so it may still print " + words.it + ".",
+                        SavedWords(fate, words, " also")});
     case Kind::NotKnown:
       return Sentences({fate.why,
-                        "Whether it will print " + words.document +
-                            " is not known yet: the program keeps asking, and if the printer is "
-                            "still waiting for " + words.document +
-                            ", it cancels the job and tells you.",
+                        "It may still be reading " + report + ", so whether it will print " +
+                            words.it + " is not known yet: the program waits for its answer, "
+                            "and tells you what becomes of " + words.it + ".",
                         SavedWords(fate, words, "")});
     case Kind::CancelUnconfirmed:
       return Sentences({fate.why,
-                        "It has not got all of " + words.document +
-                            " and has not yet confirmed that it cancelled the job, so whether it "
-                            "will print " + words.it +
+                        (fate.unsaid ? "It did not say whether it has all of " + report + ", and"
+                                     : "It has not got all of " + report + " and") +
+                            " has not yet confirmed that it cancelled the job, so whether it will "
+                            "print " + words.it +
                             " is not known yet: the program keeps asking it to cancel the job, and "
-                            "tells you once it has.",
+                            "tells you what becomes of " + words.it + ".",
                         SavedWords(fate, words, "")});
+    case Kind::LeftInQueue:
+      *warns = true;
+      return Sentences({fate.why,
+                        fate.mayPrint ? "Whether it will print " + report + " is not known."
+                                      : "It has not got all of " + report +
+                                            ", so it will not print " + words.it + ".",
+                        fate.Saved() || !fate.notSaved.empty() ? SavedWords(fate, words, "")
+                                                                : ""});
+    case Kind::TakenLater:
+      return Sentences({fate.printed ? "The printer " + fate.printer + " has printed " + report +
+                                           " after all."
+                                     : "The printer " + fate.printer + " has all of " + report +
+                                           " after all, so it may still print " + words.it + ".",
+                        fate.Saved() ? SavedWords(fate, words, " also") : ""});
     default:
       *warns = true;
       return fate.why;
@@ -84,10 +98,15 @@ std::string Message(const PrintFate& fate, const PrintWords& words, bool* warns)
 // what the program did.
 std::string WhyNotPrinted(const PrintFate& fate, const PrintWords& words) {
   if (fate.kind != PrintFate::Kind::Cancelled) return fate.why;
-  return Sentences({"The printer " + fate.printer + " did not get all of " + words.document +
-                        ", so the program cancelled the job: it will not print " + words.it + ".",
-                    fate.Saved() ? words.was + " saved in the file " + fate.file + "."
-                                 : words.was + " not saved as a file."});
+  const std::string printer = "The printer " + fate.printer;
+  const std::string will = "it will not print " + words.it + ".";
+  std::string why = fate.unsaid ? printer + " did not say whether it has all of " +
+                                      words.document + ", so the program cancelled the job: " + will
+                                : printer + " did not get all of " + words.document +
+                                      ", so the program cancelled the job: " + will;
+  if (!fate.why.empty()) why = fate.why + " It will not print " + words.it + ".";
+  return Sentences({why, fate.Saved() ? words.was + " saved in the file " + fate.file + "."
+                                      : words.was + " not saved as a file."});
 }
 
 // Fates learnt after the user was told, waiting for a window of the program to be in front.
@@ -140,15 +159,48 @@ class LateNotices : public QObject {
 
 }  // namespace
 
+namespace {
+
+// Someone to hear what the program learns of a printout after its fate was told. What it learns
+// while the fate's message is up replaces a message that promised it; otherwise it waits its turn.
+struct Listening {
+  bool open = false;
+  bool replaces = false;
+  std::function<void()> close;
+  std::optional<PrintFate> learnt;
+};
+
+std::shared_ptr<Listening> Listen(PrintFate& fate, const PrintWords& words) {
+  auto listening = std::make_shared<Listening>();
+  using Kind = PrintFate::Kind;
+  listening->replaces = fate.kind == Kind::NotKnown || fate.kind == Kind::CancelUnconfirmed;
+  if (!fate.whenLearnt) return listening;
+  const int generation = LateNotices::Get().Generation();
+  std::exchange(fate.whenLearnt, nullptr)(
+      [listening, words, generation](const PrintFate& later) {
+        if (listening->open && listening->replaces) {
+          listening->learnt = later;
+          if (listening->close) listening->close();
+        } else {
+          LateNotices::Get().Add(later, words, generation);
+        }
+      });
+  return listening;
+}
+
+}  // namespace
+
 void TellPrintFate(PrintFate fate, const PrintWords& words) {
   using Kind = PrintFate::Kind;
   for (;;) {
+    const std::shared_ptr<Listening> listening = Listen(fate, words);
     switch (fate.kind) {
       case Kind::Printed:
         return;
       case Kind::Refused:
       case Kind::Cancelled:
-        if (!AskToMendPrinter(WhyNotPrinted(fate, words), words.prompt, words.promptTitle) ||
+        if (!AskToMendPrinter(WhyNotPrinted(fate, words), words.prompt, words.promptTitle,
+                              fate.file) ||
             !fate.sendAgain)
           return;
         fate = fate.sendAgain();
@@ -160,24 +212,6 @@ void TellPrintFate(PrintFate fate, const PrintWords& words) {
       }
       default:
         break;
-    }
-    // What the program learns while the message is up replaces it; later, it waits its turn.
-    struct Listening {
-      bool open = false;
-      std::function<void()> close;
-      std::optional<PrintFate> learnt;
-    };
-    auto listening = std::make_shared<Listening>();
-    if (fate.whenLearnt) {
-      const int generation = LateNotices::Get().Generation();
-      fate.whenLearnt([listening, words, generation](const PrintFate& later) {
-        if (listening->open) {
-          listening->learnt = later;
-          if (listening->close) listening->close();
-        } else {
-          LateNotices::Get().Add(later, words, generation);
-        }
-      });
     }
     bool warns = false;
     const std::string text = Message(fate, words, &warns);

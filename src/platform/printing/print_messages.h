@@ -14,9 +14,11 @@ namespace vb {
 std::string PrintedInCodePage(const std::string& utf8);
 
 // After the printer or its server refused a printout: a beep, then what it said (`why`, UTF-8; left
-// out when empty) and on a line of its own `prompt`, with OK and Cancel. True on OK.
+// out when empty) and on a line of its own `prompt`, with OK and Cancel. A file's path named in
+// `why` (`file`, UTF-8) stands whole on a line of its own. True on OK.
 bool AskToMendPrinter(const std::string& why, const std::string& prompt,
-                      const std::optional<std::string>& title = std::nullopt);
+                      const std::optional<std::string>& title = std::nullopt,
+                      const std::string& file = {});
 
 // How a printout is spoken of.
 struct PrintWords {
@@ -29,10 +31,11 @@ struct PrintWords {
 };
 
 // Tells the user what became of a printout. Where the printer holds nothing of it, the prompt
-// offers to send it again (OK), as long as the user likes and it is not printed. Where whether it
-// prints is not known, what the program learns later (that it cancelled the job) is told the same
-// way, with the prompt: at once when the message is still up, otherwise the next time a window of
-// the program is in front and the program is not busy.
+// offers to send it again (OK), as long as the user likes and it is not printed. What the program
+// learns later of a job (that it cancelled it, with the prompt; that the printer has it after all;
+// that the printer keeps it against the program's cancel) is told as well: in place of a message
+// that said whether it prints is not known while that is still up, otherwise the next time a
+// window of the program is in front and the program is not busy.
 void TellPrintFate(PrintFate fate, const PrintWords& words);
 
 // Forgets what earlier tests' printouts still had to tell.

@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/printing/job_cleanup.h"
@@ -99,203 +100,276 @@ void Handover::SetAsked(const std::string& asked) {
 
 namespace {
 
-// The steps of SubmitPdf.
-Submission HandOver(const std::string& printer, const std::string& title, const std::string& pdf,
-                    const std::shared_ptr<Handover>& handover,
-                    const std::function<void()>& cancelledLater) {
-  Submission sent;
-  const auto fail = [&](Outcome outcome, const std::string& problem) {
+// The steps of SubmitPdf, for one document.
+class Handing {
+ public:
+  Handing(const std::string& printer, const std::string& title, const std::string& pdf,
+          const std::shared_ptr<Handover>& handover, Later later)
+      : printer_(printer),
+        title_(title),
+        pdf_(pdf),
+        handover_(handover),
+        later_(std::move(later)),
+        going_([handover] { return handover->Going(); }),
+        resource_("/printers/" + printer),
+        refusal_("The printer " + printer + " did not take the document: ") {}
+
+  Submission Run();
+  // Whether a cancel under way in the background tells what became of the job.
+  bool Cancelling() const { return cancelling_; }
+
+ private:
+  Submission Fail(Outcome outcome, const std::string& problem) const {
+    Submission sent;
     sent.outcome = outcome;
     sent.problem = problem;
     return sent;
-  };
-  const auto noAnswer = [&](Outcome outcome, Ending ending) {
-    return fail(outcome, InPlaceOfAnswer(ending));
-  };
-  const std::string refusal = "The printer " + printer + " did not take the document: ";
-  // A refusal in the server's words; where nothing of the job had reached it, also a connection
-  // it closed or an answer that could not be read.
-  const auto refused = [&](const Answer& answer) {
-    if (answer.ending != Ending::Answered)
-      return fail(Outcome::Refused, refusal + InPlaceOfAnswer(answer.ending) + ".");
-    if (answer.NotFound()) {
-      return fail(Outcome::Refused, refusal + "the print server at " + ServerAddress() +
-                                        " has no printer of that name.");
-    }
-    return fail(Outcome::Refused, refusal + Words(answer));
-  };
-  const Going going = [handover] { return handover->Going(); };
-  // A waiter that gave up once the document had begun to go out has told the user that whether it
-  // prints is not known: a job gone since without printing is told as one cancelled later.
-  const std::function<void()> toldLater = [handover, cancelledLater] {
-    if (cancelledLater && handover->GaveUpWithDocument()) cancelledLater();
-  };
-
-  auto server = std::make_unique<Connection>(going);
-  if (server->Silent() || !handover->Going()) return noAnswer(Outcome::NoAnswer, Ending::Silent);
-  if (!server->get()) {
-    return fail(Outcome::Unreachable, "The document could not be sent to the printer " + printer +
-                                          ": no print server is running at " + ServerAddress() + ".");
   }
-  const std::string resource = "/printers/" + printer;
+  Submission NoAnswer(Outcome outcome, Ending ending) const {
+    return Fail(outcome, InPlaceOfAnswer(ending));
+  }
+  Submission Refused(const Answer& answer) const;
+  std::optional<Submission> MakeJob();
+  Submission SendDocument();
+  Submission AfterWholeDocument();
+  Submission AfterCut(Ending cut, bool whole);
+  void Cancel(bool unsaid);
 
-  // The job first; the document only once the server has answered with it. The job carries a
-  // uuid of its own, by which it can be found should the server make it without answering.
+  const std::string printer_, title_;
+  const std::string& pdf_;
+  const std::shared_ptr<Handover> handover_;
+  const Later later_;
+  const Going going_;
+  const std::string resource_, refusal_;
+  std::unique_ptr<Connection> server_;
+  int job_ = 0;
+  Pace pace_;
+  bool cancelling_ = false;
+};
+
+// A refusal in the server's words; where nothing of the job had reached it, also a connection it
+// closed or an answer that could not be read.
+Submission Handing::Refused(const Answer& answer) const {
+  if (answer.ending != Ending::Answered)
+    return Fail(Outcome::Refused, refusal_ + InPlaceOfAnswer(answer.ending) + ".");
+  if (answer.NotFound()) {
+    return Fail(Outcome::Refused, refusal_ + "the print server at " + ServerAddress() +
+                                      " has no printer of that name.");
+  }
+  return Fail(Outcome::Refused, refusal_ + Words(answer));
+}
+
+// A job that is not to print is cancelled in the background, until the server confirms it. The
+// user, told that nothing prints, hears only of a job the server keeps against the cancel, unless
+// the one waiting gave up once the document had begun to go out, and so told the user that
+// whether it prints is not known.
+void Handing::Cancel(bool unsaid) {
+  cancelling_ = true;
+  const Later told = [handover = handover_, later = later_](const Learnt& learnt) {
+    if (later && (learnt.kind != Learnt::Kind::Cancelled || handover->GaveUpWithDocument()))
+      later(learnt);
+  };
+  ConfirmCancelInBackground(printer_, job_, unsaid, pace_, told);
+}
+
+Submission Handing::Run() {
+  server_ = std::make_unique<Connection>(going_);
+  if (server_->Silent() || !handover_->Going()) return NoAnswer(Outcome::NoAnswer, Ending::Silent);
+  if (!server_->get()) {
+    return Fail(Outcome::Unreachable, "The document could not be sent to the printer " + printer_ +
+                                          ": " + server_->WhyNotConnected() + ".");
+  }
+  if (std::optional<Submission> ended = MakeJob()) return *ended;
+  RunStepHook(Step::JobCreated);
+  if (!handover_->Going()) {  // given up meanwhile: the job is not to wait for a document
+    Cancel(false);
+    return NoAnswer(Outcome::NoAnswer, Ending::Silent);
+  }
+  return SendDocument();
+}
+
+// The job first; the document only once the server has answered with it. The job carries a uuid
+// of its own, by which it can be found should the server make it without answering. Nothing when
+// the job was made; otherwise what became of the submission.
+std::optional<Submission> Handing::MakeJob() {
   char uuid[256];
-  httpAssembleUUID(cupsServer(), ippPort(), printer.c_str(), 0, uuid, sizeof uuid);
-  ipp_t* create = PrinterRequest(IPP_OP_CREATE_JOB, printer);
-  ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+  httpAssembleUUID(cupsServer(), ippPort(), printer_.c_str(), 0, uuid, sizeof uuid);
+  ipp_t* create = PrinterRequest(IPP_OP_CREATE_JOB, printer_);
+  ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title_.c_str());
   ippAddString(create, IPP_TAG_JOB, IPP_TAG_URI, "job-uuid", nullptr, uuid);
   GoAhead creating =
-      SendOnGoAhead(*server, create, resource, 0, [&] { return handover->Going(); });
+      SendOnGoAhead(*server_, create, resource_, 0, [this] { return handover_->Going(); });
   ippDelete(create);
   if (creating.state == GoAheadState::Withheld ||
       (creating.state == GoAheadState::Refused && creating.answer.ending == Ending::Silent))
-    return noAnswer(Outcome::NoAnswer, Ending::Silent);
-  if (creating.state == GoAheadState::Refused) return refused(creating.answer);
+    return NoAnswer(Outcome::NoAnswer, Ending::Silent);
+  if (creating.state == GoAheadState::Refused) return Refused(creating.answer);
   RunStepHook(Step::JobRequested);
-  int job = 0;
-  {
-    const Answer created = ReadAnswer(*server);
-    if (created.ending == Ending::Answered && !created.Took()) {
-      // A bare HTTP status may come from something between the program and the server, which may
-      // have made the job all the same.
-      if (!created.ipp) FindAndCancelInBackground(printer, uuid, false);
-      return refused(created);
-    }
-    const std::optional<int> id = created.Took() ? JobIdIn(created.ipp.get()) : std::nullopt;
-    if (!id) {
-      // No answer to wait for on this connection any more: the job is looked for on others. A
-      // server that fell silent may still make it once it reads the request.
-      server.reset();
-      FindAndCancelInBackground(printer, uuid, created.ending == Ending::Silent);
-      return noAnswer(Outcome::NoAnswer, created.ending == Ending::Answered ? Ending::Unreadable
-                                                                              : created.ending);
-    }
-    job = *id;
+  const Answer created = ReadAnswer(*server_);
+  if (created.ending == Ending::Answered && !created.Took()) {
+    // A bare HTTP status may come from something between the program and the server, which may
+    // have made the job all the same.
+    if (!created.ipp) FindAndCancelInBackground(printer_, uuid, false, later_);
+    return Refused(created);
   }
-  RunStepHook(Step::JobCreated);
-  // A job that is not to print is cancelled in the background, until the server confirms it.
-  const auto cancel = [&] { ConfirmCancelInBackground(printer, job, toldLater); };
-  if (!handover->Going()) {  // given up meanwhile: the job is not to wait for a document
-    cancel();
-    return noAnswer(Outcome::NoAnswer, Ending::Silent);
+  const std::optional<int> id = created.Took() ? JobIdIn(created.ipp.get()) : std::nullopt;
+  if (!id) {
+    // No answer to wait for on this connection any more: the job is looked for on others. A
+    // server that fell silent may still make it once it reads the request.
+    server_.reset();
+    FindAndCancelInBackground(printer_, uuid, created.ending == Ending::Silent, later_);
+    return NoAnswer(Outcome::NoAnswer,
+                    created.ending == Ending::Answered ? Ending::Unreadable : created.ending);
   }
-  // The exchange was cut once the job was made: whether the job has its document is for the
-  // server to say, asked on connections of their own while the window lasts. One that has it is
-  // the server's; one still waiting for it is cancelled, and only once the server has confirmed
-  // that may the document be sent again, since whatever still carries what was written may yet
-  // bring it to the server. Where not all of it was written, the server can never have it whole.
-  const auto afterCut = [&](Ending cut, bool whole) {
-    server.reset();
-    const std::chrono::milliseconds believeWaiting =
-        whole ? Patience() : std::chrono::milliseconds(0);
-    const std::string notTaken = refusal + InPlaceOfAnswer(cut) + ".";
-    switch (AskUntilKnown(printer, job, going, believeWaiting)) {
-      case JobState::Printed:
-        return sent;
-      case JobState::HasDocument:
-        return noAnswer(Outcome::HasDocument, cut);
-      case JobState::Ended:
-        toldLater();
-        return fail(Outcome::Refused, notTaken);
-      case JobState::WaitsForDocument:
-        switch (CancelAndConfirm(printer, job, going)) {
-          case Cancelling::Cancelled:
-            toldLater();
-            return fail(Outcome::Refused, notTaken);
-          case Cancelling::Printed:
-            return sent;
-          case Cancelling::HasDocument:
-            return noAnswer(Outcome::HasDocument, cut);
-          case Cancelling::Unconfirmed:
-            break;
-        }
-        if (!whole) {
-          cancel();
-          return fail(Outcome::Refused, notTaken);
-        }
-        ConfirmCancelInBackground(printer, job, cancelledLater);
-        return noAnswer(Outcome::CancelUnconfirmed, cut);
-      case JobState::Unknown:
-        break;
-    }
-    if (!whole) {
-      cancel();
-      return noAnswer(Outcome::NoAnswer, cut);
-    }
-    WatchInBackground(printer, job, believeWaiting, cancelledLater);
-    return noAnswer(Outcome::NotKnown, cut);
-  };
+  job_ = *id;
+  return std::nullopt;
+}
 
-  ipp_t* request = PrinterRequest(IPP_OP_SEND_DOCUMENT, printer);
-  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+Submission Handing::SendDocument() {
+  ipp_t* request = PrinterRequest(IPP_OP_SEND_DOCUMENT, printer_);
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job_);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
                CUPS_FORMAT_PDF);
   ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
-  GoAhead sending = SendOnGoAhead(*server, request, resource, pdf.size(),
-                                  [&] { return handover->BeginSending(); });
+  GoAhead sending = SendOnGoAhead(*server_, request, resource_, pdf_.size(),
+                                  [this] { return handover_->BeginSending(); });
   ippDelete(request);
   // A job that is not to get its document is cancelled, so no empty job waits in the queue; a
   // server that has gone silent acts on that when it runs again.
   if (sending.state != GoAheadState::Given) {
     const Ending ending = sending.answer.ending;
-    if (ending == Ending::Closed || ending == Ending::Unreadable) return afterCut(ending, false);
-    cancel();
-    return ending == Ending::Answered ? refused(sending.answer)
-                                      : noAnswer(Outcome::NoAnswer, ending);
+    if (ending == Ending::Closed || ending == Ending::Unreadable) return AfterCut(ending, false);
+    Cancel(false);
+    return ending == Ending::Answered ? Refused(sending.answer)
+                                      : NoAnswer(Outcome::NoAnswer, ending);
   }
   RunStepHook(Step::SendingDocument);
   // A server still taking the document is answering: the window is counted from the last piece
   // it took.
-  if (WriteDocument(*server, pdf, [&] { handover->Took(); })) {
-    // From here the job may be the server's: only its own no, or its word that the job still
-    // waits for the document, takes it back. Its answer is awaited while the window lasts,
-    // counted from the last of the document the server took from what the connection held, as
-    // a busy server may take a while to store what it was sent; one that has not begun to come by
-    // then is silence.
-    Answer answer;
-    if (AwaitAnswer(*server, going, [&] { handover->Took(); })) {
-      server->SetPatience(std::max(handover->Left(), Patience()));
-      answer = ReadAnswer(*server);
-    }
-    if (answer.Took()) return sent;
-    // Only the server's own answer says no: a bare HTTP status may come from something between
-    // the program and the server, which may have the whole document, and is no answer from it.
-    if (answer.ending == Ending::Answered && answer.ipp) {
-      cancel();
-      return refused(answer);
-    }
-    if (answer.ending == Ending::Silent) {
-      // The connection may still bring the server the document, and nothing is said yet of it.
-      server.reset();
-      WatchInBackground(printer, job, Patience(), cancelledLater);
-      return noAnswer(Outcome::NotKnown, Ending::Silent);
-    }
-    return afterCut(answer.ending == Ending::Answered ? Ending::Unreadable : answer.ending, true);
-  }
+  if (WriteDocument(*server_, pdf_, [this] { handover_->Took(); })) return AfterWholeDocument();
   // Part of a document is no document to the server. A server that cut it short may have said why.
-  const Ending cut = FailureOf(*server);
+  const Ending cut = FailureOf(*server_);
   if (cut == Ending::Silent) {
-    cancel();
-    return noAnswer(Outcome::NoAnswer, cut);
+    Cancel(false);
+    return NoAnswer(Outcome::NoAnswer, cut);
   }
-  const Answer answer = ReadAnswer(*server);
+  const Answer answer = ReadAnswer(*server_);
   if (answer.ending == Ending::Answered && !answer.Took()) {
-    cancel();
-    return refused(answer);
+    Cancel(false);
+    return Refused(answer);
   }
-  return afterCut(cut, false);
+  return AfterCut(cut, false);
+}
+
+// From here the job may be the server's: only its own no, or its word that the job still waits for
+// the document, takes it back. Its answer is awaited while the window lasts, counted from the last
+// of the document the server took from what the connection held, as a busy server may take a
+// while to store what it was sent.
+Submission Handing::AfterWholeDocument() {
+  Answer answer;
+  const bool began = AwaitAnswer(*server_, going_, [this] { handover_->Took(); });
+  if (began) {
+    server_->SetPatience(std::max(handover_->Left(), Patience()));
+    answer = ReadAnswer(*server_);
+  }
+  if (answer.Took()) return {};
+  // Only the server's own answer says no: a bare HTTP status may come from something between the
+  // program and the server, which may have the whole document, and is no answer from it.
+  if (answer.ending == Ending::Answered && answer.ipp) {
+    Cancel(false);
+    return Refused(answer);
+  }
+  if (!began) {
+    // Nothing came, and the connection is open: the server may still be reading the document.
+    // Its answer is awaited on it in the background.
+    AwaitInBackground(std::move(server_), printer_, job_, pace_, later_);
+    return NoAnswer(Outcome::NotKnown, Ending::Silent);
+  }
+  if (answer.ending == Ending::Silent) {  // an answer begun, and cut off
+    server_.reset();
+    WatchInBackground(printer_, job_, true, pace_, later_);
+    return NoAnswer(Outcome::NotKnown, Ending::Silent);
+  }
+  return AfterCut(answer.ending == Ending::Answered ? Ending::Unreadable : answer.ending, true);
+}
+
+// The exchange was cut once the job was made: whether the job has its document is for the server
+// to say, asked on connections of their own while the window leaves time to cancel the job. One
+// that has it is the server's; one still waiting for it, or of which the server said nothing true,
+// is cancelled, and only once the server has confirmed that may the document be sent again, since
+// whatever still carries what was written may yet bring it to the server. Where not all of it was
+// written, the server can never have it whole.
+Submission Handing::AfterCut(Ending cut, bool whole) {
+  server_.reset();
+  // Time for a cancel and the question after it.
+  const std::chrono::milliseconds toCancel = 2 * Patience();
+  const Clock::time_point askUntil = Clock::now() + handover_->Left() - toCancel;
+  const Going asking = [this, askUntil] { return going_() && Clock::now() < askUntil; };
+  const JobEnd end = SettleAfterCut(printer_, job_, whole, asking, going_, pace_);
+  const std::string notTaken = refusal_ + InPlaceOfAnswer(cut) + ".";
+  Submission sent;
+  switch (end.kind) {
+    case JobEnd::Kind::Printed:
+      return sent;
+    case JobEnd::Kind::HasDocument:
+      return NoAnswer(Outcome::HasDocument, cut);
+    case JobEnd::Kind::Cancelled:
+      if (!whole || !end.unsaid) return Fail(Outcome::Refused, notTaken);
+      return Fail(Outcome::Refused, "The printer " + printer_ +
+                                        " did not say whether it has the document (" +
+                                        InPlaceOfAnswer(cut) + "), so the program cancelled the "
+                                        "job.");
+    case JobEnd::Kind::LeftInQueue:
+      sent = whole ? NoAnswer(Outcome::LeftInQueue, cut) : Fail(Outcome::Refused, notTaken);
+      sent.unsaid = end.unsaid;
+      sent.leftInQueue = LeftInQueueWords(printer_, job_, end.refusal);
+      return sent;
+    case JobEnd::Kind::Unconfirmed:
+      break;
+  }
+  // Not confirmed within the window: cancelled again in the background. Where not all of the
+  // document was written, it may be sent again at once.
+  if (!whole) {
+    Cancel(end.unsaid);
+    return Fail(Outcome::Refused, notTaken);
+  }
+  ConfirmCancelInBackground(printer_, job_, end.unsaid, pace_, later_);
+  sent = NoAnswer(Outcome::CancelUnconfirmed, cut);
+  sent.unsaid = end.unsaid;
+  return sent;
+}
+
+// What a waiter who gave up once the document had begun to go out (and so told the user that
+// whether it prints is not known) hears of what the submission found out.
+void TellWaiterWhoGaveUp(const Submission& sent, bool cancelling, const Later& later) {
+  if (!later || ProgramEnding()) return;
+  switch (sent.outcome) {
+    case Outcome::Ok:
+    case Outcome::HasDocument:
+      return later({Learnt::Kind::HasDocument});
+    case Outcome::LeftInQueue:
+      return later({Learnt::Kind::LeftInQueue, sent.unsaid, sent.leftInQueue});
+    case Outcome::Refused:
+      if (!sent.leftInQueue.empty())
+        return later({Learnt::Kind::LeftInQueue, false, sent.leftInQueue});
+      // A cancel under way tells of itself.
+      if (!cancelling) later({Learnt::Kind::Cancelled, false, sent.problem});
+      return;
+    default:
+      return;  // told by what goes on in the background, or nothing of it can print
+  }
 }
 
 }  // namespace
 
 Submission SubmitPdf(const std::string& printer, const std::string& title, const std::string& pdf,
-                     const std::shared_ptr<Handover>& handover,
-                     std::function<void()> cancelledLater) {
+                     const std::shared_ptr<Handover>& handover, Later later) {
   NoBrokenPipeSignal noSignal;
   const Enrolment enrolled;
-  return HandOver(printer, title, pdf, handover, cancelledLater);
+  Handing handing(printer, title, pdf, handover, later);
+  const Submission sent = handing.Run();
+  if (handover->GaveUpWithDocument()) TellWaiterWhoGaveUp(sent, handing.Cancelling(), later);
+  return sent;
 }
 
 }  // namespace vb::print_server

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace vb::print_server {
 
@@ -35,11 +36,39 @@ enum class Outcome {
   // Whether the job has the whole document is not known (the server did not say within the
   // window): the job is asked after while the program runs, and cancelled if it waits for it.
   NotKnown,
-  // The job waits for the document and is to be cancelled, but the server has not confirmed the
-  // cancel within the window: it is cancelled again while the program runs. Not to be sent again
-  // before that, as whatever still carries the document may yet bring it to the server.
+  // The job waits for the document (or the server said nothing true of it) and is to be
+  // cancelled, but the server has not confirmed the cancel within the window: it is cancelled
+  // again while the program runs. Not to be sent again before that, as whatever still carries the
+  // document may yet bring it to the server.
   CancelUnconfirmed,
+  // The job was to be cancelled, and the server took no cancellation of it: it is left in the
+  // queue (`leftInQueue` names it), and whether it prints the document is not known.
+  LeftInQueue,
 };
+
+// What the program learns of a job after its submission has said what it knew.
+struct Learnt {
+  enum class Kind {
+    Cancelled,    // the job ended without printing (the program cancelled it, as the server
+                  // confirmed): the document may be sent again
+    Printed,      // the server has the whole document after all, and has printed it (or taken it)
+    HasDocument,  // the server has the whole document after all, and may still print it
+    LeftInQueue,  // the server took no cancellation of the job: it is left in the queue
+  };
+  Learnt(Kind kind = Kind::Cancelled, bool unsaid = false, std::string words = {})
+      : kind(kind), unsaid(unsaid), words(std::move(words)) {}
+
+  Kind kind;
+  // Cancelled: the job was cancelled because the server said nothing true of it, rather than
+  // because it waited for its document.
+  bool unsaid;
+  // Cancelled: why it will not print where the server said no to the document (a sentence with
+  // its words); empty where the program cancelled it. LeftInQueue: a sentence naming the printer
+  // and the job left in its queue, with the server's words.
+  std::string words;
+};
+// Hears, on a background thread, what the program learns later.
+using Later = std::function<void(const Learnt&)>;
 
 // A sheet of paper and its unprintable edges, in hundredths of a millimetre.
 struct Paper {
@@ -53,6 +82,12 @@ struct Submission {
   // Otherwise what came in place of an answer ("the print server closed the connection"), empty
   // when the server merely kept silent.
   std::string problem;
+  // CancelUnconfirmed, LeftInQueue: the job was to be cancelled because the server said nothing
+  // true of it, rather than that it waits for its document.
+  bool unsaid = false;
+  // LeftInQueue, and Refused where the job is kept against the program's cancel: a sentence naming
+  // the printer and the job left in its queue, with the server's words.
+  std::string leftInQueue;
 };
 
 // The wait window: how long a submission may go on without the server taking anything of it, and
@@ -123,17 +158,18 @@ DefaultPrinter FindDefaultPrinter(const std::shared_ptr<Handover>& handover);
 // Sends a PDF document to the printer as one job named `title`: the server is asked to create the
 // job, and only once it has answered with the job's number is the document sent. Ok only when the
 // server took all of it. A job made without an answer is looked for by its uuid and cancelled.
-// Where the exchange is cut once the job was made, or the server keeps silent once it has the
-// whole document, the server is asked on fresh connections what became of the job, while the
-// window lasts, until it says: one that has its document is the server's (HasDocument), one
-// still waiting for it is cancelled, and only once the server has confirmed that is the document
-// Refused, so that it may be sent again. What is not settled within the window is settled in the
-// background while the program runs; `cancelledLater` runs (on a background thread) when a job
-// the submission left NotKnown or CancelUnconfirmed, or a waiter gave up on, turns out to be gone
-// without printing.
+// Where the exchange is cut once the job was made, the server is asked on fresh connections what
+// became of the job while the window lasts: one that has its document is the server's
+// (HasDocument); one still waiting for it, or of which the server says nothing true by the time
+// the window leaves only enough to cancel it, is cancelled, and only once the server has
+// confirmed that is the document Refused, so that it may be sent again. A server that holds the
+// connection open without an answer once it has had the whole document may still be reading it:
+// its answer is awaited in the background (NotKnown). What is not settled within the window is
+// settled in the background while the program runs, and `later` hears (on a background thread)
+// what became of a job the submission left NotKnown, CancelUnconfirmed or with a cancel still to
+// be confirmed, or that a waiter gave up on.
 Submission SubmitPdf(const std::string& printer, const std::string& title, const std::string& pdf,
-                     const std::shared_ptr<Handover>& handover,
-                     std::function<void()> cancelledLater = {});
+                     const std::shared_ptr<Handover>& handover, Later later = {});
 
 // At the program's end: no submission begins a further step, waits on the server under way end,
 // and the end waits up to EndWait() for the jobs still to be settled to be so. False when some

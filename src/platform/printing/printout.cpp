@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <optional>
 #include <utility>
 
 #include "platform/busy_wait.h"
@@ -19,93 +20,136 @@ void OnTheMainThread(std::function<void()> work) {
 
 }  // namespace
 
+// Lives as long as news of its job may come, on the main thread only.
+struct Printout::Sending {
+  std::string saved;  // the PDF saved for this send, if any
+  bool mayPrint = false;  // the user was told that the job may print, or that this is not known
+  std::function<void(const PrintFate&)> tell;
+  std::optional<PrintFate> learnt;  // learnt before anyone listened
+
+  void Learnt(PrintFate fate) {
+    if (tell)
+      tell(fate);
+    else
+      learnt = std::move(fate);
+  }
+};
+
 std::shared_ptr<Printout> Printout::Make(Document document) {
   return std::shared_ptr<Printout>(new Printout(std::move(document)));
 }
 
 PrintFate Printout::Send() {
-  tell_ = nullptr;  // news of an earlier send is no news of this one
-  learnt_.reset();
+  auto sending = std::make_shared<Sending>();
   auto sent = std::make_shared<print_server::Submission>();
   auto handover = std::make_shared<print_server::Handover>(document_.bytes.size());
   // Later news keeps the printout, and with it the document, for as long as it may come.
   std::shared_ptr<Printout> self = shared_from_this();
-  std::function<void()> cancelledLater = [self] {
-    OnTheMainThread([self] {
-      PrintFate cancelled;
-      cancelled.kind = PrintFate::Kind::Cancelled;
-      cancelled.printer = self->document_.printer;
-      cancelled.file = self->saved_;
-      cancelled.sendAgain = [self] { return self->Send(); };
-      self->Learnt(std::move(cancelled));
-    });
+  print_server::Later later = [self, sending](const print_server::Learnt& learnt) {
+    OnTheMainThread([self, sending, learnt] { sending->Learnt(self->LaterFate(sending, learnt)); });
   };
   const bool answered = RunWhileBusy(
-      [sent, handover, self, cancelledLater] {
+      [sent, handover, self, later] {
         *sent = print_server::SubmitPdf(self->document_.printer, self->document_.title,
-                                        self->document_.bytes, handover, cancelledLater);
+                                        self->document_.bytes, handover, later);
       },
       [handover] { return handover->WaitUntil(); });
-  if (answered) return FateOf(sent->outcome, sent->problem);
+  if (answered) return FateOf(sending, *sent);
   // The call is left to finish on its own: where the document had begun to go out, what becomes
   // of it is told later.
-  return FateOf(handover->GiveUp() ? print_server::Outcome::NotKnown
-                                   : print_server::Outcome::NoAnswer,
-                "");
+  print_server::Submission gaveUp;
+  gaveUp.outcome = handover->GiveUp() ? print_server::Outcome::NotKnown
+                                      : print_server::Outcome::NoAnswer;
+  return FateOf(sending, gaveUp);
 }
 
-PrintFate Printout::FateOf(print_server::Outcome outcome, const std::string& problem) {
+PrintFate Printout::FateOf(const std::shared_ptr<Sending>& sending,
+                           const print_server::Submission& sent) {
   using Outcome = print_server::Outcome;
   PrintFate fate;
   fate.printer = document_.printer;
+  fate.unsaid = sent.unsaid;
   // Silence, or what came in place of an answer.
   const std::string silence = "The printer " + document_.printer + " did not answer" +
-                              (problem.empty() ? std::string() : " (" + problem + ")") + ".";
+                              (sent.problem.empty() ? std::string() : " (" + sent.problem + ")") +
+                              ".";
   std::shared_ptr<Printout> self = shared_from_this();
-  switch (outcome) {
+  // A job the program cancels in the background, or keeps asking after, may be heard of later.
+  fate.whenLearnt = [sending](std::function<void(const PrintFate&)> tell) {
+    sending->tell = std::move(tell);
+    if (sending->learnt) sending->Learnt(*std::exchange(sending->learnt, std::nullopt));
+  };
+  switch (sent.outcome) {
     case Outcome::Ok:
+      fate.whenLearnt = nullptr;
       return fate;
     case Outcome::NoPrinter:
     case Outcome::Unreachable:
     case Outcome::Refused:
       fate.kind = PrintFate::Kind::Refused;
-      fate.why = problem;
+      fate.why = sent.leftInQueue.empty() ? sent.problem : sent.problem + " " + sent.leftInQueue;
       fate.sendAgain = [self] { return self->Send(); };
       return fate;
     case Outcome::NoAnswer:
       fate.kind = PrintFate::Kind::ToFile;
+      fate.why = silence;
       break;
     case Outcome::HasDocument:
       fate.kind = PrintFate::Kind::MayStillPrint;
+      fate.why = silence;
       break;
     case Outcome::NotKnown:
+      // Nothing came for the whole document: the server may still be reading it.
       fate.kind = PrintFate::Kind::NotKnown;
+      fate.why = "The printer " + document_.printer + " has not answered yet.";
       break;
     case Outcome::CancelUnconfirmed:
       fate.kind = PrintFate::Kind::CancelUnconfirmed;
+      fate.why = silence;
+      break;
+    case Outcome::LeftInQueue:
+      fate.kind = PrintFate::Kind::LeftInQueue;
+      fate.why = silence + " " + sent.leftInQueue;
+      fate.mayPrint = true;
       break;
   }
-  fate.why = silence;
-  SaveIn(fate);
-  if (fate.kind == PrintFate::Kind::NotKnown || fate.kind == PrintFate::Kind::CancelUnconfirmed) {
-    fate.whenLearnt = [self](std::function<void(const PrintFate&)> tell) {
-      self->tell_ = std::move(tell);
-      if (self->learnt_) self->Learnt(*std::exchange(self->learnt_, std::nullopt));
-    };
+  sending->mayPrint = fate.kind != PrintFate::Kind::ToFile;
+  SaveIn(*sending, fate);
+  return fate;
+}
+
+PrintFate Printout::LaterFate(const std::shared_ptr<Sending>& sending,
+                              const print_server::Learnt& learnt) {
+  using Kind = print_server::Learnt::Kind;
+  PrintFate fate;
+  fate.printer = document_.printer;
+  fate.file = sending->saved;
+  fate.unsaid = learnt.unsaid;
+  fate.why = learnt.words;
+  switch (learnt.kind) {
+    case Kind::Cancelled: {
+      fate.kind = PrintFate::Kind::Cancelled;
+      std::shared_ptr<Printout> self = shared_from_this();
+      fate.sendAgain = [self] { return self->Send(); };
+      break;
+    }
+    case Kind::Printed:
+    case Kind::HasDocument:
+      fate.kind = PrintFate::Kind::TakenLater;
+      fate.printed = learnt.kind == Kind::Printed;
+      break;
+    case Kind::LeftInQueue:
+      fate.kind = PrintFate::Kind::LeftInQueue;
+      fate.mayPrint = sending->mayPrint;
+      break;
   }
   return fate;
 }
 
-void Printout::SaveIn(PrintFate& fate) {
-  saved_ = SaveAsPdf(document_.pdfFolder, document_.pdfName, document_.bytes, &fate.notSaved);
-  fate.file = saved_;
-}
-
-void Printout::Learnt(PrintFate fate) {
-  if (tell_)
-    std::exchange(tell_, nullptr)(fate);
-  else
-    learnt_ = std::move(fate);
+void Printout::SaveIn(Sending& sending, PrintFate& fate) {
+  sending.saved =
+      SaveAsPdf(document_.pdfFolder, document_.pdfName, document_.bytes, &fate.notSaved);
+  fate.file = sending.saved;
 }
 
 }  // namespace vb

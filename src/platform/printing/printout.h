@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/printing/print_fate.h"
@@ -30,17 +29,18 @@ class Printout : public std::enable_shared_from_this<Printout> {
   PrintFate Send();
 
  private:
+  // One send of the document: what the program learnt later of its job, and who listens.
+  struct Sending;
+
   explicit Printout(Document document) : document_(std::move(document)) {}
-  PrintFate FateOf(print_server::Outcome outcome, const std::string& problem);
+  PrintFate FateOf(const std::shared_ptr<Sending>& sending,
+                   const print_server::Submission& sent);
+  PrintFate LaterFate(const std::shared_ptr<Sending>& sending, const print_server::Learnt& learnt);
   // Saves the document as a PDF, once for every send that needs one; the fate gets the file, or
   // why there is none.
-  void SaveIn(PrintFate& fate);
-  void Learnt(PrintFate fate);
+  void SaveIn(Sending& sending, PrintFate& fate);
 
   Document document_;
-  std::string saved_;  // the PDF saved for the last send that needed one
-  std::function<void(const PrintFate&)> tell_;
-  std::optional<PrintFate> learnt_;  // learnt before anyone listened
 };
 
 }  // namespace vb

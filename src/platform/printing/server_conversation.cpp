@@ -2,16 +2,20 @@
 
 #include <fcntl.h>
 #include <linux/sockios.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -103,7 +107,7 @@ const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { 
 
 }  // namespace
 
-Connection::Connection(Going going, std::chrono::milliseconds patience)
+Connection::Connection(Going going, std::optional<std::chrono::milliseconds> patience)
     : going_(std::move(going)), patience_(patience) {
   Connect();
 }
@@ -114,17 +118,50 @@ Connection::~Connection() {
 
 void Connection::SetPatience(std::chrono::milliseconds patience) {
   patience_ = patience;
-  if (http_) httpSetTimeout(http_, patience_.count() / 1000.0, &Connection::OnSilence, this);
+  if (http_) httpSetTimeout(http_, patience.count() / 1000.0, &Connection::OnSilence, this);
 }
 
 bool Connection::Silent() const {
   return silent_ || cut_ || (watch_ && watch_->cut) || (http_ && httpError(http_) == ETIMEDOUT);
 }
 
-bool Connection::Renew() {
+namespace {
+
+// Whether the server has let the connection go: closed it, reset it, or sent what no request
+// asked for (which no request may follow either). A connection that shows nothing is taken as
+// open; one the server closes a moment later is met by the request's wait for its go-ahead.
+bool LetGo(http_t* http) {
+  const int fd = httpGetFd(http);
+  if (fd < 0) return true;
+  pollfd look{fd, POLLIN | POLLRDHUP, 0};
+  return httpGetReady(http) || ::poll(&look, 1, 0) != 0;
+}
+
+// What a connect that failed at once met, tried again here (the client library keeps no reason):
+// a socket of a local server says why at once; a server on the network that refused it has
+// nothing listening.
+int WhyConnectFailed() {
+  const std::string server = cupsServer();
+  if (!server.starts_with('/')) return ECONNREFUSED;
+  sockaddr_un address{};
+  if (server.size() >= sizeof address.sun_path) return ENAMETOOLONG;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, server.c_str(), server.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  const int failed = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
+  const int why = failed ? errno : 0;
+  ::close(fd);
+  return why;
+}
+
+}  // namespace
+
+bool Connection::Renew(bool anew) {
   if (!http_ || Silent()) return false;
   const int status = httpGetStatus(http_);
-  if (httpGetFd(http_) >= 0 && status != HTTP_STATUS_ERROR && status < HTTP_STATUS_BAD_REQUEST)
+  if (!anew && !closing_ && httpGetFd(http_) >= 0 && status != HTTP_STATUS_ERROR &&
+      status < HTTP_STATUS_BAD_REQUEST && !LetGo(http_))
     return true;
   const char* auth = httpGetAuthString(http_);
   const std::string authorization = auth ? auth : "";
@@ -135,6 +172,37 @@ bool Connection::Renew() {
   return http_ != nullptr;
 }
 
+void Connection::Answered(bool whole) {
+  ++answers_;
+  const char* said = http_ ? httpGetField(http_, HTTP_FIELD_CONNECTION) : nullptr;
+  const std::string connection = said ? said : "";
+  const auto says = [&connection](const char* word) {
+    return strcasestr(connection.c_str(), word) != nullptr;
+  };
+  // An HTTP/1.0 server keeps a connection open only where it says so.
+  const bool older = http_ && httpGetVersion(http_) < HTTP_VERSION_1_1;
+  closing_ = !whole || says("close") || (older && !says("keep-alive"));
+}
+
+std::string Connection::WhyNotConnected() const {
+  const std::string at = ServerAddress();
+  switch (notConnected_) {
+    case EAGAIN:
+      return "the print server at " + at +
+             " takes no more connections (its queue of connections is full)";
+    case ENOENT:
+    case ECONNREFUSED:
+      return "no print server is running at " + at;
+    case 0:  // it took the connection tried again: it could not take the one before
+      return "the print server at " + at + " did not take the connection";
+    default:
+      return "the print server at " + at + " could not be reached (" +
+             std::strerror(notConnected_) + ")";
+  }
+}
+
+void Connection::SetGoing(Going going) { going_ = std::move(going); }
+
 void Connection::Connect() {
   cupsSetPasswordCB2(NoPassword, nullptr);  // for this thread
   if (!going_()) {
@@ -143,19 +211,22 @@ void Connection::Connect() {
   }
   // A server that does not take the connection within the patience is silent, however long a
   // question on it may wait for its answer, and one its caller stops waiting for is given up.
-  const std::chrono::milliseconds patience = Patience();
+  const std::chrono::milliseconds connecting = Patience();
   const auto start = Clock::now();
   auto watch = std::make_shared<Watch>();
   watch->until = Clock::time_point::max();
   watch->going = going_;
   Watchdog::Get().Add(watch);
   http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                       static_cast<int>(patience.count()), &watch->cancel);
+                       static_cast<int>(connecting.count()), &watch->cancel);
   Watchdog::Get().Remove(watch);
+  answers_ = 0;
+  closing_ = false;
   if (http_) {
-    httpSetTimeout(http_, patience_.count() / 1000.0, &Connection::OnSilence, this);
+    httpSetTimeout(http_, patience().count() / 1000.0, &Connection::OnSilence, this);
   } else {
-    silent_ = watch->cut || Clock::now() - start >= patience;
+    silent_ = watch->cut || Clock::now() - start >= connecting;
+    if (!silent_) notConnected_ = WhyConnectFailed();
   }
 }
 
@@ -280,15 +351,20 @@ Answer ReadBody(Connection& server, int status) {
   answer.http = status;
   if (status != HTTP_STATUS_OK) {
     httpFlush(http);
+    server.Answered(true);
     answer.ending = Ending::Answered;
     return answer;
   }
   Ipp ipp = ReadMessage(ReadFromServer, http);
   if (!ipp) {
+    server.Answered(false);
     answer.ending = FailureOf(server);
     return answer;
   }
-  if (httpGetState(http) != HTTP_STATE_WAITING) httpFlush(http);  // what follows is no answer
+  // What follows the answer is no answer, and no request follows it on this connection.
+  const bool whole = httpGetState(http) == HTTP_STATE_WAITING;
+  if (!whole) httpFlush(http);
+  server.Answered(whole);
   answer.ending = Ending::Answered;
   answer.ipp = std::move(ipp);
   return answer;
@@ -342,55 +418,82 @@ void RunStepHook(Step step) {
   if (hook) hook(step);
 }
 
+namespace {
+
+// Sends the head of a request of `length` bytes and waits for the server's first word on it: its
+// go-ahead, an answer in its place, or, as HTTP_STATUS_ERROR, what came instead (`ending`).
+int AskToGoAhead(Connection& server, const std::string& resource, std::size_t length,
+                 bool encrypt, Ending* ending) {
+  http_t* http = server.get();
+  *ending = Ending::Silent;
+  if (encrypt && httpEncryption(http, HTTP_ENCRYPTION_REQUIRED) != 0) {
+    *ending = FailureOf(server);
+    return HTTP_STATUS_ERROR;
+  }
+  httpClearFields(http);
+  httpSetExpect(http, HTTP_STATUS_CONTINUE);
+  httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+  httpSetField(http, HTTP_FIELD_AUTHORIZATION, httpGetAuthString(http));
+  httpSetLength(http, length);
+  if (httpPost(http, resource.c_str()) != 0) {
+    *ending = FailureOf(server);
+    return HTTP_STATUS_ERROR;
+  }
+  if (!httpWait(http, static_cast<int>(server.patience().count()))) return HTTP_STATUS_ERROR;
+  const int status = httpUpdate(http);
+  if (status == HTTP_STATUS_ERROR) *ending = FailureOf(server);
+  return status;
+}
+
+// The request itself, once the server has said to go ahead; flushed where nothing follows it.
+Ending WriteRequest(Connection& server, ipp_t* request, bool flush) {
+  http_t* http = server.get();
+  ippSetState(request, IPP_STATE_IDLE);
+  for (ipp_state_t state = IPP_STATE_IDLE; state != IPP_STATE_DATA;) {
+    state = ippWrite(http, request);
+    if (state == IPP_STATE_ERROR) return FailureOf(server);
+  }
+  if (flush && httpFlushWrite(http) < 0) return FailureOf(server);
+  return Ending::Answered;
+}
+
+}  // namespace
+
 GoAhead SendOnGoAhead(Connection& server, ipp_t* request, const std::string& resource,
                       std::size_t extra, const std::function<bool()>& mayGo) {
-  const int patienceMs = static_cast<int>(server.patience().count());
   GoAhead result;
-  bool encrypt = false;
-  for (int attempt = 0;; ++attempt) {
-    if (!server.Renew()) {
+  bool encrypt = false, anew = false, again = false, authenticated = false;
+  for (;;) {
+    if (!server.Renew(anew)) {
       result.answer.ending = FailureOf(server);
       return result;
     }
+    const bool reused = server.Reused();
     const Bound bound(server, server.patience());
-    http_t* http = server.get();
-    if (encrypt && httpEncryption(http, HTTP_ENCRYPTION_REQUIRED) != 0) {
-      result.answer.ending = FailureOf(server);
+    Ending ending = Ending::Silent;
+    const int status = AskToGoAhead(server, resource, ippLength(request) + extra, encrypt, &ending);
+    if (status == HTTP_STATUS_ERROR) {
+      // A server may close a connection that carried an answer at the very moment a request goes
+      // on it: nothing of the request has reached it before its go-ahead, and the request goes
+      // once more, on a new connection.
+      if (ending == Ending::Closed && reused && !again) {
+        again = anew = true;
+        continue;
+      }
+      result.answer.ending = ending;
       return result;
     }
-    httpClearFields(http);
-    httpSetExpect(http, HTTP_STATUS_CONTINUE);
-    httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
-    httpSetField(http, HTTP_FIELD_AUTHORIZATION, httpGetAuthString(http));
-    httpSetLength(http, ippLength(request) + extra);
-    if (httpPost(http, resource.c_str()) != 0) {
-      result.answer.ending = FailureOf(server);
-      return result;
-    }
-    if (!httpWait(http, patienceMs)) return result;  // silent
-    const int status = httpUpdate(http);
     if (status == HTTP_STATUS_CONTINUE) {
       if (mayGo && !mayGo()) {
         result.state = GoAheadState::Withheld;
         return result;
       }
-      ippSetState(request, IPP_STATE_IDLE);
-      for (ipp_state_t state = IPP_STATE_IDLE; state != IPP_STATE_DATA;) {
-        state = ippWrite(http, request);
-        if (state == IPP_STATE_ERROR) {
-          result.answer.ending = FailureOf(server);
-          return result;
-        }
-      }
-      if (extra == 0 && httpFlushWrite(http) < 0) {
-        result.answer.ending = FailureOf(server);
-        return result;
-      }
-      result.state = GoAheadState::Given;
+      result.answer.ending = WriteRequest(server, request, extra == 0);
+      if (result.answer.ending == Ending::Answered) result.state = GoAheadState::Given;
       return result;
     }
-    if (status == HTTP_STATUS_UPGRADE_REQUIRED && attempt == 0) {  // a server that wants TLS
-      httpFlush(http);
+    if (status == HTTP_STATUS_UPGRADE_REQUIRED && !encrypt) {  // a server that wants TLS
+      httpFlush(server.get());
       encrypt = true;
       continue;
     }
@@ -403,12 +506,13 @@ GoAhead SendOnGoAhead(Connection& server, ipp_t* request, const std::string& res
       }
       return result;
     }
-    httpFlush(http);
-    if (attempt > 0 || cupsDoAuthentication(http, "POST", resource.c_str()) != 0) {
+    httpFlush(server.get());
+    if (authenticated || cupsDoAuthentication(server.get(), "POST", resource.c_str()) != 0) {
       result.answer.ending = Ending::Answered;
       result.answer.http = status;
       return result;
     }
+    authenticated = true;
   }
 }
 

@@ -25,25 +25,40 @@ using Going = std::function<bool()>;
 struct Watch;
 
 // One connection to the server. Its caller's `going` ends every wait on it; a Bound ends one
-// after the connection's patience too.
+// after the connection's patience too: the one it is given, else the program's patience as it is
+// when the wait begins.
 class Connection {
  public:
-  explicit Connection(Going going, std::chrono::milliseconds patience = Patience());
+  explicit Connection(Going going,
+                      std::optional<std::chrono::milliseconds> patience = std::nullopt);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
   http_t* get() const { return http_; }
-  std::chrono::milliseconds patience() const { return patience_; }
+  std::chrono::milliseconds patience() const { return patience_ ? *patience_ : Patience(); }
   // For the waits from now on.
   void SetPatience(std::chrono::milliseconds patience);
   // The server kept silent past the patience (the connection, or a wait for its answer), or the
   // connection was cut because the wait ran out or its caller stopped going.
   bool Silent() const;
-  // The client library connects again by itself for the request after an error or a refusal, and
-  // waits for that without bounds of ours: the connection is made anew here instead, keeping
-  // what the server was told of who is printing.
-  bool Renew();
+  // Before a request: the connection is made anew where the last one cannot carry it (an error
+  // or a refusal, after which the client library would connect again by itself, without bounds of
+  // ours), or where the server has closed it or said it would (HTTP/1.1 lets a server close a
+  // connection after any answer): a closed connection is never written to. `anew` makes it anew
+  // in any case. What the server was told of who is printing is kept.
+  bool Renew(bool anew = false);
+  // Whether the connection has carried an answer before: a request on it may meet a connection
+  // the server closed at that very moment.
+  bool Reused() const { return answers_ > 0; }
+  // An answer has come (`whole`: read to its end): the connection carries another request only
+  // where the server keeps it open after it.
+  void Answered(bool whole);
+  // Why no connection could be made (a connection refused or not taken), as a sentence goes on:
+  // "no print server is running at /run/cups/cups.sock".
+  std::string WhyNotConnected() const;
+  // For a connection handed on to the background: whose going ends its waits from now on.
+  void SetGoing(Going going);
 
  private:
   friend class Bound;
@@ -52,10 +67,13 @@ class Connection {
   static int OnSilence(http_t*, void* self);
 
   Going going_;
-  std::chrono::milliseconds patience_;
+  std::optional<std::chrono::milliseconds> patience_;
   http_t* http_ = nullptr;
   bool silent_ = false;
   bool cut_ = false;
+  int answers_ = 0;          // answers read on this connection
+  bool closing_ = false;     // the server said it closes it after the last answer
+  int notConnected_ = 0;     // why the last connection could not be made (an errno)
   std::shared_ptr<Watch> watch_;
 };
 

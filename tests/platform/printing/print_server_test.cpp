@@ -5,13 +5,18 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <QTemporaryDir>
 
 #include <fcntl.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -137,6 +142,49 @@ class UnansweredPort {
   std::string text_;
 };
 
+// A local server's socket whose queue of connections waiting to be taken is full: it is there, and
+// refuses each further connection at once.
+class FullQueueSocket {
+ public:
+  FullQueueSocket() {
+    if (!folder_.isValid()) return;
+    const std::string path = folder_.filePath("cups.sock").toStdString();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener_ < 0 ||
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 0) != 0)
+      return;
+    for (int i = 0; i < 8; ++i) {
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      if (fd < 0) return;
+      fillers_.push_back(fd);
+      if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+          errno == EAGAIN) {
+        path_ = path;
+        return;
+      }
+    }
+  }
+  ~FullQueueSocket() {
+    for (const int fd : fillers_) ::close(fd);
+    if (listener_ >= 0) ::close(listener_);
+  }
+  FullQueueSocket(const FullQueueSocket&) = delete;
+  FullQueueSocket& operator=(const FullQueueSocket&) = delete;
+
+  // Empty when no such socket could be made.
+  const std::string& Path() const { return path_; }
+
+ private:
+  QTemporaryDir folder_;
+  int listener_ = -1;
+  std::vector<int> fillers_;
+  std::string path_;
+};
+
 class EnvironmentFor {
  public:
   EnvironmentFor(const char* name, const std::string& value) : name_(name) {
@@ -214,6 +262,28 @@ TEST(PrintServerWait, ConnectingEndsOnceTheWaiterGivesUp) {
   waiter.join();
   EXPECT_EQ(sent.outcome, vb::print_server::Outcome::NoAnswer);
   EXPECT_LT(took, vb::print_server::Patience() / 2);
+}
+
+// A server whose queue of connections is full is there and busy, not missing: the look-up and the
+// document say so, and the document may be sent again.
+TEST(PrintServerWait, AServerThatTakesNoMoreConnectionsIsNotSaidToBeMissing) {
+  const FullQueueSocket socket;
+  ASSERT_NE(socket.Path(), "");
+  const EnvironmentFor address("CUPS_SERVER", socket.Path());
+  const EnvironmentFor printer("LPDEST", "Office");
+  const std::string busy = "the print server at " + socket.Path() +
+                           " takes no more connections (its queue of connections is full).";
+  const vb::print_server::DefaultPrinter found = OnAThreadOfItsOwn([] {
+    return vb::print_server::FindDefaultPrinter(std::make_shared<vb::print_server::Handover>());
+  });
+  EXPECT_EQ(found.outcome, vb::print_server::Outcome::Unreachable);
+  EXPECT_EQ(found.problem, "The printer Office could not be reached: " + busy);
+  auto handover = std::make_shared<vb::print_server::Handover>();
+  const vb::print_server::Submission sent = OnAThreadOfItsOwn([&handover] {
+    return vb::print_server::SubmitPdf("Office", "Student records", "%PDF-1.4\n", handover);
+  });
+  EXPECT_EQ(sent.outcome, vb::print_server::Outcome::Unreachable);
+  EXPECT_EQ(sent.problem, "The document could not be sent to the printer Office: " + busy);
 }
 
 }  // namespace

@@ -300,11 +300,11 @@ bool Eventually(const std::function<bool()>& done,
 // A server on the network stops while the document is handed over, and runs again later. Stopped
 // before it answered for the job, or once it had made the job but before it took the document, it
 // prints nothing and keeps no job waiting for a document; stopped as the document goes to it (it
-// can answer nothing of it, and reads it whole once it runs again), whether it prints is not
-// known, and the program, which keeps asking, finds it with its document once it runs again: it
-// prints once. The document is saved as a PDF each time. The program's patience is shortened
-// only once the server is stopped, so a loaded machine's slow answers before that are not taken
-// for silence.
+// can answer nothing of it, and reads it whole once it runs again), it has not answered yet and
+// whether it prints is not known; the program, which keeps the connection open for its answer,
+// never cancels the job meanwhile, and it prints once it runs again. The document is saved as a
+// PDF each time. The program's patience is shortened only once the server is stopped, so a loaded
+// machine's slow answers before that are not taken for silence.
 TEST_F(PrinterServerTest, ASilentServerPrintsOnlyADocumentItHadWhole) {
   using vb::print_server::Step;
   const struct {
@@ -325,13 +325,15 @@ TEST_F(PrinterServerTest, ASilentServerPrintsOnlyADocumentItHadWhole) {
     ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
     PrintTwoPages(printer);
     {
-      const testing_support::ShorterPatience stopped(c.stopAt, std::chrono::milliseconds(500),
+      const testing_support::ShorterPatience stopped(c.stopAt, std::chrono::milliseconds(300),
                                                      [&server] { server.Suspend(); });
       ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage() << "\n" << server.Log();
     }
     EXPECT_TRUE(printer.PrintsToPdf());
     EXPECT_EQ(printer.Fate().kind, c.mayPrint ? Kind::NotKnown : Kind::ToFile);
-    EXPECT_EQ(printer.Notice(), "The printer " + server.Queue() + " did not answer.");
+    // A server that may still be reading the whole document has not answered yet.
+    EXPECT_EQ(printer.Notice(), "The printer " + server.Queue() +
+                                    (c.mayPrint ? " has not answered yet." : " did not answer."));
     EXPECT_EQ(printer.Fate().file, PdfPath());
     const QByteArray saved = ReadWholeFile(QString::fromStdString(PdfPath()));
     EXPECT_EQ(PdfPages(saved), 2);
@@ -341,10 +343,11 @@ TEST_F(PrinterServerTest, ASilentServerPrintsOnlyADocumentItHadWhole) {
       ASSERT_EQ(printed.size(), 1u) << server.Log();
       EXPECT_TRUE(PdfStreams(printed[0]) == PdfStreams(saved));
     } else {
-      // A printout would arrive within this time; a job made is cancelled, none is left waiting.
-      EXPECT_TRUE(server.Documents(1, std::chrono::seconds(3)).empty()) << server.Log();
+      // A job made is cancelled, none is left waiting, and one done without its document never
+      // prints.
       EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == 0; })) << server.Log();
       EXPECT_EQ(server.JobCount(), c.stopAt ? 1 : 0);
+      EXPECT_TRUE(server.Documents(1, std::chrono::milliseconds(300)).empty()) << server.Log();
     }
     QFile::remove(QString::fromStdString(PdfPath()));
   }
@@ -379,11 +382,18 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
       {"an answer without the job, then closed",
        {2, Moment::AfterRequest, Act::Say, testing_support::IppAnswer(0, "")}, false, unreadable},
   };
-  for (const auto& c : cases) {
+  // One server for all: each case makes one job, which prints once or never.
+  PrintServer server;
+  ASSERT_EQ(server.Problem(), "");
+  std::size_t printouts = 0;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
     SCOPED_TRACE(c.what);
-    Relayed rig(Folder());
-    ASSERT_EQ(rig.Problem(), "");
-    auto& [server, relay, printer] = rig;
+    PrintRelay relay(server.Socket());
+    ASSERT_EQ(relay.Problem(), "");
+    vb::Printer printer(Folder(), "report");
+    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
+    PrintTwoPages(printer);
     relay.Strike(c.fault);
     // A job that has its document waits in the queue until the printer is started again.
     if (c.mayPrint) {
@@ -407,15 +417,15 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
     shorter.reset();
     if (c.mayPrint) {
       ASSERT_TRUE(server.StartPrinting()) << server.Problem();
-      const std::vector<QByteArray> printed = server.Documents(1);
-      ASSERT_EQ(printed.size(), 1u) << server.Log();
-      EXPECT_TRUE(PdfStreams(printed[0]) == PdfStreams(saved));
-    } else {
-      // A printout would arrive within this time; the job made is cancelled, none is left waiting.
-      EXPECT_TRUE(server.Documents(1, std::chrono::seconds(3)).empty()) << server.Log();
-      EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == 0; })) << server.Log();
+      const std::vector<QByteArray> printed = server.Documents(++printouts);
+      ASSERT_EQ(printed.size(), printouts) << server.Log();
+      EXPECT_TRUE(PdfStreams(printed.back()) == PdfStreams(saved));
     }
-    EXPECT_EQ(server.JobCount(), 1);
+    // The job made is cancelled or printed, none is left waiting, and one done without its
+    // document never prints.
+    EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == 0; })) << server.Log();
+    EXPECT_EQ(server.Documents().size(), printouts) << server.Log();
+    EXPECT_EQ(server.JobCount(), static_cast<int>(i + 1));
     const std::vector<int> operations = relay.Operations();
     EXPECT_EQ(std::count(operations.begin(), operations.end(), kCreateJob), 1);
     relay.Release();
@@ -431,41 +441,48 @@ TEST_F(PrinterServerTest, AServerThatGoesAwayPrintsOnlyADocumentItHadWholeAndOnl
 TEST_F(PrinterServerTest, AJobCutOffFromItsDocumentIsCancelledAndTheDocumentMayGoAgain) {
   using Act = PrintRelay::Act;
   using Moment = PrintRelay::Moment;
+  using Fault = PrintRelay::Fault;
   constexpr int kCreateJob = 0x0005;
   // The requests: 1 looks the printer up, 2 makes the job, 3 sends the document, 4 asks what
-  // became of the job.
-  const PrintRelay::Fault notAnswered{4, Moment::InsteadOfGoAhead, Act::Stall, {}};
-  const PrintRelay::Fault answerHeld{4, Moment::AfterRequest, Act::Stall, {}};
+  // became of the job. A request the server closes before its go-ahead on a connection that
+  // carried an answer before goes once more on a new one: there the retry is request 4.
+  const Fault partWay{3, Moment::PartWay, Act::Close, {}};
+  const Fault notAnswered{4, Moment::InsteadOfGoAhead, Act::Stall, {}};
   const struct {
     const char* what;
-    PrintRelay::Fault fault;
-    std::optional<PrintRelay::Fault> asked;  // what becomes of the first question after the cut
+    std::vector<Fault> faults;
   } cases[] = {
-      {"closed part way through the document", {3, Moment::PartWay, Act::Close, {}}, {}},
-      {"reset part way through the document", {3, Moment::PartWay, Act::Reset, {}}, {}},
-      {"closed before the go-ahead for the document",
-       {3, Moment::InsteadOfGoAhead, Act::Close, {}}, {}},
-      {"closed part way, the next connection held", {3, Moment::PartWay, Act::Close, {}},
-       notAnswered},
-      {"reset part way, the next connection held", {3, Moment::PartWay, Act::Reset, {}},
-       notAnswered},
-      {"closed part way, the answer to the question held", {3, Moment::PartWay, Act::Close, {}},
-       answerHeld},
+      {"closed part way through the document", {partWay}},
+      {"reset part way through the document", {{3, Moment::PartWay, Act::Reset, {}}}},
+      {"closed before the go-ahead for the document, and again on a new connection",
+       {{3, Moment::InsteadOfGoAhead, Act::Close, {}},
+        {4, Moment::InsteadOfGoAhead, Act::Close, {}}}},
+      {"closed part way, the next connection held", {partWay, notAnswered}},
+      {"reset part way, the next connection held",
+       {{3, Moment::PartWay, Act::Reset, {}}, notAnswered}},
+      {"closed part way, the answer to the question held",
+       {partWay, {4, Moment::AfterRequest, Act::Stall, {}}}},
   };
+  // One server for all: each case adds a job cancelled and one printed.
+  PrintServer server;
+  ASSERT_EQ(server.Problem(), "");
+  int jobs = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Relayed rig(Folder());
-    ASSERT_EQ(rig.Problem(), "");
-    auto& [server, relay, printer] = rig;
-    relay.Strike(c.fault);
-    std::optional<ShorterPatience> shorter;
-    if (c.asked) {
-      relay.Strike(*c.asked);
-      // The held question is given up after a shorter wait, once the document is under way.
-      shorter.emplace(vb::print_server::Step::SendingDocument, std::chrono::milliseconds(300));
+    PrintRelay relay(server.Socket());
+    ASSERT_EQ(relay.Problem(), "");
+    vb::Printer printer(Folder(), "report");
+    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
+    PrintTwoPages(printer);
+    for (const Fault& fault : c.faults) relay.Strike(fault);
+    bool ended = false;
+    {
+      // A shorter wait once the document is under way: that the job waits is believed sooner,
+      // and a held question is given up sooner.
+      const ShorterPatience shorter(vb::print_server::Step::SendingDocument,
+                                    std::chrono::milliseconds(500));
+      ended = printer.EndDoc();
     }
-    const bool ended = printer.EndDoc();
-    shorter.reset();
     ASSERT_FALSE(ended) << printer.Notice();
     EXPECT_EQ(printer.LastStatus(), vb::Printer::Status::PrinterFailed);
     EXPECT_EQ(printer.ErrorMessage(), "The printer " + server.Queue() +
@@ -476,10 +493,11 @@ TEST_F(PrinterServerTest, AJobCutOffFromItsDocumentIsCancelledAndTheDocumentMayG
     EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == 0; })) << server.Log();
 
     ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage() << "\n" << server.Log();
-    const std::vector<QByteArray> printed = server.Documents(1);
-    ASSERT_EQ(printed.size(), 1u) << server.Log();
-    EXPECT_EQ(PdfPages(printed[0]), 2);
-    EXPECT_EQ(server.JobCount(), 2);
+    jobs += 2;
+    const std::vector<QByteArray> printed = server.Documents(jobs / 2);
+    ASSERT_EQ(printed.size(), static_cast<std::size_t>(jobs / 2)) << server.Log();
+    EXPECT_EQ(PdfPages(printed.back()), 2);
+    EXPECT_EQ(server.JobCount(), jobs);
     const std::vector<int> operations = relay.Operations();
     EXPECT_EQ(std::count(operations.begin(), operations.end(), kCreateJob), 2);
     EXPECT_TRUE(Files().isEmpty());
@@ -491,7 +509,7 @@ TEST_F(PrinterServerTest, AJobCutOffFromItsDocumentIsCancelledAndTheDocumentMayG
 // found", or a state no job without a document is in, says nothing; nor does one that comes later
 // than the first question waits. The program asks again, each question waiting longer, until the
 // server says the job waits for its document: it is cancelled and the document refused, as the
-// server said no, and no job is left waiting.
+// server said no, and no job is left waiting. (Where the server never says, see odd_server_test.)
 TEST_F(PrinterServerTest, OnlyAnAnswerAboutTheJobSaysWhatBecameOfIt) {
   using Act = PrintRelay::Act;
   using Moment = PrintRelay::Moment;
@@ -517,34 +535,41 @@ TEST_F(PrinterServerTest, OnlyAnAnswerAboutTheJobSaysWhatBecameOfIt) {
   } cases[] = {
       {"about another job", job(77, 5, 1)},
       {"not found", IppAnswer(0x0406, "Job #1 does not exist.")},
-      {"processing without a document", job(1, 5, 0)},
-      {"stopped without a document", job(1, 6, 0)},
-      {"waiting, without a count", job(1, 3, std::nullopt)},
-      {"every answer later than the patience", {}, std::chrono::milliseconds(3500)},
+      {"processing without a document", job(3, 5, 0)},
+      {"stopped without a document", job(4, 6, 0)},
+      {"waiting, without a count", job(5, 3, std::nullopt)},
+      {"every answer later than the patience", {}, std::chrono::milliseconds(700)},
   };
+  // One server for all: the case's job is the server's job of its number.
+  PrintServer server;
+  ASSERT_EQ(server.Problem(), "");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Relayed rig(Folder());
-    ASSERT_EQ(rig.Problem(), "");
-    auto& [server, relay, printer] = rig;
+    PrintRelay relay(server.Socket());
+    ASSERT_EQ(relay.Problem(), "");
+    vb::Printer printer(Folder(), "report");
+    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
+    PrintTwoPages(printer);
     relay.Strike({3, Moment::PartWay, Act::Close, {}, {}});
-    std::optional<ShorterPatience> shorter;
-    if (c.late.count() > 0) {
+    if (c.late.count() > 0)
       relay.HoldOperation(kGetJobAttributes, c.late);
-    } else {
+    else
       relay.Strike({4, Moment::AfterRequest, Act::Say, c.answer, {}});
-      // The first questions wait for a shorter while, once the document is under way.
-      shorter.emplace(vb::print_server::Step::SendingDocument, std::chrono::milliseconds(1000));
+    bool ended = false;
+    {
+      // The questions wait for a shorter while, once the document is under way.
+      const ShorterPatience shorter(vb::print_server::Step::SendingDocument,
+                                    std::chrono::milliseconds(500));
+      ended = printer.EndDoc();
     }
-    const bool ended = printer.EndDoc();
-    shorter.reset();
     EXPECT_FALSE(ended) << printer.Notice();
     EXPECT_EQ(printer.Fate().kind, vb::PrintFate::Kind::Refused);
     EXPECT_EQ(printer.ErrorMessage(), "The printer " + server.Queue() +
                                           " did not take the document: the print server closed "
                                           "the connection.");
+    // Every job done, none of them printed.
     EXPECT_EQ(server.JobsNotDone(), 0) << server.Log();
-    EXPECT_TRUE(server.Documents(1, std::chrono::seconds(1)).empty()) << server.Log();
+    EXPECT_TRUE(server.Documents().empty()) << server.Log();
     const std::vector<int> operations = relay.Operations();
     EXPECT_GE(std::count(operations.begin(), operations.end(), kGetJobAttributes), 2);
     EXPECT_TRUE(Files().isEmpty());
@@ -553,22 +578,29 @@ TEST_F(PrinterServerTest, OnlyAnAnswerAboutTheJobSaysWhatBecameOfIt) {
 
 // Something between the program and the server still hands the rest of the document on after the
 // program's side was closed. The document is offered again only once the server has confirmed
-// that it cancelled the job: then it prints once. Where the cancel is held up longer than the
-// window lasts, the server is not asked to print it again (the held document arrives and prints),
-// and the user is told that the cancel was not confirmed.
+// that it cancelled the job: then it prints once. A cancel that gets no answer is followed by a
+// question about the job: where the rest arrived and the job printed meanwhile, that is what the
+// program learns, and nothing is sent again. Where the cancel is held up longer than the window
+// lasts, the server is not asked to print it again, and the user is told that the cancel was not
+// confirmed (what then becomes of it: odd_server_test).
 TEST_F(PrinterServerTest, TheDocumentGoesAgainOnlyOnceTheCancelIsConfirmed) {
   using Act = PrintRelay::Act;
   using Moment = PrintRelay::Moment;
+  using Kind = vb::PrintFate::Kind;
+  using std::chrono::milliseconds;
   constexpr int kCancelJob = 0x0008;
   const struct {
     const char* what;
-    std::chrono::milliseconds handedOn, cancelHeld;
-    bool sentAgain;
+    milliseconds handedOn, cancelHeld, patience;
+    Kind fate;
+    int printouts;
   } cases[] = {
-      {"the rest handed on long after, the cancel taken at once", std::chrono::seconds(60),
-       std::chrono::seconds(0), true},
-      {"the rest handed on within the window, the cancel held past it", std::chrono::seconds(3),
-       std::chrono::seconds(5), false},
+      {"the rest handed on long after, the cancel taken at once", milliseconds(60000),
+       milliseconds(0), milliseconds(300), Kind::Refused, 1},
+      {"the rest handed on within the window, the cancel never answered", milliseconds(1000),
+       milliseconds(60000), milliseconds(500), Kind::Printed, 1},
+      {"the rest handed on long after, the cancel held past the window", milliseconds(60000),
+       milliseconds(60000), milliseconds(300), Kind::CancelUnconfirmed, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -581,27 +613,28 @@ TEST_F(PrinterServerTest, TheDocumentGoesAgainOnlyOnceTheCancelIsConfirmed) {
     bool ended = false;
     {
       // A shorter window once the document is under way: the cut is told sooner.
-      const ShorterPatience shorter(vb::print_server::Step::SendingDocument,
-                                    std::chrono::milliseconds(1000));
+      const ShorterPatience shorter(vb::print_server::Step::SendingDocument, c.patience);
       ended = printer.EndDoc();
     }
-    if (c.sentAgain) {
-      EXPECT_FALSE(ended) << printer.Notice();
-      EXPECT_EQ(printer.Fate().kind, vb::PrintFate::Kind::Refused);
+    EXPECT_EQ(printer.Fate().kind, c.fate) << printer.Notice() << printer.ErrorMessage();
+    EXPECT_EQ(ended, c.fate != Kind::Refused);
+    if (c.fate == Kind::Refused) {
       EXPECT_EQ(server.JobsNotDone(), 0) << "cancelled before the document is offered again";
       ASSERT_TRUE(printer.EndDoc()) << printer.ErrorMessage();
-    } else {
-      EXPECT_TRUE(ended) << printer.ErrorMessage();
-      EXPECT_EQ(printer.Fate().kind, vb::PrintFate::Kind::CancelUnconfirmed);
+    }
+    if (c.fate == Kind::CancelUnconfirmed) {
       EXPECT_EQ(printer.Notice(), "The printer " + server.Queue() +
                                       " did not answer (the print server closed the connection).");
       EXPECT_EQ(PdfPages(ReadWholeFile(QString::fromStdString(PdfPath()))), 2);
     }
-    EXPECT_EQ(server.Documents(1).size(), 1u) << server.Log();
-    EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == 0; })) << server.Log();
-    EXPECT_EQ(server.JobCount(), c.sentAgain ? 2 : 1);
-    // The document held up arrives, if at all, within this time: never a second printout.
-    EXPECT_EQ(server.Documents(2, std::chrono::seconds(2)).size(), 1u) << server.Log();
+    EXPECT_EQ(server.Documents(c.printouts).size(), static_cast<std::size_t>(c.printouts))
+        << server.Log();
+    EXPECT_EQ(server.JobCount(), c.fate == Kind::Refused ? 2 : 1);
+    // Every job is done (a cancel not yet confirmed leaves its job waiting for the document that
+    // never comes): no second printout can come.
+    EXPECT_TRUE(Eventually([&] { return server.JobsNotDone() == (c.printouts == 0 ? 1 : 0); }))
+        << server.Log();
+    EXPECT_EQ(server.Documents().size(), static_cast<std::size_t>(c.printouts)) << server.Log();
     QFile::remove(QString::fromStdString(PdfPath()));
   }
 }
@@ -652,8 +685,12 @@ TEST_F(PrinterServerTest, AJobCancelledOnceTheWaiterGaveUpIsToldOf) {
   auto told = std::make_shared<std::atomic<int>>(0);
   vb::print_server::Submission sent;
   std::thread([&] {
-    sent = vb::print_server::SubmitPdf(server.Queue(), "Student records", document, handover,
-                                       [told] { ++*told; });
+    sent = vb::print_server::SubmitPdf(
+        server.Queue(), "Student records", document, handover,
+        [told](const vb::print_server::Learnt& learnt) {
+          EXPECT_EQ(learnt.kind, vb::print_server::Learnt::Kind::Cancelled);
+          ++*told;
+        });
   }).join();
   vb::print_server::SetStepHookForTesting({});
   EXPECT_NE(sent.outcome, vb::print_server::Outcome::Ok);
@@ -804,6 +841,39 @@ TEST_F(PrinterServerTest, AClassMemberThatCouldNotBeAskedIsNamedWithTheReason) {
   }
 }
 
+// A server that answers the question which printer is the default, or what the printer is, with
+// an error was reached: the notice says which question it turned away, in its words.
+TEST_F(PrinterServerTest, ALookUpTurnedAwayIsNoServerOutOfReach) {
+  const struct {
+    const char* what;
+    bool named;  // the default printer is named in the settings: the server is asked what it is
+    std::string notice;  // "$S" stands for the server's address, "$Q" for the queue
+  } cases[] = {
+      {"which printer is the default", false,
+       "The print server at $S did not say which printer is the default: Server busy."},
+      {"what the printer is", true, "The printer $Q could not be used: Server busy."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintServer server;
+    ASSERT_EQ(server.Problem(), "");
+    PrintRelay relay(server.Socket());
+    ASSERT_EQ(relay.Problem(), "");
+    ScopedEnv lpdest("LPDEST", c.named ? server.Queue().c_str() : nullptr);
+    // The request: 1 asks the question.
+    relay.Strike({1, PrintRelay::Moment::InsteadOfGoAhead, PrintRelay::Act::Say,
+                  testing_support::IppAnswer(0x0507, "Server busy")});
+    vb::Printer printer(Folder(), "report");
+    EXPECT_TRUE(printer.PrintsToPdf());
+    std::string notice = c.notice;
+    if (const auto at = notice.find("$S"); at != std::string::npos)
+      notice.replace(at, 2, std::getenv("CUPS_SERVER"));
+    if (const auto at = notice.find("$Q"); at != std::string::npos)
+      notice.replace(at, 2, server.Queue());
+    EXPECT_EQ(printer.Notice(), notice);
+  }
+}
+
 // The printer is looked up and the server gives no answer it can be read by: the notice says what
 // happened instead, never a success code.
 TEST_F(PrinterServerTest, ALookUpWithoutAnAnswerSaysWhatHappened) {
@@ -865,9 +935,10 @@ TEST_F(PrinterServerTest, AStatusWithoutANameIsToldByItsNumber) {
     relay.Strike({c.request, Moment::InsteadOfGoAhead, PrintRelay::Act::Say, c.answer});
     vb::Printer printer(Folder(), "report");
     if (c.request == 1) {
+      // The server was reached, and turned the question away.
       EXPECT_TRUE(printer.PrintsToPdf());
       EXPECT_EQ(printer.Notice(),
-                "The printer " + server.Queue() + " could not be reached: " + c.words);
+                "The printer " + server.Queue() + " could not be used: " + c.words);
       continue;
     }
     ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
