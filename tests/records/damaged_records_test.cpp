@@ -259,8 +259,7 @@ TEST_F(DamagedRecordsTest, DamagedFilesKeepEveryoneElsesRecordsThroughErasesAndS
     EXPECT_EQ(ListedLines(), listed);
     std::string expected = before;
     if (before.size() % kSessionRecordLength != 0) {
-      const size_t slot = before.size() / kSessionRecordLength * kSessionRecordLength;
-      expected.resize(std::max(vb::TornTail(before, SessionRecordFormat()).value_or(0), slot));
+      expected.resize(vb::StoreCut(before, SessionRecordFormat()));
       expected.resize((expected.size() + kSessionRecordLength - 1) / kSessionRecordLength *
                           kSessionRecordLength,
                       '\0');

@@ -40,32 +40,47 @@ class Plain {
     weight_.assign(static_cast<size_t>(n + 1), kNever);
     from_.assign(static_cast<size_t>(n + 1), 0);
     kind_.assign(static_cast<size_t>(n + 1), Kind::Unexplained);
+    split_.assign(static_cast<size_t>(n + 1), 0);
     weight_[0] = 0;
     const int len = f_.length;
     for (int64_t e = 1; e <= n; ++e) {
       cost_ = kNever;
       kindNow_ = Kind::Unexplained;
       start_ = 0;
+      splitNow_ = 0;
       for (int m = 1; m <= len && m <= e; ++m) {
         const int64_t s = e - m;
         if (weight_[static_cast<size_t>(s)] >= kNever) continue;
         if (m == len) Window(s);
         if (m < len && Fits(s, 0, m)) Torn(s, m);
-        if (m < len && Fits(s, len - m, m)) End(s, m);
       }
       Runs(e);
+      Splits(e);
       weight_[static_cast<size_t>(e)] = cost_;
       from_[static_cast<size_t>(e)] = start_;
       kind_[static_cast<size_t>(e)] = kindNow_;
+      split_[static_cast<size_t>(e)] = splitNow_;
     }
     std::vector<vb::RecordSlot> slots;
-    for (int64_t e = n; e > 0; e = from_[static_cast<size_t>(e)]) {
-      const int64_t s = from_[static_cast<size_t>(e)];
-      const Kind k = kind_[static_cast<size_t>(e)];
+    const auto add = [&](Kind k, int64_t s, int64_t e) {
       const std::string_view piece = b_.substr(static_cast<size_t>(s), static_cast<size_t>(e - s));
       const bool whole = k == Kind::Record || k == Kind::Entry;
       slots.push_back({k, static_cast<size_t>(s), piece,
                        whole ? OwnerNumber(piece, f_.owner) : vb::kNoOne});
+    };
+    for (int64_t e = n; e > 0; e = from_[static_cast<size_t>(e)]) {
+      const int64_t s = from_[static_cast<size_t>(e)];
+      const int split = split_[static_cast<size_t>(e)];
+      if (split == 0) {
+        add(kind_[static_cast<size_t>(e)], s, e);
+        continue;
+      }
+      // A split write: its torn write of `torn` bytes, `records` records, its record end.
+      const int torn = split / 8, records = split % 8;
+      const int64_t end = s + torn + int64_t{len} * records;
+      add(Kind::RecordEnd, end, e);
+      for (int r = records; r > 0; --r) add(Kind::Record, s + torn + int64_t{len} * (r - 1), s + torn + int64_t{len} * r);
+      add(Kind::TornWrite, s, s + torn);
     }
     std::reverse(slots.begin(), slots.end());
     return slots;
@@ -90,42 +105,62 @@ class Plain {
   bool Usable(const vb::ValueTerm& t) const {
     return t.first >= 0 && t.last >= t.first && t.last < f_.length && t.bits;
   }
-  void Consider(Weight w, Kind k, int64_t start) {
+  void Consider(Weight w, Kind k, int64_t start, int split = 0) {
     if (w < cost_ || (w == cost_ && (k < kindNow_ || (k == kindNow_ && start < start_)))) {
       cost_ = w;
       kindNow_ = k;
       start_ = start;
+      splitNow_ = split;
     }
+  }
+
+  // Whether the window at s could be a record or an entry: few bytes out of place, none of them a
+  // control byte or a byte beyond ASCII (but a zero byte), and no zero byte last where any is.
+  bool MayBeWhole(int64_t s) const {
+    if (s < 0 || s + f_.length > static_cast<int64_t>(b_.size())) return false;
+    int misfits = 0;
+    bool foreign = false;
+    for (int t = 0; t < f_.length; ++t) {
+      if (FitsAt(t, s + t)) continue;
+      ++misfits;
+      const auto b = static_cast<unsigned char>(b_[static_cast<size_t>(s + t)]);
+      foreign = foreign || (b != 0 && (b < ' ' || b > '~'));
+    }
+    if (misfits == 0) return true;
+    return misfits <= vb::kMostMisfits && !foreign && b_[static_cast<size_t>(s + f_.length - 1)] != '\0';
   }
 
   // A whole window at s: a record, or an entry of another shape with few bytes out of place.
   void Window(int64_t s) {
     int misfits = 0;
-    Weight misfitBits = 0;
     std::vector<bool> out(static_cast<size_t>(f_.length), false);
     for (int t = 0; t < f_.length; ++t) {
       if (FitsAt(t, s + t)) continue;
       out[static_cast<size_t>(t)] = true;
       ++misfits;
-      misfitBits += In64ths(vb::kMisfitBits.Of(static_cast<unsigned char>(b_[static_cast<size_t>(s + t)])));
     }
-    if (misfits > vb::kMostMisfits) return;
-    if (misfits > 0 && b_[static_cast<size_t>(s + f_.length - 1)] == '\0') return;
-    Weight w = weight_[static_cast<size_t>(s)] +
-               (misfits == 0 ? In64ths(vb::kRecordBits) : In64ths(vb::kEntryBits) + misfitBits);
+    if (!MayBeWhole(s)) return;
+    Consider(weight_[static_cast<size_t>(s)] + misfits * vb::kEvent + Values(b_, s, out),
+             misfits == 0 ? Kind::Record : Kind::Entry, s);
+  }
+
+  // The values of the terms of the record at `window` of `bytes` that no place of `out` falls in.
+  Weight Values(std::string_view bytes, int64_t window, const std::vector<bool>& out) const {
+    Weight w = 0;
     for (size_t i = 0; i < f_.values.size(); ++i) {
       const vb::ValueTerm& t = f_.values[i];
       if (!Usable(t)) continue;
       if (std::any_of(out.begin() + t.first, out.begin() + t.last + 1, [](bool o) { return o; }))
         continue;
-      w += Value(i, s);
+      w += In64ths(t.bits(bytes.substr(static_cast<size_t>(window + t.first),
+                                       static_cast<size_t>(t.last - t.first + 1))));
     }
-    Consider(w, misfits == 0 ? Kind::Record : Kind::Entry, s);
+    return w;
   }
 
   // A torn write: the first m places of a record.
   void Torn(int64_t s, int m) {
-    Weight w = weight_[static_cast<size_t>(s)] + In64ths(vb::kTornWriteBits);
+    Weight w = weight_[static_cast<size_t>(s)] + vb::kEvent;
     for (size_t i = 0; i < f_.values.size(); ++i) {
       const vb::ValueTerm& t = f_.values[i];
       if (!Usable(t)) continue;
@@ -140,34 +175,40 @@ class Plain {
     Consider(w, Kind::TornWrite, s);
   }
 
-  // A record end: the last m places of a record.
-  void End(int64_t s, int m) {
-    const int place = f_.length - m;  // where it starts in its record
-    const int64_t window = s - place;
-    Weight w = weight_[static_cast<size_t>(s)] + In64ths(vb::kRecordEndBits);
-    for (size_t i = 0; i < f_.values.size(); ++i) {
-      const vb::ValueTerm& t = f_.values[i];
-      if (!Usable(t)) continue;
-      if (t.first >= place) {
-        w += Value(i, window);
-      } else if (t.last >= place && f_.tables) {
-        w += In64ths(f_.tables->PartBits(
-            i, b_.substr(static_cast<size_t>(s), static_cast<size_t>(t.last - place + 1)),
-            false));
+  // Split writes ending at e: a torn write of k bytes, m records, and the rest of the torn
+  // write's record; the torn writes of each start from the shortest.
+  void Splits(int64_t e) {
+    const int len = f_.length;
+    const std::vector<bool> none(static_cast<size_t>(len), false);
+    for (int m = 1; m <= vb::kMostSplitRecords; ++m) {
+      const int64_t t = e - int64_t{len} * (m + 1);
+      if (t < 0 || weight_[static_cast<size_t>(t)] >= kNever) continue;
+      for (int k = 1; k < len; ++k) {
+        if (!Fits(t, 0, k) || !Fits(e - (len - k), k, len - k)) continue;
+        Weight w = weight_[static_cast<size_t>(t)] + 2 * vb::kEvent;
+        bool records = true;
+        for (int r = 0; r < m && records; ++r) {
+          const int64_t at = t + k + int64_t{len} * r;
+          records = Fits(at, 0, len);
+          if (records) w += Values(b_, at, none);
+        }
+        if (!records) continue;
+        const std::string joined = std::string(b_.substr(static_cast<size_t>(t), static_cast<size_t>(k))) +
+                                   std::string(b_.substr(static_cast<size_t>(e - (len - k)), static_cast<size_t>(len - k)));
+        w += Values(joined, 0, none);
+        Consider(w, Kind::RecordEnd, t, k * 8 + m);
       }
     }
-    Consider(w, Kind::RecordEnd, s);
   }
 
   // Runs of padding and of strays ending at e: the cheapest start, the earliest where they tie.
   void Runs(int64_t e) {
     const auto b = static_cast<unsigned char>(b_[static_cast<size_t>(e - 1)]);
-    zeros_ = Run(zeros_, b == '\0', In64ths(vb::kZeroRunBits), In64ths(vb::kZeroBits), e);
-    blanks_ = Run(blanks_, b == ' ', In64ths(vb::kBlankRunBits), In64ths(vb::kBlankBits), e);
-    strays_ = Run(strays_, true, In64ths(vb::kStrayRunBits),
-                  In64ths(vb::kStrayBits.Of(b)), e);
+    zeros_ = Run(zeros_, b == '\0', vb::kEvent, 0, e);
+    blanks_ = Run(blanks_, b == ' ', vb::kEvent, 0, e);
     if (zeros_.first < kNever) Consider(zeros_.first, Kind::Padding, zeros_.second);
     if (blanks_.first < kNever) Consider(blanks_.first, Kind::Padding, blanks_.second);
+    strays_ = Run(strays_, true, 0, vb::kEvent, e);
     Consider(strays_.first, Kind::Unexplained, strays_.second);
   }
   using OpenRun = std::pair<Weight, int64_t>;  // its weight so far and its start
@@ -184,6 +225,8 @@ class Plain {
   std::vector<Weight> weight_;
   std::vector<int64_t> from_;
   std::vector<Kind> kind_;
+  std::vector<int> split_;  // a split write's torn length * 8 + its records, or 0
+  int splitNow_ = 0;
   Weight cost_ = kNever;
   Kind kindNow_ = Kind::Unexplained;
   int64_t start_ = 0;

@@ -1,0 +1,54 @@
+#pragma once
+
+// What a change of a record file may take out of it, by the reading of record_slots.h: a store
+// cuts only bytes that no whole record could hold, an erase only what no reading of as much damage
+// gives to another owner, and neither leaves the bytes it keeps to be read otherwise.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/data_files/record_slots.h"
+
+namespace vb {
+
+// A piece of a reading as a change goes by it: where it stands, what it is, whose, and its damage
+// events (record_model.h).
+struct ReadPiece {
+  size_t offset;
+  int owner;  // RecordSlot::owner
+  uint32_t events;
+  RecordSlot::Kind kind;
+  bool Whole() const { return kind == RecordSlot::Kind::Record || kind == RecordSlot::Kind::Entry; }
+};
+
+// The pieces of the reading of `bytes` (ForEachSlot), with their damage.
+std::vector<ReadPiece> ReadPieces(std::string_view bytes, const RecordFormat& format);
+
+// Of the pieces `pieces[i]` for each i of `asked` (records or entries of the reading `pieces` of
+// `bytes`): whether a reading of the bytes around it with no more damage events than the cheapest
+// gives any of its bytes to a record or entry of another owner, so that it may be another's
+// record. Never in a file read by place.
+std::vector<bool> MayBeAnothers(std::string_view bytes, const std::vector<ReadPiece>& pieces,
+                                const std::vector<size_t>& asked, const RecordFormat& format);
+
+// A record or entry a change means to leave: its place in the new bytes, and its owner.
+struct MeantPiece {
+  size_t offset;
+  int owner;
+  bool operator==(const MeantPiece&) const = default;
+};
+
+// The one check of every change: the places in `bytes` (the new bytes, or their last part) where
+// its records and entries differ from `meant` (in order): a meant piece not read at its place
+// with its owner, or a record or entry read that is not meant. A piece read at `skip` (the new
+// record of a store) is not compared.
+std::vector<size_t> ReadsOtherwise(std::string_view bytes, const RecordFormat& format,
+                                   const std::vector<MeantPiece>& meant,
+                                   size_t skip = std::string_view::npos);
+
+// Where the bytes that some window of the record's length fitting the layout whole could hold end
+// (0 where no window fits): a store cuts nothing before it.
+size_t EndOfWholeWindows(std::string_view bytes, const RecordFormat& format);
+
+}  // namespace vb
