@@ -198,9 +198,10 @@ std::string EraseRecordsNote(const ErasedRecords& erased) {
                                 : "None of this student's " + std::to_string(all) +
                                       " session records can be erased: ") +
            WhyKept(erased);
-  const std::string go =
-      "This student's " + Plural(erased.records, "session record", "session records") +
-      " will be erased.";
+  const std::string go = erased.records == 1
+                            ? "This student's session record will be erased."
+                            : "This student's " + std::to_string(erased.records) +
+                                  " session records will be erased.";
   if (erased.kept == 0) return go;
   return std::to_string(erased.records) + " of this student's " + std::to_string(all) +
          " session records will be erased; " + std::to_string(erased.kept) + " will be kept: " +

@@ -62,8 +62,8 @@ TEST_F(DamagedRecordsTest, AnEraseOfAnotherStudentKeepsTheRecordBesideAStrayWhol
   const std::string cys = "K799030302259800012010011";
   const std::string bytes = ann + bens + "7" + cys;
   const std::string kept =
-      "1 of this student's session records lies among damaged bytes that could also be read as "
-      "another student's record; it will be kept.";
+      "1 of this student's session records will be kept: the records file is damaged around it, "
+      "and its bytes there can be read, with as much damage, as another student's record.";
   struct Row {
     int student;
     std::string left;
@@ -106,9 +106,15 @@ TEST_F(DamagedRecordsTest, ARecordBesideDamageIsListedUnderItsOwnStudent) {
       {"a torn letter, the record, accented letters",
        ann + "K" + bens + accents + cys,
        {ann, bens, cys}},
+      {"a record between the first bytes and the rest of a short write",
+       ann + cys.substr(0, 3) + bens + cys.substr(3) + ann,
+       {ann, bens, ann}},
+      // Split after its first byte, the short write needs more damage (a torn write and a record
+      // end) than Ben's record read from that byte, as student 90's, and his last byte with the
+      // write's rest as an entry with one byte out of place.
       {"a record between the first byte and the rest of a short write",
        ann + cys.substr(0, 1) + bens + cys.substr(1) + ann,
-       {ann, bens, ann}},
+       {ann, cys.substr(0, 1) + bens.substr(0, 24), bens.substr(24) + cys.substr(1), ann}},
       {"a record of two letters before a stray digit",
        ann + "KA99021111249800027020031" + "7" + cys,
        {ann, "KA99021111249800027020031", cys}},
@@ -125,9 +131,11 @@ TEST_F(DamagedRecordsTest, ARecordBesideDamageIsListedUnderItsOwnStudent) {
   }
 }
 
-// Torn writes followed by zeros, a line end or another torn write, and a record whose end a crash
+// Torn writes followed by zeros, a line end or a stray byte, and a record whose end a crash
 // zeroed, are no sessions: nothing of them is listed, and an erase of a student without records
-// leaves every byte where it was.
+// leaves every byte where it was. Two torn writes of 12 and 13 bytes are read as an entry with
+// one byte out of place (a letter in its date), which needs less damage: it is listed under Cy,
+// and goes with his records.
 TEST_F(DamagedRecordsTest, TornWritesAreNeverListed) {
   const std::string ann = SessionRecordFor(99, 1), ben = SessionRecordFor(99, 2, 7);
   const std::string cys = SessionRecordOf("K7", 3, "022824", 99, 12, 16, 14, 9);
@@ -148,9 +156,18 @@ TEST_F(DamagedRecordsTest, TornWritesAreNeverListed) {
     SCOPED_TRACE(row.what);
     const std::string bytes = ann + row.middle + ben;
     WriteFile("RECORDS.DAT", bytes);
-    EXPECT_EQ(ListedLines(), LinesOf({ann, ben}));
+    const size_t twoTorn = row.middle.find(cys.substr(0, 12) + ann.substr(0, 13));
+    if (twoTorn == std::string::npos) {
+      EXPECT_EQ(ListedLines(), LinesOf({ann, ben}));
+      ASSERT_TRUE(DeleteStudentRecords(3, 1));
+      EXPECT_EQ(ReadFile("RECORDS.DAT"), bytes);
+      continue;
+    }
+    const std::string entry = row.middle.substr(twoTorn, 25);
+    EXPECT_EQ(ListedLines(), LinesOf({ann, entry, ben}));
     ASSERT_TRUE(DeleteStudentRecords(3, 1));
-    EXPECT_EQ(ReadFile("RECORDS.DAT"), bytes);
+    std::string without = bytes;
+    EXPECT_EQ(ReadFile("RECORDS.DAT"), without.erase(ann.size() + twoTorn, 25));
   }
 }
 
@@ -180,42 +197,50 @@ TEST_F(DamagedRecordsTest, AStoreCutsOrPadsOnlyWhereNothingBeforeItReadsOtherwis
   for (const std::string tail : {"K70405112620 K39921040011050", "K 990306122098035029065"}) {
     SCOPED_TRACE(tail);
     WriteFile("RECORDS.DAT", ann + tail);
-    const std::vector<std::string> listed = ListedLines();
-    ASSERT_EQ(listed, LinesOf({ann}));
+    std::vector<std::string> listed = ListedLines();
+    // 21 digits nothing explains need more damage than Ann's record read as a torn write and an
+    // entry with three bytes out of place.
+    if (tail[1] != ' ') ASSERT_EQ(listed, LinesOf({ann}));
     const std::string stored = SessionRecordFor(99, 2, 9);
     ASSERT_TRUE(AppendSessionRecord(stored));
-    EXPECT_EQ(ListedLines(), LinesOf({ann, stored}));
+    listed.push_back(LinesOf({stored}).front());
+    EXPECT_EQ(ListedLines(), listed);
     const std::string after = ReadFile("RECORDS.DAT");
     EXPECT_EQ(after.substr(0, ann.size() + tail.size()), ann + tail);
     EXPECT_EQ(after.size() % kSessionRecordLength, 0u);
   }
 }
 
-// A record that lost a byte, then Cy's record with its code typed the wrong way round: read a
-// byte late, Ben's record takes the first byte of Cy's. Cy's entry may be his: an erase of Ben's
-// records leaves it whole, and Ben's record with it.
-TEST_F(DamagedRecordsTest, AnEraseKeepsAnotherStudentsEntryThatARecordReadLateOverlaps) {
+// An erase takes what the reading of least damage gives the student, where no reading of as much
+// damage gives any of it to another student:
+// - a record that lost a byte, then Cy's record with its code typed the wrong way round: read a
+//   byte late, Ben's record takes the first byte of Cy's and leaves a torn write (one event), where
+//   Ben's torn write and Cy's entry need two: an erase of Ben takes those 25 bytes;
+// - Ben's record of another program with its minutes typed by hand ("1  "), then bytes a damage
+//   left: read as a torn write and an entry of student 5 (four events), where Ben's entry leaves
+//   23 bytes nothing explains: an erase of student 5 takes the entry, Ben's blanks with it.
+TEST_F(DamagedRecordsTest, AnEraseTakesWhatTheReadingOfLeastDamageGivesTheStudent) {
   const std::string ann = SessionRecordFor(99, 1);
   const std::string bensShort =
       SessionRecordOf("K7", 2, "030420", 99, 20, 15, 12, 17).substr(0, 24);
   const std::string cys = "7K" + SessionRecordOf("K7", 3, "062320", 99, 22, 19, 11, 3).substr(2);
-  const std::string bytes = ann + bensShort + cys + ann;
-  WriteFile("RECORDS.DAT", bytes);
-  ASSERT_TRUE(DeleteStudentRecords(2, 1));
-  EXPECT_EQ(ReadFile("RECORDS.DAT"), bytes);
-}
-
-// Ben's record of another program with its minutes typed by hand ("1  "), then bytes a damage
-// left: Ben's blanks and those bytes read as an entry of student 5. An erase of student 5 leaves
-// Ben's record whole: it differs from a record only by blanks, so it may be his whatever the bytes
-// after it cost to read.
-TEST_F(DamagedRecordsTest, AnEraseKeepsAnotherStudentsRecordTypedWithBlanks) {
   const std::string bens = "A9990203022198000280221  ";
-  const std::string bytes = SessionRecordFor(99, 4) + bens + "2005092023991003600112 " +
-                            SessionRecordFor(99, 2, 7);
-  WriteFile("RECORDS.DAT", bytes);
-  ASSERT_TRUE(DeleteStudentRecords(5, 1));
-  EXPECT_NE(ReadFile("RECORDS.DAT").find(bens), std::string::npos);
+  const std::string others = "2005092023991003600112 ";
+  struct Row {
+    std::string bytes;
+    int student;
+    std::string left;
+  };
+  const Row rows[] = {
+      {ann + bensShort + cys + ann, 2, ann + cys.substr(1) + ann},
+      {ann + bens + others + ann, 5, ann + bens.substr(0, 23) + ann},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.student);
+    WriteFile("RECORDS.DAT", row.bytes);
+    ASSERT_TRUE(DeleteStudentRecords(row.student, 1));
+    EXPECT_EQ(ReadFile("RECORDS.DAT"), row.left);
+  }
 }
 
 // Files damaged the ways the damage generators make them (one of each kind, of a judging seed,

@@ -231,9 +231,8 @@ TEST_F(RecordShapesTest, RecordsOfAnyValuesAreListedAndPrinted) {
 
 // A record of two letters followed by a slot beginning with a digit: the window one byte into the
 // record has the shape of a record too (of student 20, dated 41/72/49). Every record, and the slot
-// under student 3's number, is listed and printed as it stands. Erasing Ann takes her record and
-// nothing else; Ben's record and student 3's slot, which the window of student 20 overlaps, may be
-// student 20's and stay whoever is erased.
+// under student 3's number, is listed and printed as it stands. Erasing a student takes their own
+// record or slot and nothing else.
 TEST_F(RecordShapesTest, ARecordOfTwoLettersIsReadInItsPlaceWhateverFollowsIt) {
   LoadLessonTitles();
   const std::string bens = "ZZ99020417249800010009005";    // Ben (2), product ZZ
@@ -265,15 +264,17 @@ TEST_F(RecordShapesTest, ARecordOfTwoLettersIsReadInItsPlaceWhateverFollowsIt) {
     expected.push_back(PrintedRecordLine(named));
   EXPECT_EQ(printed, expected);
 
+  // Read from its second letter, Ben's record would be student 20's, but only with student 3's
+  // entry read as 24 bytes nothing explains: more damage. Every student's erase takes their own.
   const std::pair<int, std::string> erased[] = {
-      {1, bens + threes}, {2, bytes}, {3, bytes}, {20, bytes}};
+      {1, bens + threes}, {2, threes + anns}, {3, bens + anns}, {20, bytes}};
   for (const auto& [student, left] : erased) {
     SCOPED_TRACE(student);
     WriteFile("RECORDS.DAT", bytes);
     const std::optional<ErasedRecords> taken = RecordsErasedWith(student);
     ASSERT_TRUE(taken);
-    EXPECT_EQ(taken->records, student == 1 ? 1 : 0);
-    EXPECT_EQ(taken->kept, student == 2 || student == 3 ? 1 : 0);
+    EXPECT_EQ(taken->records, student == 20 ? 0 : 1);
+    EXPECT_EQ(taken->kept, 0);
     ASSERT_TRUE(DeleteStudentRecords(student, 1));
     EXPECT_EQ(ReadFile("RECORDS.DAT"), left);
   }
@@ -404,8 +405,8 @@ TEST_F(RecordShapesTest, TheQuestionSaysWhichRecordsStay) {
   const std::string ann = SessionRecordFor(99, 1);
   // Read from the letter before it, Ann's record would be student 90's.
   const std::string kept =
-      "\n\n1 of this student's session records lies among damaged bytes that could also be read "
-      "as another student's record; it will be kept.";
+      "\n\n1 of this student's session records will be kept: the records file is damaged around "
+      "it, and its bytes there can be read, with as much damage, as another student's record.";
   // A blank in the date: still Ann's session record, counted with her records.
   const std::string nearMissOfAnn = ShapesNearMiss(1, 8, " 1");
   const std::string nobodys = ShapesNearMiss(3, 4, "  ");
@@ -416,6 +417,7 @@ TEST_F(RecordShapesTest, TheQuestionSaysWhichRecordsStay) {
       "Are you sure you want to delete this student?\n\n" + PadToWidth("Ann", kStudentNameWidth);
   const std::string managerQuestion =
       "Are you sure you want to erase this student's records?\n\nAnn";
+  const std::string oneGoes = managerQuestion + "\n\nThis student's session record will be erased.";
   struct Row {
     const char* what;
     std::string records;
@@ -434,25 +436,24 @@ TEST_F(RecordShapesTest, TheQuestionSaysWhichRecordsStay) {
       {"editor, a damaged entry with records of any shape", ann + ann + nearMissOfAnn,
        RosterRecord("Ann", "1x"), false,
        editorQuestion + "\n\nThis student's 3 session records will be erased too."},
-      {"manager, records only", ann, RosterRecord("Ann", "1"), true, managerQuestion},
+      {"manager, records only", ann, RosterRecord("Ann", "1"), true, oneGoes},
       {"manager, a crash's zeros and padding", ann + std::string(25, '\0') + std::string(25, ' '),
-       RosterRecord("Ann", "1"), true, managerQuestion,
-       std::string(25, '\0') + std::string(25, ' ')},
+       RosterRecord("Ann", "1"), true, oneGoes, std::string(25, '\0') + std::string(25, ' ')},
       {"manager, with an entry with no student number",
        nobodys + ann + nearMissOfAnn + nearMissOfAnn, RosterRecord("Ann", "1"), true,
-       managerQuestion, nobodys},
+       managerQuestion + "\n\nThis student's 3 session records will be erased.", nobodys},
       {"manager, nothing but a record of another shape", nearMissOfAnn, RosterRecord("Ann", "1"),
-       true, managerQuestion},
+       true, oneGoes},
       {"manager, a slot beginning with a digit after the record", twoLetters + ann + digitFirst,
-       RosterRecord("Ann", "1"), true, managerQuestion, twoLetters + digitFirst},
+       RosterRecord("Ann", "1"), true, oneGoes, twoLetters + digitFirst},
       {"manager, torn records", ann.substr(0, 7) + ann + ann.substr(0, 3) + nobodys,
-       RosterRecord("Ann", "1"), true, managerQuestion,
-       ann.substr(0, 7) + ann.substr(0, 3) + nobodys},
+       RosterRecord("Ann", "1"), true, oneGoes, ann.substr(0, 7) + ann.substr(0, 3) + nobodys},
       {"manager, records after torn letters", "K" + ann + ann + "K" + ann, RosterRecord("Ann", "1"),
        true,
        managerQuestion +
-           "\n\n2 of this student's session records lie among damaged bytes that could also be "
-           "read as other students' records; they will be kept.",
+           "\n\n1 of this student's 3 session records will be erased; 2 will be kept: the records "
+           "file is damaged around them, and its bytes there can be read, with as much damage, as "
+           "other students' records.",
        "K" + ann + "K" + ann},
   };
   for (const Row& row : rows) {

@@ -115,7 +115,7 @@ class Plain {
   }
 
   // Whether the window at s could be a record or an entry: few bytes out of place, none of them a
-  // control byte or a byte beyond ASCII (but a zero byte), and no zero byte last where any is.
+  // control byte (but a zero byte), and the last one printable where it is one of them.
   bool MayBeWhole(int64_t s) const {
     if (s < 0 || s + f_.length > static_cast<int64_t>(b_.size())) return false;
     int misfits = 0;
@@ -124,10 +124,11 @@ class Plain {
       if (FitsAt(t, s + t)) continue;
       ++misfits;
       const auto b = static_cast<unsigned char>(b_[static_cast<size_t>(s + t)]);
-      foreign = foreign || (b != 0 && (b < ' ' || b > '~'));
+      foreign = foreign || (b != 0 && (b < ' ' || b == 0x7F));
+      if (t == f_.length - 1) foreign = foreign || b < ' ' || b > '~';
     }
     if (misfits == 0) return true;
-    return misfits <= vb::kMostMisfits && !foreign && b_[static_cast<size_t>(s + f_.length - 1)] != '\0';
+    return misfits <= vb::kMostMisfits && !foreign;
   }
 
   // A whole window at s: a record, or an entry of another shape with few bytes out of place.

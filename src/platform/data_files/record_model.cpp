@@ -220,7 +220,7 @@ Model::Model(const RecordFormat& format)
     for (int place = 0; place < length_; ++place)
       if (!format.fits(place, byte)) misfits |= uint32_t{1} << place;
     misfits_[byte] = misfits & full_;
-    entryByte_[byte] = byte == '\0' || (byte >= ' ' && byte <= '~');
+    entryByte_[byte] = byte == '\0' || (byte >= ' ' && byte != 0x7F);
   }
   GroupPlaces();
   for (int t = 0; t < length_; ++t) {
@@ -326,7 +326,10 @@ bool Model::FitsFrom(std::string_view bytes, int64_t at, int place, int n) const
 
 bool Model::MayBeWhole(std::string_view bytes, int64_t s, uint32_t misfits) const {
   if (misfits == 0) return true;
-  if (!FewMisfits(misfits) || bytes[static_cast<size_t>(s + length_ - 1)] == '\0') return false;
+  if (!FewMisfits(misfits)) return false;
+  // The last byte is one a record's text ends in: it fits, or is a blank or a printable one.
+  const auto last = static_cast<unsigned char>(bytes[static_cast<size_t>(s + length_ - 1)]);
+  if ((misfits >> (length_ - 1) & 1) != 0 && (last < ' ' || last > '~')) return false;
   for (uint32_t bits = misfits; bits != 0; bits &= bits - 1) {
     const auto b = static_cast<unsigned char>(bytes[static_cast<size_t>(s + std::countr_zero(bits))]);
     if (!entryByte_[b]) return false;

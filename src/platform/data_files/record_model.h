@@ -9,9 +9,9 @@
 //   layout, and needs no damage.
 // - Another writer's record, or one edited by hand, has the record's length and some bytes out of
 //   place (at most kMostMisfits): an *entry* of another shape. Each byte out of place is one damage
-//   event. What people and programs type into a record is text: a line end, another control byte
-//   or a byte beyond ASCII is no byte of an entry, and nobody writes a record that ends in a zero
-//   byte (such a window is a torn write and padding).
+//   event. What people and programs type into a record is text: a line end or another control
+//   byte is no byte of an entry, and an entry ends in a byte that fits or a printable one (a record
+//   that ends in a zero byte or a letter of another code page is a torn write and what followed).
 // - A crash or a full disk leaves the start of a record, never its end: a *torn write*, whose
 //   bytes fit a record's layout as far as they go (one event).
 // - A write that comes back short leaves its start (a torn write) and, after other stations' whole
@@ -224,7 +224,7 @@ class Model {
   // Whether `n` bytes at `at` fit the places from `place` on.
   bool FitsFrom(std::string_view bytes, int64_t at, int place, int n) const;
   // Whether the window at `s` of the misfits `misfits` could be a record or an entry: few bytes
-  // out of place, each one an entry may hold, and not a zero byte last where any is.
+  // out of place, each one an entry may hold, and the last one printable where it is one of them.
   bool MayBeWhole(std::string_view bytes, int64_t s, uint32_t misfits) const;
 
  private:
@@ -241,7 +241,7 @@ class Model {
   OwnerField owner_;
   std::array<uint32_t, 256> misfits_{};
   std::array<uint32_t, 256> groupMisfits_{};
-  std::array<bool, 256> entryByte_{};  // by byte: whether an entry may hold it out of place
+  std::array<bool, 256> entryByte_{};  // by byte: whether an entry may hold it out of place (no control byte)
   std::vector<uint32_t> lateMasks_;
   std::vector<Term> terms_;
   std::vector<uint32_t> spans_;  // of each term, its places

@@ -121,11 +121,11 @@ TEST(RecordSlotsTest, EveryPieceSaysWhatItIsAndWhoseItIs) {
       {"a torn letter before a record of 2029, then a line end and a torn record",
        r1 + "K" + r2of29 + "\r\n" + SlotRecord(3).substr(0, 22),
        "R0:1 T25/1:- R26:2 U51/2:- T53/22:-"},
-      // Two torn writes, "K7" (this program's code) and a record's first 24 bytes, are likelier
-      // than a torn letter and a slot whose code begins with a digit; they stay where they are when
-      // records are erased.
+      // A torn letter and a slot whose code begins with a digit (one byte out of place) need as
+      // much damage as two torn writes, "K7" and a record's first 24 bytes; the slot's values
+      // are a record's, the torn writes' parts less likely.
       {"a slot beginning with a digit after a torn letter",
-       r1 + "K" + With(SlotRecord(2), 0, "7K") + r2, "R0:1 T25/2:- T27/24:- R51:2"},
+       r1 + "K" + With(SlotRecord(2), 0, "7K") + r2, "R0:1 T25/1:- E26:2 R51:2"},
       {"owner fields read as numbers", With(r1, 4, " 7") + With(r1, 4, "3x") + With(r1, 4, "x3"),
        "E0:7 E25:3 E50:0"},
   };
@@ -148,7 +148,10 @@ TEST(RecordSlotsTest, ATornLetterAndAStrayByteNeverCostTheRecord) {
   for (const std::string stray : {"\n", "\r\n", " ", "\xE9", "\xC3\xA9"}) {
     const std::string n = std::to_string(stray.size());
     const std::string after = std::to_string(51 + stray.size());
-    const auto strays = [&](size_t at) { return "U" + std::to_string(at) + "/" + n + ":-"; };
+    // A blank is padding; every other stray byte nothing explains.
+    const auto strays = [&](size_t at) {
+      return (stray == " " ? "P" : "U") + std::to_string(at) + "/" + n + ":-";
+    };
     struct Row {
       const char* what;
       std::string bytes;
