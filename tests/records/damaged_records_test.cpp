@@ -200,7 +200,9 @@ TEST_F(DamagedRecordsTest, AStoreCutsOrPadsOnlyWhereNothingBeforeItReadsOtherwis
     std::vector<std::string> listed = ListedLines();
     // 21 digits nothing explains need more damage than Ann's record read as a torn write and an
     // entry with three bytes out of place.
-    if (tail[1] != ' ') ASSERT_EQ(listed, LinesOf({ann}));
+    if (tail[1] != ' ') {
+      ASSERT_EQ(listed, LinesOf({ann}));
+    }
     const std::string stored = SessionRecordFor(99, 2, 9);
     ASSERT_TRUE(AppendSessionRecord(stored));
     listed.push_back(LinesOf({stored}).front());

@@ -459,7 +459,9 @@ TEST_F(TornRecordsTest, ARecordOfTwoLettersIsReadWholeBeforeTheRestOfACutSlot) {
       const bool digitsAfter = rest != rests[2];
       ASSERT_GE(read.size(), digitsAfter ? 2u : 3u);
       EXPECT_EQ(read[0], 0u);
-      if (!digitsAfter) EXPECT_EQ(read[1], ann.size());
+      if (!digitsAfter) {
+        EXPECT_EQ(read[1], ann.size());
+      }
       EXPECT_EQ(read.back(), bytes.size() - ann.size());
       Start(bytes, false);
       ASSERT_TRUE(DeleteStudentRecords(1, 1));

@@ -241,27 +241,23 @@ bool LengthIs(int fd, off_t length) {
 
 // Where a store cuts the file whose last bytes, from `from`, are `tail` (`slots`, their reading):
 // what ends the file in its partial last record (from the last place where a record belongs,
-// where the store's record goes) when it is padding (zero bytes, blanks), torn writes or short
-// runs of bytes nothing explains, but never a byte some window fitting a record's layout whole
-// could hold. A tail that is not the whole file is cut only after a piece of its own.
+// where the store's record goes) when it is padding (zero bytes, blanks), torn writes or bytes
+// nothing explains, but never a byte some window fitting a record's layout whole could hold. A
+// tail that is not the whole file is cut only after a piece of its own.
 size_t CutOf(off_t from, std::string_view tail, const std::vector<RecordSlot>& slots,
              const RecordFormat& format) {
   const auto length = static_cast<size_t>(format.length);
   const auto start = static_cast<size_t>(from);
-  // The partial last record, in the tail.
+  // Where the partial last record starts, in the tail.
   const size_t place = std::max((start + tail.size()) / length * length, start) - start;
   size_t cut = tail.size();
   for (auto it = slots.rbegin(); it != slots.rend() && cut > place; ++it) {
     const RecordSlot& slot = *it;
     if (from > 0 && it + 1 == slots.rend()) return tail.size();
-    const bool torn = slot.kind == RecordSlot::Kind::TornWrite ||
-                      (slot.kind == RecordSlot::Kind::Unexplained && slot.bytes.size() < length);
-    if (slot.kind == RecordSlot::Kind::Padding)
-      cut = std::max(slot.offset, place);
-    else if (torn && slot.offset >= place)
-      cut = slot.offset;
-    else
+    if (slot.kind != RecordSlot::Kind::Padding && slot.kind != RecordSlot::Kind::TornWrite &&
+        slot.kind != RecordSlot::Kind::Unexplained)
       break;
+    cut = std::max(slot.offset, place);
   }
   return std::max(cut, EndOfWholeWindows(tail, format));
 }

@@ -115,9 +115,9 @@ AppendResult AppendRecord(const DataFile& file, const std::string& record,
                           const std::function<bool(std::string_view)>& isRecord = nullptr);
 
 // Where an append under a lock cuts a file of these bytes: the zero bytes, blanks, torn writes and
-// short runs of bytes nothing explains that end it in its partial last record (after the last
-// place where a record belongs), as far as no window that fits a record's layout whole could hold
-// any of them.
+// bytes nothing explains that end it, as far as they lie in its partial last record (after the
+// last place where a record belongs, where the record then goes) and no window that fits a
+// record's layout whole could hold any of them.
 size_t StoreCut(std::string_view bytes, const RecordFormat& format);
 
 // The new file's bytes made from the old file's bytes; false for no change.
