@@ -295,4 +295,58 @@ TEST_F(DamagedRecordsTest, DamagedFilesKeepEveryoneElsesRecordsThroughErasesAndS
   }
 }
 
+// Damage is counted before values: a whole record of values this program never writes (a
+// lower-case code, a date that does not exist) at the file's end, after a torn letter or a stray
+// blank, is never cut by a store, whichever of two readings of as much damage the values choose.
+TEST_F(DamagedRecordsTest, AStoreKeepsAWholeRecordOfOddValuesAtTheFilesEnd) {
+  const std::string ann = SessionRecordFor(99, 1);
+  for (const std::string end : {"KO488512168168841450881661", " q435310173903928157272287",
+                                "Kh532112255298928182195132"}) {
+    SCOPED_TRACE(end);
+    WriteFile("RECORDS.DAT", ann + end);
+    const std::string stored = SessionRecordFor(99, 2, 9);
+    ASSERT_TRUE(AppendSessionRecord(stored));
+    const std::string after = ReadFile("RECORDS.DAT");
+    EXPECT_EQ(after.substr(0, ann.size() + end.size()), ann + end);
+    EXPECT_EQ(after.substr(after.size() - stored.size()), stored);
+  }
+}
+
+// 15 bytes nothing explains before Ben's record: the record is listed under Ben, not read with
+// them as an entry of another student, and an erase of Ben takes it and nothing else.
+TEST_F(DamagedRecordsTest, ARecordBehindStrayBytesIsItsStudentsAndGoesWithThem) {
+  const std::string ann = SessionRecordFor(99, 1), cys = SessionRecordFor(99, 3, 4);
+  const std::string bens[] = {"K703020115239913021010071", "K799020731229917042025084"};
+  const std::string strays[] = {"4?Kx125 1K 4482", "K1ZK 6 5649.048"};
+  for (size_t i = 0; i < std::size(bens); ++i) {
+    SCOPED_TRACE(strays[i]);
+    WriteFile("RECORDS.DAT", ann + strays[i] + bens[i] + cys);
+    EXPECT_EQ(ListedLines(), LinesOf({ann, bens[i], cys}));
+    ASSERT_TRUE(DeleteStudentRecords(2, 1));
+    EXPECT_EQ(ReadFile("RECORDS.DAT"), ann + strays[i] + cys);
+  }
+}
+
+// A file without damage whose records (of any code) have minutes typed with blanks, as by hand:
+// an erase of a student leaves none of that student's records, and everyone else's as they were.
+TEST_F(DamagedRecordsTest, AnEraseOfACleanFileTakesEveryRecordOfTheStudent) {
+  const std::vector<std::string> records = {
+      "El9702160561279609641451 ", "Ti620205038026385272129  ", "lR570347800325986969716  ",
+      "xn7003492594965647488510 ", "Fh3202907783286469090888 ", "yn7502829654078006512774 ",
+      "Yo2102472755476085877073 ", "U21102042349929241597291 ", "fD930361964694633110071  ",
+      "sf410163017573657895722  ", "L0130127944396215029736  ", "uK730350212979379617581  "};
+  std::string bytes, others;
+  for (const std::string& r : records) {
+    bytes += r;
+    if (r.substr(4, 2) != "03") others += r;
+  }
+  WriteFile("RECORDS.DAT", bytes);
+  const std::optional<ErasedRecords> taken = RecordsErasedWith(3);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->kept, 0);
+  EXPECT_EQ(EraseRecordsNote(*taken), "This student's 4 session records will be erased.");
+  ASSERT_TRUE(DeleteStudentRecords(3, 1));
+  EXPECT_EQ(ReadFile("RECORDS.DAT"), others);
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 // its student field names a number; entries with none, a crash's zeros and padding are never
 // shown. Erasing a student takes exactly what the question before it counts (StudentErased), and
 // the question says which of the student's records stay.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -473,6 +475,40 @@ TEST_F(RecordShapesTest, TheQuestionSaysWhichRecordsStay) {
     else
       InEditor(steps);
     EXPECT_EQ(ReadFile("RECORDS.DAT"), row.left);
+  }
+}
+
+// Where nothing of the student's would go, the question says so, and the file is not written:
+// a file without the student's records, and one whose only record of the student a reading of as
+// much damage gives to another student (read from the torn letter before it, student 90's).
+TEST_F(RecordShapesTest, WithNothingToEraseTheManagerSaysSoAndWritesNothing) {
+  const std::string ann = SessionRecordFor(99, 1), bens = SessionRecordFor(99, 2);
+  struct Row {
+    std::string records;
+    std::string message;
+  };
+  const Row rows[] = {
+      {bens + bens, "This student has no session records to erase.\n\nAnn"},
+      {bens + "K" + ann,
+       "This student's session record cannot be erased: the records file is damaged around it, "
+       "and its bytes there can be read, with as much damage, as another student's record."
+       "\n\nAnn"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.records);
+    WriteFile("STUDENTS.DAT", RosterRecord("Ann", "1") + RosterRecord("Ben", "2"));
+    WriteFile("RECORDS.DAT", row.records);
+    struct stat before {};
+    ASSERT_EQ(::stat(PathOf("RECORDS.DAT").c_str(), &before), 0);
+    InManager([&row](ScriptedUser& user) {
+      PickEntry(user, kManager, ManagerList, "Ann");
+      ClickIn(user, kManager, "Erase Records for Selected Student");
+      AnswerMessage(user, "", QString::fromStdString(row.message), "OK");
+    });
+    struct stat after {};
+    ASSERT_EQ(::stat(PathOf("RECORDS.DAT").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written anew";
+    EXPECT_EQ(ReadFile("RECORDS.DAT"), row.records);
   }
 }
 
