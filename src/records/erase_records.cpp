@@ -31,21 +31,6 @@ std::string Without(std::string_view bytes, const std::vector<size_t>& gone, siz
   return kept;
 }
 
-// The records and entries of `old` that an erase of the pieces at `gone` means to leave, at their
-// places in the new bytes.
-std::vector<vb::MeantPiece> Meant(const std::vector<vb::ReadPiece>& old,
-                                  const std::vector<size_t>& gone, size_t length) {
-  std::vector<vb::MeantPiece> meant;
-  size_t removed = 0;
-  for (const vb::ReadPiece& p : old) {
-    if (!p.Whole()) continue;
-    while (removed < gone.size() && gone[removed] < p.offset) ++removed;
-    if (removed < gone.size() && gone[removed] == p.offset) continue;
-    meant.push_back({p.offset - removed * length, p.owner});
-  }
-  return meant;
-}
-
 // The pieces of `gone` whose removal would make the new bytes read otherwise, left in the file: for
 // each difference, the one removed nearest to it (where its place in the new bytes is: these
 // places are in order). Returns how many stay.
@@ -55,8 +40,8 @@ size_t KeepJoined(std::string_view bytes, const std::vector<vb::ReadPiece>& piec
   const auto length = static_cast<size_t>(format.length);
   size_t stayed = 0;
   while (!gone.empty()) {
-    const std::vector<size_t> differences = vb::ReadsOtherwise(
-        Without(bytes, gone, length), format, Meant(pieces, gone, length));
+    const std::vector<size_t> differences =
+        vb::ReadsOtherwiseWithout(bytes, pieces, gone, format);
     if (differences.empty()) break;
     std::vector<size_t> joined(gone.size());
     for (size_t k = 0; k < gone.size(); ++k) joined[k] = gone[k] - k * length;

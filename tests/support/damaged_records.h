@@ -45,10 +45,19 @@ struct DamagedFile {
   std::vector<int> students;     // the students whose records the stations wrote
 };
 
+// What the stations' records hold: values of this series (PlausibleRecord), or any value the
+// record's layout allows (AnyRecord).
+enum class Values { Plausible, Any };
+
 // The damaged file of `damage` made from `seed`.
-DamagedFile MakeDamagedFile(Damage damage, std::uint32_t seed);
+DamagedFile MakeDamagedFile(Damage damage, std::uint32_t seed, Values values = Values::Plausible);
 
 // A session record of plausible values for `student`, of this program or another of the series.
 std::string PlausibleRecord(std::mt19937& random, int student);
+
+// A session record for `student` of any values its layout allows: a code of any letter and any
+// letter or digit, and any digits in every other field (dates that do not exist, any kind, type
+// and counts).
+std::string AnyRecord(std::mt19937& random, int student);
 
 }  // namespace testing_support

@@ -13,14 +13,14 @@ using reading::EventsOf;
 using reading::Model;
 
 // The damage events of a piece of a reading.
-uint32_t EventsOfPiece(const RecordSlot& slot, const Model* model) {
+uint16_t EventsOfPiece(const RecordSlot& slot, const Model* model) {
   switch (slot.kind) {
     case RecordSlot::Kind::Record:
       return 0;
     case RecordSlot::Kind::Entry:
-      return model ? static_cast<uint32_t>(std::popcount(model->WindowMisfits(slot.bytes, 0))) : 1;
+      return model ? static_cast<uint16_t>(std::popcount(model->WindowMisfits(slot.bytes, 0))) : 1;
     case RecordSlot::Kind::Unexplained:
-      return static_cast<uint32_t>(slot.bytes.size());
+      return static_cast<uint16_t>(std::min<size_t>(slot.bytes.size(), UINT16_MAX));
     default:
       return 1;
   }
@@ -112,6 +112,70 @@ std::vector<size_t> ReadsOtherwise(std::string_view bytes, const RecordFormat& f
     differences.push_back(slot.offset);
   });
   for (; next < meant.size(); ++next) differences.push_back(meant[next].offset);
+  return differences;
+}
+
+namespace {
+
+// The pieces from `lo` to `hi` of `pieces` (indices) around piece g that go: out to three records
+// in a row on either side that stay, over pieces that go too (`goes`). Whether any other piece
+// among them is no record.
+bool DamageAround(const std::vector<ReadPiece>& pieces, const std::vector<bool>& goes, size_t g,
+                  size_t& lo, size_t& hi) {
+  bool damage = false;
+  const auto look = [&](size_t i, int& clean) {
+    if (goes[i]) return;
+    const bool record = pieces[i].kind == RecordSlot::Kind::Record;
+    damage = damage || !record;
+    clean = record ? clean + 1 : 0;
+  };
+  int clean = 0;
+  for (lo = g; lo > 0 && clean < 3;) look(--lo, clean);
+  clean = 0;
+  for (hi = g; hi + 1 < pieces.size() && clean < 3;) look(++hi, clean);
+  return damage;
+}
+
+}  // namespace
+
+std::vector<size_t> ReadsOtherwiseWithout(std::string_view bytes,
+                                          const std::vector<ReadPiece>& pieces,
+                                          const std::vector<size_t>& gone,
+                                          const RecordFormat& format) {
+  const auto length = static_cast<size_t>(format.length);
+  std::vector<bool> goes(pieces.size(), false);
+  std::vector<size_t> goneAt;  // indices of the pieces that go
+  for (size_t i = 0, k = 0; i < pieces.size() && k < gone.size(); ++i) {
+    if (pieces[i].offset != gone[k]) continue;
+    goes[i] = true;
+    goneAt.push_back(i);
+    ++k;
+  }
+  // The stretches to read again (piece indices), merged where they meet.
+  std::vector<std::pair<size_t, size_t>> stretches;
+  for (const size_t g : goneAt) {
+    size_t lo = 0, hi = 0;
+    if (!DamageAround(pieces, goes, g, lo, hi)) continue;
+    if (!stretches.empty() && lo <= stretches.back().second)
+      stretches.back().second = std::max(stretches.back().second, hi);
+    else
+      stretches.emplace_back(lo, hi);
+  }
+  std::vector<size_t> differences;
+  size_t before = 0;  // the pieces that go before the stretch
+  for (const auto& [lo, hi] : stretches) {
+    while (before < goneAt.size() && goneAt[before] < lo) ++before;
+    std::string part;
+    std::vector<MeantPiece> meant;
+    for (size_t i = lo; i <= hi; ++i) {
+      if (goes[i]) continue;
+      const size_t end = i + 1 < pieces.size() ? pieces[i + 1].offset : bytes.size();
+      if (pieces[i].Whole()) meant.push_back({part.size(), pieces[i].owner});
+      part.append(bytes.substr(pieces[i].offset, end - pieces[i].offset));
+    }
+    const size_t newFrom = pieces[lo].offset - before * length;
+    for (const size_t d : ReadsOtherwise(part, format, meant)) differences.push_back(newFrom + d);
+  }
   return differences;
 }
 

@@ -17,7 +17,7 @@ namespace vb {
 struct ReadPiece {
   size_t offset;
   int owner;  // RecordSlot::owner
-  uint32_t events;
+  uint16_t events;
   RecordSlot::Kind kind;
   bool Whole() const { return kind == RecordSlot::Kind::Record || kind == RecordSlot::Kind::Entry; }
 };
@@ -46,6 +46,16 @@ struct MeantPiece {
 std::vector<size_t> ReadsOtherwise(std::string_view bytes, const RecordFormat& format,
                                    const std::vector<MeantPiece>& meant,
                                    size_t skip = std::string_view::npos);
+
+// ReadsOtherwise of the bytes without the pieces at `gone` (sorted offsets of records or entries of
+// `pieces`, the reading of `bytes`), as places in those new bytes, against the records and entries
+// of `pieces` that stay. The new bytes are read only around the pieces that go and have damage
+// near them: between records without damage every reading of the bytes agrees, so a stretch is
+// read from three such records before to three after, and the rest reads as it did.
+std::vector<size_t> ReadsOtherwiseWithout(std::string_view bytes,
+                                          const std::vector<ReadPiece>& pieces,
+                                          const std::vector<size_t>& gone,
+                                          const RecordFormat& format);
 
 // Where the bytes that some window of the record's length fitting the layout whole could hold end
 // (0 where no window fits): a store cuts nothing before it.

@@ -108,7 +108,8 @@ class Reader {
       }
       strays.Next(true, 0, kEvent, before, j);
       best.Consider(strays.cost, Kind::Unexplained, strays.from);
-      if (SplitBound(e) <= best.cost) SplitWrites(e, best);
+      if (misfitsLate % 2 == 0 && SplitBound(e) <= best.cost)
+        SplitWrites(e, std::countr_zero(misfitsLate), best);
       // Entries of another shape: a window with a misfit costs at least its start's cost, an
       // event a misfit and the least the terms can weigh.
       const int64_t s = e - length_;
@@ -269,34 +270,45 @@ class Reader {
   }
 
   // The split writes that end at e: a torn write of k bytes at t, m whole records, and the
-  // record end of length - k bytes that completes the torn write's record.
-  [[gnu::noinline]] void SplitWrites(int64_t e, Best& best) {
+  // record end of length - k bytes that completes the torn write's record. `ends`: how many of
+  // the bytes before e fit a record's last places (-1: not known yet).
+  [[gnu::noinline]] void SplitWrites(int64_t e, int ends, Best& best) {
     const int length = length_;
-    // The longest record end: the bytes before e that fit a record's last places.
-    int ends = 0;
-    while (ends < length - 1 && ends < e && m_.FitsFrom(bytes_, e - 1 - ends, length - 1 - ends, 1))
-      ++ends;
+    if (ends < 0) {
+      ends = 0;
+      while (ends < length - 1 && ends < e &&
+             m_.FitsFrom(bytes_, e - 1 - ends, length - 1 - ends, 1))
+        ++ends;
+    }
+    ends = std::min(ends, length - 1);
     if (ends == 0) return;
     for (int m = 1; m <= kMostSplitRecords; ++m) {
       const int64_t t = e - int64_t{length} * (m + 1);
       if (t < 0) break;
       const Cost start = f_[Ring(t)];
       if (start >= kInf || start + splitLeast_ > best.cost) continue;
-      for (int k = length - ends; k < length; ++k) {
-        if (!m_.FitsFrom(bytes_, t, 0, k)) break;  // a torn write of k bytes fits, or no longer one
-        Cost c = start + 2 * kEvent;
-        for (int r = 0; r < m && c < kInf; ++r) {
-          const int64_t at = t + k + int64_t{length} * r;
-          c = m_.WindowMisfits(bytes_, at) == 0 ? c + m_.Whole(bytes_, at, 0) : kInf;
-        }
-        if (c >= kInf) continue;
-        std::array<char, 32> joined{};
-        std::copy_n(bytes_.data() + t, k, joined.data());
-        std::copy_n(bytes_.data() + e - (length - k), length - k, joined.data() + k);
-        c += m_.Whole(std::string_view(joined.data(), static_cast<size_t>(length)), 0, 0);
-        best.Consider(c, Kind::RecordEnd, t, static_cast<uint8_t>(kSplit + (m - 1) * 32 + k));
-      }
+      // The torn writes that fit from t, of at least length - ends bytes; and a record after each.
+      const auto* const in = reinterpret_cast<const unsigned char*>(bytes_.data()) + t;
+      int torn = 0;
+      while (torn < length - 1 && (m_.Misfits(in[torn]) >> torn & 1) == 0) ++torn;
+      for (int k = length - ends; k <= torn; ++k)
+        if ((m_.Misfits(in[k]) & 1) == 0) SplitWrite(e, t, m, k, start, best);
     }
+  }
+  // The split write of a torn write of k bytes at t and m records before e, where its records fit.
+  void SplitWrite(int64_t e, int64_t t, int m, int k, Cost start, Best& best) {
+    const int length = length_;
+    Cost c = start + 2 * kEvent;
+    for (int r = 0; r < m; ++r) {
+      const int64_t at = t + k + int64_t{length} * r;
+      if (m_.WindowMisfits(bytes_, at) != 0) return;
+      c += m_.Whole(bytes_, at, 0);
+    }
+    std::array<char, 32> joined{};
+    std::copy_n(bytes_.data() + t, k, joined.data());
+    std::copy_n(bytes_.data() + e - (length - k), length - k, joined.data() + k);
+    c += m_.Whole(std::string_view(joined.data(), static_cast<size_t>(length)), 0, 0);
+    best.Consider(c, Kind::RecordEnd, t, static_cast<uint8_t>(kSplit + (m - 1) * 32 + k));
   }
 
   // The entry of the window at s where its misfits are not known yet.
@@ -427,7 +439,7 @@ bool Reader::InStepRecord(int64_t& j, int64_t entered, Cost& lastEntry, OpenRun&
     best.Consider(strays.cost, Kind::Unexplained, strays.from);
     const int64_t e = j + 1;
     const int64_t s = e - length;
-    if (SplitBound(e) <= best.cost) SplitWrites(e, best);
+    if (SplitBound(e) <= best.cost) SplitWrites(e, -1, best);
     if (!whole && entries + m_.Least() <= best.cost && s >= 0) {
       const Cost at = f[s & ring];
       if (at < kInf && at + entryLeast_ <= best.cost) WindowEntry(s, at, best);
