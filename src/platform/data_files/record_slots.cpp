@@ -256,15 +256,17 @@ class Reader {
     }
   }
 
-  // The least a split write that ends at e can cost.
+  // The least a split write that ends at e can cost (its torn write starts with a byte that fits
+  // a record's first place).
   Cost SplitBound(int64_t e) const {
     const Cost* const f = f_.data();
     const auto ring = static_cast<uint64_t>(ring_ - 1);
+    const auto* const in = reinterpret_cast<const unsigned char*>(bytes_.data());
     Cost least = kInf;
     for (int m = 1; m <= kMostSplitRecords; ++m) {
       const int64_t t = e - int64_t{length_} * (m + 1);
       if (t < 0) break;
-      least = std::min(least, f[t & ring]);
+      if ((m_.Misfits(in[t]) & 1) == 0) least = std::min(least, f[t & ring]);
     }
     return least >= kInf ? kInf : least + splitLeast_;
   }
@@ -286,9 +288,9 @@ class Reader {
       const int64_t t = e - int64_t{length} * (m + 1);
       if (t < 0) break;
       const Cost start = f_[Ring(t)];
-      if (start >= kInf || start + splitLeast_ > best.cost) continue;
-      // The torn writes that fit from t, of at least length - ends bytes; and a record after each.
       const auto* const in = reinterpret_cast<const unsigned char*>(bytes_.data()) + t;
+      if (start >= kInf || start + splitLeast_ > best.cost || (m_.Misfits(in[0]) & 1) != 0) continue;
+      // The torn writes that fit from t, of at least length - ends bytes; and a record after each.
       int torn = 0;
       while (torn < length - 1 && (m_.Misfits(in[torn]) >> torn & 1) == 0) ++torn;
       for (int k = length - ends; k <= torn; ++k)
