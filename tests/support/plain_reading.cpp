@@ -79,7 +79,10 @@ class Plain {
       const int torn = split / 8, records = split % 8;
       const int64_t end = s + torn + int64_t{len} * records;
       add(Kind::RecordEnd, end, e);
-      for (int r = records; r > 0; --r) add(Kind::Record, s + torn + int64_t{len} * (r - 1), s + torn + int64_t{len} * r);
+      for (int r = records; r > 0; --r) {
+        const int64_t from = s + torn + int64_t{len} * (r - 1);
+        add(Kind::Record, from, from + len);
+      }
       add(Kind::TornWrite, s, s + torn);
     }
     std::reverse(slots.begin(), slots.end());
@@ -194,8 +197,10 @@ class Plain {
           if (records) w += Values(b_, at, none);
         }
         if (!records) continue;
-        const std::string joined = std::string(b_.substr(static_cast<size_t>(t), static_cast<size_t>(k))) +
-                                   std::string(b_.substr(static_cast<size_t>(e - (len - k)), static_cast<size_t>(len - k)));
+        const auto at = [this](int64_t from, int n) {
+          return std::string(b_.substr(static_cast<size_t>(from), static_cast<size_t>(n)));
+        };
+        const std::string joined = at(t, k) + at(e - (len - k), len - k);
         w += Values(joined, 0, none);
         Consider(w, Kind::RecordEnd, t, k * 8 + m);
       }

@@ -331,7 +331,8 @@ bool Model::MayBeWhole(std::string_view bytes, int64_t s, uint32_t misfits) cons
   const auto last = static_cast<unsigned char>(bytes[static_cast<size_t>(s + length_ - 1)]);
   if ((misfits >> (length_ - 1) & 1) != 0 && (last < ' ' || last > '~')) return false;
   for (uint32_t bits = misfits; bits != 0; bits &= bits - 1) {
-    const auto b = static_cast<unsigned char>(bytes[static_cast<size_t>(s + std::countr_zero(bits))]);
+    const auto at = static_cast<size_t>(s + std::countr_zero(bits));
+    const auto b = static_cast<unsigned char>(bytes[at]);
     if (!entryByte_[b]) return false;
   }
   return true;

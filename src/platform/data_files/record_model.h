@@ -188,7 +188,7 @@ class Model {
     PackedWeights::View firstPart{};  // but at its last place: its first places up to here
     // For records in step (Reader::InStep): this place's byte fits and a window that would start
     // here does not where misfits & stepMask == stepMisfits; a piece that ends here from the
-    // record's start weighs stepCost beyond its values, and is of kind stepKind (a RecordSlot::Kind).
+    // record's start weighs stepCost beyond its values, and is of kind stepKind (RecordSlot::Kind).
     uint32_t stepMask = 0, stepMisfits = 0;
     Cost stepCost = 0;
     unsigned char stepKind = 0;
@@ -241,7 +241,8 @@ class Model {
   OwnerField owner_;
   std::array<uint32_t, 256> misfits_{};
   std::array<uint32_t, 256> groupMisfits_{};
-  std::array<bool, 256> entryByte_{};  // by byte: whether an entry may hold it out of place (no control byte)
+  // By byte: whether an entry may hold it out of place (no control byte).
+  std::array<bool, 256> entryByte_{};
   std::vector<uint32_t> lateMasks_;
   std::vector<Term> terms_;
   std::vector<uint32_t> spans_;  // of each term, its places

@@ -69,7 +69,8 @@ bool SharedInStretch(std::string_view bytes, Stretch s, size_t at, int owner, co
 
 std::vector<ReadPiece> ReadPieces(std::string_view bytes, const RecordFormat& format) {
   std::vector<ReadPiece> pieces;
-  const std::unique_ptr<Model> model = format.Modelled() ? std::make_unique<Model>(format) : nullptr;
+  const std::unique_ptr<Model> model =
+      format.Modelled() ? std::make_unique<Model>(format) : nullptr;
   ForEachSlot(bytes, format, [&](const RecordSlot& slot) {
     pieces.push_back({slot.offset, slot.owner, EventsOfPiece(slot, model.get()), slot.kind});
   });
@@ -90,7 +91,8 @@ std::vector<bool> MayBeAnothers(std::string_view bytes, const std::vector<ReadPi
     const Stretch s = Around(pieces, i, bytes.size(), 3 * length, 4 * length);
     uint32_t events = 0;
     for (size_t j = i; j > 0 && pieces[j].offset > s.from; --j) events += pieces[j - 1].events;
-    for (size_t j = i; j < pieces.size() && pieces[j].offset < s.to; ++j) events += pieces[j].events;
+    for (size_t j = i; j < pieces.size() && pieces[j].offset < s.to; ++j)
+      events += pieces[j].events;
     if (events == 0) continue;
     may[k] = SharedInStretch(bytes, s, piece.offset, piece.owner, m);
   }

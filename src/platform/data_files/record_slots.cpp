@@ -289,7 +289,8 @@ class Reader {
       if (t < 0) break;
       const Cost start = f_[Ring(t)];
       const auto* const in = reinterpret_cast<const unsigned char*>(bytes_.data()) + t;
-      if (start >= kInf || start + splitLeast_ > best.cost || (m_.Misfits(in[0]) & 1) != 0) continue;
+      if (start >= kInf || start + splitLeast_ > best.cost || (m_.Misfits(in[0]) & 1) != 0)
+        continue;
       // The torn writes that fit from t, of at least length - ends bytes; and a record after each.
       int torn = 0;
       while (torn < length - 1 && (m_.Misfits(in[torn]) >> torn & 1) == 0) ++torn;
@@ -543,8 +544,10 @@ void Reader::Visit(int64_t to) {
       const int records = static_cast<int>((code - kSplit) / 32) + 1;
       const int64_t torn = (code - kSplit) % 32;
       visit(Kind::TornWrite, at, at + torn);
-      for (int r = 0; r < records; ++r)
-        visit(Kind::Record, at + torn + int64_t{length_} * r, at + torn + int64_t{length_} * (r + 1));
+      for (int r = 0; r < records; ++r) {
+        const int64_t from = at + torn + int64_t{length_} * r;
+        visit(Kind::Record, from, from + length_);
+      }
       visit(Kind::RecordEnd, at + torn + int64_t{length_} * records, end);
     }
     at = end;
