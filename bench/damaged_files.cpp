@@ -3,7 +3,8 @@
 // display's list of all students, a one-student erase of every student of the file (and of one
 // without records), and a store.
 //   BM_Damage/damage:<d>/seeds:<s>/files:<n>/values:<v>: <n> files of damage kind <d> (kDamages),
-//   from seed <s> (1: the seeds readings were tried on; 1000000: the judging seeds, kJudgingSeeds),
+//   from seed <s> (1: the seeds readings were tried on; 1000000: the judging seeds, kJudgingSeeds;
+//   3000000: judging seeds no reading was ever looked at on),
 //   of records of this series' values (<v> 0) or of any values the layout allows (<v> 1:
 //   testing_support::Values::Any)
 // Counters, summed over the files:
@@ -185,7 +186,7 @@ void Kinds(benchmark::internal::Benchmark* b) {
   b->ArgNames({"damage", "seeds", "files", "values"});
   for (const long values : {0L, 1L})
     for (long d = 0; d < static_cast<long>(std::size(testing_support::kDamages)); ++d)
-      for (const long seeds : {1L, static_cast<long>(testing_support::kJudgingSeeds)})
+      for (const long seeds : {1L, static_cast<long>(testing_support::kJudgingSeeds), 3000000L})
         b->Args({d, seeds, 1000, values});
   b->Iterations(1)->Unit(benchmark::kSecond);
 }

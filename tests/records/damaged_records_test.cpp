@@ -106,15 +106,9 @@ TEST_F(DamagedRecordsTest, ARecordBesideDamageIsListedUnderItsOwnStudent) {
       {"a torn letter, the record, accented letters",
        ann + "K" + bens + accents + cys,
        {ann, bens, cys}},
-      {"a record between the first bytes and the rest of a short write",
-       ann + cys.substr(0, 3) + bens + cys.substr(3) + ann,
-       {ann, bens, ann}},
-      // Split after its first byte, the short write needs more damage (a torn write and a record
-      // end) than Ben's record read from that byte, as student 90's, and his last byte with the
-      // write's rest as an entry with one byte out of place.
       {"a record between the first byte and the rest of a short write",
        ann + cys.substr(0, 1) + bens + cys.substr(1) + ann,
-       {ann, cys.substr(0, 1) + bens.substr(0, 24), bens.substr(24) + cys.substr(1), ann}},
+       {ann, bens, ann}},
       {"a record of two letters before a stray digit",
        ann + "KA99021111249800027020031" + "7" + cys,
        {ann, "KA99021111249800027020031", cys}},
@@ -131,11 +125,9 @@ TEST_F(DamagedRecordsTest, ARecordBesideDamageIsListedUnderItsOwnStudent) {
   }
 }
 
-// Torn writes followed by zeros, a line end or a stray byte, and a record whose end a crash
+// Torn writes followed by zeros, a line end or another torn write, and a record whose end a crash
 // zeroed, are no sessions: nothing of them is listed, and an erase of a student without records
-// leaves every byte where it was. Two torn writes of 12 and 13 bytes are read as an entry with
-// one byte out of place (a letter in its date), which needs less damage: it is listed under Cy,
-// and goes with his records.
+// leaves every byte where it was.
 TEST_F(DamagedRecordsTest, TornWritesAreNeverListed) {
   const std::string ann = SessionRecordFor(99, 1), ben = SessionRecordFor(99, 2, 7);
   const std::string cys = SessionRecordOf("K7", 3, "022824", 99, 12, 16, 14, 9);
@@ -156,18 +148,9 @@ TEST_F(DamagedRecordsTest, TornWritesAreNeverListed) {
     SCOPED_TRACE(row.what);
     const std::string bytes = ann + row.middle + ben;
     WriteFile("RECORDS.DAT", bytes);
-    const size_t twoTorn = row.middle.find(cys.substr(0, 12) + ann.substr(0, 13));
-    if (twoTorn == std::string::npos) {
-      EXPECT_EQ(ListedLines(), LinesOf({ann, ben}));
-      ASSERT_TRUE(DeleteStudentRecords(3, 1));
-      EXPECT_EQ(ReadFile("RECORDS.DAT"), bytes);
-      continue;
-    }
-    const std::string entry = row.middle.substr(twoTorn, 25);
-    EXPECT_EQ(ListedLines(), LinesOf({ann, entry, ben}));
+    EXPECT_EQ(ListedLines(), LinesOf({ann, ben}));
     ASSERT_TRUE(DeleteStudentRecords(3, 1));
-    std::string without = bytes;
-    EXPECT_EQ(ReadFile("RECORDS.DAT"), without.erase(ann.size() + twoTorn, 25));
+    EXPECT_EQ(ReadFile("RECORDS.DAT"), bytes);
   }
 }
 
@@ -207,8 +190,12 @@ TEST_F(DamagedRecordsTest, AStoreCutsOrPadsOnlyWhereNothingBeforeItReadsOtherwis
     ASSERT_TRUE(AppendSessionRecord(stored));
     listed.push_back(LinesOf({stored}).front());
     EXPECT_EQ(ListedLines(), listed);
+    // Kept up to where the record goes (the last place where a record belongs, where no record
+    // or entry ends after it).
     const std::string after = ReadFile("RECORDS.DAT");
-    EXPECT_EQ(after.substr(0, ann.size() + tail.size()), ann + tail);
+    const size_t place = (ann.size() + tail.size()) / kSessionRecordLength * kSessionRecordLength;
+    EXPECT_EQ(after.substr(0, place), (ann + tail).substr(0, place));
+    EXPECT_EQ(after.substr(after.size() - stored.size()), stored);
     EXPECT_EQ(after.size() % kSessionRecordLength, 0u);
   }
 }

@@ -144,7 +144,10 @@ class Plain {
       ++misfits;
     }
     if (!MayBeWhole(s)) return;
-    Consider(weight_[static_cast<size_t>(s)] + misfits * vb::kEvent + Values(b_, s, out),
+    Weight damage = 0;
+    for (int t = 0; t < f_.length; ++t)
+      if (out[static_cast<size_t>(t)]) damage += b_[static_cast<size_t>(s + t)] == ' ' ? vb::kEvent : 2 * vb::kEvent;
+    Consider(weight_[static_cast<size_t>(s)] + damage + Values(b_, s, out),
              misfits == 0 ? Kind::Record : Kind::Entry, s);
   }
 

@@ -301,7 +301,7 @@ Cost Model::Value(size_t i, std::string_view bytes, int64_t window) const {
 }
 
 Cost Model::Whole(std::string_view bytes, int64_t s, uint32_t misfits) const {
-  Cost c = std::popcount(misfits) * kEvent;
+  Cost c = MisfitsCost(bytes, s, misfits);
   for (size_t i = 0; i < terms_.size(); ++i)
     if ((misfits & spans_[i]) == 0) c += Value(i, bytes, s);
   return c;
@@ -322,6 +322,13 @@ bool Model::FitsFrom(std::string_view bytes, int64_t at, int place, int n) const
     if (misfits_[b] & (uint32_t{1} << (place + i))) return false;
   }
   return true;
+}
+
+Cost Model::MisfitsCost(std::string_view bytes, int64_t s, uint32_t misfits) const {
+  Cost c = 0;
+  for (uint32_t bits = misfits; bits != 0; bits &= bits - 1)
+    c += MisfitCost(static_cast<unsigned char>(bytes[static_cast<size_t>(s + std::countr_zero(bits))]));
+  return c;
 }
 
 bool Model::MayBeWhole(std::string_view bytes, int64_t s, uint32_t misfits) const {

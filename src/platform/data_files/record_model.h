@@ -8,8 +8,8 @@
 // - Writers append whole records: a *record* is 25 bytes (the record's length) that fit its
 //   layout, and needs no damage.
 // - Another writer's record, or one edited by hand, has the record's length and some bytes out of
-//   place (at most kMostMisfits): an *entry* of another shape. Each byte out of place is one damage
-//   event. What people and programs type into a record is text: a line end or another control
+//   place (at most kMostMisfits): an *entry* of another shape. A blank out of place (a number
+//   typed short) is one damage event, any other byte out of place two. What people and programs type into a record is text: a line end or another control
 //   byte is no byte of an entry, and an entry ends in a byte that fits or a printable one (a record
 //   that ends in a zero byte or a letter of another code page is a torn write and what followed).
 // - A crash or a full disk leaves the start of a record, never its end: a *torn write*, whose
@@ -223,6 +223,10 @@ class Model {
   uint32_t WindowMisfits(std::string_view bytes, int64_t s) const;
   // Whether `n` bytes at `at` fit the places from `place` on.
   bool FitsFrom(std::string_view bytes, int64_t at, int place, int n) const;
+  // The damage of a byte out of place: a blank (a number typed short) one event, any other two.
+  static Cost MisfitCost(unsigned char b) { return b == ' ' ? kEvent : 2 * kEvent; }
+  // The damage of the bytes out of place (`misfits`, bit t: place t) of the window at `s`.
+  Cost MisfitsCost(std::string_view bytes, int64_t s, uint32_t misfits) const;
   // Whether the window at `s` of the misfits `misfits` could be a record or an entry: few bytes
   // out of place, each one an entry may hold, and the last one printable where it is one of them.
   bool MayBeWhole(std::string_view bytes, int64_t s, uint32_t misfits) const;

@@ -18,7 +18,10 @@ uint16_t EventsOfPiece(const RecordSlot& slot, const Model* model) {
     case RecordSlot::Kind::Record:
       return 0;
     case RecordSlot::Kind::Entry:
-      return model ? static_cast<uint16_t>(std::popcount(model->WindowMisfits(slot.bytes, 0))) : 1;
+      return model ? static_cast<uint16_t>(
+                         model->MisfitsCost(slot.bytes, 0, model->WindowMisfits(slot.bytes, 0)) /
+                         kEvent)
+                   : 1;
     case RecordSlot::Kind::Unexplained:
       return static_cast<uint16_t>(std::min<size_t>(slot.bytes.size(), UINT16_MAX));
     default:

@@ -330,7 +330,7 @@ class Reader {
     if (!m_.MayBeWhole(bytes_, s, misfits)) return;
     // What it costs with the least of each term it holds whole, then with each term's value in
     // place of its least for as long as it could still cost no more than the cheapest piece.
-    Cost c = start + std::popcount(misfits) * kEvent + m_.LeastWhole(misfits);
+    Cost c = start + m_.MisfitsCost(bytes_, s, misfits) + m_.LeastWhole(misfits);
     for (size_t i = 0; i < m_.Terms() && c <= best.cost; ++i)
       if ((misfits & m_.SpanOf(i)) == 0) c += m_.Value(i, bytes_, s) - m_.LeastOf(i);
     if (c <= best.cost) best.Consider(c, Kind::Entry, s);

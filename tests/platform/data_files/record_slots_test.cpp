@@ -121,11 +121,11 @@ TEST(RecordSlotsTest, EveryPieceSaysWhatItIsAndWhoseItIs) {
       {"a torn letter before a record of 2029, then a line end and a torn record",
        r1 + "K" + r2of29 + "\r\n" + SlotRecord(3).substr(0, 22),
        "R0:1 T25/1:- R26:2 U51/2:- T53/22:-"},
-      // A torn letter and a slot whose code begins with a digit (one byte out of place) need as
-      // much damage as two torn writes, "K7" and a record's first 24 bytes; the slot's values
-      // are a record's, the torn writes' parts less likely.
+      // Two torn writes, "K7" (this program's code) and a record's first 24 bytes, are likelier
+      // than a torn letter and a slot whose code begins with a digit; they stay where they are when
+      // records are erased.
       {"a slot beginning with a digit after a torn letter",
-       r1 + "K" + With(SlotRecord(2), 0, "7K") + r2, "R0:1 T25/1:- E26:2 R51:2"},
+       r1 + "K" + With(SlotRecord(2), 0, "7K") + r2, "R0:1 T25/2:- T27/24:- R51:2"},
       {"owner fields read as numbers", With(r1, 4, " 7") + With(r1, 4, "3x") + With(r1, 4, "x3"),
        "E0:7 E25:3 E50:0"},
   };
