@@ -157,7 +157,7 @@ std::string WhyKept(const ErasedRecords& erased) {
   const bool one = erased.kept == 1;
   std::string why = "the records file is damaged around " + std::string(one ? "it" : "them");
   if (erased.shared > 0)
-    why += std::string(", and its bytes there can be read, with as much damage, as ") +
+    why += std::string(", and its bytes there can be read as ") +
            (erased.shared == 1 ? "another student's record" : "other students' records");
   if (erased.joined > 0)
     why += std::string(erased.shared > 0 ? ", or " : ", and ") + "taking " + (one ? "it" : "them") +

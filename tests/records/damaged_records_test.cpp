@@ -63,7 +63,7 @@ TEST_F(DamagedRecordsTest, AnEraseOfAnotherStudentKeepsTheRecordBesideAStrayWhol
   const std::string bytes = ann + bens + "7" + cys;
   const std::string kept =
       "1 of this student's session records will be kept: the records file is damaged around it, "
-      "and its bytes there can be read, with as much damage, as another student's record.";
+      "and its bytes there can be read as another student's record.";
   struct Row {
     int student;
     std::string left;

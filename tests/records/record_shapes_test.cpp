@@ -233,8 +233,9 @@ TEST_F(RecordShapesTest, RecordsOfAnyValuesAreListedAndPrinted) {
 
 // A record of two letters followed by a slot beginning with a digit: the window one byte into the
 // record has the shape of a record too (of student 20, dated 41/72/49). Every record, and the slot
-// under student 3's number, is listed and printed as it stands. Erasing a student takes their own
-// record or slot and nothing else.
+// under student 3's number, is listed and printed as it stands. Erasing Ann takes her record and
+// nothing else; Ben's record and student 3's slot, which the window of student 20 overlaps, may be
+// student 20's and stay whoever is erased.
 TEST_F(RecordShapesTest, ARecordOfTwoLettersIsReadInItsPlaceWhateverFollowsIt) {
   LoadLessonTitles();
   const std::string bens = "ZZ99020417249800010009005";    // Ben (2), product ZZ
@@ -266,17 +267,15 @@ TEST_F(RecordShapesTest, ARecordOfTwoLettersIsReadInItsPlaceWhateverFollowsIt) {
     expected.push_back(PrintedRecordLine(named));
   EXPECT_EQ(printed, expected);
 
-  // Read from its second letter, Ben's record would be student 20's, but only with student 3's
-  // entry read as 24 bytes nothing explains: more damage. Every student's erase takes their own.
   const std::pair<int, std::string> erased[] = {
-      {1, bens + threes}, {2, threes + anns}, {3, bens + anns}, {20, bytes}};
+      {1, bens + threes}, {2, bytes}, {3, bytes}, {20, bytes}};
   for (const auto& [student, left] : erased) {
     SCOPED_TRACE(student);
     WriteFile("RECORDS.DAT", bytes);
     const std::optional<ErasedRecords> taken = RecordsErasedWith(student);
     ASSERT_TRUE(taken);
-    EXPECT_EQ(taken->records, student == 20 ? 0 : 1);
-    EXPECT_EQ(taken->kept, 0);
+    EXPECT_EQ(taken->records, student == 1 ? 1 : 0);
+    EXPECT_EQ(taken->kept, student == 2 || student == 3 ? 1 : 0);
     ASSERT_TRUE(DeleteStudentRecords(student, 1));
     EXPECT_EQ(ReadFile("RECORDS.DAT"), left);
   }
@@ -408,7 +407,7 @@ TEST_F(RecordShapesTest, TheQuestionSaysWhichRecordsStay) {
   // Read from the letter before it, Ann's record would be student 90's.
   const std::string kept =
       "\n\n1 of this student's session records will be kept: the records file is damaged around "
-      "it, and its bytes there can be read, with as much damage, as another student's record.";
+      "it, and its bytes there can be read as another student's record.";
   // A blank in the date: still Ann's session record, counted with her records.
   const std::string nearMissOfAnn = ShapesNearMiss(1, 8, " 1");
   const std::string nobodys = ShapesNearMiss(3, 4, "  ");
@@ -454,7 +453,7 @@ TEST_F(RecordShapesTest, TheQuestionSaysWhichRecordsStay) {
        true,
        managerQuestion +
            "\n\n1 of this student's 3 session records will be erased; 2 will be kept: the records "
-           "file is damaged around them, and its bytes there can be read, with as much damage, as "
+           "file is damaged around them, and its bytes there can be read as "
            "other students' records.",
        "K" + ann + "K" + ann},
   };
@@ -491,7 +490,7 @@ TEST_F(RecordShapesTest, WithNothingToEraseTheManagerSaysSoAndWritesNothing) {
       {bens + bens, "This student has no session records to erase.\n\nAnn"},
       {bens + "K" + ann,
        "This student's session record cannot be erased: the records file is damaged around it, "
-       "and its bytes there can be read, with as much damage, as another student's record."
+       "and its bytes there can be read as another student's record."
        "\n\nAnn"},
   };
   for (const Row& row : rows) {

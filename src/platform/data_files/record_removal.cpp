@@ -59,6 +59,8 @@ bool SharedInStretch(std::string_view bytes, Stretch s, size_t at, int owner, co
     if (!m.MayBeWhole(bytes, static_cast<int64_t>(w), misfits)) continue;
     const int other = m.Owner(bytes.substr(w, length));
     if (other == owner || other == kNoOne) continue;
+    // A window of a record's layout may always be another's record.
+    if (misfits == 0) return true;
     const Cost start = before[w - s.from];
     if (start >= reading::kInf || EventsOf(start) + std::popcount(misfits) > cheapest) continue;
     const Cost with = start + m.Whole(bytes, static_cast<int64_t>(w), misfits) +
@@ -184,12 +186,17 @@ std::vector<size_t> ReadsOtherwiseWithout(std::string_view bytes,
   return differences;
 }
 
-size_t EndOfWholeWindows(std::string_view bytes, const RecordFormat& format) {
+size_t EndOfWholeWindows(std::string_view bytes, const RecordFormat& format, int64_t most) {
   const auto length = static_cast<size_t>(format.length);
   if (!format.Modelled() || bytes.size() < length) return 0;
   const Model m(format);
-  for (size_t s = bytes.size() - length + 1; s-- > 0;)
-    if (m.WindowMisfits(bytes, static_cast<int64_t>(s)) == 0) return s + length;
+  for (size_t s = bytes.size() - length + 1; s-- > 0;) {
+    const auto at = static_cast<int64_t>(s);
+    const uint32_t misfits = m.WindowMisfits(bytes, at);
+    if (misfits == 0 ||
+        (m.MayBeWhole(bytes, at, misfits) && m.MisfitsCost(bytes, at, misfits) <= most * kEvent))
+      return s + length;
+  }
   return 0;
 }
 

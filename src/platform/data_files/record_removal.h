@@ -26,9 +26,10 @@ struct ReadPiece {
 std::vector<ReadPiece> ReadPieces(std::string_view bytes, const RecordFormat& format);
 
 // Of the pieces `pieces[i]` for each i of `asked` (records or entries of the reading `pieces` of
-// `bytes`): whether a reading of the bytes around it with no more damage events than the cheapest
-// gives any of its bytes to a record or entry of another owner, so that it may be another's
-// record. Never in a file read by place.
+// `bytes`): whether it may be another's record, where the bytes around it need damage: a window
+// of a record's layout and another owner overlaps it, or a reading of the bytes around it with no
+// more damage events than the cheapest gives any of its bytes to a record or entry of another
+// owner. Never in a file read by place, nor among records that need no damage.
 std::vector<bool> MayBeAnothers(std::string_view bytes, const std::vector<ReadPiece>& pieces,
                                 const std::vector<size_t>& asked, const RecordFormat& format);
 
@@ -57,8 +58,9 @@ std::vector<size_t> ReadsOtherwiseWithout(std::string_view bytes,
                                           const std::vector<size_t>& gone,
                                           const RecordFormat& format);
 
-// Where the bytes that some window of the record's length fitting the layout whole could hold end
-// (0 where no window fits): a store cuts nothing before it.
-size_t EndOfWholeWindows(std::string_view bytes, const RecordFormat& format);
+// Where the bytes end that some window of the record's length could hold as a record, or as an
+// entry of at most `most` damage events (0 where no window could): a store that would cut pieces of
+// that much damage cuts nothing before it, since a reading of no more damage holds them whole.
+size_t EndOfWholeWindows(std::string_view bytes, const RecordFormat& format, int64_t most = 0);
 
 }  // namespace vb

@@ -251,6 +251,7 @@ size_t CutOf(off_t from, std::string_view tail, const std::vector<RecordSlot>& s
   // Where the partial last record starts, in the tail.
   const size_t place = std::max((start + tail.size()) / length * length, start) - start;
   size_t cut = tail.size();
+  int64_t damage = 0;  // of the pieces cut
   for (auto it = slots.rbegin(); it != slots.rend() && cut > place; ++it) {
     const RecordSlot& slot = *it;
     if (from > 0 && it + 1 == slots.rend()) return tail.size();
@@ -258,8 +259,11 @@ size_t CutOf(off_t from, std::string_view tail, const std::vector<RecordSlot>& s
         slot.kind != RecordSlot::Kind::Unexplained)
       break;
     cut = std::max(slot.offset, place);
+    const bool strays = slot.kind == RecordSlot::Kind::Unexplained;
+    damage += strays ? static_cast<int64_t>(slot.bytes.size()) : 1;
   }
-  return std::max(cut, EndOfWholeWindows(tail, format));
+  // Nor does it cut what a reading of no more damage holds in a record or an entry.
+  return std::max(cut, EndOfWholeWindows(tail, format, damage));
 }
 
 // Where the file ends without what a store cuts (CutOf), worked out from the file's last bytes
