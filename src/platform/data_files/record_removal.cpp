@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace vb {
 
@@ -104,11 +106,15 @@ std::vector<bool> MayBeAnothers(std::string_view bytes, const std::vector<ReadPi
   return may;
 }
 
-std::vector<size_t> ReadsOtherwise(std::string_view bytes, const RecordFormat& format,
-                                   const std::vector<MeantPiece>& meant, size_t skip) {
+namespace {
+
+// ReadsOtherwise, by `model` where one is given (else by `format`).
+std::vector<size_t> ReadsOtherwiseBy(std::string_view bytes, const RecordFormat& format,
+                                     const Model* model, const std::vector<MeantPiece>& meant,
+                                     size_t skip) {
   std::vector<size_t> differences;
   size_t next = 0;
-  ForEachSlot(bytes, format, [&](const RecordSlot& slot) {
+  const std::function<void(const RecordSlot&)> visit = [&](const RecordSlot& slot) {
     if (!slot.Whole() || slot.offset == skip) return;
     while (next < meant.size() && meant[next].offset < slot.offset)
       differences.push_back(meant[next++].offset);
@@ -117,9 +123,20 @@ std::vector<size_t> ReadsOtherwise(std::string_view bytes, const RecordFormat& f
       return;
     }
     differences.push_back(slot.offset);
-  });
+  };
+  if (model)
+    reading::ForEachSlot(bytes, *model, visit);
+  else
+    ForEachSlot(bytes, format, visit);
   for (; next < meant.size(); ++next) differences.push_back(meant[next].offset);
   return differences;
+}
+
+}  // namespace
+
+std::vector<size_t> ReadsOtherwise(std::string_view bytes, const RecordFormat& format,
+                                   const std::vector<MeantPiece>& meant, size_t skip) {
+  return ReadsOtherwiseBy(bytes, format, nullptr, meant, skip);
 }
 
 namespace {
@@ -150,6 +167,8 @@ std::vector<size_t> ReadsOtherwiseWithout(std::string_view bytes,
                                           const std::vector<size_t>& gone,
                                           const RecordFormat& format) {
   const auto length = static_cast<size_t>(format.length);
+  const std::unique_ptr<Model> model =
+      format.Modelled() ? std::make_unique<Model>(format) : nullptr;
   std::vector<bool> goes(pieces.size(), false);
   std::vector<size_t> goneAt;  // indices of the pieces that go
   for (size_t i = 0, k = 0; i < pieces.size() && k < gone.size(); ++i) {
@@ -181,7 +200,8 @@ std::vector<size_t> ReadsOtherwiseWithout(std::string_view bytes,
       part.append(bytes.substr(pieces[i].offset, end - pieces[i].offset));
     }
     const size_t newFrom = pieces[lo].offset - before * length;
-    for (const size_t d : ReadsOtherwise(part, format, meant)) differences.push_back(newFrom + d);
+    for (const size_t d : ReadsOtherwiseBy(part, format, model.get(), meant, std::string::npos))
+      differences.push_back(newFrom + d);
   }
   return differences;
 }

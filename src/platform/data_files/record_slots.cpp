@@ -605,6 +605,11 @@ std::string JoinedRecords(const std::vector<std::string>& records) {
 
 namespace reading {
 
+void ForEachSlot(std::string_view bytes, const Model& model,
+                 const std::function<void(const RecordSlot&)>& visit) {
+  Reader(bytes, model, visit).Run();
+}
+
 Cost CheapestCost(std::string_view bytes, const Model& model) {
   const std::function<void(const RecordSlot&)> none = [](const RecordSlot&) {};
   Reader reader(bytes, model, none);

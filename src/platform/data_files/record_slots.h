@@ -49,6 +49,9 @@ std::string JoinedRecords(const std::vector<std::string>& records);
 
 namespace reading {
 
+// ForEachSlot under a model made once for several readings.
+void ForEachSlot(std::string_view bytes, const Model& model,
+                 const std::function<void(const RecordSlot&)>& visit);
 // What the cheapest reading of `bytes` costs under `model`.
 Cost CheapestCost(std::string_view bytes, const Model& model);
 // What the cheapest reading of the first x bytes of `bytes` costs, for each x from 0 to their
