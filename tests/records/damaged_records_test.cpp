@@ -336,4 +336,19 @@ TEST_F(DamagedRecordsTest, AnEraseOfACleanFileTakesEveryRecordOfTheStudent) {
   EXPECT_EQ(ReadFile("RECORDS.DAT"), others);
 }
 
+// Zero bytes or blanks after the last whole record go with a store: the record goes where a
+// record belongs after the records (51 to 74 bytes become 75), never past another place.
+TEST_F(DamagedRecordsTest, AStoreCutsThePaddingAfterTheLastRecord) {
+  const std::string records = SessionRecordFor(99, 1) + SessionRecordFor(99, 2, 7);
+  const std::string stored = SessionRecordFor(99, 3, 9);
+  for (const char pad : {'\0', ' '}) {
+    for (const size_t n : {size_t{1}, size_t{13}, size_t{24}}) {
+      SCOPED_TRACE(std::to_string(n) + (pad == ' ' ? " blanks" : " zero bytes"));
+      WriteFile("RECORDS.DAT", records + std::string(n, pad));
+      ASSERT_TRUE(AppendSessionRecord(stored));
+      EXPECT_EQ(ReadFile("RECORDS.DAT"), records + stored);
+    }
+  }
+}
+
 }  // namespace
