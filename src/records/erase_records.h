@@ -34,8 +34,9 @@ struct ErasedRecords {
 // (vb::ForEachSlot) has them: the records and entries of another shape whose owner is the
 // student, and nothing else. Torn writes, record ends, padding, stray bytes and entries with no
 // student number stay, byte for byte and in their order, and so does a record of the student that
-// a reading of as much damage gives (in part) to another student instead (vb::MayBeAnothers), or
-// whose removal would make the rest read otherwise: the new bytes are read again, and every record
+// may be another student's where the bytes around it need damage (vb::MayBeAnothers: a window of a
+// record's layout of another student overlaps it, or a reading of as much damage gives some of it
+// to another student), or whose removal would make the rest read otherwise: the new bytes are read again, and every record
 // and entry that stays must be read as before, in its place, under its owner, with nothing new
 // among them (vb::ReadsOtherwise). On a file without damage every record and entry of the student
 // goes. Where these are the bytes RecordsErasedWith last counted for the student, its count is
