@@ -26,21 +26,21 @@ vb::FileChange RecordsErasing(int student, int mode,
 struct ErasedRecords {
   int records = 0;  // the student's records (and entries of another shape) that go
   int kept = 0;     // the student's records that stay: shared + joined
-  int shared = 0;   // of those, the ones a reading of as much damage gives to another student
+  int shared = 0;   // of those, the ones that may be another student's (vb::MayBeAnothers)
   int joined = 0;   // and the ones whose removal would make the records beside them read otherwise
 };
 
 // The records file's bytes without the records of `student` (1 and above), as the file's reading
 // (vb::ForEachSlot) has them: the records and entries of another shape whose owner is the
 // student, and nothing else. Torn writes, record ends, padding, stray bytes and entries with no
-// student number stay, byte for byte and in their order, and so does a record of the student that
-// may be another student's where the bytes around it need damage (vb::MayBeAnothers: a window of a
-// record's layout of another student overlaps it, or a reading of as much damage gives some of it
-// to another student), or whose removal would make the rest read otherwise: the new bytes are read again, and every record
-// and entry that stays must be read as before, in its place, under its owner, with nothing new
-// among them (vb::ReadsOtherwise). On a file without damage every record and entry of the student
-// goes. Where these are the bytes RecordsErasedWith last counted for the student, its count is
-// taken as it is, without reading them again.
+// student number stay, byte for byte and in their order, and so does a record of the student
+// that may be another student's where the bytes around it need damage (vb::MayBeAnothers: a
+// window of a record's layout of another student overlaps it, or a reading of as much damage
+// gives some of it to another student), or whose removal would make the rest read otherwise: the
+// new bytes are read again, and every record and entry that stays must be read as before, in its
+// place, under its owner, with nothing new among them (vb::ReadsOtherwise). On a file without
+// damage every record and entry of the student goes. Where these are the bytes RecordsErasedWith
+// last counted for the student, its count is taken as it is, without reading them again.
 std::string StudentErased(std::string_view bytes, int student, ErasedRecords* erased = nullptr);
 
 // What erasing the records of `student` would do to RECORDS.DAT as it is now. All 0 for a missing
