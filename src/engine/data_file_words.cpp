@@ -66,15 +66,51 @@ std::string Ask(const FileProblem& p) {
   return (p.ownerKnown ? AccountWords(p.owner) + " or " : "") + "the administrator";
 }
 
+// Why a session without the group of a file or folder, whose mode lets that group do `what`, is
+// refused: the account joined after it began.
+std::string JoinedLateWords(const FileProblem& p, const std::string& what) {
+  return "lets its group, " + GroupWords(p.group) + ", " + what + "; " + AccountWords(p.user) +
+         " is a member of that group, but this session started before it became one: log out "
+         "and log in again";
+}
+
+bool IsSchools(const FileProblem& p) { return p.owner == 0 || p.owner == p.folderOwner; }
+
+// Why the name of a file with other names may have come from elsewhere.
+std::string ElsewhereWhy(const FileProblem& p) {
+  const std::string names = "it has " + std::to_string(p.links) + " names, and ";
+  if (p.groupFolder && p.group != p.folderGroup)
+    return names + "its group, " + GroupWords(p.group) + ", is not the folder's, " +
+           GroupWords(p.folderGroup);
+  return names + "accounts other than the school may write the folder";
+}
+
+// A file whose name another account could have put in the folder: no change of its permissions is
+// advised, since that would open a file kept elsewhere to this folder's accounts.
+std::string ElsewhereWords(const FileProblem& p) {
+  return It(p) + " is another name of a file kept elsewhere (" + ElsewhereWhy(p) +
+         "), which belongs to " + AccountWords(p.owner) +
+         ", so a student could have put this name here. Do not change its permissions: they keep "
+         "that file safe. Ask the administrator to remove this name";
+}
+
 std::string PermissionWords(const FileProblem& p) {
   const std::string how = p.writing ? "write" : "read";
+  if (p.elsewhere)
+    return vb::SystemReason(EACCES) + ": " + ElsewhereWords(p) +
+           (p.writing ? "; the program then makes a new file here" : "");
   const std::string start = vb::SystemReason(EACCES) + ": " + It(p) + " belongs to " +
                             AccountWords(p.owner) + " and its mode, " + ModeWords(p.mode);
-  if (p.joinedLate)
-    return start + ", lets its group, " + GroupWords(p.group) + ", " + how + " it; " +
-           AccountWords(p.user) +
-           " is a member of that group, but this session started before it became one: log out "
-           "and log in again";
+  if (p.joinedLate) return start + ", " + JoinedLateWords(p, how + " it");
+  const mode_t groupNeeds = p.writing ? S_IRGRP | S_IWGRP : S_IRGRP;
+  if (p.groupFolder && p.group == p.folderGroup && (p.mode & groupNeeds) == groupNeeds)
+    return start + ", lets its group, " + GroupWords(p.group) + ", " + how + " it, and " +
+           AccountWords(p.user) + " is not a member of that group; ask the administrator to add " +
+           "this account to that group if it is a student of this class";
+  if (!IsSchools(p) && p.owner != p.user)
+    return start + ", does not let this account " + how + " it. It is that account's own " +
+           "file, not the school's, so the program asks nobody to open it to others: ask the "
+           "administrator to put the school's own file in its place";
   return start + ", does not let this account " + how +
          " it; ask the administrator to give the students' group " +
          (p.writing ? "read and write" : "read") + " access to it";
@@ -109,6 +145,69 @@ std::string StickyWords(const FileProblem& p) {
          ", or ask the administrator to remove the sticky bit from the folder (chmod -t)";
 }
 
+// Why the way to a data file, or what lies at its name, keeps the program from it.
+std::string WayWords(const FileProblem& p) {
+  switch (p.cause) {
+    case FileCause::LinkUnreadable:
+      return p.at + " is a link that cannot be read";
+    case FileCause::UntrustedLink:
+    case FileCause::UntrustedFolder: {
+      const bool folder = p.cause == FileCause::UntrustedFolder;
+      return p.at + (folder ? " is a folder owned by " : " is a link owned by ") +
+             AccountWords(p.owner) +
+             ", not by root, the data folder's owner or the user running the program, so the "
+             "program does not " +
+             (folder ? "go into it" : "follow it");
+    }
+    case FileCause::NotAFile:
+      return It(p) + " is " + KindWords(p.mode) + ", not a file of data";
+    case FileCause::FolderRefusesFile:
+      return vb::SystemReason(p.err) + ": the folder " + p.at +
+             " does not let the program create files in it" +
+             (p.joinedLate ? "; its mode, " + ModeWords(p.mode) + ", " +
+                                 JoinedLateWords(p, "create files in it")
+                           : "");
+    case FileCause::FolderClosed:
+      return vb::SystemReason(EACCES) + ": the folder " + p.at + " belongs to " +
+             AccountWords(p.owner) + " and its mode, " + ModeWords(p.mode) + ", " +
+             JoinedLateWords(p, "go into it");
+    default:
+      return "";
+  }
+}
+
+// Why a list is not the school's own, and what to do.
+std::string ListWords(const FileProblem& p) {
+  switch (p.cause) {
+    case FileCause::ListThroughUsersOwn:
+      return "the way to " + It(p) + " goes through " + p.at + ", which " + AccountWords(p.user) +
+             " owns, not " + School(p) + kNotRead +
+             "ask the administrator to have the school's list tool save it in the data folder as " +
+             School(p);
+    case FileCause::ListNotSchools:
+      return It(p) + " belongs to " + AccountWords(p.owner) + ", not to " + School(p) + kNotRead +
+             "ask the administrator to have the school's list tool save it as " + School(p) +
+             (p.folderOwner == 0 ? ", or to copy it into the data folder as root (install -o root "
+                                   "-g root -m 0644)"
+                                 : "");
+    case FileCause::ListFromElsewhere:
+      return It(p) + " is another name of a file kept elsewhere (" + ElsewhereWhy(p) +
+             "), which belongs to " + AccountWords(p.owner) + " and which its mode, " +
+             ModeWords(p.mode) + ", lets " +
+             ((p.mode & S_IWOTH) != 0 ? "every account" : "its group") +
+             " write: a student could have written it and put this name here" + kNotRead +
+             "do not change its permissions, but ask the administrator to remove this name and "
+             "put the school's list here";
+    case FileCause::ListOthersMayWrite:
+      return It(p) + " belongs to " + AccountWords(p.owner) + ", but its mode, " +
+             ModeWords(p.mode) + ", lets " +
+             ((p.mode & S_IWOTH) != 0 ? "every account" : "its group") + " write it" + kNotRead +
+             "ask the administrator to let only its owner write it (chmod go-w)";
+    default:
+      return "";
+  }
+}
+
 }  // namespace
 
 std::string AccountWords(uid_t uid) {
@@ -133,21 +232,12 @@ std::string FileProblemWords(const FileProblem& p) {
       return "it holds " + std::to_string(p.size) + " bytes, more than the " +
              std::to_string(vb::io::kLargestDataFile) + " bytes the program reads from a data file";
     case FileCause::LinkUnreadable:
-      return p.at + " is a link that cannot be read";
     case FileCause::UntrustedLink:
-    case FileCause::UntrustedFolder: {
-      const bool folder = p.cause == FileCause::UntrustedFolder;
-      return p.at + (folder ? " is a folder owned by " : " is a link owned by ") +
-             AccountWords(p.owner) +
-             ", not by root, the data folder's owner or the user running the program, so the "
-             "program does not " +
-             (folder ? "go into it" : "follow it");
-    }
+    case FileCause::UntrustedFolder:
     case FileCause::NotAFile:
-      return It(p) + " is " + KindWords(p.mode) + ", not a file of data";
     case FileCause::FolderRefusesFile:
-      return vb::SystemReason(p.err) + ": the folder " + p.at +
-             " does not let the program create files in it";
+    case FileCause::FolderClosed:
+      return WayWords(p);
     case FileCause::PermissionDenied:
       return PermissionWords(p);
     case FileCause::SecondName:
@@ -159,22 +249,13 @@ std::string FileProblemWords(const FileProblem& p) {
     case FileCause::EveryStudentsFile:
       return It(p) + " is another name of " + p.at +
              " (the same file), so the program does not use it";
+    case FileCause::NameFromElsewhere:
+      return ElsewhereWords(p) + "; the program then makes a new file here";
     case FileCause::ListThroughUsersOwn:
-      return "the way to " + It(p) + " goes through " + p.at + ", which " + AccountWords(p.user) +
-             " owns, not " + School(p) + kNotRead +
-             "ask the administrator to have the school's list tool save it in the data folder as " +
-             School(p);
     case FileCause::ListNotSchools:
-      return It(p) + " belongs to " + AccountWords(p.owner) + ", not to " + School(p) + kNotRead +
-             "ask the administrator to have the school's list tool save it as " + School(p) +
-             (p.folderOwner == 0 ? ", or to copy it into the data folder as root (install -o root "
-                                   "-g root -m 0644)"
-                                 : "");
+    case FileCause::ListFromElsewhere:
     case FileCause::ListOthersMayWrite:
-      return It(p) + " belongs to " + AccountWords(p.owner) + ", but its mode, " +
-             ModeWords(p.mode) + ", lets " +
-             ((p.mode & S_IWOTH) != 0 ? "every account" : "its group") + " write it" + kNotRead +
-             "ask the administrator to let only its owner write it (chmod go-w)";
+      return ListWords(p);
     case FileCause::InUse:
       return kInUse;
     case FileCause::InUseByProcess: {

@@ -3,12 +3,17 @@
 // every field table must cover the record length the program uses. The README's commands that
 // write the network lists must write those example records.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -26,7 +31,9 @@
 #include "records/record_lines.h"
 #include "records/roster_fields.h"
 #include "records/roster_file.h"
+#include "support/file_bytes.h"
 #include "support/records_fixture.h"
+#include "support/station.h"
 
 #if !defined(LUMARETH_README) || !defined(LUMARETH_DATA_FILES_DOC)
 #error "LUMARETH_README and LUMARETH_DATA_FILES_DOC must name the README and docs/data-files.md"
@@ -284,6 +291,133 @@ TEST_F(DataFilesReadmeTest, ReadmeCommandsSetTheModeTheySay) {
     EXPECT_EQ(settings.siteMode, mode);
     EXPECT_EQ(settings.scrambleOffset, InstallSettings{}.scrambleOffset);
     ASSERT_TRUE(QFile::remove(QString::fromStdString(PathOf("lumareth.ini"))));
+  }
+}
+
+// The README's code blocks that follow the first line starting with `marker` (after its indent),
+// `count` of them: their lines, without their indent, one after another.
+std::vector<std::string> ReadmeBlocksAfter(const std::string& marker, int count = 1) {
+  std::vector<std::string> lines;
+  bool seen = false, inside = false;
+  for (const std::string& line : LinesOf(LUMARETH_README)) {
+    const auto start = line.find_first_not_of(' ');
+    const std::string text = start == std::string::npos ? "" : line.substr(start);
+    if (!seen) {
+      seen = text.rfind(marker, 0) == 0;
+      continue;
+    }
+    if (text.rfind("```", 0) == 0) {
+      if (inside && --count == 0) return lines;
+      inside = !inside;
+      continue;
+    }
+    if (inside) lines.push_back(text);
+  }
+  return {};
+}
+
+// Root runs the README's steps 4 and 5, and the teacher's hand-over of the lists, in a class folder
+// that students may write already, where one of them put links of her own at every name they
+// make: to a file of root's elsewhere, and at the class list's name to a folder. No command follows
+// a link: the file elsewhere keeps its bytes, owner and mode, nothing goes into the folder, and
+// each name is then root's file as the step says.
+TEST_F(DataFilesReadmeTest, ReadmeStepsFollowNoLinkAStudentPutThere) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the README's steps and another account's links need root";
+  const uid_t student = UnusedUser(48000);
+  const gid_t group = UnusedGroup(48000);
+  const std::string school = PathOf("school"), secret = PathOf("secret");
+  const std::string elsewhere = PathOf("elsewhere"), own = PathOf("own");
+  ASSERT_EQ(::mkdir(school.c_str(), 0), 0);
+  ASSERT_EQ(::chown(school.c_str(), 0, group), 0);
+  ASSERT_EQ(::chmod(school.c_str(), 03770), 0);
+  ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
+  WriteFile("secret", "root's own\n");
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  const auto plant = [&] {
+    for (const char* name : {"classes.dat", "students.dat", ".classes.dat.new",
+                             ".students.dat.new", "RECORDS.DAT"}) {
+      const std::string at = school + "/" + name;
+      ::unlink(at.c_str());
+      const std::string to = std::string(name) == "classes.dat" ? elsewhere : secret;
+      ASSERT_EQ(::symlink(to.c_str(), at.c_str()), 0) << name;
+      ASSERT_EQ(::lchown(at.c_str(), student, group), 0) << name;
+    }
+  };
+  // The commands as root runs them, in the class folder, from a folder of root's own.
+  const auto run = [&](std::vector<std::string> commands, const std::string& from) {
+    std::string script;
+    for (std::string command : commands) {
+      if (command.rfind("sudo ", 0) == 0) command.erase(0, 5);
+      for (size_t at; (at = command.find("/srv/school")) != std::string::npos;)
+        command.replace(at, 11, school);
+      if (command.rfind("group=", 0) == 0) command = "group=" + std::to_string(group);
+      script += command + "\n";
+    }
+    QProcess sh;
+    sh.setWorkingDirectory(QString::fromStdString(from));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", QString::fromStdString(own));
+    sh.setProcessEnvironment(environment);
+    sh.start("/bin/sh", {"-c", QString::fromStdString(script)});
+    ASSERT_TRUE(sh.waitForFinished(10000)) << script;
+    EXPECT_EQ(sh.exitCode(), 0) << script << sh.readAllStandardError().toStdString();
+  };
+  // Each name root's own file as the steps make it, and nothing else changed.
+  const auto expectMade = [&](bool records) {
+    struct stat st {};
+    ASSERT_EQ(::stat(secret.c_str(), &st), 0);
+    EXPECT_EQ(FileBytes(secret), "root's own\n");
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_gid, 0u);
+    EXPECT_TRUE(QDir(QString::fromStdString(elsewhere)).isEmpty()) << "something went into it";
+    const std::string classes = Section("Class list").examples.at(0);
+    const auto& students = Section("Network student list").examples;
+    struct Made {
+      std::string name, bytes;
+      mode_t mode;
+      gid_t group;
+    };
+    std::vector<Made> made = {{"classes.dat", classes, 0644, 0},
+                              {"students.dat", students.at(0) + students.at(1), 0644, 0}};
+    if (records) made.push_back({"RECORDS.DAT", "", 0660, group});
+    for (const Made& m : made) {
+      SCOPED_TRACE(m.name);
+      const std::string at = school + "/" + m.name;
+      ASSERT_EQ(::lstat(at.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << "still a link";
+      EXPECT_EQ(st.st_uid, 0u);
+      EXPECT_EQ(st.st_gid, m.group);
+      EXPECT_EQ(st.st_mode & 07777, m.mode);
+      EXPECT_EQ(FileBytes(at), m.bytes);
+    }
+    for (const char* aside : {".classes.dat.new", ".students.dat.new"})
+      EXPECT_NE(::lstat((school + "/" + aside).c_str(), &st), 0) << aside << " left";
+  };
+
+  const std::vector<std::string> lists = ReadmeBlocksAfter("4. Put", 2);
+  const std::vector<std::string> records = ReadmeBlocksAfter("5. Make");
+  ASSERT_FALSE(lists.empty() || records.empty()) << "the README's steps 4 and 5";
+  const auto byTeacher = std::find_if(lists.begin(), lists.end(), [](const std::string& line) {
+    return line.rfind("sudo ", 0) == 0;
+  });
+  ASSERT_NE(byTeacher, lists.end()) << "the teacher's hand-over of the lists";
+  std::vector<std::string> steps(lists.begin(), byTeacher);
+  steps.insert(steps.end(), records.begin(), records.end());
+  {
+    SCOPED_TRACE("steps 4 and 5");
+    plant();
+    run(steps, Folder());
+    expectMade(true);
+  }
+  {
+    SCOPED_TRACE("the teacher's hand-over");
+    plant();
+    RunInFolder(own, "printf '%s' '" + Section("Class list").examples.at(0) + "' > classes.dat");
+    const auto& students = Section("Network student list").examples;
+    RunInFolder(own, "printf '%s' '" + students.at(0) + students.at(1) + "' > students.dat");
+    run({byTeacher, lists.end()}, own);
+    expectMade(false);
   }
 }
 

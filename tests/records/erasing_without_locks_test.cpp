@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <functional>
@@ -59,73 +60,113 @@ std::unique_ptr<Station> ErasingStation(std::vector<std::string> args) {
   return std::make_unique<Station>(args);
 }
 
-// Three copies append 300 records each while a fourth erases a student without records again and
-// again, in rounds: every record is in the file, once. Whether a share grants fcntl locks can
-// differ from one station's mount to the next: stations with them and stations without on one
-// folder still take turns.
-TEST_F(ErasingWithoutLocksTest, ThreeAppendersAndAnEraserKeepEveryRecordOnce) {
-  QTemporaryDir shared(ErasingTempBase() + QStringLiteral("/appends-XXXXXX"));
-  ASSERT_TRUE(shared.isValid());
-  gDataPath = shared.path().toStdString() + "/";
-  const std::string path = gDataPath + "RECORDS.DAT";
-  constexpr int kAppenders = 3, kEach = 300;
-  const std::string start = Join({SessionRecordFor(99, 7), SessionRecordFor(99, 8)});
-  struct Row {
-    const char* what;
-    bool eraserLocks;
-    std::array<bool, kAppenders> appenderLocks;
-    int rounds;
-  };
-  const Row rows[] = {
-      {"no station gets locks", false, {false, false, false}, 16},
-      {"the eraser gets locks, the appenders not", true, {false, false, false}, 4},
-      {"one appender gets locks, the others and the eraser not", false, {true, false, false}, 4},
-  };
+// Which stations of a round get fcntl locks: whether a share grants them can differ from one
+// station's mount to the next, and stations with them and stations without on one folder still
+// take turns.
+constexpr int kAppenders = 3, kEach = 300;
+struct LockedStations {
+  bool eraser;
+  std::array<bool, kAppenders> appenders;
+  // Each station stands for a computer of its own, and the share keeps each computer's own file
+  // times: the eraser's an hour behind, the first appender's an hour ahead.
+  bool timesOff = false;
+};
 
-  for (const Row& row : rows) {
-    for (int round = 0; round < row.rounds; ++round) {
-      SCOPED_TRACE(std::string(row.what) + ", round " + std::to_string(round));
-      QFile::remove(QString::fromStdString(path));
-      {
-        std::ofstream out(path, std::ios::binary);
-        out << start;
+// One round: three copies append 300 records each to a folder of their own while a fourth erases a
+// student without records again and again, until the appenders are done.
+class AppendingRound {
+ public:
+  explicit AppendingRound(const LockedStations& locked)
+      : shared_(ErasingTempBase() + QStringLiteral("/appends-XXXXXX")) {
+    if (!shared_.isValid()) return;
+    folder_ = shared_.path().toStdString() + "/";
+    path_ = folder_ + "RECORDS.DAT";
+    std::ofstream(path_, std::ios::binary) << Start();
+    for (int a = 1; a <= kAppenders; ++a) {
+      std::vector<std::string> args = {"--wait-for-go", "--patience-ms", "10000"};
+      if (!locked.appenders[static_cast<size_t>(a - 1)]) args.push_back("--no-fcntl");
+      if (locked.timesOff) {
+        args.insert(args.end(), {"--host", "appender" + std::to_string(a) + ".example"});
+        if (a == 1) args.insert(args.end(), {"--file-times-off", "3600"});
       }
-      std::vector<std::unique_ptr<Station>> appenders;
-      for (int a = 1; a <= kAppenders; ++a) {
-        std::vector<std::string> args = {"--wait-for-go", "--patience-ms", "10000"};
-        if (!row.appenderLocks[static_cast<size_t>(a - 1)]) args.push_back("--no-fcntl");
-        args.insert(args.end(), {"append", path});
-        for (int i = 0; i < kEach; ++i) args.push_back(Appended(a, i));
-        appenders.push_back(std::make_unique<Station>(args));
-      }
-      // The eraser erases until the appenders are done.
-      std::vector<std::string> eraserArgs = {"--wait-for-go", "--loop"};
-      if (!row.eraserLocks) eraserArgs.push_back("--no-fcntl");
-      eraserArgs.insert(eraserArgs.end(), {"delete-student", gDataPath, "50", "1"});
-      Station eraser(eraserArgs);
-      eraser.Go();
-      for (const auto& appender : appenders) appender->Go();
-      for (const auto& appender : appenders) EXPECT_EQ(appender->ExitCode(), 0) << "an append failed";
-      eraser.EndInput();
-      EXPECT_EQ(eraser.ExitCode(), 0) << "an erase failed";
+      args.insert(args.end(), {"append", path_});
+      for (int i = 0; i < kEach; ++i) args.push_back(Appended(a, i));
+      appenders_.push_back(std::make_unique<Station>(args));
+    }
+    std::vector<std::string> eraserArgs = {"--wait-for-go", "--loop"};
+    if (!locked.eraser) eraserArgs.push_back("--no-fcntl");
+    if (locked.timesOff)
+      eraserArgs.insert(eraserArgs.end(),
+                        {"--host", "eraser.example", "--file-times-off", "-3600"});
+    eraserArgs.insert(eraserArgs.end(), {"delete-student", folder_, "50", "1"});
+    eraser_ = std::make_unique<Station>(eraserArgs);
+    eraser_->Go();
+    for (const auto& appender : appenders_) appender->Go();
+  }
 
-      std::map<std::string, int> count;
-      for (const auto& r : vb::ReadAllRecords(path, SessionRecordFormat())) ++count[r];
-      EXPECT_EQ(count[SessionRecordFor(99, 7)], 1);
-      EXPECT_EQ(count[SessionRecordFor(99, 8)], 1);
-      int lost = 0, doubled = 0;
-      for (int a = 1; a <= kAppenders; ++a) {
-        for (int i = 0; i < kEach; ++i) {
-          const int n = count[Appended(a, i)];
-          if (n == 0) ++lost;
-          if (n > 1) ++doubled;
-        }
+  // Waits for the round's end: every record is in the file, once.
+  void Check() {
+    ASSERT_TRUE(shared_.isValid());
+    for (const auto& appender : appenders_)
+      EXPECT_EQ(appender->ExitCode(), 0) << "an append failed";
+    eraser_->EndInput();
+    EXPECT_EQ(eraser_->ExitCode(), 0) << "an erase failed";
+    std::map<std::string, int> count;
+    for (const auto& r : vb::ReadAllRecords(path_, SessionRecordFormat())) ++count[r];
+    EXPECT_EQ(count[SessionRecordFor(99, 7)], 1);
+    EXPECT_EQ(count[SessionRecordFor(99, 8)], 1);
+    int lost = 0, doubled = 0;
+    for (int a = 1; a <= kAppenders; ++a) {
+      for (int i = 0; i < kEach; ++i) {
+        const int n = count[Appended(a, i)];
+        if (n == 0) ++lost;
+        if (n > 1) ++doubled;
       }
-      EXPECT_EQ(lost, 0) << "records lost of " << kAppenders * kEach;
-      EXPECT_EQ(doubled, 0) << "records doubled";
-      EXPECT_EQ(QDir(shared.path()).entryList(QDir::Files), QStringList{"RECORDS.DAT"});
+    }
+    EXPECT_EQ(lost, 0) << "records lost of " << kAppenders * kEach;
+    EXPECT_EQ(doubled, 0) << "records doubled";
+    EXPECT_EQ(QDir(shared_.path()).entryList(QDir::Files), QStringList{"RECORDS.DAT"});
+  }
+
+ private:
+  static std::string Start() { return Join({SessionRecordFor(99, 7), SessionRecordFor(99, 8)}); }
+
+  QTemporaryDir shared_;
+  std::string folder_, path_;
+  std::vector<std::unique_ptr<Station>> appenders_;
+  std::unique_ptr<Station> eraser_;
+};
+
+// Rounds of three appenders and an eraser keep every record, once. The rounds are independent, each
+// in a folder of its own: several run at the same time, as the stations of a round spend most of
+// it waiting for each other.
+void AppendingRounds(const LockedStations& locked, int rounds) {
+  constexpr int kAtOnce = 4;
+  for (int first = 0; first < rounds; first += kAtOnce) {
+    std::vector<std::unique_ptr<AppendingRound>> running;
+    for (int round = first; round < std::min(rounds, first + kAtOnce); ++round)
+      running.push_back(std::make_unique<AppendingRound>(locked));
+    for (size_t i = 0; i < running.size(); ++i) {
+      SCOPED_TRACE("round " + std::to_string(first + static_cast<int>(i)));
+      running[i]->Check();
     }
   }
+}
+
+TEST_F(ErasingWithoutLocksTest, ThreeAppendersAndAnEraserWithoutLocksKeepEveryRecordOnce) {
+  AppendingRounds({false, {false, false, false}}, 8);
+}
+
+TEST_F(ErasingWithoutLocksTest, ComputersWhoseFileTimesAreOffKeepEveryRecordOnce) {
+  AppendingRounds({false, {false, false, false}, true}, 8);
+}
+
+TEST_F(ErasingWithoutLocksTest, AppendersWithoutLocksBesideAnEraserWithThemKeepEveryRecordOnce) {
+  AppendingRounds({true, {false, false, false}}, 4);
+}
+
+TEST_F(ErasingWithoutLocksTest, OneAppenderWithLocksAmongOthersWithoutKeepsEveryRecordOnce) {
+  AppendingRounds({false, {true, false, false}}, 4);
 }
 
 // One append beside one erase of another station, met at each step of the erase (or the erase at

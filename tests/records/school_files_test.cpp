@@ -1,7 +1,9 @@
 // Whose files in a class folder students may write the program goes by: the class and student lists
 // only when they are the school's own file, and a records file with another name elsewhere only
-// when it is the school's or the group's shared one. The other accounts are real ones: stations
-// (support/station.h) running as a teacher and as students of one group.
+// when it is the school's or the group's shared one, and the folder's own (not another class's);
+// what it says when it goes by none, without advice that would open up anyone's file. The other
+// accounts are real ones: stations (support/station.h) running as a teacher and as students of
+// one group, or of two.
 
 #include <grp.h>
 #include <pwd.h>
@@ -393,6 +395,165 @@ TEST_F(SchoolFilesTest, SecondNamesLeaveEveryRecordInTheSchoolsFile) {
   }
 }
 
+// A student of two classes gives the other class's records file (root's, of that class's group,
+// kept in that class's folder) the name RECORDS.DAT in this class's folder: an empty one with the
+// sticky bit, one where the school's file is spelt Records.dat, one without the sticky bit whose
+// RECORDS.DAT she removed first. The other class's file gets no record, hers or a student's of this
+// class alone: beside the school's file the records go there; otherwise every store is refused at
+// once, with words that name the name for what it is and ask for it to be removed, never for a
+// change of permissions.
+TEST_F(SchoolFilesTest, AnotherClasssFileNamedHereGetsNoRecord) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other accounts' files and sessions need root";
+  const std::string cls = PathOf("class/"), theirs = PathOf("aside/RECORDS.DAT");
+  const gid_t otherClass = UnusedGroup(group + 1);
+  const uid_t twoClasses = forger;
+  const std::string kept = SessionRecordFor(13, 1);
+  const std::string words =
+      "it is another name of a file kept elsewhere (it has 2 names, and its group, " +
+      std::to_string(otherClass) + ", is not the folder's, " + std::to_string(group) +
+      "), which belongs to the account root, so a student could have put this name here. Do not "
+      "change its permissions: they keep that file safe. Ask the administrator to remove this "
+      "name; the program then makes a new file here";
+  struct Case {
+    const char* what;
+    mode_t folderMode;
+    bool schoolsSpelling;  // the school's file is there as Records.dat
+  };
+  const Case cases[] = {{"an empty folder with the sticky bit", 03770, false},
+                        {"beside the school's Records.dat", 03770, true},
+                        {"in place of the school's RECORDS.DAT", 02770, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(::chmod(cls.c_str(), c.folderMode), 0);
+    for (const char* name : {"RECORDS.DAT", "Records.dat"}) ::unlink((cls + name).c_str());
+    ::unlink(theirs.c_str());
+    WriteFile("aside/RECORDS.DAT", kept);
+    ASSERT_EQ(::chown(theirs.c_str(), 0, otherClass), 0);
+    ASSERT_EQ(::chmod(theirs.c_str(), 0660), 0);
+    if (c.schoolsSpelling) {
+      WriteFile("class/Records.dat", "");
+      ASSERT_EQ(::chown((cls + "Records.dat").c_str(), 0, group), 0);
+      ASSERT_EQ(::chmod((cls + "Records.dat").c_str(), 0660), 0);
+    }
+    ASSERT_EQ(::link(theirs.c_str(), (cls + "RECORDS.DAT").c_str()), 0);
+
+    std::string stored;
+    int n = 0;
+    for (const uid_t student : {twoClasses, reader}) {
+      std::vector<std::string> args = {
+          "--as", std::to_string(student), std::to_string(group),
+          student == twoClasses ? std::to_string(otherClass) : "-", "--say-counts"};
+      if (!c.schoolsSpelling)
+        args.insert(args.end(), {"--expect", "refused", "--expect-problem", words});
+      const std::string record = SessionRecordFor(12, ++n);
+      args.insert(args.end(), {"store", cls, record});
+      Station store(args);
+      const std::string counts = store.Line();
+      if (!c.schoolsSpelling) {
+        EXPECT_EQ(counts, "tries 0 opens 1") << "refused at once";
+      }
+      EXPECT_EQ(store.ExitCode(), 0) << "student " << student;
+      if (c.schoolsSpelling) stored += record;
+    }
+    EXPECT_EQ(FileBytes(theirs), kept) << "the other class's file";
+    if (c.schoolsSpelling) {
+      EXPECT_EQ(FileBytes(cls + "Records.dat"), stored);
+    }
+  }
+}
+
+// A student of two classes writes a student list into the other class's records file and gives
+// it the name students.dat in this class's folder. It is never read, and what the login's check
+// says names it for what it is and advises no change of its permissions: neither while the other
+// class may write it, nor once it is made unwritable (as the words for a list others may write
+// would have had it), which leaves in it what she wrote.
+TEST_F(SchoolFilesTest, AListUnderAnotherClasssFileIsNamedForWhatItIs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other accounts' files and sessions need root";
+  const std::string cls = PathOf("class/"), theirs = PathOf("aside/RECORDS.DAT");
+  const gid_t otherClass = UnusedGroup(group + 1);
+  ASSERT_EQ(::chmod(cls.c_str(), 03770), 0);
+  WriteFile("class/classes.dat", ClassRecord("Algebra", "1"));
+  ASSERT_EQ(::chmod((cls + "classes.dat").c_str(), 0644), 0);
+  WriteFile("aside/RECORDS.DAT", NetworkStudentRecord("Eve", "7", "1", ""));
+  ASSERT_EQ(::chown(theirs.c_str(), 0, otherClass), 0);
+  ASSERT_EQ(::link(theirs.c_str(), (cls + "students.dat").c_str()), 0);
+  const std::string elsewhere = "is another name of a file kept elsewhere (it has 2 names, and its "
+                                "group, " + std::to_string(otherClass) + ", is not the folder's, " +
+                                std::to_string(group) + "), which belongs to the account root";
+  for (const mode_t mode : {0660, 0640}) {
+    SCOPED_TRACE(mode == 0660 ? "as the other class may write it" : "made unwritable");
+    ASSERT_EQ(::chmod(theirs.c_str(), mode), 0);
+    Station check({"--as", std::to_string(reader), std::to_string(group), "-", "--patience-ms",
+                   "0", "listed-student", cls, "Algebra", "1", "Eve", "7"});
+    const std::string said = check.Line();
+    EXPECT_EQ(check.ExitCode(), 0);
+    EXPECT_NE(said.find("students.dat | could not be read"), std::string::npos) << said;
+    EXPECT_NE(said.find(elsewhere), std::string::npos) << said;
+    EXPECT_NE(said.find("the administrator to remove this name"), std::string::npos) << said;
+    for (const char* advice : {"chmod", "access", "let only its owner"})
+      EXPECT_EQ(said.find(advice), std::string::npos) << advice << " in: " << said;
+  }
+}
+
+// The group's shared RECORDS.DAT that another account made (a student's store, as the program
+// makes it in the set-group-id folder; a teacher, as the README's step 5 run by a teacher makes it)
+// is the file every store uses, and no notice says otherwise: none where it is the only spelling;
+// beside another student's Records.dat, one that names only that. The store looked at is the
+// program's own, with its wiring, run as a student of the group.
+TEST_F(SchoolFilesTest, TheGroupsSharedFileOfAnotherAccountsMakingBringsNoNotice) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other accounts' files and sessions need root";
+  const std::string cls = PathOf("class/"), data = cls + "RECORDS.DAT";
+  ASSERT_EQ(::chmod(cls.c_str(), 02770), 0);
+  gDataPath = cls;
+  struct Case {
+    const char* what;
+    uid_t maker;          // the teacher's file is made as step 5 does; a student's by a store
+    bool othersSpelling;  // a third student's own Records.dat, holding data, beside it
+  };
+  const Case cases[] = {{"made by another student's store", forger, false},
+                        {"made by the teacher", teacher, false},
+                        {"made by the teacher, beside a student's Records.dat", teacher, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"RECORDS.DAT", "Records.dat"}) ::unlink((cls + name).c_str());
+    std::string expected;
+    if (c.maker == teacher) {
+      WriteFile("class/RECORDS.DAT", "");
+      ASSERT_EQ(::chown(data.c_str(), teacher, group), 0);
+      ASSERT_EQ(::chmod(data.c_str(), 0660), 0);
+    } else {
+      ASSERT_EQ(As(c.maker, {"store", cls, SessionRecordFor(1, 1)}), 0);
+      expected = SessionRecordFor(1, 1);
+    }
+    if (c.othersSpelling) {
+      WriteFile("class/Records.dat", SessionRecordFor(1, 9));
+      ASSERT_EQ(::chown((cls + "Records.dat").c_str(), third, group), 0);
+      ASSERT_EQ(::chmod((cls + "Records.dat").c_str(), 0600), 0);
+    }
+    MessageLog messages;
+    {
+      // This process as the student, as far as files are concerned, for the one store.
+      ASSERT_EQ(::setegid(group), 0);
+      ASSERT_EQ(::seteuid(reader), 0);
+      const RecordSaved saved = SaveInRecordsFile(SessionRecordFor(1, 2));
+      ASSERT_EQ(::seteuid(0), 0);
+      ASSERT_EQ(::setegid(0), 0);
+      EXPECT_EQ(saved.status, vb::FileStatus::Ok);
+    }
+    if (c.othersSpelling) {
+      ASSERT_EQ(messages.Texts().size(), 1u) << ::testing::PrintToString(messages.Texts());
+      const std::string& text = messages.Texts()[0];
+      EXPECT_NE(text.find("who may write it:\n" + cls + "Records.dat, made by user number " +
+                          std::to_string(third) + "\n\nThe program uses only\n" + data),
+                std::string::npos)
+          << text;
+    } else {
+      EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
+    }
+    EXPECT_EQ(FileBytes(data), expected + SessionRecordFor(1, 2));
+  }
+}
+
 // The records file a student's store makes appears at its name only whole, the group's to write
 // whatever the maker's umask: another student's store while the maker is held up right after
 // making it (or was killed there) stores at once, in a file of its own making, and the maker's
@@ -433,12 +594,13 @@ TEST_F(SchoolFilesTest, ARecordsFileBeingMadeRefusesNobody) {
   }
 }
 
-// A store that waiting cannot help is told at once: the school's file that the students' group may
-// only read; another student's own file. Another account's file with a second name elsewhere (a
-// teacher's class file with a backup name, in a folder without the set-group-id bit, say) is told
-// just the same: the words never lead anyone to remove the name of what may be the class's real
-// file. A student whose account is a member of the file's group but whose session does not carry
-// it (it started before the account joined) is told to log out and in again.
+// A store that waiting cannot help is told at once, with its true cause, and no advice that would
+// open up a file anyone but the school could have put there: the school's file that the students'
+// group may only read (give the group access); another student's own file, with one name or two
+// (its owner's own: put the school's file in its place), as a store makes it and its owner then
+// closes it; another account's file with a second name in a folder others may write (a teacher's
+// class file with a backup name, say: another name of a file kept elsewhere, never advice to open
+// it up); the class's shared file, for a student not in the class's group (whose group it is).
 TEST_F(SchoolFilesTest, AStoreRefusedForPermissionIsToldAtOnce) {
   if (::geteuid() != 0) GTEST_SKIP() << "other accounts' files and sessions need root";
   const std::string cls = PathOf("class/"), data = cls + "RECORDS.DAT";
@@ -449,21 +611,37 @@ TEST_F(SchoolFilesTest, AStoreRefusedForPermissionIsToldAtOnce) {
     std::string words;  // in what the store says
     mode_t folderMode = 02770;
     bool backup = false;  // the file has a second name elsewhere
+    const char* status = "cannot-open";
+    bool inGroup = true;  // the student's session has the class's group
   };
-  const auto deniedOf = [](uid_t owner, const char* mode) {
-    return "it belongs to user number " + std::to_string(owner) + " and its mode, " + mode +
-           ", does not let this account write it; ask the administrator to give the students' "
-           "group read and write access to it";
+  const auto ownOf = [](uid_t owner, const char* mode) {
+    return "permission denied: it belongs to user number " + std::to_string(owner) +
+           " and its mode, " + mode +
+           ", does not let this account write it. It is that account's own file, not the "
+           "school's, so the program asks nobody to open it to others: ask the administrator to "
+           "put the school's own file in its place";
   };
   const std::vector<Case> cases = {
       {"the school's file, 0640", 0, 0640,
-       "it belongs to the account root and its mode, 0640, does not let this account write it; "
-       "ask the administrator to give the students' group read and write access to it"},
-      {"another student's file, 0600", forger, 0600, deniedOf(forger, "0600")},
-      {"another student's file, 0600, with a second name", third, 0600, deniedOf(third, "0600"),
+       "permission denied: it belongs to the account root and its mode, 0640, does not let this "
+       "account write it; ask the administrator to give the students' group read and write "
+       "access to it"},
+      {"another student's file, 0600", forger, 0600, ownOf(forger, "0600")},
+      {"another student's file, 0600, with a second name", third, 0600, ownOf(third, "0600"),
        02770, true},
       {"a teacher's file, 0640, with a backup name, in a 0770 folder", teacher, 0640,
-       deniedOf(teacher, "0640"), 0770, true},
+       "it is another name of a file kept elsewhere (it has 2 names, and accounts other than the "
+       "school may write the folder), which belongs to user number " + std::to_string(teacher) +
+           ", so a student could have put this name here. Do not change its permissions: they "
+           "keep that file safe. Ask the administrator to remove this name; the program then "
+           "makes a new file here",
+       0770, true, "refused"},
+      {"the class's shared file, for a student not in the class's group", 0, 0660,
+       "permission denied: it belongs to the account root and its mode, 0660, lets its group, " +
+           std::to_string(group) + ", write it, and user number " + std::to_string(reader) +
+           " is not a member of that group; ask the administrator to add this account to that "
+           "group if it is a student of this class",
+       02771, false, "cannot-open", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -475,14 +653,23 @@ TEST_F(SchoolFilesTest, AStoreRefusedForPermissionIsToldAtOnce) {
     if (c.backup) {
       ASSERT_EQ(::link(data.c_str(), PathOf("aside/backup").c_str()), 0);
     }
-    Station store({"--as", std::to_string(reader), std::to_string(group), "-", "--say-counts",
-                   "--expect", "cannot-open", "--expect-problem", "permission denied: " + c.words,
-                   "store", cls, SessionRecordFor(1, 1)});
+    Station store({"--as", std::to_string(reader),
+                   std::to_string(c.inGroup ? group : UnusedGroup(group + 1)), "-", "--say-counts",
+                   "--expect", c.status, "--expect-problem", c.words, "store", cls,
+                   SessionRecordFor(1, 1)});
     EXPECT_EQ(store.Line(), "tries 0 opens 1") << "tried once, not again";
     EXPECT_EQ(store.ExitCode(), 0);
     EXPECT_EQ(FileBytes(data), "");
   }
+}
 
+// A student whose account is a member of the class's group by the account database, but whose
+// session started before it became one (a session keeps the groups it started with), is told to
+// log out and in again, whatever keeps the session out: the file, in a folder others may enter;
+// the folder itself, where only the group may enter it (set-group-id, with the sticky bit or
+// without); the folder, where others may enter it but only the group may make the missing file.
+TEST_F(SchoolFilesTest, AStudentWhoJoinedTheGroupSinceTheSessionBeganIsToldToLogInAgain) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other accounts' files and sessions need root";
   // An account that the account database lists in a group (a system account here, as the test
   // makes no accounts) and a session without that group.
   setgrent();
@@ -504,20 +691,50 @@ TEST_F(SchoolFilesTest, AStoreRefusedForPermissionIsToldAtOnce) {
   const uid_t uid = member->pw_uid;
   const gid_t primary = member->pw_gid;
   endgrent();
+  const std::string cls = PathOf("class/"), data = cls + "RECORDS.DAT";
+  const std::string folder = cls.substr(0, cls.size() - 1);
+  const std::string late = "; the account " + account +
+                           " is a member of that group, but this session started before it "
+                           "became one: log out and log in again";
+  struct Case {
+    mode_t folderMode;
+    bool file;  // the school's RECORDS.DAT, 0660, of the group, is there
+    std::string words;
+  };
+  const Case cases[] = {
+      {02771, true,
+       "permission denied: it belongs to the account root and its mode, 0660, lets its group, " +
+           groupName + ", write it" + late},
+      {02770, true,
+       "permission denied: the folder " + folder +
+           " belongs to the account root and its mode, 2770, lets its group, " + groupName +
+           ", go into it" + late},
+      {03770, true,
+       "permission denied: the folder " + folder +
+           " belongs to the account root and its mode, 3770, lets its group, " + groupName +
+           ", go into it" + late},
+      {02775, false,
+       "permission denied: the folder " + folder +
+           " does not let the program create files in it; its mode, 2775, lets its group, " +
+           groupName + ", create files in it" + late},
+  };
   ASSERT_EQ(::chown(cls.c_str(), 0, listed), 0);
-  ASSERT_EQ(::chmod(cls.c_str(), 02771), 0);
-  WriteFile("class/RECORDS.DAT", "");
-  ASSERT_EQ(::chown(data.c_str(), 0, listed), 0);
-  ASSERT_EQ(::chmod(data.c_str(), 0660), 0);
-  Station store({"--as", std::to_string(uid), std::to_string(primary), "-", "--say-counts",
-                 "--expect", "cannot-open", "--expect-problem",
-                 "permission denied: it belongs to the account root and its mode, 0660, lets its "
-                 "group, " + groupName + ", write it; the account " + account +
-                     " is a member of that group, but this session started before it became "
-                     "one: log out and log in again",
-                 "store", cls, SessionRecordFor(1, 1)});
-  EXPECT_EQ(store.Line(), "tries 0 opens 1");
-  EXPECT_EQ(store.ExitCode(), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    ASSERT_EQ(::chmod(cls.c_str(), c.folderMode), 0);
+    ::unlink(data.c_str());
+    if (c.file) {
+      WriteFile("class/RECORDS.DAT", "");
+      ASSERT_EQ(::chown(data.c_str(), 0, listed), 0);
+      ASSERT_EQ(::chmod(data.c_str(), 0660), 0);
+    }
+    Station store({"--as", std::to_string(uid), std::to_string(primary), "-", "--say-counts",
+                   "--expect", "cannot-open", "--expect-problem", c.words, "store", cls,
+                   SessionRecordFor(1, 1)});
+    const std::string counts = store.Line();
+    EXPECT_EQ(counts.rfind("tries 0 opens ", 0), 0u) << "told at once, not after waits: " << counts;
+    EXPECT_EQ(store.ExitCode(), 0);
+  }
 }
 
 }  // namespace

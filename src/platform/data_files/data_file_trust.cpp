@@ -94,6 +94,7 @@ PathWalk Follow(PathWalk walk, Fd dir, std::string walked, std::deque<std::strin
     struct stat st {};
     if (!fd.valid()) {
       const int err = errno;
+      if (err == EACCES && ::fstat(dir.get(), &walk.closedSt) == 0) walk.closed = walked;
       if (err == ENOENT && names.empty()) {  // a missing last name: a file may be made there
         walk.folder = std::move(dir);
         walk.name = name;
@@ -215,6 +216,8 @@ PathWalk FollowFrom(const PathWalk& folder, const std::string& name) {
     walk.error = folder.fault == PathWalk::Fault::None ? EBADF : folder.error;
     walk.owner = folder.owner;
     walk.walked = folder.walked + "/" + name;
+    walk.closed = folder.closed;
+    walk.closedSt = folder.closedSt;
     return walk;
   }
   if (name.empty() || name == "." || name == "..") {
@@ -234,6 +237,28 @@ NameMaker MakerOf(const struct stat& entry, const TrustedAccounts& trusted) {
   return trusted.IsSchools(entry.st_uid) ? NameMaker::School
          : entry.st_uid == trusted.user  ? NameMaker::ThisUser
                                          : NameMaker::Stranger;
+}
+
+bool OthersMayName(const struct stat& folder, const TrustedAccounts& trusted) {
+  return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 || !trusted.IsSchools(folder.st_uid);
+}
+
+bool FoldersOwn(const struct stat& st, const struct stat& folder, const TrustedAccounts& trusted) {
+  if (!OthersMayName(folder, trusted)) return true;
+  if ((folder.st_mode & S_ISGID) != 0 && st.st_gid == folder.st_gid) return true;
+  return st.st_nlink <= 1;
+}
+
+bool FoldersOwn(const PathWalk& walk, const struct stat& st) {
+  struct stat folder {};
+  if (!walk.folder.valid() || ::fstat(walk.folder.get(), &folder) != 0) return st.st_nlink <= 1;
+  return FoldersOwn(st, folder, walk.trusted);
+}
+
+FileCause ElsewhereRefusal(const PathWalk& walk, const struct stat& st) {
+  if (!S_ISREG(st.st_mode) || !IsEveryStudentsFile(walk.dataName)) return FileCause::None;
+  if (st.st_uid == walk.trusted.user && !walk.trusted.IsSchools(st.st_uid)) return FileCause::None;
+  return FoldersOwn(walk, st) ? FileCause::None : FileCause::NameFromElsewhere;
 }
 
 bool IsGroupsSharedFile(const struct stat& st, const struct stat& folder) {
@@ -272,7 +297,9 @@ void ShareWithFolderGroup(int fd, const PathWalk& walk) {
 FileCause SchoolsFileRefusal(const PathWalk& walk, const struct stat& st) {
   if (!walk.usersOwnAt.empty()) return FileCause::ListThroughUsersOwn;
   if (!walk.trusted.IsSchools(st.st_uid)) return FileCause::ListNotSchools;
-  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return FileCause::ListOthersMayWrite;
+  // A list others may write with a name a student could have put here: the cause is the name.
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return FoldersOwn(walk, st) ? FileCause::ListOthersMayWrite : FileCause::ListFromElsewhere;
   return FileCause::None;
 }
 

@@ -17,14 +17,25 @@
 // - A data file is a regular file, whoever owns it (the session that made the records file may
 //   have been any student's).
 // - Of several spellings of a name (file_names.h), the program's own spelling is the file wherever
-//   it is the school's; otherwise whose it is decides first: the school's (root's or the data
-//   folder owner's), then this user's, then one whose maker cannot be known (another spelling that
-//   is a second name of a file: anyone who may write a file may give it another name), then
-//   another account's. A file the program makes itself (the records file) is never taken under
-//   another account's spelling other than its own name in capitals, not even when it is the only
-//   one, nor under a second name.
+//   it is the school's (for a file every student writes: and the folder's own, below); otherwise
+//   whose it is decides first: the school's (root's or the data folder owner's), then this
+//   user's, then one whose maker cannot be known (another spelling that is a second name of a
+//   file: anyone who may write a file may give it another name), then another account's. A file
+//   the program makes itself (the records file) is never taken under another account's spelling
+//   other than its own name in capitals, not even when it is the only one, nor under a second
+//   name.
 // - A file under a data file's name that is one of the files every student writes (the records
 //   file) under another name is not used: a student could have given it that name.
+// - Where a name came from is part of whose the file is. In a folder that accounts other than the
+//   school may write (its group or others may, or another account owns it), anyone who may write
+//   a file kept elsewhere (another class's records file, say) may give it a name there, so the
+//   file's owner does not show who put the name there. There a file is the folder's own only where
+//   its group is the folder's (in a folder with the set-group-id bit) or it has no other name; in
+//   a folder only the school may write, every name is the school's. A file every student writes
+//   that is not the folder's own is not used, whoever owns it (but this user, whose own file with a
+//   second name is refused as such, below); a list that others may write is named as another
+//   name of a file kept elsewhere; and no refusal of a name that is not the folder's own advises
+//   a change of permissions, which would open a file kept elsewhere to this folder's students.
 // - A file every student writes (the records file) that the program makes in a folder with the
 //   set-group-id bit is the folder's group's to read and write, so that the next student's session
 //   can store in it.
@@ -33,9 +44,12 @@
 //   it in a set-group-id folder: the group may read and write it). Anyone may give a file they can
 //   write (any file, where the system does not guard hard links) another name in the folder, and
 //   the program writes as this user: a second name of a file of this user's own would take its
-//   records. Another account's file gains nobody anything by a second name: it is written, or
-//   refused for its permissions, whatever its number of names (it may well be the class's own
-//   file, with a backup name elsewhere, whose name nobody must be told to remove).
+//   records. Another account's file (but a file every student writes that is not the folder's
+//   own, above) gains nobody anything by a second name: it is written, or refused for its
+//   permissions, whatever its number of names (it may well be the class's own file, with a
+//   backup name elsewhere, whose name nobody must be told to remove). A refusal for permissions
+//   advises a change of them only for the school's own file: never for another account's own
+//   file, which the program asks nobody to open to others.
 // - The lists the school's tool keeps (SchoolsFile) are read only from the school's own file: one
 //   of root's or the data folder owner's, with any number of names, that neither its group nor
 //   others may write, reached through no link or folder of anyone else's after the data folder.
@@ -62,6 +76,15 @@ struct TrustedAccounts {
   bool IsSchools(uid_t owner) const { return owner == 0 || owner == dataFolderOwner; }
 };
 
+// Whether accounts other than the school may make names in the folder `folder`: its group or
+// others may write it, or an account other than the school's owns it.
+bool OthersMayName(const struct stat& folder, const TrustedAccounts& trusted);
+
+// Whether the file `st`, whose name is in the folder `folder`, is that folder's own (see the top):
+// any file where only the school may make names there; else one of the folder's group where the
+// folder has the set-group-id bit, or one with no other name.
+bool FoldersOwn(const struct stat& st, const struct stat& folder, const TrustedAccounts& trusted);
+
 // Whether the file `st` is the shared file of the group of the folder `folder`, as the program
 // makes the records file in a folder with the set-group-id bit: a regular file of the folder's
 // group that the group may read and write.
@@ -86,6 +109,10 @@ struct PathWalk {
   Fd file;             // (O_PATH) the last name itself; invalid when nothing has that name
   struct stat st {};   // of `file`
   int links = 0;       // how many links were followed
+  // On a CannotOpen fault for EACCES: the folder in which the name could not be looked up, as
+  // followed ("" where not known), and what fstat says of it.
+  std::string closed;
+  struct stat closedSt {};
   // The first link or folder after the data folder that only this user (not root, not the data
   // folder's owner) owns, and that user; "" where there is none.
   std::string usersOwnAt;
@@ -131,6 +158,15 @@ void ShareWithFolderGroup(int fd, const PathWalk& walk);
 // Why the file `st`, reached by `walk`, is not the school's own file (see the top): one of the
 // List... causes; None when it is.
 FileCause SchoolsFileRefusal(const PathWalk& walk, const struct stat& st);
+
+// Whether the file `st`, reached by `walk`, is the folder's own (FoldersOwn, in the folder that
+// holds the last name).
+bool FoldersOwn(const PathWalk& walk, const struct stat& st);
+
+// Why the file `st`, reached by `walk`, is not used as one of the files every student writes:
+// NameFromElsewhere where it is one, is not the folder's own, and is not this user's own (that is
+// SecondNameRefusal's); None otherwise.
+FileCause ElsewhereRefusal(const PathWalk& walk, const struct stat& st);
 
 // Why the file `st`, reached by `walk`, is not written: SecondName where it has more than one
 // name, is this user's own, and is neither the school's file nor the folder's group's shared file;

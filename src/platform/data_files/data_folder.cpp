@@ -99,6 +99,74 @@ const std::vector<std::string>& DataFolder::Names() const {
   return names_;
 }
 
+namespace {
+
+// One spelling of a name in the data folder, as a look-up ranks them (best first).
+struct Spelling {
+  io::NameMaker maker;
+  bool schoolsOwnName;  // the program's spelling, and the school's file
+  bool file;            // leads to a regular file
+  bool ownName;         // the program's spelling
+  std::string name;
+  struct stat entry;
+  struct stat target;  // what the name leads to; of `entry` where it leads nowhere
+  bool operator<(const Spelling& other) const {
+    if (schoolsOwnName != other.schoolsOwnName) return schoolsOwnName;
+    if (maker != other.maker) return maker < other.maker;
+    if (file != other.file) return file;
+    if (ownName != other.ownName) return ownName;
+    return name < other.name;
+  }
+};
+
+// The spelling `name` in the data folder `walk` reached (`here`: what fstat says of it, nullptr
+// where it cannot be looked at), of a data file whose own spelling is `own`.
+Spelling LookAt(const io::PathWalk& walk, const struct stat* here, std::string name,
+                const std::string& own, MadeBy madeBy) {
+  const int in = walk.dataFolder.valid() ? walk.dataFolder.get() : -1;
+  const io::TrustedAccounts& trusted = walk.trusted;
+  struct stat st {};
+  const bool leads = ::fstatat(in, name.c_str(), &st, 0) == 0;
+  const bool file = leads && S_ISREG(st.st_mode);
+  // Whose the name is: the link's owner for a link, since whoever made the link chose the file.
+  struct stat entry {};
+  io::NameMaker maker = ::fstatat(in, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0
+                            ? io::MakerOf(entry, trusted)
+                            : io::NameMaker::School;
+  // Another spelling that is a second name of a file: anyone who may write the file may have
+  // given it that name (the records file, say, under a list's name). Not so the school's own
+  // file, which only the school may name again where the system guards hard links (a backup
+  // kept with ln): its names do not choose between spellings.
+  if (name != own && maker != io::NameMaker::Stranger && file && st.st_nlink > 1 &&
+      !SchoolsOwnFile(walk, st))
+    maker = io::NameMaker::Unknown;
+  // Nor does the owner of a file every student writes show who put its name here, in a folder
+  // others may write, where it is not the folder's own (another class's records file, say).
+  if (madeBy == MadeBy::Program && maker != io::NameMaker::Stranger && here &&
+      S_ISREG(entry.st_mode) && !io::FoldersOwn(st, *here, trusted))
+    maker = io::NameMaker::Unknown;
+  const bool schools = maker == io::NameMaker::School ||
+                       (madeBy == MadeBy::Program && here && io::IsGroupsSharedFile(st, *here));
+  const bool ownName = name == own;
+  return {maker, ownName && file && schools, file, ownName, std::move(name), entry,
+          leads ? st : entry};
+}
+
+// Why the spelling `m` was passed over.
+PassedOver::Why WhyPassedOver(const Spelling& m, MadeBy madeBy,
+                              const io::TrustedAccounts& trusted) {
+  using Why = PassedOver::Why;
+  if (m.maker == io::NameMaker::Stranger ||
+      (madeBy == MadeBy::SchoolOnly && m.maker != io::NameMaker::School &&
+       m.maker != io::NameMaker::Unknown))
+    return Why::AnotherAccount;
+  if (m.maker == io::NameMaker::Unknown) return Why::SecondName;
+  if (!S_ISREG(m.target.st_mode)) return Why::NotAFile;
+  return trusted.IsSchools(m.target.st_uid) ? Why::OthersMayWrite : Why::LinkToAnother;
+}
+
+}  // namespace
+
 Resolved DataFolder::Resolve(const std::string& name, MadeBy madeBy) const {
   const std::string& prefix = prefix_;
   if (name.empty() || name.find('/') != std::string::npos) return {prefix + name, {}};
@@ -110,58 +178,20 @@ Resolved DataFolder::Resolve(const std::string& name, MadeBy madeBy) const {
   // never hides the school's file, not even from that student (a student list of their own would
   // let them log in as anyone in it).
   const std::string own = OwnSpelling(name, madeBy);
-  struct Match {
-    io::NameMaker maker;
-    bool schoolsOwnName;  // the program's spelling, and the school's file
-    bool file;            // leads to a regular file
-    bool ownName;         // the program's spelling
-    std::string name;
-    struct stat entry;
-    struct stat target;  // what the name leads to; of `entry` where it leads nowhere
-    bool operator<(const Match& other) const {
-      if (schoolsOwnName != other.schoolsOwnName) return schoolsOwnName;
-      if (maker != other.maker) return maker < other.maker;
-      if (file != other.file) return file;
-      if (ownName != other.ownName) return ownName;
-      return name < other.name;
-    }
-  };
-  std::vector<Match> matches;
-  const int in = walk_.dataFolder.valid() ? walk_.dataFolder.get() : -1;
+  std::vector<Spelling> matches;
   struct stat here {};
-  const bool folderSeen = in >= 0 && ::fstat(in, &here) == 0;
+  const bool folderSeen = walk_.dataFolder.valid() && ::fstat(walk_.dataFolder.get(), &here) == 0;
   const io::TrustedAccounts& trusted = walk_.trusted;
-  for (std::string spelling : Names()) {
-    if (!SameNameIgnoringCase(spelling, name)) continue;
-    struct stat st {};
-    const bool leads = ::fstatat(in, spelling.c_str(), &st, 0) == 0;
-    const bool file = leads && S_ISREG(st.st_mode);
-    // Whose the name is: the link's owner for a link, since whoever made the link chose the file.
-    struct stat entry {};
-    io::NameMaker maker = ::fstatat(in, spelling.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0
-                              ? io::MakerOf(entry, trusted)
-                              : io::NameMaker::School;
-    // Another spelling that is a second name of a file: anyone who may write the file may have
-    // given it that name (the records file, say, under a list's name). Not so the school's own
-    // file, which only the school may name again where the system guards hard links (a backup
-    // kept with ln): its names do not choose between spellings.
-    if (spelling != own && maker != io::NameMaker::Stranger && file && st.st_nlink > 1 &&
-        !SchoolsOwnFile(walk_, st))
-      maker = io::NameMaker::Unknown;
-    const bool schools =
-        maker == io::NameMaker::School ||
-        (madeBy == MadeBy::Program && folderSeen && io::IsGroupsSharedFile(st, here));
-    const bool ownName = spelling == own;
-    matches.push_back({maker, ownName && file && schools, file, ownName, std::move(spelling), entry,
-                       leads ? st : entry});
-  }
+  for (const std::string& spelling : Names())
+    if (SameNameIgnoringCase(spelling, name))
+      matches.push_back(LookAt(walk_, folderSeen ? &here : nullptr, spelling, own, madeBy));
   // The school's own file (data_file_trust.h), as far as a look can tell; opening it checks again.
-  const auto schoolsOwn = [&](const Match& m) {
+  const auto schoolsOwn = [&](const Spelling& m) {
     return m.maker == io::NameMaker::School && SchoolsOwnFile(walk_, m.target);
   };
   // A file the program makes is never taken under another account's spelling of its own, nor
   // under a second name.
-  const auto usable = [&](const Match& m) {
+  const auto usable = [&](const Spelling& m) {
     if (madeBy == MadeBy::SchoolOnly) return schoolsOwn(m);
     return madeBy == MadeBy::School || m.ownName || m.maker <= io::NameMaker::ThisUser;
   };
@@ -178,25 +208,18 @@ Resolved DataFolder::Resolve(const std::string& name, MadeBy madeBy) const {
   Resolved resolved{used, {}};
   SpellingsFound& found = resolved.found;
   if (!noneToUse) found.used = used;
-  for (const Match& m : matches) {
+  for (const Spelling& m : matches) {
     if (noneToUse && &m == &*chosen) continue;  // its refusal names it and whose it is
+    // The file used is never among those passed over (the group's shared file of another
+    // account's making, say, ranked as the school's for its group).
+    const bool isUsed = chosen != matches.end() && &m == &*chosen;
     const bool passedOver =
-        !usable(m) || (m.maker > usedMaker && m.maker >= io::NameMaker::Unknown);
-    if (!passedOver) {
-      if (m.file && m.target.st_size > 0) found.holding.push_back(prefix + m.name);
-      continue;
-    }
-    using Why = PassedOver::Why;
-    const Why why =
-        m.maker == io::NameMaker::Stranger ||
-                (madeBy == MadeBy::SchoolOnly && m.maker != io::NameMaker::School &&
-                 m.maker != io::NameMaker::Unknown)
-            ? Why::AnotherAccount
-        : m.maker == io::NameMaker::Unknown      ? Why::SecondName
-        : !S_ISREG(m.target.st_mode)             ? Why::NotAFile
-        : !trusted.IsSchools(m.target.st_uid)    ? Why::LinkToAnother
-                                                 : Why::OthersMayWrite;
-    found.passedOver.push_back({why, prefix + m.name, m.entry.st_uid, m.target.st_uid});
+        !isUsed && (!usable(m) || (m.maker > usedMaker && m.maker >= io::NameMaker::Unknown));
+    if (passedOver)
+      found.passedOver.push_back(
+          {WhyPassedOver(m, madeBy, trusted), prefix + m.name, m.entry.st_uid, m.target.st_uid});
+    else if (m.file && m.target.st_size > 0)
+      found.holding.push_back(prefix + m.name);
   }
   return resolved;
 }

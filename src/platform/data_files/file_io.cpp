@@ -313,11 +313,139 @@ Fd MakeDataFile(const PathWalk& walk, int flags, const std::vector<std::string>*
   return fd;
 }
 
+// What the file `st`, that `walk` reached, is as the words of a problem with `cause` name it.
+FileProblem About(FileCause cause, const PathWalk& walk, const struct stat& st, bool writing) {
+  FileProblem problem;
+  problem.cause = cause;
+  problem.subject = walk.links > 0 ? walk.walked : "";
+  problem.owner = st.st_uid;
+  problem.group = st.st_gid;
+  problem.mode = st.st_mode;
+  problem.links = st.st_nlink;
+  problem.user = walk.trusted.user;
+  problem.folderOwner = walk.trusted.dataFolderOwner;
+  problem.writing = writing;
+  struct stat folder {};
+  if (walk.folder.valid() && ::fstat(walk.folder.get(), &folder) == 0) {
+    problem.folderGroup = folder.st_gid;
+    problem.groupFolder = (folder.st_mode & S_ISGID) != 0;
+  }
+  return problem;
+}
+
+// Whether the account running the program is listed in the group of `st` (a file or folder of
+// another account's) whose mode lets that group do `needs`, but this session does not carry the
+// group: it started before the account joined.
+bool JoinedLate(const struct stat& st, const TrustedAccounts& trusted, mode_t needs) {
+  return st.st_uid != trusted.user && (st.st_mode & needs) == needs &&
+         JoinedSinceTheSessionBegan(st.st_gid);
+}
+
+// Why a walk that met a fault did not reach its name.
+FileOutcome WalkFailed(const PathWalk& walk, bool create) {
+  FileProblem problem;
+  problem.at = walk.at;
+  problem.owner = walk.owner;
+  switch (walk.fault) {
+    case PathWalk::Fault::None:
+      break;
+    case PathWalk::Fault::LinkOfAnotherUser:
+      problem.cause = FileCause::UntrustedLink;
+      return Failed(FileStatus::Refused, std::move(problem));
+    case PathWalk::Fault::FolderOfAnotherUser:
+      problem.cause = FileCause::UntrustedFolder;
+      return Failed(FileStatus::Refused, std::move(problem));
+    case PathWalk::Fault::LinkUnreadable:
+      problem.cause = FileCause::LinkUnreadable;
+      return Failed(FileStatus::CannotOpen, std::move(problem));
+    case PathWalk::Fault::CannotOpen:
+      break;
+  }
+  // A folder that lets its group in, of a group this account joined after the session began: the
+  // true cause, in a folder of any mode (one only the group may enter too).
+  if (walk.error == EACCES && !walk.closed.empty() &&
+      JoinedLate(walk.closedSt, walk.trusted, S_IXGRP)) {
+    problem.cause = FileCause::FolderClosed;
+    problem.at = walk.closed;
+    problem.owner = walk.closedSt.st_uid;
+    problem.group = walk.closedSt.st_gid;
+    problem.mode = walk.closedSt.st_mode;
+    problem.user = walk.trusted.user;
+    problem.joinedLate = true;
+    return Failed(FileStatus::CannotOpen, std::move(problem));
+  }
+  errno = walk.error;
+  return FailedWithErrno(
+      walk.error == ENOENT && !create ? FileStatus::Missing : FileStatus::CannotOpen,
+      walk.links > 0 && walk.error != ELOOP ? walk.walked : "");
+}
+
+// Why the file `st`, reached by `walk`, is not one the program uses as `keeper` asks (data_file_
+// trust.h): None when it is.
+FileProblem NotUsed(const PathWalk& walk, const struct stat& st, bool writing, Keeper keeper) {
+  FileCause cause = keeper == Keeper::School ? SchoolsFileRefusal(walk, st) : FileCause::None;
+  if (cause == FileCause::None) cause = ElsewhereRefusal(walk, st);
+  if (cause == FileCause::None && writing && keeper != Keeper::School)
+    cause = SecondNameRefusal(walk, st);
+  FileProblem problem = About(cause, walk, st, writing);
+  if (problem.cause == FileCause::ListThroughUsersOwn) problem.at = walk.usersOwnAt;
+  return problem;
+}
+
+// The existing file `walk` reached could not be opened for its permissions: a file the program
+// would not use anyway is refused for that, and nobody is told to open up the permissions of a
+// file whose name another account could have put there, or of another account's own file.
+FileOutcome Denied(const PathWalk& walk, bool writing, Keeper keeper) {
+  FileProblem problem = NotUsed(walk, walk.st, writing, keeper);
+  if (problem.cause != FileCause::None) return Failed(FileStatus::Refused, std::move(problem));
+  problem = About(FileCause::PermissionDenied, walk, walk.st, writing);
+  problem.elsewhere = !FoldersOwn(walk, walk.st);
+  problem.joinedLate =
+      JoinedLate(walk.st, walk.trusted, writing ? S_IRGRP | S_IWGRP : S_IRGRP);
+  return Failed(FileStatus::CannotOpen, std::move(problem));
+}
+
+// A missing file that could not be made, for `err`: where the folder refuses it, the folder is the
+// cause, not the file.
+FileOutcome NotMade(const PathWalk& walk, int err) {
+  struct stat folder {};
+  if (!FolderRefuses(err) || ::fstat(walk.folder.get(), &folder) != 0) {
+    errno = err;
+    return FailedWithErrno(FileStatus::CannotOpen, walk.links > 0 ? walk.walked : "");
+  }
+  FileProblem problem;
+  problem.cause = FileCause::FolderRefusesFile;
+  problem.err = err;
+  problem.at = FolderOf(walk.walked);
+  problem.owner = folder.st_uid;
+  problem.group = folder.st_gid;
+  problem.mode = folder.st_mode;
+  problem.user = walk.trusted.user;
+  problem.joinedLate = err == EACCES && JoinedLate(folder, walk.trusted, S_IWGRP | S_IXGRP);
+  return Failed(FileStatus::CannotOpen, std::move(problem));
+}
+
+// Why the opened file `st` of `file`, reached by `walk`, is not used: another data file's name of
+// a file every student writes, or as NotUsed says. Ok when it is used.
+FileOutcome CheckOpened(const DataFile& file, const PathWalk& walk, const struct stat& st,
+                        bool writing, Keeper keeper) {
+  if (std::string other = SecondNameOf(walk, st, [&file]() -> const std::vector<std::string>& {
+        return file.folder->Names();
+      });
+      !other.empty()) {
+    FileProblem problem = About(FileCause::EveryStudentsFile, walk, st, writing);
+    problem.at = std::move(other);
+    return Failed(FileStatus::Refused, std::move(problem));
+  }
+  if (FileProblem refusal = NotUsed(walk, st, writing, keeper); refusal.cause != FileCause::None)
+    return Failed(FileStatus::Refused, std::move(refusal));
+  return {};
+}
+
 }  // namespace
 
 Fd OpenDataFile(const DataFile& file, int flags, FileOutcome& outcome, std::string* behind,
                 Fd* folder, Keeper keeper) {
-  const std::string& path = file.path;
   const bool create = (flags & O_CREAT) != 0;
   const bool writing = (flags & O_ACCMODE) != O_RDONLY;
   // A name replaced between the look and the opening (another station making the file at the same
@@ -325,67 +453,18 @@ Fd OpenDataFile(const DataFile& file, int flags, FileOutcome& outcome, std::stri
   for (int tries = 0;; ++tries) {
     PathWalk walk = file.folder->Follow(file.name);
     if (behind)
-      *behind = walk.fault == PathWalk::Fault::None && walk.links > 0 ? walk.walked : path;
-    const std::string subject = walk.links > 0 ? walk.walked : "";
-    const std::string linked = walk.links > 0 ? walk.walked : "";
-    // What the file `st` is as the words name it.
-    const auto about = [&](FileCause cause, const struct stat& st) {
-      FileProblem problem;
-      problem.cause = cause;
-      problem.subject = subject;
-      problem.owner = st.st_uid;
-      problem.group = st.st_gid;
-      problem.mode = st.st_mode;
-      problem.links = st.st_nlink;
-      problem.user = walk.trusted.user;
-      problem.folderOwner = walk.trusted.dataFolderOwner;
-      problem.writing = writing;
-      return problem;
-    };
-    // Why the file `st` is not one the program uses as `keeper` asks: None when it is.
-    const auto notUsed = [&](const struct stat& st) {
-      FileProblem problem = about(keeper == Keeper::School ? SchoolsFileRefusal(walk, st)
-                                  : writing ? SecondNameRefusal(walk, st)
-                                            : FileCause::None,
-                                  st);
-      if (problem.cause == FileCause::ListThroughUsersOwn) problem.at = walk.usersOwnAt;
-      return problem;
-    };
-    switch (walk.fault) {
-      case PathWalk::Fault::None:
-        break;
-      case PathWalk::Fault::LinkOfAnotherUser:
-      case PathWalk::Fault::FolderOfAnotherUser: {
-        FileProblem problem;
-        problem.cause = walk.fault == PathWalk::Fault::LinkOfAnotherUser
-                            ? FileCause::UntrustedLink
-                            : FileCause::UntrustedFolder;
-        problem.at = walk.at;
-        problem.owner = walk.owner;
-        outcome = Failed(FileStatus::Refused, std::move(problem));
-        return Fd();
-      }
-      case PathWalk::Fault::LinkUnreadable: {
-        FileProblem problem;
-        problem.cause = FileCause::LinkUnreadable;
-        problem.at = walk.at;
-        outcome = Failed(FileStatus::CannotOpen, std::move(problem));
-        return Fd();
-      }
-      case PathWalk::Fault::CannotOpen:
-        errno = walk.error;
-        outcome = FailedWithErrno(
-            walk.error == ENOENT && !create ? FileStatus::Missing : FileStatus::CannotOpen,
-            walk.links > 0 && walk.error != ELOOP ? walk.walked : "");
-        return Fd();
+      *behind = walk.fault == PathWalk::Fault::None && walk.links > 0 ? walk.walked : file.path;
+    if (walk.fault != PathWalk::Fault::None) {
+      outcome = WalkFailed(walk, create);
+      return Fd();
     }
     if (!walk.file.valid() && !create) {
       errno = ENOENT;
-      outcome = FailedWithErrno(FileStatus::Missing, linked);
+      outcome = FailedWithErrno(FileStatus::Missing, walk.links > 0 ? walk.walked : "");
       return Fd();
     }
     if (walk.file.valid() && !S_ISREG(walk.st.st_mode)) {
-      outcome = Failed(FileStatus::Refused, about(FileCause::NotAFile, walk.st));
+      outcome = Failed(FileStatus::Refused, About(FileCause::NotAFile, walk, walk.st, writing));
       return Fd();
     }
     // A file there is opened, never made; a missing one is made, never opened: so the program
@@ -403,30 +482,13 @@ Fd OpenDataFile(const DataFile& file, int flags, FileOutcome& outcome, std::stri
       const bool raced = err == ELOOP || err == ENXIO || (err == ENOENT && !making) ||
                          (err == EEXIST && making);
       if (raced && tries < 3) continue;
-      if (making && FolderRefuses(err)) {
-        // A missing file that cannot be made: the folder is the cause, not the file.
-        FileProblem problem;
-        problem.cause = FileCause::FolderRefusesFile;
-        problem.err = err;
-        problem.at = FolderOf(walk.walked);
-        outcome = Failed(FileStatus::CannotOpen, std::move(problem));
+      if (making) {
+        outcome = NotMade(walk, err);
       } else if (err == EACCES) {
-        // A file the program would not use anyway is refused for that, and nobody is told to
-        // open up its permissions.
-        FileProblem problem = notUsed(walk.st);
-        if (problem.cause == FileCause::None) {
-          problem = about(FileCause::PermissionDenied, walk.st);
-          const mode_t groupNeeds = writing ? S_IRGRP | S_IWGRP : S_IRGRP;
-          problem.joinedLate = walk.st.st_uid != walk.trusted.user &&
-                               (walk.st.st_mode & groupNeeds) == groupNeeds &&
-                               JoinedSinceTheSessionBegan(walk.st.st_gid);
-        }
-        outcome = Failed(problem.cause == FileCause::PermissionDenied ? FileStatus::CannotOpen
-                                                                      : FileStatus::Refused,
-                         std::move(problem));
+        outcome = Denied(walk, writing, keeper);
       } else {
         errno = err;
-        outcome = FailedWithErrno(FileStatus::CannotOpen, linked);
+        outcome = FailedWithErrno(FileStatus::CannotOpen, walk.links > 0 ? walk.walked : "");
       }
       return Fd();
     }
@@ -437,22 +499,11 @@ Fd OpenDataFile(const DataFile& file, int flags, FileOutcome& outcome, std::stri
     }
     if (!S_ISREG(st.st_mode) || (!making && !SameFile(st, walk.st))) {
       if (tries < 3) continue;
-      outcome = Failed(FileStatus::Refused, about(FileCause::NotAFile, st));
+      outcome = Failed(FileStatus::Refused, About(FileCause::NotAFile, walk, st, writing));
       return Fd();
     }
-    if (std::string other = SecondNameOf(walk, st, [&file]() -> const std::vector<std::string>& {
-          return file.folder->Names();
-        });
-        !other.empty()) {
-      FileProblem problem = about(FileCause::EveryStudentsFile, st);
-      problem.at = std::move(other);
-      outcome = Failed(FileStatus::Refused, std::move(problem));
+    if (outcome = CheckOpened(file, walk, st, writing, keeper); outcome.status != FileStatus::Ok)
       return Fd();
-    }
-    if (FileProblem refusal = notUsed(st); refusal.cause != FileCause::None) {
-      outcome = Failed(FileStatus::Refused, std::move(refusal));
-      return Fd();
-    }
     const int fl = ::fcntl(fd.get(), F_GETFL);
     if (fl < 0 || ::fcntl(fd.get(), F_SETFL, fl & ~O_NONBLOCK) != 0) {
       outcome = FailedWithErrno(FileStatus::CannotOpen);

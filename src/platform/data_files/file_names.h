@@ -24,8 +24,10 @@ enum class MadeBy { School, SchoolOnly, Program };
 //   (`madeBy` SchoolOnly), whose spelling is the name as asked;
 // - the program's own spelling is there and is the school's file (root's or the folder owner's,
 //   or, for a file the program makes, the shared file of the folder's group as it makes it in a
-//   set-group-id folder: data_file_trust.h): that one, whatever it holds and however many names
-//   it or any other spelling has, since another account can control both;
+//   set-group-id folder: data_file_trust.h), and for a file the program makes the folder's own (in
+//   a folder others may write, another name of a file kept elsewhere is not, whoever owns it):
+//   that one, whatever it holds and however many names it or any other spelling has, since
+//   another account can control both;
 // - otherwise, of several: whose each is decides first (data_file_trust.h): one of root's or the
 //   folder owner's, then one of the user running the program, then another spelling that is a
 //   second name of a file (who gave it this one cannot be known), then another account's (in a

@@ -22,16 +22,28 @@ enum class FileCause {
   UntrustedLink,      // `at`: a link of `owner`'s, whom the walk does not trust
   UntrustedFolder,    // `at`: a folder after the data folder, of `owner`'s, whom it does not trust
   NotAFile,           // `subject` is not a regular file: its `mode` says what it is
-  FolderRefusesFile,  // a missing file that the folder `at` does not let this account make: `err`
+  FolderRefusesFile,  // a missing file that the folder `at` does not let this account make: `err`;
+                      // `joinedLate`: its group (`group`, by its `mode`) may, and `user` is
+                      // listed in that group but this session does not carry it
+  FolderClosed,       // the folder `at`, of `owner`, group `group` and `mode`, does not let this
+                      // session look in it, though it lets its group and `user` is listed in that
+                      // group: the session started before the account joined it
   PermissionDenied,   // `subject`, of `owner`, group `group` and `mode`, may not be opened as
                       // `writing` asks; `joinedLate`: `user` is listed in the group but this
-                      // session does not carry it
+                      // session does not carry it; `elsewhere`: its name is one another account
+                      // could have put in the folder (NameFromElsewhere)
   SecondName,         // `subject` is a second name (of `links`) of a file of `owner`'s that is not
                       // written (data_file_trust.h)
   EveryStudentsFile,  // `subject` is the file every student writes, under its other name `at`
+  NameFromElsewhere,  // `subject`, of `owner`, group `group`, with `links` names, is not the
+                      // folder's own (data_file_trust.h): in a folder others may write, its name
+                      // may be another name of a file kept elsewhere (`groupFolder`: the folder
+                      // has the set-group-id bit and the group `folderGroup`)
   ListThroughUsersOwn,  // a list reached through `at`, which `user` owns (not the school)
   ListNotSchools,       // a list of `owner`'s, not the school's (`folderOwner`: the data folder's)
   ListOthersMayWrite,   // a list of `owner`'s whose `mode` lets its group or others write it
+  ListFromElsewhere,    // as ListOthersMayWrite, and its name (of `links`) is not the folder's
+                        // own, as NameFromElsewhere says
   // Locks (lock_file.h, recordfile.h).
   InUse,            // another held the lock for longer than the patience; nothing more is known
   InUseByProcess,   // process `pid` of `owner` on this computer holds the fcntl lock
@@ -77,6 +89,9 @@ struct FileProblem {
   nlink_t links = 0;
   bool writing = false;
   bool joinedLate = false;
+  bool elsewhere = false;
+  gid_t folderGroup = 0;
+  bool groupFolder = false;
   long pid = 0;
   std::string host;
   bool thisComputer = false;

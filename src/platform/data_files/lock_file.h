@@ -11,26 +11,34 @@
 // lock, and keeps it for its next try. Where the file system makes no second names, it is made at
 // its name exclusively (O_CREAT | O_EXCL) and set there. Writers whose fcntl locks work take it
 // too, after their fcntl lock, so that stations with and without such locks on one share exclude
-// each other. While it is held, a thread of the holder writes a new count into it every quarter
-// second, and another flushes what was written to the server, so that no slow disk or server
-// holds the count up: another computer can tell a live lock from one whose station died.
+// each other. Where the file system grants file locks, the holder also keeps a lock on the file
+// itself from the moment it makes it, and says so in it (lock_text.h). While it is held, a thread
+// of the holder writes a new count into it every quarter second, and another flushes what was
+// written to the server, so that no slow disk or server holds the count up: another computer can
+// tell a live lock from one whose station died.
 //
 // Every file of this kind (lock, turn, moved-aside and made files) is made, read, renamed and
 // removed through the folder that the walk to the data file found (a descriptor,
 // data_file_trust.h), never through a path again: a folder swapped on the way after the walk
 // cannot place one elsewhere.
 //
-// When a lock file is stale:
-// - one made on this very system (the same boot and process space, not merely the same computer
-//   name: computers cloned from one image share that) is judged by its process alone: stale at
-//   once when the process is gone or no longer holds the file open (it gave it back and a taker
-//   put it back in place), never while the process lives and holds it, however long it is held up;
-// - any other (another computer's, one without a system, one cut short or left empty by a station
-//   that died while making it) once this writer has itself seen it unchanged (the same file, size,
-//   time and bytes) for the stale age, by its own clock: many heartbeats, and room for a station's
-//   stall. No other clock counts, neither another computer's nor the folder's, since a share may
-//   keep each computer's own times. So a lock file left long ago costs the first writer that
-//   meets it one stale age, once (it is removed then), within that writer's patience;
+// When a lock file is stale: only on what this station sees itself, never on a file's time set
+// against its own clock (a share may keep each computer's own times, and a station may run in a
+// time namespace of its own), nor on a process number read in another process space:
+// - where its holder keeps a lock on it (an open file description's lock, which the kernel holds
+//   for the holder however it is held up and drops when the holder ends, however it ends) and says
+//   so in it, on this very system (the same boot: any process or time namespace) and this very file
+//   (the same device and file number as this station sees it): stale at once when the lock is
+//   free, never while it is held, however long the holder is held up. Only a write lock counts,
+//   which only an account that may write the file can hold;
+// - where its mark names a process of this very process space (the same boot and process space)
+//   that is gone: stale at once (a process number says nothing across process spaces, nor does a
+//   computer's name, which clones share);
+// - any other (another computer's, one whose share refuses file locks, one without a system, one
+//   cut short or left empty by a station that died while making it) once this writer has itself
+//   seen it unchanged (the same file, size, times and bytes) for the stale age, by its own steady
+//   clock: many heartbeats, and room for a station's stall. So a lock file left long ago costs the
+//   first writer that meets it one stale age, once (it is removed then), within its patience;
 // - a file there that this account cannot read may be a lock file caught while it is made (where
 //   no second names are made, or by another program): it is taken for a live lock until this
 //   writer has seen it unchanged (the same file, size and times) for the stale age.
@@ -45,13 +53,12 @@
 // remove stops no store: a file whose contents are not a lock file's (a person's notes, a named
 // pipe, a link, a folder: never removed, as it is somebody else's), one this account cannot read
 // once it has stayed unchanged for the stale age, another name of a file (below), and a stale lock
-// file that
-// the folder does not let this account remove (a folder with the sticky bit, another account's
-// file). An append then goes on without the lock file, under the fcntl lock alone, or, where the
-// share refuses that too, without a lock, as in a folder that refuses lock files, saying so; a
-// change is refused at once, naming the file and its owner, as renaming a new file over the data
-// file while that file is in the way could undo another station's work. One student's file must
-// not stop every store until the administrator comes.
+// file that the folder does not let this account remove (a folder with the sticky bit, another
+// account's file). An append then goes on without the lock file, under the fcntl lock alone, or,
+// where the share refuses that too, without a lock, as in a folder that refuses lock files, saying
+// so; a change is refused at once, naming the file and its owner, as renaming a new file over the
+// data file while that file is in the way could undo another station's work. One student's file
+// must not stop every store until the administrator comes.
 //
 // Another name of a file (a hard link, made by anyone who may write the file: `ln RECORDS.DAT
 // RECORDS.DAT.~lock~`) is no lock file, and nothing says who made that name: the file's owner is
@@ -110,6 +117,10 @@
 #include "platform/data_files/file_io.h"
 
 namespace vb::io {
+
+namespace locks {
+struct Watch;
+}
 
 // A holder writes into its lock file this often.
 inline constexpr std::chrono::milliseconds kLockHeartbeat{250};
@@ -216,17 +227,31 @@ class MarkedFile {
   // Whether it is the file `name` in the folder `folder` holds.
   bool For(int folder, const std::string& name) const;
 
+  // What the file made last says: the text given, and where its maker keeps a lock on it, the
+  // line saying so (lock_text.h).
+  const std::string& Text() const { return written_; }
+
  private:
   bool Make();
+  // Where it cannot be made, errno as the system would say it for the name: EEXIST while
+  // something has it, so that a writer that may make no file still waits for a live lock file.
+  Fd NotMade();
   void Discard();
 
   Fd folder_;
   std::string name_;
   std::string text_;
+  std::string written_;
   std::string made_;  // the name it is made under; "" when none is made
   Fd fd_;
   const std::vector<std::string>* listed_;
 };
+
+// Puts the lock file (or turn file) `made` in its place and starts holding it in `folder` as
+// `name` (`path` names it in messages): nullptr with errno set when it cannot be placed, nullptr
+// with `heldNot` set when its heartbeat cannot start.
+std::unique_ptr<LockFile> PlaceAndHold(MarkedFile& made, int folder, const std::string& name,
+                                       const std::string& path, bool& heldNot);
 
 // The lock file of the data file `data`, made whole and ready for TakeLockFile: made before a
 // writer waits for its fcntl lock, so that no flush of it lengthens the time the locks are held.
@@ -257,11 +282,11 @@ class Turn {
   bool MayTry(int folder, bool holdsFcntl, int fcntlFd = -1);
   // Whether this wait is for the data file `data` (the same name in the same folder).
   bool For(const DataFileAt& data) const;
+  // The lock file as this wait watches it, while another's turn keeps it from trying and while it
+  // tries: one watch, so that a lock file and a turn file left behind together cost one stale age.
+  locks::Watch& LockWatch();
 
  private:
-  friend std::unique_ptr<LockFile> TakeLockFile(const DataFileAt&, Clock::time_point,
-                                                FileOutcome&, WithoutLockFile&, Turn*, bool,
-                                                MarkedFile*);
   struct State;
   std::unique_ptr<State> state_;
 };
@@ -286,6 +311,9 @@ namespace vb {
 // For tests: behave as in a folder where no lock file can be created (EACCES; EEXIST, as a system
 // says first, while another's lock file is there).
 void SetLockFilesRefusedForTesting(bool refused);
+// For tests: every lock and turn file this process makes or writes is dated `off` from now, as on a
+// share that keeps each computer's own times, from a computer whose clock is that far off.
+void SetLockFileTimesOffForTesting(std::chrono::seconds off);
 // For tests: another stale age (nullopt: the real one), so that a test need not wait seconds.
 void SetStaleLockAgeForTesting(std::optional<std::chrono::milliseconds> age);
 // For tests: how many times the writers of this process have tried for a lock so far (an fcntl

@@ -14,6 +14,7 @@
 #include "platform/data_files/data_file_trust.h"
 #include "platform/data_files/data_folder.h"
 #include "platform/data_files/lock_file.h"
+#include "platform/data_files/lock_judge.h"
 #include "platform/data_files/record_removal.h"
 #include "platform/data_files/scratch_file.h"
 
@@ -663,3 +664,5 @@ void SetAppendWriteForTesting(std::function<bool(int fd, std::string_view bytes)
 }
 
 }  // namespace vb
+
+bool vb::io::locks::FileLocksRefused() { return gLocksRefused; }

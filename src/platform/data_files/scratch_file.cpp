@@ -32,6 +32,7 @@ constexpr auto kForeignStaleAge = std::chrono::minutes(10);
 
 std::string gHostForTesting;
 std::string gSystemForTesting;
+std::string gKernelForTesting;
 
 std::string HostName() {
   char name[256] = {};
@@ -127,9 +128,10 @@ std::string ProcessSpace() {
 }
 
 // A short fixed-width name for a system: a hash of the boot and the process space (FNV-1a, 64
-// bits), "" when the system does not tell its boot.
+// bits), "" when the system does not tell its boot or the space: two processes that could not
+// read their spaces may live in different ones.
 std::string SystemOf(const std::string& boot, const std::string& space) {
-  if (boot.empty()) return "";
+  if (boot.empty() || space.empty()) return "";
   std::uint64_t h = 14695981039346656037ULL;
   for (const char c : boot + "/" + space) {
     h ^= static_cast<unsigned char>(c);
@@ -245,6 +247,12 @@ const std::string& ThisSystem() {
   return gHostForTesting.empty() ? system : gSystemForTesting;
 }
 
+const std::string& ThisKernel() {
+  static const std::string kernel =
+      SystemOf(ReadFirstLine("/proc/sys/kernel/random/boot_id"), "kernel");
+  return gHostForTesting.empty() ? kernel : gKernelForTesting;
+}
+
 bool IsThisSystem(const ScratchMark& mark) {
   return !mark.system.empty() && mark.system == ThisSystem();
 }
@@ -252,6 +260,7 @@ bool IsThisSystem(const ScratchMark& mark) {
 void SetHostNameForTesting(const std::string& host) {
   gHostForTesting = host;
   gSystemForTesting = host.empty() ? "" : SystemOf("testing", host);
+  gKernelForTesting = host.empty() ? "" : SystemOf("testing kernel", host);
 }
 
 bool ProcessLives(const ScratchMark& mark) {

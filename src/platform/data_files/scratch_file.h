@@ -45,6 +45,11 @@ const std::string& ThisSystem();
 // Whether a mark was made on this very system, so that its process can be looked at here.
 bool IsThisSystem(const ScratchMark& mark);
 
+// The kernel this process runs on, named as marks name a system but without the process space:
+// every process and time namespace of one boot shares it, as it shares the locks the kernel holds.
+// "" where the system does not say.
+const std::string& ThisKernel();
+
 // Whether the process of a mark of this computer still runs (the same process, not a later one
 // given its number).
 bool ProcessLives(const ScratchMark& mark);

@@ -206,7 +206,7 @@ TEST_F(DataFileRulesTest, AnotherAccountsSpellingIsNotChosen) {
 // The records file the program makes in the class folder, by whichever call: with the
 // set-group-id bit on the folder it is the folder group's to write, whatever the umask, so the next
 // student's record goes in too. Without it the file is its maker's, and the next student is told
-// whose it is, its mode and what to do.
+// whose it is, its mode and what to do: not to open up that student's own file.
 TEST_F(DataFileRulesTest, ARecordsFileMadeInAGroupFolderIsTheGroupsToWrite) {
   if (::geteuid() != 0) GTEST_SKIP() << "acting as other accounts needs root";
   constexpr uid_t kFirst = kStranger, kNext = kStranger + 1;  // the group is the next student's
@@ -243,8 +243,9 @@ TEST_F(DataFileRulesTest, ARecordsFileMadeInAGroupFolderIsTheGroupsToWrite) {
   EXPECT_EQ(store(kFirst, At("plain/RECORDS.DAT"), 1), 0);
   EXPECT_EQ(store(kNext, At("plain/RECORDS.DAT"), 2,
                   "permission denied: it belongs to user number 12345 and its mode, 0644, does not "
-                  "let this account write it; ask the administrator to give the students' group "
-                  "read and write access to it"),
+                  "let this account write it. It is that account's own file, not the school's, so "
+                  "the program asks nobody to open it to others: ask the administrator to put the "
+                  "school's own file in its place"),
             0);
   EXPECT_EQ(FileBytes(At("plain/RECORDS.DAT")), RulesRec(1));
   vb::io::SetFilesEveryStudentWrites({});

@@ -24,6 +24,7 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/data_files/lock_text.h"
 #include "platform/data_files/recordfile.h"
 #include "platform/data_files/scratch_file.h"
 #include "support/problem_words.h"
@@ -105,6 +106,38 @@ class LockFileTest : public ::testing::Test {
   QStringList Files() const {
     return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
   }
+  // What a store (`appended`, with `patience`) that met a file holding `contents` at the lock
+  // file's name shows: it took it over, waited for it, or passed it by; `problem`, where not "",
+  // the words of what it met.
+  enum class Met { TakenOver, Waited, PassedBy };
+  void ExpectMet(Met met, const vb::AppendResult& appended, const std::string& contents,
+                 std::chrono::milliseconds patience, const std::string& problem) {
+    const std::string stored = LockRec('A', 1) + LockRec('A', 2) + LockRec('B', 1);
+    if (met == Met::TakenOver) {
+      EXPECT_EQ(appended.status, FileStatus::Ok) << LastFileProblemWords();
+      EXPECT_EQ(FileBytes(Data()), stored);
+      EXPECT_EQ(Files(), QStringList{"RECORDS.DAT"}) << "nothing is left beside it";
+    } else if (met == Met::PassedBy) {
+      EXPECT_EQ(appended.status, FileStatus::Ok) << LastFileProblemWords();
+      EXPECT_EQ(FileBytes(Data()), stored);
+      EXPECT_EQ(FileBytes(Lock()), contents) << "the file is left as it was";
+      if (!problem.empty()) {
+        EXPECT_EQ(FileProblemWords(appended.noLockFile), problem)
+            << "the store says why it had no lock";
+      }
+      EXPECT_EQ(EraseA2(Data(), patience), FileStatus::CannotOpen) << "a change is refused at once";
+      if (!problem.empty()) {
+        EXPECT_EQ(LastFileProblemWords(), problem);
+      }
+    } else {
+      EXPECT_EQ(appended.status, FileStatus::Locked);
+      if (!problem.empty()) {
+        EXPECT_EQ(LastFileProblemWords(), problem);
+      }
+      EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('A', 2));
+      EXPECT_EQ(FileBytes(Lock()), contents) << "the file is left as it was";
+    }
+  }
   static FileStatus EraseA2(const std::string& path, std::chrono::milliseconds patience) {
     return testing_support::KeepSlots(
         path, kLockRecLen, [](const vb::RecordSlot& r) { return r.bytes != LockRec('A', 2); }, "",
@@ -114,25 +147,42 @@ class LockFileTest : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
-// A process of this computer that has `path` open until it goes, as a holder keeps its lock file.
+// A process of this computer that has `path` open until it goes, as a holder keeps its lock file:
+// with the lock a holder keeps on it (HeldText says so).
 class OpenHolder {
  public:
   explicit OpenHolder(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY);  // inherited by the child, not closed on exec
+    const int fd = ::open(path.c_str(), O_RDWR);  // inherited by the child, not closed on exec
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    locked_ = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
     holder_ = std::make_unique<testing_support::IdleChild>();
     if (fd >= 0) ::close(fd);
   }
   pid_t pid() const { return holder_->pid(); }
+  bool locked() const { return locked_; }
 
  private:
   std::unique_ptr<testing_support::IdleChild> holder_;
+  bool locked_ = false;
 };
 
-// Which lock files left in the way are taken over, and when: one of this very system by its
-// process alone (at once when gone or no longer holding it, never while it holds it), any other by
-// how long it has stayed unchanged; a file of that name that is not a lock file never, but it
-// stops no store: the append goes on at once without the lock file (here, where the share refuses
-// fcntl locks, without a lock). A writer that cannot get in names the lock file and its holder.
+// What the lock file `path` of process `pid` of this computer says where that process keeps its
+// lock on it, as a holder whose share grants file locks does.
+std::string HeldText(long pid, const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return "";
+  return LockText(vb::io::MarkOf(pid)) + vb::io::locks::HeldLine(st);
+}
+
+// Which lock files left in the way are taken over, and when: one whose holder keeps its lock on it
+// on this very system by that lock alone (at once when it is free, never while it is held), one of
+// a process of this process space at once when that process is gone, any other (another
+// computer's, one whose share refuses file locks) by how long it has stayed unchanged; a file of
+// that name that is not a lock file never, but it stops no store: the append goes on at once
+// without the lock file (where the share refuses fcntl locks, without a lock). A writer that
+// cannot get in names the lock file and its holder.
 TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
   testing_support::IdleChild running, ended;
   const long gone = ended.pid();
@@ -151,25 +201,38 @@ TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
   struct Row {
     const char* what;
     std::function<std::string()> contents;  // written after the holder (if any) has the file open
-    bool held;                              // a process of this computer keeps the file open
+    bool held;  // a process of this computer keeps the file open, and its lock on it
+    bool locksWork;  // the share grants file locks (where not, as the fixture's, it refuses them)
     std::chrono::milliseconds patience;
-    enum { TakenOver, Waited, PassedBy } outcome;
+    Met outcome;
     std::function<std::string()> problem;
   };
-  constexpr auto TakenOver = Row::TakenOver, Waited = Row::Waited, PassedBy = Row::PassedBy;
+  constexpr auto TakenOver = Met::TakenOver, Waited = Met::Waited, PassedBy = Met::PassedBy;
   std::unique_ptr<OpenHolder> holder;
   const Row rows[] = {
       {"a process of this computer that is gone", [&] { return LockText(vb::io::MarkOf(gone)); },
-       false, kAtOnce, TakenOver, nullptr},
-      {"a process of this computer that holds it",
-       [&] { return LockText(vb::io::MarkOf(holder->pid())); }, true, kLong, Waited,
+       false, false, kAtOnce, TakenOver, nullptr},
+      {"a process of this computer that keeps its lock on it, held up however long",
+       [&] { return HeldText(holder->pid(), Lock()); }, true, true, kLong, Waited,
        [&] { return inUse + std::to_string(holder->pid()) + " on this computer" + whatToDo; }},
-      {"a process of this computer that gave it back",
-       [&] { return LockText(vb::io::MarkOf(running.pid())); }, false, kAtOnce, TakenOver, nullptr},
+      {"a process of this computer whose lock on it is free (it gave it back)",
+       [&] { return HeldText(running.pid(), Lock()); }, false, true, kAtOnce, TakenOver, nullptr},
+      // Where the share refuses file locks, nothing but its watch tells a live holder held up from
+      // one that stopped for good.
+      {"a process of this computer that holds it where file locks are refused, before long enough",
+       [&] { return LockText(vb::io::MarkOf(holder->pid())); }, true, false, kShort, Waited,
+       nullptr},
+      {"a process of this computer that holds it where file locks are refused, left unchanged",
+       [&] { return LockText(vb::io::MarkOf(holder->pid())); }, true, false, kLong, TakenOver,
+       nullptr},
       {"another computer's, before it has stayed unchanged long enough",
-       [&] { return LockText(elsewhere); }, false, kShort, Waited,
+       [&] { return LockText(elsewhere); }, false, false, kShort, Waited,
        [&] { return inUse + "4242 on the computer another-computer.example" + whatToDo; }},
-      {"another computer's, left unchanged", [&] { return LockText(elsewhere); }, false, kLong,
+      {"another computer's, left unchanged", [&] { return LockText(elsewhere); }, false, false,
+       kLong, TakenOver, nullptr},
+      // A lock this station cannot look at is no lock's word: another system's, or another file's.
+      {"another computer's claim of a lock, left unchanged",
+       [&] { return LockText(elsewhere) + "~held~0123456789abcdef~1~2\n"; }, false, true, kLong,
        TakenOver, nullptr},
       // Cloned computers share a name: a process number gone here says nothing of theirs.
       {"this computer's name on another system, before long enough",
@@ -178,18 +241,21 @@ TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
          clone.system = "fedcba9876543210";
          return LockText(clone);
        },
-       false, kShort, Waited, nullptr},
+       false, false, kShort, Waited, nullptr},
       {"an earlier version's mark, left unchanged",
-       [] { return std::string("~lock~another-computer.example~4242~7\n"); }, false, kLong, TakenOver,
-       nullptr},
+       [] { return std::string("~lock~another-computer.example~4242~7\n"); }, false, false, kLong,
+       TakenOver, nullptr},
       // Stations that died while making it, or while writing a heartbeat.
-      {"an empty file, left unchanged", [] { return std::string(); }, false, kLong, TakenOver, nullptr},
+      {"an empty file, left unchanged", [] { return std::string(); }, false, false, kLong,
+       TakenOver, nullptr},
       {"a mark cut short, left unchanged", [] { return std::string("~lock~another-comp"); }, false,
-       kLong, TakenOver, nullptr},
-      {"a heartbeat cut short, left unchanged", [&] { return LockText(elsewhere) + "00000001"; },
        false, kLong, TakenOver, nullptr},
-      {"a person's file of that name", [] { return std::string("my notes\n"); }, false, kAtOnce,
-       PassedBy,
+      {"a held line cut short, left unchanged",
+       [&] { return LockText(elsewhere) + "~held~0123"; }, false, false, kLong, TakenOver, nullptr},
+      {"a heartbeat cut short, left unchanged", [&] { return LockText(elsewhere) + "00000001"; },
+       false, false, kLong, TakenOver, nullptr},
+      {"a person's file of that name", [] { return std::string("my notes\n"); }, false, false,
+       kAtOnce, PassedBy,
        [&] {
          return "the file RECORDS.DAT.~lock~ (of " + owner +
                 ") beside it has the name of its lock file but is not one; until that file is "
@@ -197,52 +263,33 @@ TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
                 " or the administrator to remove it";
        }},
       {"a mark with more after it", [&] { return LockText(vb::io::MarkOf(gone)) + "x"; }, false,
-       kAtOnce, PassedBy, nullptr},
+       false, kAtOnce, PassedBy, nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     WriteFileBytes(Data(), LockRec('A', 1) + LockRec('A', 2));
     WriteFileBytes(Lock(), "");
     holder = row.held ? std::make_unique<OpenHolder>(Lock()) : nullptr;
+    ASSERT_TRUE(!holder || !row.locksWork || holder->locked());
+    vb::SetLocksRefusedForTesting(!row.locksWork);
     const std::string contents = row.contents();
-    {
-      std::ofstream out(Lock(), std::ios::binary | std::ios::trunc);  // the same file, held open
-      out << contents;
-    }
+    WriteFileBytes(Lock(), contents);  // the same file, held open
     const vb::AppendResult appended = vb::AppendRecord(Data(), LockRec('B', 1), row.patience);
-    const FileStatus st = appended.status;
-    const std::string unlockedWhy = FileProblemWords(appended.noLockFile);
-    if (row.outcome == TakenOver) {
-      EXPECT_EQ(st, FileStatus::Ok) << LastFileProblemWords();
-      EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('A', 2) + LockRec('B', 1));
-      EXPECT_EQ(Files(), QStringList{"RECORDS.DAT"}) << "nothing is left beside it";
-    } else if (row.outcome == PassedBy) {
-      EXPECT_EQ(st, FileStatus::Ok) << LastFileProblemWords();
-      EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('A', 2) + LockRec('B', 1));
-      EXPECT_EQ(FileBytes(Lock()), contents) << "the file is left as it was";
-      if (row.problem) {
-        EXPECT_EQ(unlockedWhy, row.problem()) << "the store says why it had no lock";
-      }
-      EXPECT_EQ(EraseA2(Data(), row.patience), FileStatus::CannotOpen)
-          << "a change is refused at once";
-      if (row.problem) {
-        EXPECT_EQ(LastFileProblemWords(), row.problem());
-      }
-    } else {
-      EXPECT_EQ(st, FileStatus::Locked);
-      if (row.problem) {
-        EXPECT_EQ(LastFileProblemWords(), row.problem());
-      }
-      EXPECT_EQ(FileBytes(Data()), LockRec('A', 1) + LockRec('A', 2));
-      EXPECT_EQ(FileBytes(Lock()), contents) << "the file is left as it was";
-    }
+    ExpectMet(row.outcome, appended, contents, row.patience, row.problem ? row.problem() : "");
     holder.reset();
     QFile::remove(QString::fromStdString(Lock()));
   }
-  // A change goes by the same rules.
+}
+
+// A change goes by the same rules: a lock file of a process of this computer that is gone is taken
+// over at once.
+TEST_F(LockFileTest, AChangeTakesOverALockFileOfAProcessGoneAtOnce) {
+  testing_support::IdleChild ended;
+  const long gone = ended.pid();
+  ended.End();
   WriteFileBytes(Data(), LockRec('A', 1) + LockRec('A', 2));
   WriteFileBytes(Lock(), LockText(vb::io::MarkOf(gone)));
-  EXPECT_EQ(EraseA2(Data(), kAtOnce), FileStatus::Ok);
+  EXPECT_EQ(EraseA2(Data(), 100ms), FileStatus::Ok);
   EXPECT_EQ(FileBytes(Data()), LockRec('A', 1));
 }
 
@@ -384,39 +431,66 @@ TEST_F(LockFileTest, AHeartbeatThatCannotStartIsAReportedFailure) {
 
 // What a taker that died while it had a lock file moved aside leaves, what a writer that died while
 // its lock file was made under a name of its own leaves, and an earlier version's breaking lock, go
-// with the next lock taken once plainly stale; a live taker's or maker's, and a person's file of a
-// like name, stay.
-TEST_F(LockFileTest, LeftoversOfTakersThatDiedGoWithTheNextLock) {
+// with a later lock taken, on what this station sees itself: at once where their writer is plainly
+// gone (its process gone from this process space, or the lock it kept on the file free); another
+// computer's, whatever their times say, only once this station has itself seen them unchanged for
+// twelve stale ages. A live maker's and the moved-aside lock file of a live holder (each keeping its
+// lock on the file), and a person's file of a like name, stay.
+TEST_F(LockFileTest, LeftoversGoOnlyOnWhatTheWriterSeesItself) {
+  vb::SetLocksRefusedForTesting(false);
+  constexpr auto kAge = 50ms, kLeftoverAge = kAge * 12;
+  vb::SetStaleLockAgeForTesting(kAge);
   testing_support::IdleChild running, ended;
   const long gone = ended.pid();
   ended.End();
-  const std::string aside = "RECORDS.DAT.~lock~.~aside~";
-  const std::string goneAside = aside + vb::io::MarkText(vb::io::MarkOf(gone)) + "~a1B2c3";
-  const std::string liveAside = aside + vb::io::MarkText(vb::io::MarkOf(running.pid())) + "~d4E5f6";
-  const std::string oldAside =
-      aside + vb::io::MarkText({"another-computer.example", 4242, 7, "0123456789abcdef"}) +
-      "~g7H8i9";
-  const std::string freshAside =
-      aside + vb::io::MarkText({"another-computer.example", 4243, 7, "0123456789abcdef"}) +
-      "~j1K2l3";
-  // Lock files being made under names of their own, by a writer killed then and by one waiting.
-  const std::string made = "RECORDS.DAT.~lock~.~made~";
-  const std::string goneMade = made + vb::io::MarkText(vb::io::MarkOf(gone)) + "~m1N2o3";
-  const std::string liveMade = made + vb::io::MarkText(vb::io::MarkOf(running.pid())) + "~p4Q5r6";
-  for (const std::string& name :
-       {goneAside, liveAside, oldAside, freshAside, goneMade, liveMade,
-        std::string("RECORDS.DAT.~lock~.~break~"), std::string("RECORDS.DAT.~lock~.notes")})
+  const auto named = [](const std::string& kind, const vb::io::ScratchMark& mark,
+                        const std::string& random) {
+    return "RECORDS.DAT.~lock~.~" + kind + "~" + vb::io::MarkText(mark) + "~" + random;
+  };
+  const vb::io::ScratchMark elsewhere{"another-computer.example", 4242, 7, "0123456789abcdef"};
+  const std::string goneAside = named("aside", vb::io::MarkOf(gone), "a1B2c3");
+  const std::string goneMade = named("made", vb::io::MarkOf(gone), "m1N2o3");
+  const std::string freedMade = named("made", vb::io::MarkOf(running.pid()), "f1G2h3");
+  const std::string liveMade = named("made", vb::io::MarkOf(running.pid()), "p4Q5r6");
+  const std::string liveAside = named("aside", vb::io::MarkOf(running.pid()), "d4E5f6");
+  const std::string oldAside = named("aside", elsewhere, "g7H8i9");
+  const std::string aheadAside = named("aside", elsewhere, "k7L8m9");
+  const std::string freshMade = named("made", elsewhere, "j1K2l3");
+  const std::string breaking = "RECORDS.DAT.~lock~.~break~", notes = "RECORDS.DAT.~lock~.notes";
+  for (const std::string& name : {goneAside, goneMade, oldAside, aheadAside, freshMade, breaking,
+                                  notes, freedMade, liveMade, liveAside})
     WriteFileBytes(PathOf(name), "~lock~x\n");
-  // Another computer's, written two minutes ago by the folder's clock.
-  const struct timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, PathOf(oldAside).c_str(), old, 0), 0);
-  ASSERT_EQ(::utimensat(AT_FDCWD, PathOf("RECORDS.DAT.~lock~.~break~").c_str(), old, 0), 0);
+  // Files whose writers say they keep a lock on them: free for one, held by live holders for two.
+  WriteFileBytes(PathOf(freedMade), HeldText(running.pid(), PathOf(freedMade)));
+  std::vector<std::unique_ptr<OpenHolder>> holders;
+  for (const std::string& name : {liveMade, liveAside}) {
+    holders.push_back(std::make_unique<OpenHolder>(PathOf(name)));
+    ASSERT_TRUE(holders.back()->locked());
+    WriteFileBytes(PathOf(name), HeldText(holders.back()->pid(), PathOf(name)));
+  }
+  // Dated two minutes ago and an hour ahead: neither says anything of the writer.
+  const auto dated = [this](const std::string& name, long seconds) {
+    const time_t then = ::time(nullptr) + seconds;
+    const struct timespec times[2] = {{then, 0}, {then, 0}};
+    return ::utimensat(AT_FDCWD, PathOf(name).c_str(), times, 0) == 0;
+  };
+  ASSERT_TRUE(dated(oldAside, -120) && dated(breaking, -120) && dated(aheadAside, 3600));
+  const auto sorted = [](QStringList names) {
+    names.sort();
+    return names;
+  };
+  QStringList stay{"RECORDS.DAT", QString::fromStdString(notes), QString::fromStdString(liveMade),
+                   QString::fromStdString(liveAside)};
 
   ASSERT_EQ(vb::AppendRecord(Data(), LockRec('B', 1)), FileStatus::Ok);
-  QStringList left{QString::fromStdString(freshAside), QString::fromStdString(liveAside),
-                   QString::fromStdString(liveMade), "RECORDS.DAT", "RECORDS.DAT.~lock~.notes"};
-  left.sort();
-  EXPECT_EQ(Files(), left);
+  EXPECT_EQ(Files(), sorted(stay + QStringList{QString::fromStdString(oldAside),
+                                                QString::fromStdString(aheadAside),
+                                                QString::fromStdString(freshMade),
+                                                QString::fromStdString(breaking)}))
+      << "only those of writers plainly gone went at once";
+  std::this_thread::sleep_for(kLeftoverAge + kAge);
+  ASSERT_EQ(vb::AppendRecord(Data(), LockRec('B', 2)), FileStatus::Ok);
+  EXPECT_EQ(Files(), sorted(stay)) << "those left unchanged went once watched long enough";
 }
 
 }  // namespace
@@ -811,12 +885,15 @@ TEST_F(LockFileTest, ATurnOrLockFileLeftBehindCostsTheFirstWriterOneStaleAgeOnce
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     const std::string left = row.isTurn ? turn : Lock();
-    // For a turn file the locks are held meanwhile, so that it cannot give way for being left free.
+    // For a turn file the lock file is held meanwhile, by a live holder of this computer that
+    // keeps its lock on it, so that the turn cannot give way for the locks being left free.
     std::unique_ptr<OpenHolder> holder;
+    vb::SetLocksRefusedForTesting(!row.isTurn);
     if (row.isTurn) {
       WriteFileBytes(Lock(), "");
       holder = std::make_unique<OpenHolder>(Lock());
-      WriteFileBytes(Lock(), LockText(vb::io::MarkOf(holder->pid())));
+      ASSERT_TRUE(holder->locked());
+      WriteFileBytes(Lock(), HeldText(holder->pid(), Lock()));
     }
     WriteFileBytes(left, row.contents);
     ASSERT_TRUE(dated(left, row.dated));
@@ -921,6 +998,8 @@ TEST_F(LockFileTest, AHolderOnASlowDiskKeepsItsLock) {
 // file, the turn file and a taken-over lock file's moved-aside name are made, renamed and removed
 // in the folder the walk found, with the record; nothing is made in the other place.
 TEST_F(LockFileTest, FilesBesideTheDataFileAreMadeInTheFolderTheWalkFound) {
+  // The holder here does not beat: a stale age longer than its wait for the turn.
+  vb::SetStaleLockAgeForTesting(std::nullopt);
   const std::string records = PathOf("records"), walked = PathOf("walked"),
                     elsewhere = PathOf("elsewhere");
   ASSERT_EQ(::mkdir(records.c_str(), 0755), 0);
@@ -976,8 +1055,9 @@ TEST_F(LockFileTest, FilesBesideTheDataFileAreMadeInTheFolderTheWalkFound) {
             while (!QFileInfo::exists(turn) && std::chrono::steady_clock::now() < giveUp)
               std::this_thread::sleep_for(10ms);
             seenBeside = namesIn(walked);
-            holder.reset();
+            // Removed before its holder ends, so that it is never a writer's new lock file.
             QFile::remove(QString::fromStdString(walked + "/RECORDS.DAT.~lock~"));
+            holder.reset();
           });
         }
       }
@@ -1014,6 +1094,9 @@ TEST_F(LockFileTest, FilesBesideTheDataFileAreMadeInTheFolderTheWalkFound) {
 // A writer waiting for locks another station holds tries for them a few dozen times a second, the
 // one holding the turn too: on a share each try is a request to the file server.
 TEST_F(LockFileTest, AWriterWaitingForALockTriesAFewDozenTimesASecond) {
+  // Its holder, of this computer where file locks are refused, is stopped: only a watch of the
+  // stale age would take it over, longer than this wait.
+  vb::SetStaleLockAgeForTesting(std::nullopt);
   for (const bool fcntlWorks : {true, false}) {
     SCOPED_TRACE(fcntlWorks ? "behind an fcntl lock" : "behind a lock file");
     vb::SetLocksRefusedForTesting(!fcntlWorks);
@@ -1066,6 +1149,8 @@ TEST_F(LockFileTest, AnAppendHeldUpBeforeCuttingATornEndCutsNothingStoredMeanwhi
 // trying for neither; a turn whose holder does not take the locks once they are free gives way; a
 // turn file whose writer has gone orders nobody.
 TEST_F(LockFileTest, WritersThatComeLaterLeaveTheLockToOneThatHasWaitedLong) {
+  // The holders here do not beat: a stale age longer than any wait of this test.
+  vb::SetStaleLockAgeForTesting(std::nullopt);
   WriteFileBytes(Data(), LockRec('A', 1));
   const std::string turn = PathOf("RECORDS.DAT.~turn~");
   const QString turnName = QString::fromStdString(turn);
@@ -1084,8 +1169,9 @@ TEST_F(LockFileTest, WritersThatComeLaterLeaveTheLockToOneThatHasWaitedLong) {
     while (!QFileInfo::exists(turnName) && std::chrono::steady_clock::now() < giveUp)
       std::this_thread::sleep_for(10ms);
     claimed = FileBytes(turn);
-    lockHolder.reset();
+    // Removed before its holder ends, so that it is never the writer's new lock file.
     QFile::remove(QString::fromStdString(Lock()));
+    lockHolder.reset();
   });
   EXPECT_EQ(vb::AppendRecord(Data(), LockRec('B', 1), testing_support::kHangGuard), FileStatus::Ok);
   release.join();

@@ -546,42 +546,49 @@ TEST_F(RecordFileTest, SharedLockElsewhereLetsReadersIn) {
 // Eight stations appending at once keep every record, whole and in each station's order, also
 // where the folder refuses byte-range locks (as some network shares do): the lock file takes their
 // place. Where the folder refuses lock files too, each record goes with one write in append mode,
-// so none can land on another, and every such unlocked write is reported.
-TEST_F(RecordFileTest, EightAppendersKeepEveryRecordWithAndWithoutLocks) {
-  constexpr int kStations = 8, kEach = 400;
-  struct Row {
-    const char* what;
-    bool locksRefused, lockFilesRefused;
-  };
-  const Row rows[] = {{"locks working", false, false},
-                      {"locks refused, lock files made", true, false},
-                      {"locks and lock files refused", true, true}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    const std::string path = PathOf(std::string(row.what).substr(0, 5) +
-                                    (row.lockFilesRefused ? "-unlocked.dat" : ".dat"));
-    // Under a lock a partial record left by a crash is replaced by the next append.
-    WriteFileBytes(path, Rec('X', 0) + (row.lockFilesRefused ? "" : "PART"));
-    {
-      const LockSeam seam(row.locksRefused, row.lockFilesRefused);
-      const vb::AppendResult appended = vb::AppendRecord(path, Rec('Y', 0));
-      ASSERT_EQ(appended, FileStatus::Ok);
-      EXPECT_EQ(appended.unlocked, row.lockFilesRefused) << "it says whether it had no lock";
-      std::vector<std::string> options;
-      if (row.locksRefused) options.push_back("--no-fcntl");
-      if (row.lockFilesRefused) options.push_back("--no-lock-files");
-      EXPECT_TRUE(AppendFromStations(path, kStations, kEach, options));
-    }
+// so none can land on another, and every such unlocked write is reported. One test for each, so
+// that they run side by side.
+struct AppendersRow {
+  const char* name;
+  bool locksRefused, lockFilesRefused;
+};
 
-    ASSERT_EQ(FileBytes(path).size() % kLen, 0u) << "no partial records";
-    const auto records = vb::ReadAllRecords(path, kLen);
-    ASSERT_GE(records.size(), 2u);
-    EXPECT_EQ(records[0], Rec('X', 0));
-    EXPECT_EQ(records[1], Rec('Y', 0));
-    ExpectEveryStationsRecords(records, 2, kStations, kEach);
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + ".~lock~")));
+class EightAppendersTest : public RecordFileTest,
+                           public ::testing::WithParamInterface<AppendersRow> {};
+
+TEST_P(EightAppendersTest, KeepEveryRecord) {
+  constexpr int kStations = 8, kEach = 400;
+  const AppendersRow& row = GetParam();
+  const std::string path = PathOf("RECORDS.DAT");
+  // Under a lock a partial record left by a crash is replaced by the next append.
+  WriteFileBytes(path, Rec('X', 0) + (row.lockFilesRefused ? "" : "PART"));
+  {
+    const LockSeam seam(row.locksRefused, row.lockFilesRefused);
+    const vb::AppendResult appended = vb::AppendRecord(path, Rec('Y', 0));
+    ASSERT_EQ(appended, FileStatus::Ok);
+    EXPECT_EQ(appended.unlocked, row.lockFilesRefused) << "it says whether it had no lock";
+    std::vector<std::string> options;
+    if (row.locksRefused) options.push_back("--no-fcntl");
+    if (row.lockFilesRefused) options.push_back("--no-lock-files");
+    EXPECT_TRUE(AppendFromStations(path, kStations, kEach, options));
   }
+
+  ASSERT_EQ(FileBytes(path).size() % kLen, 0u) << "no partial records";
+  const auto records = vb::ReadAllRecords(path, kLen);
+  ASSERT_GE(records.size(), 2u);
+  EXPECT_EQ(records[0], Rec('X', 0));
+  EXPECT_EQ(records[1], Rec('Y', 0));
+  ExpectEveryStationsRecords(records, 2, kStations, kEach);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + ".~lock~")));
 }
+
+INSTANTIATE_TEST_SUITE_P(RecordFileTest, EightAppendersTest,
+                         ::testing::Values(AppendersRow{"LocksWorking", false, false},
+                                           AppendersRow{"LockFilesOnly", true, false},
+                                           AppendersRow{"NeitherLock", true, true}),
+                         [](const ::testing::TestParamInfo<AppendersRow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Where the folder lets the program write the data file but not create a file beside it, appends
 // go on without a lock (and say so), while changes are refused, naming the folder as the cause:
@@ -631,19 +638,22 @@ TEST_F(RecordFileTest, AnAppendTheDiskRefusesIsCutBackAndSaysWhy) {
     SCOPED_TRACE(locksRefused ? "lock file" : "locks working");
     const LockSeam seam(locksRefused);
     const std::string path = PathOf(locksRefused ? "lockfile.dat" : "locked.dat");
-    WriteFileBytes(path, Rec('A', 1) + Rec('A', 2));
+    // Longer than the lock file, so that the limit meets the record.
+    std::string before;
+    for (int i = 1; i <= 6; ++i) before += Rec('A', i);
+    WriteFileBytes(path, before);
     FileStatus st = FileStatus::Ok;
     std::string why;
     {
-      const testing_support::FileSizeLimit fullDisk(2 * kLen + 10);
+      const testing_support::FileSizeLimit fullDisk(before.size() + 10);
       st = vb::AppendRecord(path, Rec('B', 1));
       why = LastFileProblemWords();
     }
     EXPECT_EQ(st, FileStatus::IoError);
     EXPECT_EQ(why, "file too large");
-    EXPECT_EQ(FileBytes(path), Rec('A', 1) + Rec('A', 2));
+    EXPECT_EQ(FileBytes(path), before);
     ASSERT_EQ(vb::AppendRecord(path, Rec('B', 2)), FileStatus::Ok);
-    EXPECT_EQ(FileBytes(path), Rec('A', 1) + Rec('A', 2) + Rec('B', 2));
+    EXPECT_EQ(FileBytes(path), before + Rec('B', 2));
   }
 }
 

@@ -26,8 +26,7 @@ namespace {
 
 constexpr int kTypeCount = 27;
 constexpr int kProblemsPerType = 8;
-constexpr int kParallel = 4;
-const std::string kLocales[] = {"de_DE", "fr_FR", "tr_TR"};
+constexpr int kParallel = 2;
 
 QString ToolPath() {
   return QCoreApplication::applicationDirPath() + "/../tools/lumareth-transcript";
@@ -94,27 +93,26 @@ int TypeOf(const std::string& line) {
 
 }  // namespace
 
-TEST(TranscriptLocales, EveryTypeShowsTheSameTextsOnAGermanFrenchAndTurkishDesktop) {
+class TranscriptLocales : public testing::TestWithParam<std::string> {};
+
+TEST_P(TranscriptLocales, EveryTypeShowsTheSameTextsAsUnderTheCLocale) {
   if (!QFileInfo(ToolPath()).isExecutable()) GTEST_SKIP() << "the tool is not built";
-  const CompiledLocales locales({std::begin(kLocales), std::end(kLocales)});
+  const std::string locale = GetParam();
+  const CompiledLocales locales({locale});
   ASSERT_EQ(locales.Error(), "");
 
-  // Each desktop writes its numbers with a decimal comma, so the comparison below means something.
+  // The desktop writes its numbers with a decimal comma, so the comparison below means something.
   std::vector<ToolRun> probe;
-  for (const std::string& locale : kLocales)
-    probe.emplace_back("locale", QStringList{"-k", "decimal_point"},
-                       Desktop(locale, locales.Folder()));
+  probe.emplace_back("locale", QStringList{"-k", "decimal_point"},
+                     Desktop(locale, locales.Folder()));
   RunAll(probe);
-  for (const ToolRun& r : probe)
-    ASSERT_EQ(r.out, "decimal_point=\",\"\n")
-        << r.env.value("LC_ALL").toStdString() << ": " << r.err;
+  ASSERT_EQ(probe.front().out, "decimal_point=\",\"\n") << locale << ": " << probe.front().err;
 
-  // One run per desktop, each of every type with a module.
+  // One run under the C locale and one on the desktop, each of every type with a module.
   const QStringList args = {"--count", QString::number(kProblemsPerType), "--seed", "2024"};
   std::vector<ToolRun> runs;
   runs.emplace_back(ToolPath(), args, Desktop("C", locales.Folder()));
-  for (const std::string& locale : kLocales)
-    runs.emplace_back(ToolPath(), args, Desktop(locale, locales.Folder()));
+  runs.emplace_back(ToolPath(), args, Desktop(locale, locales.Folder()));
   RunAll(runs);
 
   int types = 0;
@@ -125,17 +123,20 @@ TEST(TranscriptLocales, EveryTypeShowsTheSameTextsOnAGermanFrenchAndTurkishDeskt
   const std::vector<std::string> expected = Lines(c.out);
   ASSERT_EQ(expected.size(), size_t(types * kProblemsPerType));
 
-  for (size_t k = 1; k < runs.size(); ++k) {
-    const ToolRun& r = runs[k];
-    const std::string locale = r.env.value("LC_ALL").toStdString();
-    EXPECT_EQ(r.exitCode, 0) << locale << ": " << r.err;
-    const std::vector<std::string> lines = Lines(r.out);
-    EXPECT_EQ(lines.size(), expected.size()) << locale;
-    std::set<int> differing;  // the first difference of each type is shown
-    for (size_t i = 0; i < expected.size() && i < lines.size(); ++i) {
-      if (lines[i] == expected[i] || !differing.insert(TypeOf(expected[i])).second) continue;
-      ADD_FAILURE() << "type " << TypeOf(expected[i]) << " in " << locale
-                    << " differs from the C locale:\n  " << expected[i] << "\n  " << lines[i];
-    }
+  const ToolRun& r = runs.back();
+  EXPECT_EQ(r.exitCode, 0) << locale << ": " << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  EXPECT_EQ(lines.size(), expected.size()) << locale;
+  std::set<int> differing;  // the first difference of each type is shown
+  for (size_t i = 0; i < expected.size() && i < lines.size(); ++i) {
+    if (lines[i] == expected[i] || !differing.insert(TypeOf(expected[i])).second) continue;
+    ADD_FAILURE() << "type " << TypeOf(expected[i]) << " in " << locale
+                  << " differs from the C locale:\n  " << expected[i] << "\n  " << lines[i];
   }
 }
+
+// A German, a French and a Turkish desktop, each a test of its own so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(Desktops, TranscriptLocales, testing::Values("de_DE", "fr_FR", "tr_TR"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });

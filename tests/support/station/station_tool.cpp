@@ -10,6 +10,11 @@
 //   --no-lock-files          the folder refuses lock files
 //   --host NAME              stands for another computer of that name
 //   --stale-ms N             judges lock files stale after N ms unchanged
+//   --file-times-off S       dates every lock and turn file it makes or writes S seconds from now,
+//                            as a share that keeps each computer's own times shows the files of a
+//                            computer whose clock is that far off
+//   --time-space S           runs in a time namespace of its own whose steady and boot clocks are S
+//                            seconds ahead of this computer's (exit 90 where it cannot)
 //   --stop-at STEP           stops itself (SIGSTOP) the first time STEP comes; from when it goes
 //                            on, it judges by the program's own stale age
 //   --tell-at STEP           writes "STEP\n" to its standard output the first time STEP comes
@@ -69,6 +74,7 @@
 #include <linux/seccomp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -171,6 +177,22 @@ bool RefuseNewThreads() {
          ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+// Moves this process, still of one thread, into a time namespace of its own whose steady and boot
+// clocks run `seconds` ahead.
+bool EnterTimeSpace(long seconds) {
+  if (::unshare(CLONE_NEWTIME) != 0) return false;
+  const std::string offsets = "monotonic " + std::to_string(seconds) + " 0\nboottime " +
+                              std::to_string(seconds) + " 0\n";
+  const int out = ::open("/proc/self/timens_offsets", O_WRONLY | O_CLOEXEC);
+  const bool set = out >= 0 && ::write(out, offsets.data(), offsets.size()) ==
+                                   static_cast<ssize_t>(offsets.size());
+  if (out >= 0) ::close(out);
+  const int space = ::open("/proc/self/ns/time_for_children", O_RDONLY | O_CLOEXEC);
+  const bool entered = set && space >= 0 && ::setns(space, CLONE_NEWTIME) == 0;
+  if (space >= 0) ::close(space);
+  return entered;
+}
+
 // Becomes user `uid` of group `gid` with the further groups `groups`.
 bool Become(uid_t uid, gid_t gid, const std::vector<gid_t>& groups) {
   return ::setgroups(groups.size(), groups.data()) == 0 && ::setresgid(gid, gid, gid) == 0 &&
@@ -210,28 +232,33 @@ bool InputEnded() {
   return ::read(0, &c, 1) <= 0;
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  size_t at = 0;
-  const auto next = [&]() -> std::string {
-    if (at >= args.size()) Usage("an argument is missing");
-    return args[at++];
-  };
-  struct StepAction {
-    bool stop = false, tell = false;
-    long pauseMs = 0;
-    bool done = false;
-  };
+// What a step of the program's calls does here (--stop-at, --tell-at, --pause-at).
+struct StepAction {
+  bool stop = false, tell = false;
+  long pauseMs = 0;
+  bool done = false;
+};
+
+// The options given (see the top of this file), once those that act at once have acted.
+struct Options {
   std::map<FileStep, StepAction> actions;
   bool waitForGo = false, loop = false, stepwise = false, report = false, refuseThreads = false,
        sayCount = false, sayCounts = false, sayWaits = false, sayListings = false,
        expectUnlocked = false;
-  auto patience = vb::kDefaultLockPatience;
+  std::chrono::milliseconds patience = vb::kDefaultLockPatience;
   FileStatus expected = FileStatus::Ok;
   std::string expectedProblem;
   bool problemExpected = false;
+};
+
+// Takes the options from `args` at `at` on.
+Options ParseOptions(const std::vector<std::string>& args, size_t& at) {
+  const auto next = [&]() -> std::string {
+    if (at >= args.size()) Usage("an argument is missing");
+    return args[at++];
+  };
+  Options o;
   while (at < args.size() && args[at].rfind("--", 0) == 0) {
     const std::string option = next();
     if (option == "--no-fcntl") {
@@ -242,31 +269,35 @@ int main(int argc, char** argv) {
       vb::io::SetHostNameForTesting(next());
     } else if (option == "--stale-ms") {
       vb::SetStaleLockAgeForTesting(std::chrono::milliseconds(std::stol(next())));
+    } else if (option == "--file-times-off") {
+      vb::SetLockFileTimesOffForTesting(std::chrono::seconds(std::stol(next())));
+    } else if (option == "--time-space") {
+      if (!EnterTimeSpace(std::stol(next()))) std::_Exit(90);
     } else if (option == "--stop-at") {
-      actions[StepNamed(next())].stop = true;
+      o.actions[StepNamed(next())].stop = true;
     } else if (option == "--tell-at") {
-      actions[StepNamed(next())].tell = true;
+      o.actions[StepNamed(next())].tell = true;
     } else if (option == "--pause-at") {
       const FileStep step = StepNamed(next());
-      actions[step].pauseMs = std::stol(next());
+      o.actions[step].pauseMs = std::stol(next());
     } else if (option == "--report") {
-      report = true;
+      o.report = true;
     } else if (option == "--wait-for-go") {
-      waitForGo = true;
+      o.waitForGo = true;
     } else if (option == "--loop") {
-      loop = true;
+      o.loop = true;
     } else if (option == "--step") {
-      stepwise = true;
+      o.stepwise = true;
     } else if (option == "--say-count") {
-      sayCount = true;
+      o.sayCount = true;
     } else if (option == "--say-counts") {
-      sayCounts = true;
+      o.sayCounts = true;
     } else if (option == "--say-waits") {
-      sayWaits = true;
+      o.sayWaits = true;
     } else if (option == "--say-listings") {
-      sayListings = true;
+      o.sayListings = true;
     } else if (option == "--expect-unlocked") {
-      expectUnlocked = true;
+      o.expectUnlocked = true;
     } else if (option == "--as-user") {
       const auto id = static_cast<uid_t>(std::stoul(next()));
       if (!Become(id, id, {})) std::_Exit(90);
@@ -289,218 +320,270 @@ int main(int argc, char** argv) {
     } else if (option == "--slow-flush") {
       vb::SetSlowFlushForTesting(std::chrono::milliseconds(std::stol(next())));
     } else if (option == "--patience-ms") {
-      patience = std::chrono::milliseconds(std::stol(next()));
+      o.patience = std::chrono::milliseconds(std::stol(next()));
     } else if (option == "--refuse-threads") {
       if (!RefuseNewThreads()) std::_Exit(90);
-      refuseThreads = true;
+      o.refuseThreads = true;
     } else if (option == "--expect") {
       const auto it = kStatuses.find(next());
       if (it == kStatuses.end()) Usage("no such status");
-      expected = it->second;
+      o.expected = it->second;
     } else if (option == "--expect-problem") {
-      expectedProblem = next();
-      problemExpected = true;
+      o.expectedProblem = next();
+      o.problemExpected = true;
     } else {
       Usage("no option " + option);
     }
   }
-  if (!actions.empty()) {
-    vb::SetFileStepHookForTesting([&actions](FileStep step) {
-      const auto it = actions.find(step);
-      if (it == actions.end() || it->second.done) return;
-      StepAction& action = it->second;
-      action.done = true;
-      if (action.tell) {
-        std::string line;
-        for (const auto& [name, s] : kSteps)
-          if (s == step) line = name + "\n";
-        if (::write(1, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::_Exit(3);
-      }
-      if (action.pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(action.pauseMs));
-      if (action.stop) {
-        ::raise(SIGSTOP);
-        // Gone on: a late heartbeat of the station now holding the lock, on a loaded machine, is
-        // not taken for that station's death.
-        vb::SetStaleLockAgeForTesting(std::nullopt);
-      }
-    });
-  }
+  return o;
+}
 
-  // The commands, separated by ";", each made anew for every run (see "{n}").
-  struct Command {
-    std::string name;
-    std::vector<std::string> args;
-  };
+// Acts at the steps `actions` names, each the first time it comes.
+void HookSteps(std::map<FileStep, StepAction>& actions) {
+  if (actions.empty()) return;
+  vb::SetFileStepHookForTesting([&actions](FileStep step) {
+    const auto it = actions.find(step);
+    if (it == actions.end() || it->second.done) return;
+    StepAction& action = it->second;
+    action.done = true;
+    if (action.tell) {
+      std::string line;
+      for (const auto& [name, s] : kSteps)
+        if (s == step) line = name + "\n";
+      if (::write(1, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::_Exit(3);
+    }
+    if (action.pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(action.pauseMs));
+    if (action.stop) {
+      ::raise(SIGSTOP);
+      // Gone on: a late heartbeat of the station now holding the lock, on a loaded machine, is
+      // not taken for that station's death.
+      vb::SetStaleLockAgeForTesting(std::nullopt);
+    }
+  });
+}
+
+// A command of the station with its arguments, as given (see "{n}").
+struct Command {
+  std::string name;
+  std::vector<std::string> args;
+};
+
+// The commands given after the options, separated by ";".
+std::vector<Command> ParseCommands(const std::vector<std::string>& args, size_t at) {
   std::vector<Command> commands;
   while (at < args.size()) {
-    Command command{next(), {}};
-    while (at < args.size() && args[at] != ";") command.args.push_back(next());
+    Command command{args[at++], {}};
+    while (at < args.size() && args[at] != ";") command.args.push_back(args[at++]);
     if (at < args.size()) ++at;
     commands.push_back(std::move(command));
   }
   if (commands.empty()) Usage("no command");
-  // Appends reported as written without a lock, since the last command.
-  long appendsNoticed = 0;
-  gUnlockedStoreNotice = [&appendsNoticed](const std::string&, const vb::FileProblem&) {
-    ++appendsNoticed;
-  };
-  const auto appendRecord = [&appendsNoticed](const std::string& file, const std::string& record,
-                                              std::chrono::milliseconds wait,
-                                              const vb::RecordFormat& format) {
+  return commands;
+}
+
+// The arguments of one command in one run, taken one after another.
+class CommandArgs {
+ public:
+  CommandArgs(const Command& command, long run) : command_(command), run_(run) {}
+  std::string Arg() {
+    if (at_ >= command_.args.size()) Usage(command_.name + ": an argument is missing");
+    return ForRun(command_.args[at_++], run_);
+  }
+  // A folder, ending in "/".
+  std::string Folder() {
+    std::string f = Arg();
+    if (f.empty() || f.back() != '/') f += '/';
+    return f;
+  }
+  bool More() const { return at_ < command_.args.size(); }
+  // `call`, once every argument is taken.
+  std::function<FileStatus()> Done(std::function<FileStatus()> call) const {
+    if (More()) Usage(command_.name + ": too many arguments");
+    return call;
+  }
+
+ private:
+  const Command& command_;
+  long run_;
+  size_t at_ = 0;
+};
+
+// The program's calls that the commands make, with what they count.
+class Calls {
+ public:
+  explicit Calls(std::chrono::milliseconds patience) : patience_(patience) {
+    gUnlockedStoreNotice = [this](const std::string&, const vb::FileProblem&) {
+      ++appendsNoticed;
+    };
+  }
+  Calls(const Calls&) = delete;
+  Calls& operator=(const Calls&) = delete;
+
+  // The call of `command` in run `run`, its arguments checked.
+  std::function<FileStatus()> Of(const Command& command, long run) {
+    CommandArgs a(command, run);
+    if (auto call = DataFileCall(command.name, a)) return call;
+    if (auto call = ProgramCall(command.name, a)) return call;
+    Usage("no command " + command.name);
+  }
+
+  long appendsNoticed = 0;  // appends reported as written without a lock, since the last command
+  long numbered = 0;        // records stored by append-numbered
+
+ private:
+  FileStatus AppendOne(const std::string& file, const std::string& record,
+                       std::chrono::milliseconds wait, const vb::RecordFormat& format) {
     const vb::AppendResult appended = vb::AppendRecord(file, record, wait, format);
     if (appended.unlocked) ++appendsNoticed;
     return appended.status;
-  };
+  }
   // A record's file read by place, or by the session records' format where the record is one.
-  const auto byPlace = [](const std::string& record) {
+  static vb::RecordFormat ByPlace(const std::string& record) {
     return vb::RecordFormat(static_cast<int>(record.size()));
-  };
-  const auto sessionOrByPlace = [&byPlace](const std::string& record) {
-    return IsSessionRecord(record) ? SessionRecordFormat() : byPlace(record);
-  };
-  const auto roster = [](RosterResult r) { return r == RosterResult::Ok ? FileStatus::Ok : FileStatus::IoError; };
-  long numbered = 0;  // records stored by append-numbered
-  const auto callOf = [&](const Command& command, long run) -> std::function<FileStatus()> {
-    size_t r = 0;
-    const auto arg = [&]() -> std::string {
-      if (r >= command.args.size()) Usage(command.name + ": an argument is missing");
-      return ForRun(command.args[r++], run);
-    };
-    const auto folder = [&]() {
-      std::string f = arg();
-      if (f.empty() || f.back() != '/') f += '/';
-      return f;
-    };
-    const auto done = [&](std::function<FileStatus()> call) {
-      if (r != command.args.size()) Usage(command.name + ": too many arguments");
-      return call;
-    };
-    const std::string& name = command.name;
-    if (name == "append") {
-      const std::string file = arg();
-      std::vector<std::string> records;
-      while (r < command.args.size()) records.push_back(arg());
-      return done([=] {
-        for (const std::string& record : records) {
-          if (const FileStatus st = appendRecord(file, record, patience, sessionOrByPlace(record));
-              st != FileStatus::Ok)
-            return st;
-        }
-        return FileStatus::Ok;
-      });
-    }
-    if (name == "append-named") {
-      const std::string f = folder(), file = arg(), record = arg();
-      return done([=] {
-        return appendRecord(vb::ResolvePath(f, file), record, patience, byPlace(record));
-      });
-    }
-    if (name == "store") {
-      const std::string f = folder(), record = arg();
-      return done([=] {
-        gDataPath = f;
-        gRecordsFilePatience = patience;
-        vb::io::SetFilesEveryStudentWrites({kRecordsFileName});  // as the program's wiring does
-        return SaveInRecordsFile(record).status;
-      });
-    }
-    if (name == "create-named") {
-      const std::string f = folder(), file = arg();
-      return done([=] {
-        return vb::CreateIfMissing(vb::ResolvePath(f, file)) ? FileStatus::Ok
-                                                              : FileStatus::CannotOpen;
-      });
-    }
-    if (name == "append-numbered") {
-      const std::string file = arg(), tag = arg();
-      const int length = std::stoi(arg());
-      const long count = std::stol(arg());
-      return done([=, &numbered] {
-        for (long i = 0; i < count; ++i) {
-          if (const FileStatus st =
-                  appendRecord(file, NumberedRecord(tag, numbered, length), patience,
-                               vb::RecordFormat(length));
-              st != FileStatus::Ok)
-            return st;
-          ++numbered;
-        }
-        return FileStatus::Ok;
-      });
-    }
-    if (name == "erase") {
-      const std::string file = arg();
-      const int length = std::stoi(arg());
-      const std::string record = arg();
-      return done([=] {
-        return testing_support::KeepSlots(
-            file, length, [&](const vb::RecordSlot& slot) { return slot.bytes != record; }, "",
-            nullptr, patience);
-      });
-    }
-    if (name == "delete-student") {
-      const std::string f = folder();
-      const int student = std::stoi(arg()), mode = std::stoi(arg());
-      return done([=] {
-        gDataPath = f;
-        return DeleteStudentRecords(student, mode) ? FileStatus::Ok : FileStatus::IoError;
-      });
-    }
-    if (name == "delete-roster-student") {
-      const std::string f = folder();
-      const int number = std::stoi(arg()), mode = std::stoi(arg());
-      return done([=] {
-        gDataPath = f;
-        return roster(frmStudents::FileDeleteStudent(number, mode));
-      });
-    }
-    if (name == "add-roster-student") {
-      const std::string f = folder(), student = arg();
-      return done([=] {
-        gDataPath = f;
-        return roster(frmStudents::FileAddStudent(student));
-      });
-    }
-    if (name == "edit-roster-student") {
-      const std::string f = folder();
-      const int number = std::stoi(arg());
-      const std::string student = arg();
-      return done([=] {
-        gDataPath = f;
-        return roster(frmStudents::FileEditStudent(number, student));
-      });
-    }
-    if (name == "listed-student") {
-      const std::string f = folder();
-      std::string className = arg();
-      const int classNumber = std::stoi(arg());
-      std::string studentName = arg();
-      const int studentNumber = std::stoi(arg());
-      className.resize(kClassNameWidth, ' ');
-      studentName.resize(kStudentNameWidth, ' ');
-      return done([=] {
-        gDataPath = f;
-        vb::io::SetFilesEveryStudentWrites({kRecordsFileName});  // as the program's wiring does
-        std::string why = LoggedInNetworkStudentGone(className, classNumber, studentName,
-                                                     studentNumber, patience);
-        for (size_t cr; (cr = why.find('\r')) != std::string::npos;) why.replace(cr, 1, " | ");
-        why += "\n";
-        if (::write(1, why.data(), why.size()) != static_cast<ssize_t>(why.size()))
-          std::_Exit(3);
-        return FileStatus::Ok;
-      });
-    }
-    Usage("no command " + name);
-  };
-  for (const Command& command : commands) callOf(command, 0);  // arguments checked at once
+  }
+  static vb::RecordFormat SessionOrByPlace(const std::string& record) {
+    return IsSessionRecord(record) ? SessionRecordFormat() : ByPlace(record);
+  }
+  static FileStatus RosterStatus(RosterResult r) {
+    return r == RosterResult::Ok ? FileStatus::Ok : FileStatus::IoError;
+  }
 
+  // The commands on data files themselves; nullptr for another.
+  std::function<FileStatus()> DataFileCall(const std::string& name, CommandArgs& a) {
+  if (name == "append") {
+    const std::string file = a.Arg();
+    std::vector<std::string> records;
+    while (a.More()) records.push_back(a.Arg());
+    return a.Done([=, this] {
+      for (const std::string& record : records) {
+        if (const FileStatus st = AppendOne(file, record, patience_, SessionOrByPlace(record));
+            st != FileStatus::Ok)
+          return st;
+      }
+      return FileStatus::Ok;
+    });
+  }
+  if (name == "append-named") {
+    const std::string f = a.Folder(), file = a.Arg(), record = a.Arg();
+    return a.Done([=, this] {
+      return AppendOne(vb::ResolvePath(f, file), record, patience_, ByPlace(record));
+    });
+  }
+  if (name == "store") {
+    const std::string f = a.Folder(), record = a.Arg();
+    return a.Done([=, this] {
+      gDataPath = f;
+      gRecordsFilePatience = patience_;
+      vb::io::SetFilesEveryStudentWrites({kRecordsFileName});  // as the program's wiring does
+      return SaveInRecordsFile(record).status;
+    });
+  }
+  if (name == "create-named") {
+    const std::string f = a.Folder(), file = a.Arg();
+    return a.Done([=, this] {
+      return vb::CreateIfMissing(vb::ResolvePath(f, file)) ? FileStatus::Ok
+                                                            : FileStatus::CannotOpen;
+    });
+  }
+  if (name == "append-numbered") {
+    const std::string file = a.Arg(), tag = a.Arg();
+    const int length = std::stoi(a.Arg());
+    const long count = std::stol(a.Arg());
+    return a.Done([=, this] {
+      for (long i = 0; i < count; ++i) {
+        if (const FileStatus st =
+                AppendOne(file, NumberedRecord(tag, numbered, length), patience_,
+                             vb::RecordFormat(length));
+            st != FileStatus::Ok)
+          return st;
+        ++numbered;
+      }
+      return FileStatus::Ok;
+    });
+  }
+  if (name == "erase") {
+    const std::string file = a.Arg();
+    const int length = std::stoi(a.Arg());
+    const std::string record = a.Arg();
+    return a.Done([=, this] {
+      return testing_support::KeepSlots(
+          file, length, [&](const vb::RecordSlot& slot) { return slot.bytes != record; }, "",
+          nullptr, patience_);
+    });
+  }
+    return nullptr;
+  }
 
-  if (waitForGo) {
+  // The commands that run the program's own erasing, roster changes and list reading; nullptr
+  // for another.
+  std::function<FileStatus()> ProgramCall(const std::string& name, CommandArgs& a) {
+  if (name == "delete-student") {
+    const std::string f = a.Folder();
+    const int student = std::stoi(a.Arg()), mode = std::stoi(a.Arg());
+    return a.Done([=, this] {
+      gDataPath = f;
+      return DeleteStudentRecords(student, mode) ? FileStatus::Ok : FileStatus::IoError;
+    });
+  }
+  if (name == "delete-roster-student") {
+    const std::string f = a.Folder();
+    const int number = std::stoi(a.Arg()), mode = std::stoi(a.Arg());
+    return a.Done([=, this] {
+      gDataPath = f;
+      return RosterStatus(frmStudents::FileDeleteStudent(number, mode));
+    });
+  }
+  if (name == "add-roster-student") {
+    const std::string f = a.Folder(), student = a.Arg();
+    return a.Done([=, this] {
+      gDataPath = f;
+      return RosterStatus(frmStudents::FileAddStudent(student));
+    });
+  }
+  if (name == "edit-roster-student") {
+    const std::string f = a.Folder();
+    const int number = std::stoi(a.Arg());
+    const std::string student = a.Arg();
+    return a.Done([=, this] {
+      gDataPath = f;
+      return RosterStatus(frmStudents::FileEditStudent(number, student));
+    });
+  }
+  if (name == "listed-student") {
+    const std::string f = a.Folder();
+    std::string className = a.Arg();
+    const int classNumber = std::stoi(a.Arg());
+    std::string studentName = a.Arg();
+    const int studentNumber = std::stoi(a.Arg());
+    className.resize(kClassNameWidth, ' ');
+    studentName.resize(kStudentNameWidth, ' ');
+    return a.Done([=, this] {
+      gDataPath = f;
+      vb::io::SetFilesEveryStudentWrites({kRecordsFileName});  // as the program's wiring does
+      std::string why = LoggedInNetworkStudentGone(className, classNumber, studentName,
+                                                   studentNumber, patience_);
+      for (size_t cr; (cr = why.find('\r')) != std::string::npos;) why.replace(cr, 1, " | ");
+      why += "\n";
+      if (::write(1, why.data(), why.size()) != static_cast<ssize_t>(why.size()))
+        std::_Exit(3);
+      return FileStatus::Ok;
+    });
+  }
+    return nullptr;
+  }
+
+  std::chrono::milliseconds patience_;
+};
+
+// Runs the commands as the options say: whether every call gave what was expected.
+bool Run(const Options& o, const std::vector<Command>& commands, Calls& calls) {
+  if (o.waitForGo) {
     char c;
     if (::read(0, &c, 1) != 1) Usage("no go");
   }
   bool ok = true;
   for (long run = 0;; ++run) {
-    if (stepwise) {
+    if (o.stepwise) {
       char c;
       if (::read(0, &c, 1) != 1) break;
     }
@@ -510,39 +593,54 @@ int main(int argc, char** argv) {
       const std::uint64_t opensBefore = vb::DataFileOpensForTesting();
       const std::uint64_t waitsBefore = vb::TurnWaitsForTesting();
       const long listingsBefore = gListings;
-      const FileStatus st = callOf(command, run)();
+      const FileStatus st = calls.Of(command, run)();
       const auto say = [](const std::string& line) {
         if (::write(1, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
           std::_Exit(3);
       };
-      if (sayCounts)
+      if (o.sayCounts)
         say("tries " + std::to_string(vb::LockTriesForTesting() - triesBefore) + " opens " +
             std::to_string(vb::DataFileOpensForTesting() - opensBefore) + "\n");
-      if (sayWaits) say("waits " + std::to_string(vb::TurnWaitsForTesting() - waitsBefore) + "\n");
-      if (sayListings) say("listings " + std::to_string(gListings - listingsBefore) + "\n");
+      if (o.sayWaits)
+        say("waits " + std::to_string(vb::TurnWaitsForTesting() - waitsBefore) + "\n");
+      if (o.sayListings) say("listings " + std::to_string(gListings - listingsBefore) + "\n");
       const std::string problem = LastFileProblemWords();
-      bool asExpected = st == expected && (!problemExpected || problem == expectedProblem);
-      if (expectUnlocked && command.name.rfind("append", 0) == 0 && appendsNoticed == 0) {
+      bool asExpected = st == o.expected && (!o.problemExpected || problem == o.expectedProblem);
+      if (o.expectUnlocked && command.name.rfind("append", 0) == 0 && calls.appendsNoticed == 0) {
         std::fprintf(stderr, "lumareth-station %s: not reported as written without a lock\n",
                      command.name.c_str());
         asExpected = false;
       }
-      appendsNoticed = 0;
+      calls.appendsNoticed = 0;
       if (!asExpected) {
         std::fprintf(stderr, "lumareth-station %s: status %d, %s\n", command.name.c_str(),
                      static_cast<int>(st), problem.c_str());
         ok = runOk = false;
       }
-      if (report && ::write(1, asExpected ? "1" : "0", 1) != 1) std::_Exit(3);
+      if (o.report && ::write(1, asExpected ? "1" : "0", 1) != 1) std::_Exit(3);
     }
-    if (stepwise && ::write(1, runOk ? "1\n" : "0\n", 2) != 2) std::_Exit(3);
-    if (!stepwise && !(loop && !InputEnded())) break;
+    if (o.stepwise && ::write(1, runOk ? "1\n" : "0\n", 2) != 2) std::_Exit(3);
+    if (!o.stepwise && !(o.loop && !InputEnded())) break;
   }
-  if (sayCount) {
-    const std::string line = std::to_string(numbered) + "\n";
+  if (o.sayCount) {
+    const std::string line = std::to_string(calls.numbered) + "\n";
     if (::write(1, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::_Exit(3);
   }
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  size_t at = 0;
+  Options options = ParseOptions(args, at);
+  HookSteps(options.actions);
+  const std::vector<Command> commands = ParseCommands(args, at);
+  Calls calls(options.patience);
+  for (const Command& command : commands) calls.Of(command, 0);  // arguments checked at once
+  const bool ok = Run(options, commands, calls);
   // A leak check at exit needs a thread of its own, which this process may no longer make.
-  if (refuseThreads) std::_Exit(ok ? 0 : 1);
+  if (options.refuseThreads) std::_Exit(ok ? 0 : 1);
   return ok ? 0 : 1;
 }
