@@ -42,6 +42,7 @@ class Plain {
     kind_.assign(static_cast<size_t>(n + 1), Kind::Unexplained);
     split_.assign(static_cast<size_t>(n + 1), 0);
     weight_[0] = 0;
+    Classify();
     const int len = f_.length;
     for (int64_t e = 1; e <= n; ++e) {
       cost_ = kNever;
@@ -55,6 +56,7 @@ class Plain {
         if (m < len && Fits(s, 0, m)) Torn(s, m);
       }
       Runs(e);
+      Unexplained(e);
       Splits(e);
       weight_[static_cast<size_t>(e)] = cost_;
       from_[static_cast<size_t>(e)] = start_;
@@ -210,15 +212,53 @@ class Plain {
     }
   }
 
-  // Runs of padding and of strays ending at e: the cheapest start, the earliest where they tie.
+  // Runs of padding ending at e: the cheapest start, the earliest where they tie.
   void Runs(int64_t e) {
     const auto b = static_cast<unsigned char>(b_[static_cast<size_t>(e - 1)]);
     zeros_ = Run(zeros_, b == '\0', vb::kEvent, 0, e);
     blanks_ = Run(blanks_, b == ' ', vb::kEvent, 0, e);
     if (zeros_.first < kNever) Consider(zeros_.first, Kind::Padding, zeros_.second);
     if (blanks_.first < kNever) Consider(blanks_.first, Kind::Padding, blanks_.second);
-    strays_ = Run(strays_, true, 0, vb::kEvent, e);
-    Consider(strays_.first, Kind::Unexplained, strays_.second);
+  }
+
+  // By position: whether the window there could be whole, and what its byte may be in junk.
+  void Classify() {
+    const auto n = static_cast<int64_t>(b_.size());
+    whole_.assign(static_cast<size_t>(n), false);
+    held_.assign(static_cast<size_t>(n), false);
+    rest_.assign(static_cast<size_t>(n), false);
+    begins_.assign(static_cast<size_t>(n), false);
+    ends_.assign(static_cast<size_t>(n), false);
+    for (int64_t x = 0; x < n; ++x) {
+      const auto i = static_cast<size_t>(x);
+      whole_[i] = MayBeWhole(x);
+      for (int p = 0; p < f_.length; ++p) held_[i] = held_[i] || FitsAt(p, x);
+      rest_[i] = held_[i] && !FitsAt(0, x);
+      begins_[i] = !FitsAt(f_.length - 1, x) && b_[i] != ' ';
+      ends_[i] = !FitsAt(0, x);
+    }
+  }
+
+  // The bytes nothing else explains that end at e, from every start back to where they could no
+  // longer reach: a run of junk (one event) begins with a byte that fits no record's last place
+  // and is no blank, ends with one that fits no record's first place, and holds no more than
+  // kMostInJunk bytes of a record's layout in a row; a record's rest (one event for one byte, two
+  // for more) holds only bytes that fit some place but the first; neither holds a window that could
+  // be whole.
+  void Unexplained(int64_t e) {
+    const bool ends = ends_[static_cast<size_t>(e - 1)];
+    bool junk = true, rest = true;
+    int held = 0;
+    for (int64_t x = e - 1; x >= 0 && (junk || rest); --x) {
+      const auto i = static_cast<size_t>(x);
+      if (x + f_.length <= e && whole_[i]) break;
+      held = held_[i] ? held + 1 : 0;
+      junk = junk && held <= vb::kMostInJunk;
+      rest = rest && rest_[i];
+      if (weight_[i] >= kNever) continue;
+      if (junk && ends && begins_[i]) Consider(weight_[i] + vb::kEvent, Kind::Unexplained, x);
+      if (rest) Consider(weight_[i] + (e - x == 1 ? 1 : 2) * vb::kEvent, Kind::Unexplained, x);
+    }
   }
   using OpenRun = std::pair<Weight, int64_t>;  // its weight so far and its start
   OpenRun Run(OpenRun run, bool goesOn, Weight start, Weight byte, int64_t e) const {
@@ -239,7 +279,8 @@ class Plain {
   Weight cost_ = kNever;
   Kind kindNow_ = Kind::Unexplained;
   int64_t start_ = 0;
-  OpenRun zeros_{kNever, 0}, blanks_{kNever, 0}, strays_{kNever, 0};
+  OpenRun zeros_{kNever, 0}, blanks_{kNever, 0};
+  std::vector<bool> whole_, held_, rest_, begins_, ends_;
 };
 
 }  // namespace

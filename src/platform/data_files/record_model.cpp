@@ -221,6 +221,11 @@ Model::Model(const RecordFormat& format)
       if (!format.fits(place, byte)) misfits |= uint32_t{1} << place;
     misfits_[byte] = misfits & full_;
     entryByte_[byte] = byte == '\0' || (byte >= ' ' && byte != 0x7F);
+    const bool first = (misfits_[byte] & 1) == 0, held = misfits_[byte] != full_;
+    const bool last = (misfits_[byte] >> (length_ - 1) & 1) == 0;
+    junk_[byte] = static_cast<unsigned char>((!last && byte != ' ' ? kBegins : 0) |
+                                             (!first ? kEnds : 0) | (held ? kHeld : 0) |
+                                             (held && !first ? kRest : 0));
   }
   GroupPlaces();
   for (int t = 0; t < length_; ++t) {
@@ -329,6 +334,14 @@ Cost Model::MisfitsCost(std::string_view bytes, int64_t s, uint32_t misfits) con
   for (uint32_t bits = misfits; bits != 0; bits &= bits - 1)
     c += MisfitCost(static_cast<unsigned char>(bytes[static_cast<size_t>(s + std::countr_zero(bits))]));
   return c;
+}
+
+int64_t Model::UnexplainedEvents(std::string_view piece) const {
+  // (A run of junk that could begin with its first byte is one event.)
+  const bool rest = piece.size() > 1 && !BeginsJunk(static_cast<unsigned char>(piece[0])) &&
+                    std::all_of(piece.begin(), piece.end(),
+                                [this](char c) { return InRest(static_cast<unsigned char>(c)); });
+  return rest ? 2 : 1;
 }
 
 bool Model::MayBeWhole(std::string_view bytes, int64_t s, uint32_t misfits) const {

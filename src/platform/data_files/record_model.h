@@ -19,8 +19,15 @@
 //   rest of such a torn write, its length completing the torn write's (one event more).
 // - Runs of zero bytes (a crash, or a store padding to where a record belongs) and runs of blanks
 //   (a person's or another program's) are *padding*: one event a run, however long.
-// - Bytes nothing else explains (a line end, a letter of another code page): a stray byte, one
-//   event each.
+// - Bytes nothing else explains (a line end, a letter of another code page, what a tool or a
+//   person typed): a *run of junk*, one event however long. Its edges are bytes no record would
+//   lose to it: it begins with no byte a record or an entry ends with (one that fits a record's
+//   last place, or a blank) and ends with none a record begins with; and it holds no more than
+//   kMostInJunk bytes of a record's layout in a row, and no window that could be a record or an
+//   entry. What a record's layout holds is read as what it can be: a letter alone as a torn write,
+//   digits as the *rest of a record* whose start is lost (bytes a record holds but never begins
+//   with), one event for one such byte and two for more (its lost start and its end), however
+//   many.
 // A reading's cost is first the number of its damage events: a reading that needs fewer wins over
 // one that needs more, whatever the bytes hold, so a whole record is never read away because its
 // values are odd. Only among readings of the same damage do the values decide: how likely the
@@ -52,6 +59,7 @@ using Cost = int64_t;
 inline constexpr Cost kEvent = Cost{1} << 28;
 inline constexpr int kMostMisfits = 4;
 inline constexpr int kMostSplitRecords = 4;
+inline constexpr int kMostInJunk = 3;
 
 // The field of a record that says whose it is (a student's number, say): its place (0-based) and
 // width. A width of 0: the records say nothing of whose they are.
@@ -230,6 +238,16 @@ class Model {
   // Whether the window at `s` of the misfits `misfits` could be a record or an entry: few bytes
   // out of place, each one an entry may hold, and the last one printable where it is one of them.
   bool MayBeWhole(std::string_view bytes, int64_t s, uint32_t misfits) const;
+  // What a byte may be in junk (record_model.h): whether a run of junk may begin or end with it,
+  // whether it fits some place of a record, and whether it is one a record's rest holds (it fits
+  // some place but not the first).
+  bool BeginsJunk(unsigned char b) const { return (junk_[b] & kBegins) != 0; }
+  bool EndsJunk(unsigned char b) const { return (junk_[b] & kEnds) != 0; }
+  bool Held(unsigned char b) const { return (junk_[b] & kHeld) != 0; }
+  bool InRest(unsigned char b) const { return (junk_[b] & kRest) != 0; }
+  // The damage events of a piece of bytes nothing else explains: a record's rest of more than one
+  // byte two, any other one.
+  int64_t UnexplainedEvents(std::string_view piece) const;
 
  private:
   // A value term: its places, and its tables where it has them.
@@ -247,6 +265,9 @@ class Model {
   std::array<uint32_t, 256> groupMisfits_{};
   // By byte: whether an entry may hold it out of place (no control byte).
   std::array<bool, 256> entryByte_{};
+  // By byte: what it may be in junk.
+  enum : unsigned char { kBegins = 1, kEnds = 2, kHeld = 4, kRest = 8 };
+  std::array<unsigned char, 256> junk_{};
   std::vector<uint32_t> lateMasks_;
   std::vector<Term> terms_;
   std::vector<uint32_t> spans_;  // of each term, its places

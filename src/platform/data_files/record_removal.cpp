@@ -14,23 +14,6 @@ using vb::Cost;
 using reading::EventsOf;
 using reading::Model;
 
-// The damage events of a piece of a reading.
-uint16_t EventsOfPiece(const RecordSlot& slot, const Model* model) {
-  switch (slot.kind) {
-    case RecordSlot::Kind::Record:
-      return 0;
-    case RecordSlot::Kind::Entry:
-      return model ? static_cast<uint16_t>(
-                         model->MisfitsCost(slot.bytes, 0, model->WindowMisfits(slot.bytes, 0)) /
-                         kEvent)
-                   : 1;
-    case RecordSlot::Kind::Unexplained:
-      return static_cast<uint16_t>(std::min<size_t>(slot.bytes.size(), UINT16_MAX));
-    default:
-      return 1;
-  }
-}
-
 // The bytes of `pieces` from piece `lo` to piece `hi` (inclusive), as offsets.
 struct Stretch {
   size_t from, to;
@@ -74,12 +57,26 @@ bool SharedInStretch(std::string_view bytes, Stretch s, size_t at, int owner, co
 
 }  // namespace
 
+int64_t PieceEvents(const RecordSlot& slot, const Model& model) {
+  switch (slot.kind) {
+    case RecordSlot::Kind::Record:
+      return 0;
+    case RecordSlot::Kind::Entry:
+      return model.MisfitsCost(slot.bytes, 0, model.WindowMisfits(slot.bytes, 0)) / kEvent;
+    case RecordSlot::Kind::Unexplained:
+      return model.UnexplainedEvents(slot.bytes);
+    default:
+      return 1;
+  }
+}
+
 std::vector<ReadPiece> ReadPieces(std::string_view bytes, const RecordFormat& format) {
   std::vector<ReadPiece> pieces;
   const std::unique_ptr<Model> model =
       format.Modelled() ? std::make_unique<Model>(format) : nullptr;
   ForEachSlot(bytes, format, [&](const RecordSlot& slot) {
-    pieces.push_back({slot.offset, slot.owner, EventsOfPiece(slot, model.get()), slot.kind});
+    const int64_t events = model ? PieceEvents(slot, *model) : slot.Whole() ? 0 : 1;
+    pieces.push_back({slot.offset, slot.owner, static_cast<uint16_t>(events), slot.kind});
   });
   return pieces;
 }

@@ -22,6 +22,9 @@ struct ReadPiece {
   bool Whole() const { return kind == RecordSlot::Kind::Record || kind == RecordSlot::Kind::Entry; }
 };
 
+// The damage events of a piece of a reading under `model`.
+int64_t PieceEvents(const RecordSlot& slot, const reading::Model& model);
+
 // The pieces of the reading of `bytes` (ForEachSlot), with their damage.
 std::vector<ReadPiece> ReadPieces(std::string_view bytes, const RecordFormat& format);
 

@@ -17,6 +17,57 @@ using reading::Model;
 // position's last piece: kSplit + (records - 1) * 32 + the torn write's length.
 constexpr unsigned kSplit = 64;
 
+// An open run of bytes nothing else explains (a run of junk, or a record's rest) that ends at the
+// position weighed last: it may start at any position after its last wall (a byte it may not
+// hold, or the start of a window that could be whole and ends by there) and costs its start's
+// cost and its events. Kept as the starts that may yet be the cheapest, in order: each costs no
+// less than the one before it, so the first is the cheapest (the earliest where they tie), and a
+// start that costs more than a later one is never needed again.
+class JunkRun {
+ public:
+  // For runs over at most `positions` positions.
+  void Reserve(size_t positions) {
+    size_t capacity = 1;
+    while (capacity < positions) capacity *= 2;
+    starts_.assign(capacity, 0);
+    mask_ = capacity - 1;
+  }
+  // Position x, of cost `c`, may start the run (`f`, `ring`: the costs of positions).
+  void Open(int64_t x, Cost c, const Cost* f, uint64_t ring) {
+    if (c >= kInf || x <= wall_) return;
+    while (tail_ != head_ && f[starts_[(tail_ - 1) & mask_] & ring] > c) --tail_;
+    starts_[tail_++ & mask_] = x;
+  }
+  // Whether a run could start at or before x.
+  bool Reaches(int64_t x) const { return tail_ != head_ && starts_[head_ & mask_] <= x; }
+  // No run that ends from here on starts at or before x.
+  void Wall(int64_t x) {
+    while (tail_ != head_ && starts_[head_ & mask_] <= x) ++head_;
+    wall_ = std::max(wall_, x);
+  }
+  int64_t LastWall() const { return wall_; }
+  bool Empty() const { return tail_ == head_; }
+  int64_t From() const { return starts_[head_ & mask_]; }
+  // Calls `visit` with each start kept.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (uint64_t i = head_; i != tail_; ++i) visit(starts_[i & mask_]);
+  }
+  // Keeps only the starts `keep` says yes to.
+  template <typename Keep>
+  void KeepOnly(Keep keep) {
+    uint64_t to = head_;
+    for (uint64_t i = head_; i != tail_; ++i)
+      if (keep(starts_[i & mask_])) starts_[to++ & mask_] = starts_[i & mask_];
+    tail_ = to;
+  }
+
+ private:
+  std::vector<int64_t> starts_;
+  uint64_t mask_ = 0, head_ = 0, tail_ = 0;
+  int64_t wall_ = -1;
+};
+
 // The cheapest reading of a file (see record_model.h) by a dynamic program over its byte
 // positions: the cheapest reading of the bytes before each position, and how its last piece got
 // there. Only the last kRing positions are kept; pieces are visited once every reading that can
@@ -39,6 +90,8 @@ class Reader {
     from_.assign(static_cast<size_t>(ring_), 0);
     kind_.assign(static_cast<size_t>(ring_), 0);
     mark_.assign(static_cast<size_t>(ring_), -1);
+    junk_.Reserve(static_cast<size_t>(ring_));
+    rests_.Reserve(static_cast<size_t>(ring_));
     At(0) = 0;
   }
 
@@ -47,7 +100,7 @@ class Reader {
     const auto [in, f, from, kinds, ring] = Arrays();
     const uint32_t full = m_.Full();
     uint32_t prefixMisfit = ~uint32_t{0};
-    OpenRun zeros, blanks, strays;
+    OpenRun zeros, blanks;
     // By group of places (Model::LateMasks), bit i: the byte i bytes back has no place there (the
     // bytes before the file's start have none); up to kFewGroups of them in late0 to late3.
     const size_t groups = m_.LateMasks().size();
@@ -59,12 +112,12 @@ class Reader {
     for (int64_t j = 0; j < n;) {
       // Records in step: while a window's bytes so far have the record's shape and no other window
       // fits, and no run of zero bytes or blanks is open or opens, the pieces that can end at a
-      // position are that window's record or record's start, a run of strays, split writes and
+      // position are that window's record or record's start, runs of junk, split writes and
       // entries; these are weighed as below, with the same bounds.
       if (zeros.cost >= kInf && blanks.cost >= kInf &&
           (~(((prefixMisfit << 1) | m_.Misfits(in[j])) & full) & full) == 1) {
         const int64_t entered = j;
-        j = InStep(j, prefixMisfit, strays);
+        j = InStep(j, prefixMisfit);
         if (j > entered) {
           RebuildLate(late, j);
           late0 = late[0];
@@ -106,8 +159,7 @@ class Reader {
         blanks.Next(b == ' ', kEvent, 0, before, j);
         if (blanks.cost < kInf) best.Consider(blanks.cost, Kind::Padding, blanks.from);
       }
-      strays.Next(true, 0, kEvent, before, j);
-      best.Consider(strays.cost, Kind::Unexplained, strays.from);
+      Junk(j, misfitsLate, true, best);
       if (misfitsLate % 2 == 0 && SplitBound(e) <= best.cost)
         SplitWrites(e, std::countr_zero(misfitsLate), best);
       // Entries of another shape: a window with a misfit costs at least its start's cost, an
@@ -116,24 +168,19 @@ class Reader {
       if (s >= 0 && misfitsLate != 0 && reading::FewMisfits(misfitsLate)) {
         const Cost start = f[s & ring];
         const Cost misfitCost = std::popcount(misfitsLate) * kEvent;
-        if (start < kInf && start + m_.Least() + misfitCost <= best.cost) {
-          uint32_t misfits = 0;
-          for (uint32_t bits = misfitsLate; bits != 0; bits &= bits - 1)
-            misfits |= uint32_t{1} << (length_ - 1 - std::countr_zero(bits));
-          Entry(s, start, misfits, best);
-        }
+        if (start < kInf && start + m_.Least() + misfitCost <= best.cost)
+          Entry(s, start, Placed(misfitsLate), best);
       }
       Keep(e, best);
       if ((j & 255) == 255 && e - emitted_ >= kSettleAfter) {
-        runs_ = {zeros, blanks, strays};
+        runs_ = {zeros, blanks};
         Settle(e, false);
         zeros = runs_[0];
         blanks = runs_[1];
-        strays = runs_[2];
       }
       ++j;
     }
-    runs_ = {zeros, blanks, strays};
+    runs_ = {zeros, blanks};
     Settle(n, true);
   }
   // What the cheapest reading of the bytes costs (after Run).
@@ -198,7 +245,7 @@ class Reader {
       }
     }
   };
-  // An open run of padding or of strays.
+  // An open run of padding.
   struct OpenRun {
     Cost cost = kInf;
     int64_t from = 0;
@@ -222,6 +269,43 @@ class Reader {
     h.f[e & h.ring] = best.cost;
     h.from[e & h.ring] = best.from;
     h.kinds[e & h.ring] = best.split != 0 ? best.split : static_cast<uint8_t>(best.kind);
+  }
+
+  // The misfits of a window as places (bit t: place t), from its late misfits (see Run).
+  uint32_t Placed(uint32_t misfitsLate) const {
+    uint32_t misfits = 0;
+    for (uint32_t bits = misfitsLate; bits != 0; bits &= bits - 1)
+      misfits |= uint32_t{1} << (length_ - 1 - std::countr_zero(bits));
+    return misfits;
+  }
+
+  // The runs of junk and the record's rests that end with byte j (record_model.h). The window
+  // that ends with it has the late misfits `misfitsLate` (see Run) where `known`.
+  void Junk(int64_t j, uint32_t misfitsLate, bool known, Best& best) {
+    const auto [in, f, from, kinds, ring] = Arrays();
+    const unsigned char b = in[j];
+    const int64_t e = j + 1, s = e - length_;
+    held_ = m_.Held(b) ? held_ + 1 : 0;
+    if (m_.BeginsJunk(b)) junk_.Open(j, f[j & ring], f, ring);
+    if (held_ > kMostInJunk) junk_.Wall(j - kMostInJunk);
+    // A rest of two bytes or more opens two positions back; one of one byte is weighed alone.
+    if (e >= 2) rests_.Open(e - 2, f[(e - 2) & ring], f, ring);
+    if (!m_.InRest(b)) rests_.Wall(j);
+    if (s >= 0 && (junk_.Reaches(s) || rests_.Reaches(s))) {
+      const bool whole = known ? misfitsLate == 0 || (reading::FewMisfits(misfitsLate) &&
+                                                      m_.MayBeWhole(bytes_, s, Placed(misfitsLate)))
+                               : m_.MayBeWhole(bytes_, s, m_.WindowMisfits(bytes_, s));
+      if (whole) {
+        junk_.Wall(s);
+        rests_.Wall(s);
+      }
+    }
+    if (!junk_.Empty() && m_.EndsJunk(b))
+      best.Consider(f[junk_.From() & ring] + kEvent, Kind::Unexplained, junk_.From());
+    if (!rests_.Empty())
+      best.Consider(f[rests_.From() & ring] + 2 * kEvent, Kind::Unexplained, rests_.From());
+    if (m_.InRest(b) && f[j & ring] < kInf)
+      best.Consider(f[j & ring] + kEvent, Kind::Unexplained, j);
   }
 
   // Records and torn writes that end with byte b at j: the windows whose bytes so far all fit
@@ -336,8 +420,8 @@ class Reader {
     if (c <= best.cost) best.Consider(c, Kind::Entry, s);
   }
 
-  int64_t InStep(int64_t j, uint32_t& prefixMisfitOut, OpenRun& strays);
-  bool InStepRecord(int64_t& j, int64_t entered, Cost& lastEntry, OpenRun& strays, int& t);
+  int64_t InStep(int64_t j, uint32_t& prefixMisfitOut);
+  bool InStepRecord(int64_t& j, int64_t entered, Cost& lastEntry, int& t);
   void RebuildLate(std::array<uint32_t, 32>& late, int64_t j) const;
   void Settle(int64_t e, bool last);
   void Visit(int64_t to);
@@ -356,7 +440,9 @@ class Reader {
   std::vector<int64_t> mark_;
   std::vector<int64_t> chain_, live_;
   std::array<Window, 32> win_{};
-  std::array<OpenRun, 3> runs_;  // of zero bytes, of blanks and of strays, where Settle sees them
+  std::array<OpenRun, 2> runs_;  // of zero bytes and of blanks, where Settle sees them
+  JunkRun junk_, rests_;         // of junk and of a record's rests
+  int held_ = 0;                 // bytes of a record's layout in a row up to the last weighed
   int64_t emitted_ = 0;
   int64_t left_ = -1;  // InStep: where the general step takes over in the middle of a record
   Window leftWindow_;  // and that record's window so far
@@ -365,7 +451,7 @@ class Reader {
 // The records in step from j on (see Run): weighs the positions after j for as long as they
 // last and returns the first position it leaves to the general step, whose state it leaves as
 // that step would: the windows' misfits and the open runs.
-int64_t Reader::InStep(int64_t j, uint32_t& prefixMisfitOut, OpenRun& strays) {
+int64_t Reader::InStep(int64_t j, uint32_t& prefixMisfitOut) {
   const auto n = static_cast<int64_t>(bytes_.size());
   const auto [in, f, from, kinds, ring] = Arrays();
   const uint32_t full = m_.Full();
@@ -382,7 +468,7 @@ int64_t Reader::InStep(int64_t j, uint32_t& prefixMisfitOut, OpenRun& strays) {
         in[j] == '\0' || in[j] == ' ')
       break;
     int t = 0;
-    const bool whole = InStepRecord(j, entered, lastEntry, strays, t);
+    const bool whole = InStepRecord(j, entered, lastEntry, t);
     if (t > 0) prefixMisfit = full & ~(uint32_t{1} << (t - 1));
     if (!whole) {
       if (left_ >= 0) win_[Slot(left_)] = leftWindow_;
@@ -395,7 +481,7 @@ int64_t Reader::InStep(int64_t j, uint32_t& prefixMisfitOut, OpenRun& strays) {
 
 // One record in step from j: weighs its positions, `t` of them, and says whether it went to its
 // end in step (else `left_`, where set, is the record's start the general step goes on with).
-bool Reader::InStepRecord(int64_t& j, int64_t entered, Cost& lastEntry, OpenRun& strays, int& t) {
+bool Reader::InStepRecord(int64_t& j, int64_t entered, Cost& lastEntry, int& t) {
   const auto [in, f, from, kinds, ring] = Arrays();
   const int length = length_;
   const uint32_t* const misfitsOf = m_.MisfitsTable();
@@ -437,9 +523,7 @@ bool Reader::InStepRecord(int64_t& j, int64_t entered, Cost& lastEntry, OpenRun&
     }
     const bool whole = t == length - 1;
     Best best{before + p.stepCost + values + part, static_cast<Kind>(p.stepKind), start};
-    // Every position from the record's start on has a finite cost: the record's start reaches it.
-    strays.Next(true, 0, kEvent, f[j & ring], j);
-    best.Consider(strays.cost, Kind::Unexplained, strays.from);
+    Junk(j, 0, false, best);
     const int64_t e = j + 1;
     const int64_t s = e - length;
     if (SplitBound(e) <= best.cost) SplitWrites(e, -1, best);
@@ -450,9 +534,8 @@ bool Reader::InStepRecord(int64_t& j, int64_t entered, Cost& lastEntry, OpenRun&
     Keep(e, best);
     if (!whole && e < n) lastEntry = std::min(lastEntry, best.cost + kEvent);
     if ((j & 255) == 255 && e - emitted_ >= kSettleAfter) {
-      runs_ = {OpenRun{}, OpenRun{}, strays};
+      runs_ = {OpenRun{}, OpenRun{}};
       Settle(e, false);
-      strays = runs_[2];
       // Readings given up there may have taken the record's start along: the rest is weighed
       // by the general step.
       if (f[start & ring] != before) {
@@ -492,6 +575,8 @@ void Reader::Settle(int64_t e, bool last) {
       if (At(x) < kInf) live.push_back(x);
     for (const OpenRun& run : runs_)
       if (run.cost < kInf) live.push_back(run.from);
+    junk_.ForEach([&live](int64_t x) { live.push_back(x); });
+    rests_.ForEach([&live](int64_t x) { live.push_back(x); });
   }
   // The chain of the reading up to e, marked.
   bool stale = false;
@@ -569,6 +654,8 @@ void Reader::Drop(int64_t e) {
   }
   for (OpenRun& run : runs_)
     if (run.cost < kInf && !via(run.from)) run.cost = kInf;
+  junk_.KeepOnly(via);
+  rests_.KeepOnly(via);
 }
 
 }  // namespace

@@ -253,6 +253,8 @@ size_t CutOf(off_t from, std::string_view tail, const std::vector<RecordSlot>& s
   const size_t place = std::max((start + tail.size()) / length * length, start) - start;
   size_t cut = tail.size();
   int64_t damage = 0;  // of the pieces cut
+  const std::unique_ptr<reading::Model> model =
+      format.Modelled() ? std::make_unique<reading::Model>(format) : nullptr;
   for (auto it = slots.rbegin(); it != slots.rend() && cut > place; ++it) {
     const RecordSlot& slot = *it;
     if (from > 0 && it + 1 == slots.rend()) return tail.size();
@@ -260,8 +262,7 @@ size_t CutOf(off_t from, std::string_view tail, const std::vector<RecordSlot>& s
         slot.kind != RecordSlot::Kind::Unexplained)
       break;
     cut = std::max(slot.offset, place);
-    const bool strays = slot.kind == RecordSlot::Kind::Unexplained;
-    damage += strays ? static_cast<int64_t>(slot.bytes.size()) : 1;
+    damage += model ? PieceEvents(slot, *model) : 1;
   }
   // Nor does it cut what a reading of no more damage holds in a record or an entry.
   return std::max(cut, EndOfWholeWindows(tail, format, damage));
