@@ -180,16 +180,10 @@ TEST_F(DamagedRecordsTest, AStoreCutsOrPadsOnlyWhereNothingBeforeItReadsOtherwis
   for (const std::string tail : {"K70405112620 K39921040011050", "K 990306122098035029065"}) {
     SCOPED_TRACE(tail);
     WriteFile("RECORDS.DAT", ann + tail);
-    std::vector<std::string> listed = ListedLines();
-    // 21 digits nothing explains need more damage than Ann's record read as a torn write and an
-    // entry with three bytes out of place.
-    if (tail[1] != ' ') {
-      ASSERT_EQ(listed, LinesOf({ann}));
-    }
+    ASSERT_EQ(ListedLines(), LinesOf({ann}));
     const std::string stored = SessionRecordFor(99, 2, 9);
     ASSERT_TRUE(AppendSessionRecord(stored));
-    listed.push_back(LinesOf({stored}).front());
-    EXPECT_EQ(ListedLines(), listed);
+    EXPECT_EQ(ListedLines(), LinesOf({ann, stored}));
     // Kept up to where the record goes (the last place where a record belongs, where no record
     // or entry ends after it).
     const std::string after = ReadFile("RECORDS.DAT");

@@ -438,9 +438,7 @@ TEST_F(TornRecordsTest, RandomTornLettersAndStrayBytesNeverCostARecord) {
 // cut in two (a slot's end and the append's padding; torn writes and a slot's end) or of two torn
 // writes read as a slot that begins with a digit: the window a byte into the record passes the
 // check too, and takes the first byte of what follows. The record is read whole in its place,
-// whether its values are likely or not, where that needs no more damage than another reading
-// (before 8 or 5 digits nothing explains, a torn write and an entry with one byte out of place
-// need less), and erasing the other student keeps it byte for byte.
+// whether its values are likely or not, and erasing the other student keeps it byte for byte.
 TEST_F(TornRecordsTest, ARecordOfTwoLettersIsReadWholeBeforeTheRestOfACutSlot) {
   const std::string ann = SessionRecordFor(99, 1, 5);
   const std::string rests[] = {
@@ -456,12 +454,9 @@ TEST_F(TornRecordsTest, ARecordOfTwoLettersIsReadWholeBeforeTheRestOfACutSlot) {
       std::vector<size_t> read;  // (a window in what follows may pass the check too)
       for (const vb::RecordSlot& slot : vb::RecordSlots(bytes, RecordsFileFormat()))
         if (slot.kind == vb::RecordSlot::Kind::Record) read.push_back(slot.offset);
-      const bool digitsAfter = rest != rests[2];
-      ASSERT_GE(read.size(), digitsAfter ? 2u : 3u);
+      ASSERT_GE(read.size(), 3u);
       EXPECT_EQ(read[0], 0u);
-      if (!digitsAfter) {
-        EXPECT_EQ(read[1], ann.size());
-      }
+      EXPECT_EQ(read[1], ann.size());
       EXPECT_EQ(read.back(), bytes.size() - ann.size());
       Start(bytes, false);
       ASSERT_TRUE(DeleteStudentRecords(1, 1));
