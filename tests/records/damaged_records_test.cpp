@@ -170,6 +170,27 @@ TEST_F(DamagedRecordsTest, AStoreKeepsARecordEndingInBlanksListed) {
   }
 }
 
+// A store after stretches of zero bytes with stray bytes and torn writes among them (a disk that
+// zeroed blocks, then crashed writes) is listed where it goes, with everything listed before it:
+// the zero bytes are padding, never part of bytes nothing explains, however many pieces lie
+// between them. Only the zero bytes at the end may go.
+TEST_F(DamagedRecordsTest, AStoreAfterZeroedStretchesIsListed) {
+  const std::string ann = SessionRecordFor(99, 1);
+  const std::string zeros(60, '\0');
+  for (const std::string tail : {zeros + "4A2" + zeros + "Z" + zeros + zeros,
+                                 "Z" + zeros + "\r\n" + zeros + "K79" + zeros,
+                                 zeros + "\x1A\x1A" + zeros + "\xE9" + zeros + "K7990" + zeros}) {
+    SCOPED_TRACE(testing::PrintToString(tail));
+    WriteFile("RECORDS.DAT", ann + tail);
+    ASSERT_EQ(ListedLines(), LinesOf({ann}));
+    const std::string stored = SessionRecordFor(99, 2, 9);
+    ASSERT_TRUE(AppendSessionRecord(stored));
+    EXPECT_EQ(ListedLines(), LinesOf({ann, stored}));
+    const std::string kept = ann + tail.substr(0, tail.find_last_not_of('\0') + 1);
+    EXPECT_EQ(ReadFile("RECORDS.DAT").substr(0, kept.size()), kept);
+  }
+}
+
 // Damaged bytes at the file's end that a store's cut or zero bytes would turn into a line: a torn
 // write, a stray blank and a record with a blank put in (cut back to where a record belongs, the
 // rest would be an entry); a torn letter, a blank and a record's end (two zero bytes after them

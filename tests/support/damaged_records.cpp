@@ -301,6 +301,17 @@ std::string AnyRecord(std::mt19937& random, int student) {
   return r.replace(4, 2, owner);
 }
 
+Leftout LeftoutDamage(const std::string& bytes, size_t offset, const vb::RecordFormat& format) {
+  const vb::reading::Model model(format);
+  const std::string_view all(bytes);
+  const auto length = static_cast<size_t>(format.length);
+  const vb::Cost holding = vb::reading::CheapestCost(all.substr(0, offset), model) +
+                           vb::reading::CheapestCost(all.substr(offset, length), model) +
+                           vb::reading::CheapestCost(all.substr(offset + length), model);
+  return {vb::reading::EventsOf(vb::reading::CheapestCost(all, model)),
+          vb::reading::EventsOf(holding)};
+}
+
 DamagedFile MakeDamagedFile(Damage damage, std::uint32_t seed, Values values) {
   return FileMaker(damage, seed, values).Make();
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_files/record_slots.h"
+
 namespace testing_support {
 
 inline constexpr std::uint32_t kJudgingSeeds = 1000000;
@@ -59,5 +61,15 @@ std::string PlausibleRecord(std::mt19937& random, int student);
 // letter or digit, and any digits in every other field (dates that do not exist, any kind, type
 // and counts).
 std::string AnyRecord(std::mt19937& random, int student);
+
+// What a record a reading leaves out stands against: the damage events of the reading taken of
+// `bytes`, and of the cheapest reading that holds the record at `offset` whole in its place (the
+// cheapest readings of the bytes before and after it with the record between). Fewer in the
+// reading taken: damage hid the record, as the model wants; as many: the values chose; more: the
+// reader missed a reading of less damage.
+struct Leftout {
+  int64_t taken = 0, holding = 0;
+};
+Leftout LeftoutDamage(const std::string& bytes, size_t offset, const vb::RecordFormat& format);
 
 }  // namespace testing_support

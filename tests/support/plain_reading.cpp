@@ -234,17 +234,18 @@ class Plain {
       whole_[i] = MayBeWhole(x);
       for (int p = 0; p < f_.length; ++p) held_[i] = held_[i] || FitsAt(p, x);
       rest_[i] = held_[i] && !FitsAt(0, x);
-      begins_[i] = !FitsAt(f_.length - 1, x) && b_[i] != ' ';
-      ends_[i] = !FitsAt(0, x);
+      begins_[i] = !FitsAt(f_.length - 1, x) && b_[i] != ' ' && b_[i] != '\0';
+      ends_[i] = !FitsAt(0, x) && b_[i] != '\0';
     }
   }
 
   // The bytes nothing else explains that end at e, from every start back to where they could no
   // longer reach: a run of junk (one event) begins with a byte that fits no record's last place
-  // and is no blank, ends with one that fits no record's first place, and holds no more than
-  // kMostInJunk bytes of a record's layout in a row; a record's rest (one event for one byte, two
-  // for more) holds only bytes that fit some place but the first; neither holds a window that could
-  // be whole.
+  // and is neither a blank nor a zero byte, ends with one that fits no record's first place and is
+  // no zero byte, and holds no more than kMostInJunk bytes of a record's layout in a row nor two
+  // zero bytes in a row; a record's rest (one
+  // event for one byte, two for more) holds only bytes that fit some place but the first; neither
+  // holds a window that could be whole.
   void Unexplained(int64_t e) {
     const bool ends = ends_[static_cast<size_t>(e - 1)];
     bool junk = true, rest = true;
@@ -253,7 +254,7 @@ class Plain {
       const auto i = static_cast<size_t>(x);
       if (x + f_.length <= e && whole_[i]) break;
       held = held_[i] ? held + 1 : 0;
-      junk = junk && held <= vb::kMostInJunk;
+      junk = junk && held <= vb::kMostInJunk && (b_[i] != '\0' || x + 1 >= e || b_[i + 1] != '\0');
       rest = rest && rest_[i];
       if (weight_[i] >= kNever) continue;
       if (junk && ends && begins_[i]) Consider(weight_[i] + vb::kEvent, Kind::Unexplained, x);

@@ -223,8 +223,9 @@ Model::Model(const RecordFormat& format)
     entryByte_[byte] = byte == '\0' || (byte >= ' ' && byte != 0x7F);
     const bool first = (misfits_[byte] & 1) == 0, held = misfits_[byte] != full_;
     const bool last = (misfits_[byte] >> (length_ - 1) & 1) == 0;
-    junk_[byte] = static_cast<unsigned char>((!last && byte != ' ' ? kBegins : 0) |
-                                             (!first ? kEnds : 0) | (held ? kHeld : 0) |
+    junk_[byte] = static_cast<unsigned char>((!last && byte != ' ' && byte != '\0' ? kBegins : 0) |
+                                             (!first && byte != '\0' ? kEnds : 0) |
+                                             (held ? kHeld : 0) |
                                              (held && !first ? kRest : 0));
   }
   GroupPlaces();

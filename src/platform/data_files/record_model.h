@@ -22,9 +22,11 @@
 // - Bytes nothing else explains (a line end, a letter of another code page, what a tool or a
 //   person typed): a *run of junk*, one event however long. Its edges are bytes no record would
 //   lose to it: it begins with no byte a record or an entry ends with (one that fits a record's
-//   last place, or a blank) and ends with none a record begins with; and it holds no more than
-//   kMostInJunk bytes of a record's layout in a row, and no window that could be a record or an
-//   entry. What a record's layout holds is read as what it can be: a letter alone as a torn write,
+//   last place, or a blank) and ends with none a record begins with. It neither begins nor ends
+//   with a zero byte and holds no two in a row: zero bytes beside it or among it are padding of
+//   their own, so one run never stands for several pieces of damage at once, and a store's
+//   padding never changes how what stands before it reads. It holds no more than kMostInJunk bytes
+//   of a record's layout in a row, and no window that could be a record or an entry. What a record's layout holds is read as what it can be: a letter alone as a torn write,
 //   digits as the *rest of a record* whose start is lost (bytes a record holds but never begins
 //   with), one event for one such byte and two for more (its lost start and its end), however
 //   many.

@@ -42,8 +42,9 @@ bool SharedInStretch(std::string_view bytes, Stretch s, size_t at, int owner, co
     if (w == at) continue;
     const uint32_t misfits = m.WindowMisfits(bytes, static_cast<int64_t>(w));
     if (!m.MayBeWhole(bytes, static_cast<int64_t>(w), misfits)) continue;
+    // (An entry of nobody's is not the student's either.)
     const int other = m.Owner(bytes.substr(w, length));
-    if (other == owner || other == kNoOne) continue;
+    if (other == owner) continue;
     // A window of a record's layout may always be another's record.
     if (misfits == 0) return true;
     const Cost start = before[w - s.from];

@@ -288,6 +288,7 @@ class Reader {
     held_ = m_.Held(b) ? held_ + 1 : 0;
     if (m_.BeginsJunk(b)) junk_.Open(j, f[j & ring], f, ring);
     if (held_ > kMostInJunk) junk_.Wall(j - kMostInJunk);
+    if (b == 0 && j > 0 && in[j - 1] == 0) junk_.Wall(j - 1);  // zero bytes in a row: padding
     // A rest of two bytes or more opens two positions back; one of one byte is weighed alone.
     if (e >= 2) rests_.Open(e - 2, f[(e - 2) & ring], f, ring);
     if (!m_.InRest(b)) rests_.Wall(j);

@@ -264,8 +264,9 @@ size_t CutOf(off_t from, std::string_view tail, const std::vector<RecordSlot>& s
     cut = std::max(slot.offset, place);
     damage += model ? PieceEvents(slot, *model) : 1;
   }
-  // Nor does it cut what a reading of no more damage holds in a record or an entry.
-  return std::max(cut, EndOfWholeWindows(tail, format, damage));
+  // Nor does it cut what a reading of at most one damage event more holds in a record or an
+  // entry: a cut cannot be undone, and a reading that close may be the true one.
+  return std::max(cut, EndOfWholeWindows(tail, format, damage + 1));
 }
 
 // Where the file ends without what a store cuts (CutOf), worked out from the file's last bytes
