@@ -5,6 +5,9 @@
 //   BM_DisplayDamaged/<records>: the same for a file of which about a tenth is damaged: among every
 //     ten records a record of two letters followed by a slot beginning with a digit, a torn record
 //     and a torn letter
+//   BM_EraseWithQuestionDamaged/<records>: the question before erasing one student's records and
+//     the erase, of the damaged file (laid anew, untimed, before each): to be no dearer than 1.5
+//     of BM_DisplayDamaged of the same file
 //   BM_ReadRecords/<records>/<damaged>: the reading of the records file alone (its pieces, as the
 //     display gets them), of the clean or the damaged file: bytes_per_second (1e9 over it, the
 //     nanoseconds a byte takes)
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "engine/site.h"
+#include "records/erase_records.h"
 #include "platform/vb.h"
 #include "records/frmDisplay.h"
 #include "records/lesson_titles.h"
@@ -113,6 +117,28 @@ void BM_DisplayDamaged(benchmark::State& state) {
   frmDisplay::Get().Unload();
 }
 BENCHMARK(BM_DisplayDamaged)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_EraseWithQuestionDamaged(benchmark::State& state) {
+  const auto records = static_cast<int>(state.range(0));
+  gDataPath = gDamagedFolders[records];
+  const std::string path = gDataPath + "RECORDS.DAT";
+  const auto copy = [](const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream(to, std::ios::binary | std::ios::trunc) << in.rdbuf();
+  };
+  copy(path, path + ".kept");
+  for (auto _ : state) {
+    state.PauseTiming();
+    copy(path + ".kept", path);
+    state.ResumeTiming();
+    const std::optional<ErasedRecords> taken = RecordsErasedWith(1);
+    if (!taken || taken->records == 0 || !DeleteStudentRecords(1, 1))
+      state.SkipWithError("the erase failed");
+  }
+  copy(path + ".kept", path);
+  std::remove((path + ".kept").c_str());
+}
+BENCHMARK(BM_EraseWithQuestionDamaged)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadRecords(benchmark::State& state) {
   const auto records = static_cast<int>(state.range(0));

@@ -6,15 +6,16 @@
 
 #include "engine/data_file_names.h"
 #include "engine/site.h"
+#include "platform/data_files/record_removal.h"
 #include "records/entry_check.h"
 #include "records/records_file.h"
 
 namespace {
 
-// A record or entry of the old file: where it stands and whose it is.
-struct Whole {
-  size_t offset;
-  int owner;
+// What an erase of one student takes: the places of the pieces that go (sorted), and the counts.
+struct ErasePlan {
+  std::vector<size_t> gone;
+  ErasedRecords counts;
 };
 
 // The old bytes without the pieces at `gone` (sorted offsets, each a record's length).
@@ -30,58 +31,18 @@ std::string Without(std::string_view bytes, const std::vector<size_t>& gone, siz
   return kept;
 }
 
-// The places in `newBytes` where its reading differs from what the erase means to leave: the old
-// records and entries not in `gone`, moved up by the pieces gone before them.
-std::vector<size_t> Differences(const std::string& newBytes, const std::vector<Whole>& old,
-                                const std::vector<size_t>& gone, size_t length) {
-  std::vector<Whole> meant;
-  meant.reserve(old.size() - gone.size());
-  size_t removed = 0;
-  for (const Whole& w : old) {
-    while (removed < gone.size() && gone[removed] < w.offset) ++removed;
-    if (removed < gone.size() && gone[removed] == w.offset) continue;
-    meant.push_back({w.offset - removed * length, w.owner});
-  }
-  std::vector<size_t> differences;
-  size_t next = 0;
-  vb::ForEachSlot(newBytes, RecordsFileFormat(), [&](const vb::RecordSlot& slot) {
-    if (!slot.Whole()) return;
-    while (next < meant.size() && meant[next].offset < slot.offset)
-      differences.push_back(meant[next++].offset);
-    if (next < meant.size() && meant[next].offset == slot.offset &&
-        meant[next].owner == slot.owner) {
-      ++next;
-      return;
-    }
-    differences.push_back(slot.offset);
-  });
-  for (; next < meant.size(); ++next) differences.push_back(meant[next].offset);
-  return differences;
-}
-
-}  // namespace
-
-std::string StudentErased(std::string_view bytes, int student, ErasedRecords* erased) {
+// The pieces of `gone` whose removal would make the new bytes read otherwise, left in the file: for
+// each difference, the one removed nearest to it (where its place in the new bytes is: these
+// places are in order). Returns how many stay.
+size_t KeepJoined(std::string_view bytes, const std::vector<vb::ReadPiece>& pieces,
+                  std::vector<size_t>& gone) {
   const vb::RecordFormat format = RecordsFileFormat();
   const auto length = static_cast<size_t>(format.length);
-  std::vector<Whole> old;
-  std::vector<vb::RecordSlot> theirs;
-  vb::ForEachSlot(bytes, format, [&](const vb::RecordSlot& slot) {
-    if (!slot.Whole()) return;
-    old.push_back({slot.offset, slot.owner});
-    if (student >= 1 && slot.owner == student) theirs.push_back(slot);
-  });
-  const std::vector<bool> may = vb::MayBeAnothers(bytes, theirs, format);
-  std::vector<size_t> gone;
-  for (size_t i = 0; i < theirs.size(); ++i)
-    if (!may[i]) gone.push_back(theirs[i].offset);
-
-  std::string kept = Without(bytes, gone, length);
-  for (;;) {
-    const std::vector<size_t> differences = Differences(kept, old, gone, length);
-    if (differences.empty() || gone.empty()) break;
-    // A record whose removal joins bytes that then read otherwise stays: for each difference, the
-    // one removed nearest to it (where its place in the new bytes is: these places are in order).
+  size_t stayed = 0;
+  while (!gone.empty()) {
+    const std::vector<size_t> differences =
+        vb::ReadsOtherwiseWithout(bytes, pieces, gone, format);
+    if (differences.empty()) break;
     std::vector<size_t> joined(gone.size());
     for (size_t k = 0; k < gone.size(); ++k) joined[k] = gone[k] - k * length;
     std::vector<size_t> stays;
@@ -90,13 +51,58 @@ std::string StudentErased(std::string_view bytes, int student, ErasedRecords* er
       if (near == joined.end() || (near != joined.begin() && d - *(near - 1) < *near - d)) --near;
       stays.push_back(gone[static_cast<size_t>(near - joined.begin())]);
     }
+    const size_t before = gone.size();
     std::erase_if(
         gone, [&](size_t g) { return std::find(stays.begin(), stays.end(), g) != stays.end(); });
-    kept = Without(bytes, gone, length);
+    stayed += before - gone.size();
   }
-  if (erased)
-    *erased = {static_cast<int>(gone.size()), static_cast<int>(theirs.size() - gone.size())};
-  return kept;
+  return stayed;
+}
+
+// What erasing `student` takes from the records file of these bytes (see StudentErased).
+ErasePlan PlanErase(std::string_view bytes, int student) {
+  const vb::RecordFormat format = RecordsFileFormat();
+  const std::vector<vb::ReadPiece> pieces = vb::ReadPieces(bytes, format);
+  std::vector<size_t> theirs;
+  for (size_t i = 0; i < pieces.size(); ++i)
+    if (student >= 1 && pieces[i].Whole() && pieces[i].owner == student) theirs.push_back(i);
+  const std::vector<bool> may = vb::MayBeAnothers(bytes, pieces, theirs, format);
+  ErasePlan plan;
+  for (size_t k = 0; k < theirs.size(); ++k)
+    if (!may[k]) plan.gone.push_back(pieces[theirs[k]].offset);
+  plan.counts.shared = static_cast<int>(theirs.size() - plan.gone.size());
+  plan.counts.joined = static_cast<int>(KeepJoined(bytes, pieces, plan.gone));
+  plan.counts.records = static_cast<int>(plan.gone.size());
+  plan.counts.kept = plan.counts.shared + plan.counts.joined;
+  return plan;
+}
+
+// The plan of the last question asked before an erase, with the bytes it was made from: the erase
+// that follows goes by it while the file holds the same bytes, so an erase with its question reads
+// the file's records once.
+struct Asked {
+  std::string bytes;
+  int student = 0;
+  ErasePlan plan;
+};
+Asked& LastAsked() {
+  static Asked asked;
+  return asked;
+}
+
+}  // namespace
+
+std::string StudentErased(std::string_view bytes, int student, ErasedRecords* erased) {
+  Asked& asked = LastAsked();
+  ErasePlan plan;
+  if (asked.student == student && student >= 1 && asked.bytes == bytes) {
+    plan = std::move(asked.plan);
+  } else {
+    plan = PlanErase(bytes, student);
+  }
+  asked = {};
+  if (erased) *erased = plan.counts;
+  return Without(bytes, plan.gone, static_cast<size_t>(RecordsFileFormat().length));
 }
 
 vb::FileChange RecordsErasing(int student, int mode,
@@ -117,7 +123,16 @@ vb::FileChange RecordsErasing(int student, int mode,
 bool DeleteStudentRecords(int student, int mode) {
   if (mode != 1 && mode != 2) return true;
   if (mode == 1 && student < 1) return true;  // number 0 is nobody's: it never matches
-  return vb::ChangeFiles({RecordsErasing(student, mode)}).status == vb::FileStatus::Ok;
+  vb::FileChange erasing = RecordsErasing(student, mode);
+  // Where nothing of the student's goes, nothing is written.
+  if (mode == 1) {
+    erasing.change = [student](std::string_view bytes, std::string& newBytes) {
+      ErasedRecords erased;
+      newBytes = StudentErased(bytes, student, &erased);
+      return erased.records > 0;
+    };
+  }
+  return vb::ChangeFiles({erasing}).status == vb::FileStatus::Ok;
 }
 
 std::optional<ErasedRecords> RecordsErasedWith(int student) {
@@ -127,16 +142,53 @@ std::optional<ErasedRecords> RecordsErasedWith(int student) {
   const vb::FileStatus st = vb::ReadFileBytes(RecordsFile(), bytes).status;
   if (st == vb::FileStatus::Missing) return ErasedRecords{};
   if (st != vb::FileStatus::Ok) return std::nullopt;
-  StudentErased(bytes, student, &erased);
-  return erased;
+  Asked& asked = LastAsked();
+  asked = {};
+  asked.plan = PlanErase(bytes, student);
+  asked.bytes = std::move(bytes);
+  asked.student = student;
+  return asked.plan.counts;
 }
+
+namespace {
+
+// Why records of the student stay, in a sentence's second half.
+std::string WhyKept(const ErasedRecords& erased) {
+  const bool one = erased.kept == 1;
+  std::string why = "the records file is damaged around " + std::string(one ? "it" : "them");
+  if (erased.shared > 0)
+    why += std::string(", and its bytes there can be read as ") +
+           (erased.shared == 1 ? "another student's record" : "other students' records");
+  if (erased.joined > 0)
+    why += std::string(erased.shared > 0 ? ", or " : ", and ") + "taking " + (one ? "it" : "them") +
+           " out would change how the records beside " + (one ? "it" : "them") + " are read";
+  return why + ".";
+}
+
+}  // namespace
 
 std::string KeptRecordsNote(const ErasedRecords& erased) {
   if (erased.kept == 0) return "";
-  if (erased.kept == 1)
-    return "1 of this student's session records lies among damaged bytes that could also be read "
-           "as another student's record; it will be kept.";
-  return std::to_string(erased.kept) +
-         " of this student's session records lie among damaged bytes that could also be read as "
-         "other students' records; they will be kept.";
+  return (erased.kept == 1 ? std::string("1 of this student's session records will be kept: ")
+                           : std::to_string(erased.kept) +
+                                 " of this student's session records will be kept: ") +
+         WhyKept(erased);
+}
+
+std::string EraseRecordsNote(const ErasedRecords& erased) {
+  const int all = erased.records + erased.kept;
+  if (all == 0) return "This student has no session records to erase.";
+  if (erased.records == 0)
+    return std::string(all == 1 ? "This student's session record cannot be erased: "
+                                : "None of this student's " + std::to_string(all) +
+                                      " session records can be erased: ") +
+           WhyKept(erased);
+  const std::string go = erased.records == 1
+                            ? "This student's session record will be erased."
+                            : "This student's " + std::to_string(erased.records) +
+                                  " session records will be erased.";
+  if (erased.kept == 0) return go;
+  return std::to_string(erased.records) + " of this student's " + std::to_string(all) +
+         " session records will be erased; " + std::to_string(erased.kept) + " will be kept: " +
+         WhyKept(erased);
 }

@@ -25,22 +25,33 @@ vb::FileChange RecordsErasing(int student, int mode,
 // What erasing the records of one student does to the records file.
 struct ErasedRecords {
   int records = 0;  // the student's records (and entries of another shape) that go
-  int kept = 0;     // the student's records that stay, since they may be another student's
+  int kept = 0;     // the student's records that stay: shared + joined
+  int shared = 0;   // of those, the ones that may be another student's (vb::MayBeAnothers)
+  int joined = 0;   // and the ones whose removal would make the records beside them read otherwise
 };
 
 // The records file's bytes without the records of `student` (1 and above), as the file's reading
 // (vb::ForEachSlot) has them: the records and entries of another shape whose owner is the
 // student, and nothing else. Torn writes, record ends, padding, stray bytes and entries with no
-// student number stay, byte for byte and in their order, and so does a record of the student that
-// may be part of another student's record instead (vb::MayBeAnothers), or whose removal would
-// make the rest read otherwise: the new bytes are read again, and every record and entry that
-// stays must be read as before, in its place, under its owner, with nothing new among them.
+// student number stay, byte for byte and in their order, and so does a record of the student
+// that may be another student's where the bytes around it need damage (vb::MayBeAnothers: a
+// window of a record's layout of another student overlaps it, or a reading of as much damage
+// gives some of it to another student), or whose removal would make the rest read otherwise: the
+// new bytes are read again, and every record and entry that stays must be read as before, in its
+// place, under its owner, with nothing new among them (vb::ReadsOtherwise). On a file without
+// damage every record and entry of the student goes. Where these are the bytes RecordsErasedWith
+// last counted for the student, its count is taken as it is, without reading them again.
 std::string StudentErased(std::string_view bytes, int student, ErasedRecords* erased = nullptr);
 
 // What erasing the records of `student` would do to RECORDS.DAT as it is now. All 0 for a missing
 // file or a number below 1; nothing when the file cannot be read (vb::LastFileProblem says why).
+// The count is kept, with the bytes it was made from, for the erase that follows.
 std::optional<ErasedRecords> RecordsErasedWith(int student);
 
 // The sentence that tells, before the student's records are erased, how many of them stay and
 // why; "" when none does.
 std::string KeptRecordsNote(const ErasedRecords& erased);
+
+// What the question before an erase of one student's records says of them: how many go, how
+// many stay and why; or that there is nothing to erase.
+std::string EraseRecordsNote(const ErasedRecords& erased);

@@ -191,10 +191,15 @@ void frmRecords::EraseAll() {
 void frmRecords::EraseRecords() {
   const int student = SelectedStudent();
   if (student == 0) return;
-  std::string question = "Are you sure you want to erase this student's records?\r\r" +
-                         RTrim(RosterEntryName(lstStudents->Text()));
-  if (const auto taken = RecordsErasedWith(student); taken && taken->kept > 0)
-    question += "\r\r" + KeptRecordsNote(*taken);
+  const std::string name = RTrim(RosterEntryName(lstStudents->Text()));
+  // What the erase will take, counted by the rule the erase goes by (and kept for it).
+  const auto taken = RecordsErasedWith(student);
+  if (taken && taken->records == 0) {
+    MsgBox(EraseRecordsNote(*taken) + "\r\r" + name, vbOKOnly, "");
+    return;
+  }
+  std::string question = "Are you sure you want to erase this student's records?\r\r" + name;
+  if (taken) question += "\r\r" + EraseRecordsNote(*taken);
   if (MsgBox(question, vbYesNoCancel, "") != vbYes) return;
   if (!DeleteStudentRecords(student, 1)) EraseTrouble();
 }

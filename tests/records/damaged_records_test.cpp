@@ -62,8 +62,8 @@ TEST_F(DamagedRecordsTest, AnEraseOfAnotherStudentKeepsTheRecordBesideAStrayWhol
   const std::string cys = "K799030302259800012010011";
   const std::string bytes = ann + bens + "7" + cys;
   const std::string kept =
-      "1 of this student's session records lies among damaged bytes that could also be read as "
-      "another student's record; it will be kept.";
+      "1 of this student's session records will be kept: the records file is damaged around it, "
+      "and its bytes there can be read as another student's record.";
   struct Row {
     int student;
     std::string left;
@@ -170,6 +170,27 @@ TEST_F(DamagedRecordsTest, AStoreKeepsARecordEndingInBlanksListed) {
   }
 }
 
+// A store after stretches of zero bytes with stray bytes and torn writes among them (a disk that
+// zeroed blocks, then crashed writes) is listed where it goes, with everything listed before it:
+// the zero bytes are padding, never part of bytes nothing explains, however many pieces lie
+// between them. Only the zero bytes at the end may go.
+TEST_F(DamagedRecordsTest, AStoreAfterZeroedStretchesIsListed) {
+  const std::string ann = SessionRecordFor(99, 1);
+  const std::string zeros(60, '\0');
+  for (const std::string tail : {zeros + "4A2" + zeros + "Z" + zeros + zeros,
+                                 "Z" + zeros + "\r\n" + zeros + "K79" + zeros,
+                                 zeros + "\x1A\x1A" + zeros + "\xE9" + zeros + "K7990" + zeros}) {
+    SCOPED_TRACE(testing::PrintToString(tail));
+    WriteFile("RECORDS.DAT", ann + tail);
+    ASSERT_EQ(ListedLines(), LinesOf({ann}));
+    const std::string stored = SessionRecordFor(99, 2, 9);
+    ASSERT_TRUE(AppendSessionRecord(stored));
+    EXPECT_EQ(ListedLines(), LinesOf({ann, stored}));
+    const std::string kept = ann + tail.substr(0, tail.find_last_not_of('\0') + 1);
+    EXPECT_EQ(ReadFile("RECORDS.DAT").substr(0, kept.size()), kept);
+  }
+}
+
 // Damaged bytes at the file's end that a store's cut or zero bytes would turn into a line: a torn
 // write, a stray blank and a record with a blank put in (cut back to where a record belongs, the
 // rest would be an entry); a torn letter, a blank and a record's end (two zero bytes after them
@@ -180,42 +201,50 @@ TEST_F(DamagedRecordsTest, AStoreCutsOrPadsOnlyWhereNothingBeforeItReadsOtherwis
   for (const std::string tail : {"K70405112620 K39921040011050", "K 990306122098035029065"}) {
     SCOPED_TRACE(tail);
     WriteFile("RECORDS.DAT", ann + tail);
-    const std::vector<std::string> listed = ListedLines();
-    ASSERT_EQ(listed, LinesOf({ann}));
+    ASSERT_EQ(ListedLines(), LinesOf({ann}));
     const std::string stored = SessionRecordFor(99, 2, 9);
     ASSERT_TRUE(AppendSessionRecord(stored));
     EXPECT_EQ(ListedLines(), LinesOf({ann, stored}));
+    // Kept up to where the record goes (the last place where a record belongs, where no record
+    // or entry ends after it).
     const std::string after = ReadFile("RECORDS.DAT");
-    EXPECT_EQ(after.substr(0, ann.size() + tail.size()), ann + tail);
+    const size_t place = (ann.size() + tail.size()) / kSessionRecordLength * kSessionRecordLength;
+    EXPECT_EQ(after.substr(0, place), (ann + tail).substr(0, place));
+    EXPECT_EQ(after.substr(after.size() - stored.size()), stored);
     EXPECT_EQ(after.size() % kSessionRecordLength, 0u);
   }
 }
 
-// A record that lost a byte, then Cy's record with its code typed the wrong way round: read a
-// byte late, Ben's record takes the first byte of Cy's. Cy's entry may be his: an erase of Ben's
-// records leaves it whole, and Ben's record with it.
-TEST_F(DamagedRecordsTest, AnEraseKeepsAnotherStudentsEntryThatARecordReadLateOverlaps) {
+// An erase takes what the reading of least damage gives the student, where no reading of as much
+// damage gives any of it to another student:
+// - a record that lost a byte, then Cy's record with its code typed the wrong way round: read a
+//   byte late, Ben's record takes the first byte of Cy's and leaves a torn write (one event), where
+//   Ben's torn write and Cy's entry need two: an erase of Ben takes those 25 bytes;
+// - Ben's record of another program with its minutes typed by hand ("1  "), then bytes a damage
+//   left: read as a torn write and an entry of student 5 (four events), where Ben's entry leaves
+//   23 bytes nothing explains: an erase of student 5 takes the entry, Ben's blanks with it.
+TEST_F(DamagedRecordsTest, AnEraseTakesWhatTheReadingOfLeastDamageGivesTheStudent) {
   const std::string ann = SessionRecordFor(99, 1);
   const std::string bensShort =
       SessionRecordOf("K7", 2, "030420", 99, 20, 15, 12, 17).substr(0, 24);
   const std::string cys = "7K" + SessionRecordOf("K7", 3, "062320", 99, 22, 19, 11, 3).substr(2);
-  const std::string bytes = ann + bensShort + cys + ann;
-  WriteFile("RECORDS.DAT", bytes);
-  ASSERT_TRUE(DeleteStudentRecords(2, 1));
-  EXPECT_EQ(ReadFile("RECORDS.DAT"), bytes);
-}
-
-// Ben's record of another program with its minutes typed by hand ("1  "), then bytes a damage
-// left: Ben's blanks and those bytes read as an entry of student 5. An erase of student 5 leaves
-// Ben's record whole: it differs from a record only by blanks, so it may be his whatever the bytes
-// after it cost to read.
-TEST_F(DamagedRecordsTest, AnEraseKeepsAnotherStudentsRecordTypedWithBlanks) {
   const std::string bens = "A9990203022198000280221  ";
-  const std::string bytes = SessionRecordFor(99, 4) + bens + "2005092023991003600112 " +
-                            SessionRecordFor(99, 2, 7);
-  WriteFile("RECORDS.DAT", bytes);
-  ASSERT_TRUE(DeleteStudentRecords(5, 1));
-  EXPECT_NE(ReadFile("RECORDS.DAT").find(bens), std::string::npos);
+  const std::string others = "2005092023991003600112 ";
+  struct Row {
+    std::string bytes;
+    int student;
+    std::string left;
+  };
+  const Row rows[] = {
+      {ann + bensShort + cys + ann, 2, ann + cys.substr(1) + ann},
+      {ann + bens + others + ann, 5, ann + bens.substr(0, 23) + ann},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.student);
+    WriteFile("RECORDS.DAT", row.bytes);
+    ASSERT_TRUE(DeleteStudentRecords(row.student, 1));
+    EXPECT_EQ(ReadFile("RECORDS.DAT"), row.left);
+  }
 }
 
 // Files damaged the ways the damage generators make them (one of each kind, of a judging seed,
@@ -259,13 +288,81 @@ TEST_F(DamagedRecordsTest, DamagedFilesKeepEveryoneElsesRecordsThroughErasesAndS
     EXPECT_EQ(ListedLines(), listed);
     std::string expected = before;
     if (before.size() % kSessionRecordLength != 0) {
-      const size_t slot = before.size() / kSessionRecordLength * kSessionRecordLength;
-      expected.resize(std::max(vb::TornTail(before, SessionRecordFormat()).value_or(0), slot));
+      expected.resize(vb::StoreCut(before, SessionRecordFormat()));
       expected.resize((expected.size() + kSessionRecordLength - 1) / kSessionRecordLength *
                           kSessionRecordLength,
                       '\0');
     }
     EXPECT_EQ(ReadFile("RECORDS.DAT"), expected + stored);
+  }
+}
+
+// Damage is counted before values: a whole record of values this program never writes (a
+// lower-case code, a date that does not exist) at the file's end, after a torn letter or a stray
+// blank, is never cut by a store, whichever of two readings of as much damage the values choose.
+TEST_F(DamagedRecordsTest, AStoreKeepsAWholeRecordOfOddValuesAtTheFilesEnd) {
+  const std::string ann = SessionRecordFor(99, 1);
+  for (const std::string end : {"KO488512168168841450881661", " q435310173903928157272287",
+                                "Kh532112255298928182195132"}) {
+    SCOPED_TRACE(end);
+    WriteFile("RECORDS.DAT", ann + end);
+    const std::string stored = SessionRecordFor(99, 2, 9);
+    ASSERT_TRUE(AppendSessionRecord(stored));
+    const std::string after = ReadFile("RECORDS.DAT");
+    EXPECT_EQ(after.substr(0, ann.size() + end.size()), ann + end);
+    EXPECT_EQ(after.substr(after.size() - stored.size()), stored);
+  }
+}
+
+// 15 bytes nothing explains before Ben's record: the record is listed under Ben, not read with
+// them as an entry of another student, and an erase of Ben takes it and nothing else.
+TEST_F(DamagedRecordsTest, ARecordBehindStrayBytesIsItsStudentsAndGoesWithThem) {
+  const std::string ann = SessionRecordFor(99, 1), cys = SessionRecordFor(99, 3, 4);
+  const std::string bens[] = {"K703020115239913021010071", "K799020731229917042025084"};
+  const std::string strays[] = {"4?Kx125 1K 4482", "K1ZK 6 5649.048"};
+  for (size_t i = 0; i < std::size(bens); ++i) {
+    SCOPED_TRACE(strays[i]);
+    WriteFile("RECORDS.DAT", ann + strays[i] + bens[i] + cys);
+    EXPECT_EQ(ListedLines(), LinesOf({ann, bens[i], cys}));
+    ASSERT_TRUE(DeleteStudentRecords(2, 1));
+    EXPECT_EQ(ReadFile("RECORDS.DAT"), ann + strays[i] + cys);
+  }
+}
+
+// A file without damage whose records (of any code) have minutes typed with blanks, as by hand:
+// an erase of a student leaves none of that student's records, and everyone else's as they were.
+TEST_F(DamagedRecordsTest, AnEraseOfACleanFileTakesEveryRecordOfTheStudent) {
+  const std::vector<std::string> records = {
+      "El9702160561279609641451 ", "Ti620205038026385272129  ", "lR570347800325986969716  ",
+      "xn7003492594965647488510 ", "Fh3202907783286469090888 ", "yn7502829654078006512774 ",
+      "Yo2102472755476085877073 ", "U21102042349929241597291 ", "fD930361964694633110071  ",
+      "sf410163017573657895722  ", "L0130127944396215029736  ", "uK730350212979379617581  "};
+  std::string bytes, others;
+  for (const std::string& r : records) {
+    bytes += r;
+    if (r.substr(4, 2) != "03") others += r;
+  }
+  WriteFile("RECORDS.DAT", bytes);
+  const std::optional<ErasedRecords> taken = RecordsErasedWith(3);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->kept, 0);
+  EXPECT_EQ(EraseRecordsNote(*taken), "This student's 4 session records will be erased.");
+  ASSERT_TRUE(DeleteStudentRecords(3, 1));
+  EXPECT_EQ(ReadFile("RECORDS.DAT"), others);
+}
+
+// Zero bytes or blanks after the last whole record go with a store: the record goes where a
+// record belongs after the records (51 to 74 bytes become 75), never past another place.
+TEST_F(DamagedRecordsTest, AStoreCutsThePaddingAfterTheLastRecord) {
+  const std::string records = SessionRecordFor(99, 1) + SessionRecordFor(99, 2, 7);
+  const std::string stored = SessionRecordFor(99, 3, 9);
+  for (const char pad : {'\0', ' '}) {
+    for (const size_t n : {size_t{1}, size_t{13}, size_t{24}}) {
+      SCOPED_TRACE(std::to_string(n) + (pad == ' ' ? " blanks" : " zero bytes"));
+      WriteFile("RECORDS.DAT", records + std::string(n, pad));
+      ASSERT_TRUE(AppendSessionRecord(stored));
+      EXPECT_EQ(ReadFile("RECORDS.DAT"), records + stored);
+    }
   }
 }
 

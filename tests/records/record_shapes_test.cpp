@@ -3,6 +3,8 @@
 // its student field names a number; entries with none, a crash's zeros and padding are never
 // shown. Erasing a student takes exactly what the question before it counts (StudentErased), and
 // the question says which of the student's records stay.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -404,8 +406,8 @@ TEST_F(RecordShapesTest, TheQuestionSaysWhichRecordsStay) {
   const std::string ann = SessionRecordFor(99, 1);
   // Read from the letter before it, Ann's record would be student 90's.
   const std::string kept =
-      "\n\n1 of this student's session records lies among damaged bytes that could also be read "
-      "as another student's record; it will be kept.";
+      "\n\n1 of this student's session records will be kept: the records file is damaged around "
+      "it, and its bytes there can be read as another student's record.";
   // A blank in the date: still Ann's session record, counted with her records.
   const std::string nearMissOfAnn = ShapesNearMiss(1, 8, " 1");
   const std::string nobodys = ShapesNearMiss(3, 4, "  ");
@@ -416,6 +418,7 @@ TEST_F(RecordShapesTest, TheQuestionSaysWhichRecordsStay) {
       "Are you sure you want to delete this student?\n\n" + PadToWidth("Ann", kStudentNameWidth);
   const std::string managerQuestion =
       "Are you sure you want to erase this student's records?\n\nAnn";
+  const std::string oneGoes = managerQuestion + "\n\nThis student's session record will be erased.";
   struct Row {
     const char* what;
     std::string records;
@@ -434,25 +437,24 @@ TEST_F(RecordShapesTest, TheQuestionSaysWhichRecordsStay) {
       {"editor, a damaged entry with records of any shape", ann + ann + nearMissOfAnn,
        RosterRecord("Ann", "1x"), false,
        editorQuestion + "\n\nThis student's 3 session records will be erased too."},
-      {"manager, records only", ann, RosterRecord("Ann", "1"), true, managerQuestion},
+      {"manager, records only", ann, RosterRecord("Ann", "1"), true, oneGoes},
       {"manager, a crash's zeros and padding", ann + std::string(25, '\0') + std::string(25, ' '),
-       RosterRecord("Ann", "1"), true, managerQuestion,
-       std::string(25, '\0') + std::string(25, ' ')},
+       RosterRecord("Ann", "1"), true, oneGoes, std::string(25, '\0') + std::string(25, ' ')},
       {"manager, with an entry with no student number",
        nobodys + ann + nearMissOfAnn + nearMissOfAnn, RosterRecord("Ann", "1"), true,
-       managerQuestion, nobodys},
+       managerQuestion + "\n\nThis student's 3 session records will be erased.", nobodys},
       {"manager, nothing but a record of another shape", nearMissOfAnn, RosterRecord("Ann", "1"),
-       true, managerQuestion},
+       true, oneGoes},
       {"manager, a slot beginning with a digit after the record", twoLetters + ann + digitFirst,
-       RosterRecord("Ann", "1"), true, managerQuestion, twoLetters + digitFirst},
+       RosterRecord("Ann", "1"), true, oneGoes, twoLetters + digitFirst},
       {"manager, torn records", ann.substr(0, 7) + ann + ann.substr(0, 3) + nobodys,
-       RosterRecord("Ann", "1"), true, managerQuestion,
-       ann.substr(0, 7) + ann.substr(0, 3) + nobodys},
+       RosterRecord("Ann", "1"), true, oneGoes, ann.substr(0, 7) + ann.substr(0, 3) + nobodys},
       {"manager, records after torn letters", "K" + ann + ann + "K" + ann, RosterRecord("Ann", "1"),
        true,
        managerQuestion +
-           "\n\n2 of this student's session records lie among damaged bytes that could also be "
-           "read as other students' records; they will be kept.",
+           "\n\n1 of this student's 3 session records will be erased; 2 will be kept: the records "
+           "file is damaged around them, and its bytes there can be read as "
+           "other students' records.",
        "K" + ann + "K" + ann},
   };
   for (const Row& row : rows) {
@@ -472,6 +474,40 @@ TEST_F(RecordShapesTest, TheQuestionSaysWhichRecordsStay) {
     else
       InEditor(steps);
     EXPECT_EQ(ReadFile("RECORDS.DAT"), row.left);
+  }
+}
+
+// Where nothing of the student's would go, the question says so, and the file is not written:
+// a file without the student's records, and one whose only record of the student a reading of as
+// much damage gives to another student (read from the torn letter before it, student 90's).
+TEST_F(RecordShapesTest, WithNothingToEraseTheManagerSaysSoAndWritesNothing) {
+  const std::string ann = SessionRecordFor(99, 1), bens = SessionRecordFor(99, 2);
+  struct Row {
+    std::string records;
+    std::string message;
+  };
+  const Row rows[] = {
+      {bens + bens, "This student has no session records to erase.\n\nAnn"},
+      {bens + "K" + ann,
+       "This student's session record cannot be erased: the records file is damaged around it, "
+       "and its bytes there can be read as another student's record."
+       "\n\nAnn"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.records);
+    WriteFile("STUDENTS.DAT", RosterRecord("Ann", "1") + RosterRecord("Ben", "2"));
+    WriteFile("RECORDS.DAT", row.records);
+    struct stat before {};
+    ASSERT_EQ(::stat(PathOf("RECORDS.DAT").c_str(), &before), 0);
+    InManager([&row](ScriptedUser& user) {
+      PickEntry(user, kManager, ManagerList, "Ann");
+      ClickIn(user, kManager, "Erase Records for Selected Student");
+      AnswerMessage(user, "", QString::fromStdString(row.message), "OK");
+    });
+    struct stat after {};
+    ASSERT_EQ(::stat(PathOf("RECORDS.DAT").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written anew";
+    EXPECT_EQ(ReadFile("RECORDS.DAT"), row.records);
   }
 }
 

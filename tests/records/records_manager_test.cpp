@@ -182,7 +182,8 @@ TEST_F(RecordsManagerTest, ErasingOneStudentAsksFirst) {
   PickEntry(user, kManager, ManagerList, "Ann Baker");
   for (const char* answer : {"No", "Cancel"}) {
     ClickIn(user, kManager, "Erase Records for Selected Student");
-    AnswerMessage(user, "", "Are you sure you want to erase this student's records?\n\nAnn Baker",
+    AnswerMessage(user, "", "Are you sure you want to erase this student's records?\n\nAnn Baker\n\n"
+                  "This student's 2 session records will be erased.",
                   answer);
   }
   user.Then("nothing erased", [this, records] {
@@ -191,7 +192,8 @@ TEST_F(RecordsManagerTest, ErasingOneStudentAsksFirst) {
     return true;
   });
   ClickIn(user, kManager, "Erase Records for Selected Student");
-  AnswerMessage(user, "", "Are you sure you want to erase this student's records?\n\nAnn Baker",
+  AnswerMessage(user, "", "Are you sure you want to erase this student's records?\n\nAnn Baker\n\n"
+                  "This student's 2 session records will be erased.",
                 "Yes");
   user.Then("the student stays, selected", [] {
     if (!ModalTitled(kManager)) return false;

@@ -41,8 +41,11 @@ std::string StrayBytes(std::mt19937& random) {
 
 class FileMaker {
  public:
-  FileMaker(Damage damage, std::uint32_t seed)
-      : damage_(damage), random_(seed * 2654435761u + static_cast<std::uint32_t>(damage) * 97u) {
+  FileMaker(Damage damage, std::uint32_t seed, Values values)
+      : damage_(damage),
+        values_(values),
+        random_(seed * 2654435761u + static_cast<std::uint32_t>(damage) * 97u +
+                (values == Values::Any ? 0x9E3779B9u : 0u)) {
     const int stations = 2 + Pick(random_, 3);
     for (int s = 0; s < stations; ++s) {
       int student = 0;
@@ -116,6 +119,7 @@ class FileMaker {
   }
 
   std::string Record(int student) {
+    if (values_ == Values::Any) return AnyRecord(random_, student);
     std::string r = PlausibleRecord(random_, student);
     if (others_ > 0 && Chance(random_, others_)) {
       // Another program of the series: its own code, and now and then a kind and lessons of its
@@ -259,6 +263,7 @@ class FileMaker {
   }
 
   Damage damage_;
+  Values values_;
   std::mt19937 random_;
   std::vector<int> students_;
   std::vector<Piece> pieces_;
@@ -285,8 +290,30 @@ std::string PlausibleRecord(std::mt19937& random, int student) {
                 Pick(random, attempted + 1), 1 + Pick(random, 90));
 }
 
-DamagedFile MakeDamagedFile(Damage damage, std::uint32_t seed) {
-  return FileMaker(damage, seed).Make();
+std::string AnyRecord(std::mt19937& random, int student) {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  std::string r;
+  r += kLetters[Pick(random, 52)];
+  r += Chance(random, 50) ? kLetters[Pick(random, 52)] : static_cast<char>('0' + Pick(random, 10));
+  for (int i = 2; i < 25; ++i) r += static_cast<char>('0' + Pick(random, 10));
+  char owner[3];
+  std::snprintf(owner, sizeof owner, "%02d", student);
+  return r.replace(4, 2, owner);
+}
+
+Leftout LeftoutDamage(const std::string& bytes, size_t offset, const vb::RecordFormat& format) {
+  const vb::reading::Model model(format);
+  const std::string_view all(bytes);
+  const auto length = static_cast<size_t>(format.length);
+  const vb::Cost holding = vb::reading::CheapestCost(all.substr(0, offset), model) +
+                           vb::reading::CheapestCost(all.substr(offset, length), model) +
+                           vb::reading::CheapestCost(all.substr(offset + length), model);
+  return {vb::reading::EventsOf(vb::reading::CheapestCost(all, model)),
+          vb::reading::EventsOf(holding)};
+}
+
+DamagedFile MakeDamagedFile(Damage damage, std::uint32_t seed, Values values) {
+  return FileMaker(damage, seed, values).Make();
 }
 
 }  // namespace testing_support

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_files/record_slots.h"
+
 namespace testing_support {
 
 inline constexpr std::uint32_t kJudgingSeeds = 1000000;
@@ -45,10 +47,29 @@ struct DamagedFile {
   std::vector<int> students;     // the students whose records the stations wrote
 };
 
+// What the stations' records hold: values of this series (PlausibleRecord), or any value the
+// record's layout allows (AnyRecord).
+enum class Values { Plausible, Any };
+
 // The damaged file of `damage` made from `seed`.
-DamagedFile MakeDamagedFile(Damage damage, std::uint32_t seed);
+DamagedFile MakeDamagedFile(Damage damage, std::uint32_t seed, Values values = Values::Plausible);
 
 // A session record of plausible values for `student`, of this program or another of the series.
 std::string PlausibleRecord(std::mt19937& random, int student);
+
+// A session record for `student` of any values its layout allows: a code of any letter and any
+// letter or digit, and any digits in every other field (dates that do not exist, any kind, type
+// and counts).
+std::string AnyRecord(std::mt19937& random, int student);
+
+// What a record a reading leaves out stands against: the damage events of the reading taken of
+// `bytes`, and of the cheapest reading that holds the record at `offset` whole in its place (the
+// cheapest readings of the bytes before and after it with the record between). Fewer in the
+// reading taken: damage hid the record, as the model wants; as many: the values chose; more: the
+// reader missed a reading of less damage.
+struct Leftout {
+  int64_t taken = 0, holding = 0;
+};
+Leftout LeftoutDamage(const std::string& bytes, size_t offset, const vb::RecordFormat& format);
 
 }  // namespace testing_support

@@ -15,6 +15,7 @@
 #include "platform/data_files/data_folder.h"
 #include "platform/data_files/lock_file.h"
 #include "platform/data_files/lock_judge.h"
+#include "platform/data_files/record_removal.h"
 #include "platform/data_files/scratch_file.h"
 
 namespace vb {
@@ -239,34 +240,41 @@ bool LengthIs(int fd, off_t length) {
   return ::fstat(fd, &now) == 0 && now.st_size == length;
 }
 
-// The records and entries of a reading, each by its place, bytes and owner.
-using WholePiece = std::tuple<size_t, std::string_view, int>;
-
-// TornTail of `bytes`, and their records and entries (but for one at `skip`), from one reading.
-std::optional<size_t> TornTailAndWholes(std::string_view bytes, const RecordFormat& format,
-                                        bool* sawRecord, std::vector<WholePiece>* wholes,
-                                        size_t skip = std::string::npos) {
-  std::optional<size_t> cut;
-  ForEachSlot(bytes, format, [&](const RecordSlot& slot) {
-    if (sawRecord && slot.kind == RecordSlot::Kind::Record) *sawRecord = true;
-    if (wholes && slot.Whole() && slot.offset != skip)
-      wholes->emplace_back(slot.offset, slot.bytes, slot.owner);
-    const bool cuts = slot.kind == RecordSlot::Kind::TornWrite ||
-                      (slot.kind == RecordSlot::Kind::Unexplained &&
-                       slot.bytes.size() < static_cast<size_t>(format.length));
-    if (!cuts) cut = slot.offset + slot.bytes.size();
-  });
-  return cut;
+// Where a store cuts the file whose last bytes, from `from`, are `tail` (`slots`, their reading):
+// what ends the file in its partial last record (from the last place where a record belongs,
+// where the store's record goes) when it is padding (zero bytes, blanks), torn writes or bytes
+// nothing explains, but never a byte some window fitting a record's layout whole could hold. A
+// tail that is not the whole file is cut only after a piece of its own.
+size_t CutOf(off_t from, std::string_view tail, const std::vector<RecordSlot>& slots,
+             const RecordFormat& format) {
+  const auto length = static_cast<size_t>(format.length);
+  const auto start = static_cast<size_t>(from);
+  // Where the partial last record starts, in the tail.
+  const size_t place = std::max((start + tail.size()) / length * length, start) - start;
+  size_t cut = tail.size();
+  int64_t damage = 0;  // of the pieces cut
+  const std::unique_ptr<reading::Model> model =
+      format.Modelled() ? std::make_unique<reading::Model>(format) : nullptr;
+  for (auto it = slots.rbegin(); it != slots.rend() && cut > place; ++it) {
+    const RecordSlot& slot = *it;
+    if (from > 0 && it + 1 == slots.rend()) return tail.size();
+    if (slot.kind != RecordSlot::Kind::Padding && slot.kind != RecordSlot::Kind::TornWrite &&
+        slot.kind != RecordSlot::Kind::Unexplained)
+      break;
+    cut = std::max(slot.offset, place);
+    damage += model ? PieceEvents(slot, *model) : 1;
+  }
+  // Nor does it cut what a reading of at most one damage event more holds in a record or an
+  // entry: a cut cannot be undone, and a reading that close may be the true one.
+  return std::max(cut, EndOfWholeWindows(tail, format, damage + 1));
 }
 
-// Where the file ends without what an append cuts: its torn tail (TornTail), as far as it lies in
-// the partial last record, worked out from the file's last bytes alone (`tail`, read from `from`,
-// whose records and entries are `wholes`). A reading of the file from a place a few records before
-// its last record meets the whole file's reading within a record or two, so the tail read is a few
-// records' worth, and longer only while it holds no record, up to a bound. Where nothing in the
-// tail stops the cut, only a tail that reaches the file's start is cut.
+// Where the file ends without what a store cuts (CutOf), worked out from the file's last bytes
+// alone (`tail`, read from `from`, whose reading is `slots`). A reading of the file from a place a
+// few records before its last record meets the whole file's reading within a record or two, so the
+// tail read is a few records' worth, and longer only while it holds no record, up to a bound.
 bool TornEndFromTail(int fd, off_t size, const RecordFormat& format, off_t& left, off_t& from,
-                     std::string& tail, std::vector<WholePiece>& wholes) {
+                     std::string& tail, std::vector<RecordSlot>& slots) {
   constexpr off_t kLongestTail = 1024 * 1024;
   const off_t length = format.length;
   const off_t rest = size % length;
@@ -276,50 +284,42 @@ bool TornEndFromTail(int fd, off_t size, const RecordFormat& format, off_t& left
     from = size - read;
     tail.assign(static_cast<size_t>(read), '\0');
     if (!ReadFully(fd, tail.data(), tail.size(), from)) return false;
-    bool sawRecord = false;
-    wholes.clear();
-    const std::optional<size_t> cut = TornTailAndWholes(tail, format, &sawRecord, &wholes);
-    left = std::max(cut ? from + static_cast<off_t>(*cut) : from == 0 ? 0 : size, size - rest);
+    slots = RecordSlots(tail, format);
+    const bool sawRecord = std::any_of(slots.begin(), slots.end(), [](const RecordSlot& s) {
+      return s.kind == RecordSlot::Kind::Record;
+    });
+    left = from + static_cast<off_t>(CutOf(from, tail, slots, format));
     if (sawRecord || from == 0 || read >= longest || !format.fits) return true;
   }
 }
 
 // Where an append puts `record` after a file of `size` bytes whose last bytes, from `from`, are
-// `tail`: the file is kept up to `keep` and the record starts after `zeros` zero bytes, at a place
-// where a record belongs. The torn tail goes (up to `left`, TornEndFromTail) and zeros pad to the
-// record's place, but only where the records and entries read before the append are read the
-// same after it, each at its place with its owner, and nothing new is read among them: a cut or
-// a pad that changes the reading of what stands before is not made. Where every way changes it,
-// nothing is cut and the zeros pad to the next place.
+// `tail` (read as `slots`): the file is kept up to `keep` and the record starts after `zeros` zero
+// bytes, at a place where a record belongs. What a store cuts goes (up to `left`, CutOf) and zeros
+// pad to the record's place, but only where the records and entries read before the append are
+// read the same after it (ReadsOtherwise); otherwise nothing is cut and the zeros pad to the next
+// place.
 void PlaceAppend(off_t size, off_t from, const std::string& tail,
-                 const std::vector<WholePiece>& before, off_t left, const RecordFormat& format,
+                 const std::vector<RecordSlot>& slots, off_t left, const RecordFormat& format,
                  const std::string& record, off_t& keep, size_t& zeros) {
   const auto length = static_cast<size_t>(format.length);
   const auto padFor = [length](off_t end) {
     return (length - static_cast<size_t>(end) % length) % length;
   };
-  struct Way {
-    off_t keep;
-    size_t zeros;
-  };
-  const Way ways[] = {{left, padFor(left)}, {size, padFor(size)}, {size, padFor(size) + length}};
-  for (size_t i = 0; i < std::size(ways); ++i) {
-    const Way& way = ways[i];
-    if (i > 0 && way.keep == ways[i - 1].keep && way.zeros == ways[i - 1].zeros) continue;
-    std::string after = tail.substr(0, static_cast<size_t>(way.keep - from));
-    after.append(way.zeros, '\0');
-    const size_t at = after.size();
-    after += record;
-    std::vector<WholePiece> wholes;
-    TornTailAndWholes(after, format, nullptr, &wholes, at);
-    if (wholes == before) {
-      keep = way.keep;
-      zeros = way.zeros;
-      return;
-    }
-  }
+  std::vector<MeantPiece> meant;
+  for (const RecordSlot& slot : slots)
+    if (slot.Whole()) meant.push_back({slot.offset, slot.owner});
   keep = size;
   zeros = padFor(size);
+  if (left == size) return;
+  std::string after = tail.substr(0, static_cast<size_t>(left - from));
+  after.append(padFor(left), '\0');
+  const size_t at = after.size();
+  after += record;
+  if (ReadsOtherwise(after, format, meant, at).empty()) {
+    keep = left;
+    zeros = padFor(left);
+  }
 }
 
 // Appends `record` (of the format's length) to `path`; see AppendRecord.
@@ -347,7 +347,7 @@ AppendResult AppendTo(const DataFile& asked, const std::string& record, const Re
     struct stat info {};
     if (::fstat(fd, &info) != 0) return failed(FailedWithErrno(FileStatus::IoError));
     // A partial record left by a crash or a full disk must not shift every later record out of
-    // place: under the lock the torn tail goes (TornTail), and where the file still does not end
+    // place: under the lock what a store cuts goes (CutOf), and where the file still does not end
     // where a record belongs (an earlier torn write shifted what follows it), the record starts
     // after zero bytes there: zeros are padding whatever stands before them, where blanks could
     // run on from the blanks an entry ends in. Neither is done where it would change how the
@@ -360,11 +360,11 @@ AppendResult AppendTo(const DataFile& asked, const std::string& record, const Re
     if (torn || (format.fits && !hold.unlocked && size > 0)) {
       off_t from = 0;
       std::string tail;
-      std::vector<WholePiece> wholes;
-      if (!TornEndFromTail(fd, info.st_size, format, size, from, tail, wholes))
+      std::vector<RecordSlot> slots;
+      if (!TornEndFromTail(fd, info.st_size, format, size, from, tail, slots))
         return failed(FailedReading(FileStatus::IoError));
       if (format.fits)
-        PlaceAppend(info.st_size, from, tail, wholes, size, format, record, size, zeros);
+        PlaceAppend(info.st_size, from, tail, slots, size, format, record, size, zeros);
       else
         zeros = (format.length - size % format.length) % format.length;
     }
@@ -629,9 +629,8 @@ AppendResult AppendRecord(const DataFile& file, const std::string& record,
   return AppendRecord(file, record, patience, format);
 }
 
-std::optional<size_t> TornTail(std::string_view bytes, const RecordFormat& format,
-                               bool* sawRecord) {
-  return TornTailAndWholes(bytes, format, sawRecord, nullptr);
+size_t StoreCut(std::string_view bytes, const RecordFormat& format) {
+  return CutOf(0, bytes, RecordSlots(bytes, format), format);
 }
 
 FileChange RecordsChange(const std::string& path, const RecordFormat& format,

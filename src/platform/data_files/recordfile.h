@@ -40,8 +40,8 @@
 // its rename.
 //
 // A partial last record (a file length that is not a multiple of the record length) is not a
-// record: reads by place ignore it. An append under a lock cuts the file's torn tail (TornTail) as
-// far as it lies in the partial last record and pads with zero bytes to where a record belongs,
+// record: reads by place ignore it. An append under a lock cuts what StoreCut says (never a byte a
+// whole record could hold) and pads with zero bytes to where a record belongs,
 // unless that would change how the records before its own are read (then it cuts nothing), and
 // cuts its own record back when the system refused part of it (a full disk); without a lock it
 // leaves them, since cutting could cut another station's record. Right before a cut, after its
@@ -114,12 +114,11 @@ AppendResult AppendRecord(const DataFile& file, const std::string& record,
                           std::chrono::milliseconds patience = kDefaultLockPatience,
                           const std::function<bool(std::string_view)>& isRecord = nullptr);
 
-// Where the torn tail of a file's bytes starts, which an append under a lock cuts: the torn writes
-// and the runs of bytes nothing explains shorter than a record after the file's last other piece
-// (record_slots.h), whose end is returned; nothing where no other piece stands. `sawRecord`, if
-// given, is set when the bytes hold a record.
-std::optional<size_t> TornTail(std::string_view bytes, const RecordFormat& format,
-                               bool* sawRecord = nullptr);
+// Where an append under a lock cuts a file of these bytes: the zero bytes, blanks, torn writes and
+// bytes nothing explains that end it, as far as they lie in its partial last record (after the
+// last place where a record belongs, where the record then goes) and no window that fits a
+// record's layout whole could hold any of them.
+size_t StoreCut(std::string_view bytes, const RecordFormat& format);
 
 // The new file's bytes made from the old file's bytes; false for no change.
 using SlotChange = std::function<bool(std::string_view bytes, std::string& newBytes)>;

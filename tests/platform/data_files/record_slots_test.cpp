@@ -148,7 +148,10 @@ TEST(RecordSlotsTest, ATornLetterAndAStrayByteNeverCostTheRecord) {
   for (const std::string stray : {"\n", "\r\n", " ", "\xE9", "\xC3\xA9"}) {
     const std::string n = std::to_string(stray.size());
     const std::string after = std::to_string(51 + stray.size());
-    const auto strays = [&](size_t at) { return "U" + std::to_string(at) + "/" + n + ":-"; };
+    // A blank is padding; every other stray byte nothing explains.
+    const auto strays = [&](size_t at) {
+      return (stray == " " ? "P" : "U") + std::to_string(at) + "/" + n + ":-";
+    };
     struct Row {
       const char* what;
       std::string bytes;
