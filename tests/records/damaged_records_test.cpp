@@ -177,7 +177,7 @@ TEST_F(DamagedRecordsTest, AStoreKeepsARecordEndingInBlanksListed) {
 TEST_F(DamagedRecordsTest, AStoreAfterZeroedStretchesIsListed) {
   const std::string ann = SessionRecordFor(99, 1);
   const std::string zeros(60, '\0');
-  for (const std::string tail : {zeros + "4A2" + zeros + "Z" + zeros + zeros,
+  for (const std::string& tail : {zeros + "4A2" + zeros + "Z" + zeros + zeros,
                                  "Z" + zeros + "\r\n" + zeros + "K79" + zeros,
                                  zeros + "\x1A\x1A" + zeros + "\xE9" + zeros + "K7990" + zeros}) {
     SCOPED_TRACE(testing::PrintToString(tail));
