@@ -483,78 +483,83 @@ bool InOrderAmong(const std::vector<std::string>& wanted, const std::vector<std:
 // leave them; of digits of any value the values decide nothing, so only the erases are asked
 // about (see above). (Bytes that are no record may be read together with a torn record before
 // them; only the records are asked for.)
-TEST_F(TornRecordsTest, RandomTornWritesNeverCostAWholeRecord) {
-  for (const bool plausible : {true, false}) {
-    SCOPED_TRACE(plausible ? "plausible values" : "values of any digits");
-    std::mt19937 random(plausible ? 56 : 61);
-    const auto pick = [&random](int n) {
-      return static_cast<int>(random() % static_cast<unsigned>(n));
-    };
-    const char* const codes[] = {"K7", "ZZ", "KA", "M3", "Q0"};
-    const auto aRecord = [&](int student) {
-      char date[8];
-      if (!plausible) {
-        std::snprintf(date, sizeof date, "%06d", pick(1000000));
-        return SessionRecordOf(codes[pick(5)], student, date, pick(100), pick(100), pick(1000),
-                               pick(1000), pick(1000), pick(100));
-      }
-      std::snprintf(date, sizeof date, "%02d%02d24", 1 + pick(12), 1 + pick(28));
-      return SessionRecordOf(codes[pick(5)], student, date, 98 + pick(2), pick(28), pick(1000),
-                             pick(1000), pick(1000));
-    };
-    for (int round = 0; round < 150; ++round) {
-      SCOPED_TRACE(round);
-      std::string bytes;
-      std::vector<std::string> records;
-      for (int piece = 3 + pick(8); piece > 0; --piece) {
-        switch (pick(7)) {
-          case 0: {
-            const std::string torn = aRecord(1 + pick(2));
-            bytes += torn.substr(0, static_cast<size_t>(1 + pick(24)));
-            break;
-          }
-          case 1: {
-            std::string threes = std::to_string(pick(10)) + "00903";
-            while (threes.size() < static_cast<size_t>(kSessionRecordLength))
-              threes += static_cast<char>('0' + pick(10));
-            bytes += threes;
-            break;
-          }
-          case 2:
-            bytes += std::string(static_cast<size_t>(1 + pick(30)), '\0');
-            break;
-          default:
-            records.push_back(aRecord(1 + pick(2)));
-            bytes += records.back();
-        }
-      }
-      Start(bytes, false);
-      if (plausible) {
-        ASSERT_TRUE(InOrderAmong(NamedLines(records, -1), Displayed(-1))) << bytes;
-      }
+// (The two kinds of values are two tests, so that they run side by side.)
+class RandomTornWrites : public TornRecordsTest, public testing::WithParamInterface<bool> {};
 
-      for (const int student : {1, 2}) {
-        records.push_back(SessionRecordFor(99, student, 5));
-        ASSERT_TRUE(AppendSessionRecord(records.back()));
+TEST_P(RandomTornWrites, NeverCostAWholeRecord) {
+  const bool plausible = GetParam();
+  std::mt19937 random(plausible ? 56 : 61);
+  const auto pick = [&random](int n) {
+    return static_cast<int>(random() % static_cast<unsigned>(n));
+  };
+  const char* const codes[] = {"K7", "ZZ", "KA", "M3", "Q0"};
+  const auto aRecord = [&](int student) {
+    char date[8];
+    if (!plausible) {
+      std::snprintf(date, sizeof date, "%06d", pick(1000000));
+      return SessionRecordOf(codes[pick(5)], student, date, pick(100), pick(100), pick(1000),
+                             pick(1000), pick(1000), pick(100));
+    }
+    std::snprintf(date, sizeof date, "%02d%02d24", 1 + pick(12), 1 + pick(28));
+    return SessionRecordOf(codes[pick(5)], student, date, 98 + pick(2), pick(28), pick(1000),
+                           pick(1000), pick(1000));
+  };
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE(round);
+    std::string bytes;
+    std::vector<std::string> records;
+    for (int piece = 3 + pick(8); piece > 0; --piece) {
+      switch (pick(7)) {
+        case 0: {
+          const std::string torn = aRecord(1 + pick(2));
+          bytes += torn.substr(0, static_cast<size_t>(1 + pick(24)));
+          break;
+        }
+        case 1: {
+          std::string threes = std::to_string(pick(10)) + "00903";
+          while (threes.size() < static_cast<size_t>(kSessionRecordLength))
+            threes += static_cast<char>('0' + pick(10));
+          bytes += threes;
+          break;
+        }
+        case 2:
+          bytes += std::string(static_cast<size_t>(1 + pick(30)), '\0');
+          break;
+        default:
+          records.push_back(aRecord(1 + pick(2)));
+          bytes += records.back();
       }
-      if (plausible) {
-        ASSERT_TRUE(InOrderAmong(NamedLines(records, -1), Displayed(-1))) << bytes;
-      }
-      ASSERT_TRUE(DeleteStudentRecords(9, 1));
-      ASSERT_EQ(WholeInOrder(records, ReadFile("RECORDS.DAT")), records.size()) << bytes;
-      const std::optional<ErasedRecords> erased = RecordsErasedWith(1);
-      ASSERT_TRUE(erased);
-      ASSERT_TRUE(DeleteStudentRecords(1, 1));
-      std::vector<std::string> bens, anns;
-      for (const std::string& r : records)
-        (FieldValue(r.substr(4, 2)) == 2 ? bens : anns).push_back(r);
-      const std::string left = ReadFile("RECORDS.DAT");
-      ASSERT_EQ(WholeInOrder(bens, left), bens.size()) << bytes;
-      if (plausible) {
-        EXPECT_LE(WholeInOrder(anns, left), static_cast<size_t>(erased->kept)) << bytes;
-      }
+    }
+    Start(bytes, false);
+    if (plausible) {
+      ASSERT_TRUE(InOrderAmong(NamedLines(records, -1), Displayed(-1))) << bytes;
+    }
+
+    for (const int student : {1, 2}) {
+      records.push_back(SessionRecordFor(99, student, 5));
+      ASSERT_TRUE(AppendSessionRecord(records.back()));
+    }
+    if (plausible) {
+      ASSERT_TRUE(InOrderAmong(NamedLines(records, -1), Displayed(-1))) << bytes;
+    }
+    ASSERT_TRUE(DeleteStudentRecords(9, 1));
+    ASSERT_EQ(WholeInOrder(records, ReadFile("RECORDS.DAT")), records.size()) << bytes;
+    const std::optional<ErasedRecords> erased = RecordsErasedWith(1);
+    ASSERT_TRUE(erased);
+    ASSERT_TRUE(DeleteStudentRecords(1, 1));
+    std::vector<std::string> bens, anns;
+    for (const std::string& r : records)
+      (FieldValue(r.substr(4, 2)) == 2 ? bens : anns).push_back(r);
+    const std::string left = ReadFile("RECORDS.DAT");
+    ASSERT_EQ(WholeInOrder(bens, left), bens.size()) << bytes;
+    if (plausible) {
+      EXPECT_LE(WholeInOrder(anns, left), static_cast<size_t>(erased->kept)) << bytes;
     }
   }
 }
+INSTANTIATE_TEST_SUITE_P(Values, RandomTornWrites, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Plausible" : "AnyDigits";
+                         });
 
 }  // namespace
