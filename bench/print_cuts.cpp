@@ -95,8 +95,9 @@ class CuttingRelay {
     while (!stop_) {
       pollfd ready{from, POLLIN, 0};
       if (::poll(&ready, 1, 20) <= 0) continue;
-      ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
-      if (n <= 0) break;
+      const ssize_t got = ::recv(from, buffer, sizeof buffer, 0);
+      if (got <= 0) break;
+      ssize_t n = got;
       bool cutHere = false;
       if (counted && !cut_) {
         const std::lock_guard<std::mutex> hold(lock_);
@@ -113,7 +114,11 @@ class CuttingRelay {
         ::shutdown(to, SHUT_RDWR);
         break;
       }
-      std::this_thread::sleep_for(hold_);  // held, then what was held goes on
+      // Held, then what was held goes on: the rest of what was read with the byte as well, as a
+      // network that holds a connection up loses nothing of it.
+      std::this_thread::sleep_for(hold_);
+      const ssize_t rest = got - n;
+      if (::send(to, buffer + n, static_cast<std::size_t>(rest), MSG_NOSIGNAL) != rest) break;
     }
     ::shutdown(to, SHUT_WR);
     if (--*ends == 0) {
@@ -188,7 +193,11 @@ Run CutAt(testing_support::PrintServer& server, bool answers, std::size_t at, mi
         });
     run.outcome = sent.outcome;
     run.cut = relay.Cut();
-    Settle(std::chrono::seconds(10) + hold);
+    // The program's own bounds once the hold is over: a job is asked after for a window, then
+    // cancelled, which the program's end allows for on a server that answers. (A connection the
+    // server keeps open without an answer is awaited longer, up to 15 minutes: only a hold that
+    // loses nothing of the conversation ends within this.)
+    Settle(vb::print_server::WaitWindow() + vb::print_server::EndWait() + hold);
   }
   vb::print_server::AbandonForTesting(std::chrono::seconds(2));
   {
