@@ -150,6 +150,7 @@ struct NothingSaid {
   const char* what;
   QByteArray answer;
 };
+void PrintTo(const NothingSaid& said, std::ostream* out) { *out << said.what; }
 
 class AnAnswerThatSaysNothing : public OddServerTest,
                                 public ::testing::WithParamInterface<NothingSaid> {};
