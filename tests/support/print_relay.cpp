@@ -467,4 +467,18 @@ QByteArray IppAnswer(int status, const std::string& message, const QByteArray& g
          QByteArray::number(ipp.size()) + "\r\n\r\n" + ipp;
 }
 
+QByteArray JobAnswer(std::optional<int> id, std::optional<int> state,
+                     std::optional<int> documents) {
+  const auto number = [](int value) {
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (24 - 8 * i));
+    return bytes;
+  };
+  std::vector<IppValue> values;
+  if (id) values.push_back({0x21, "job-id", number(*id)});
+  if (state) values.push_back({0x23, "job-state", number(*state)});
+  if (documents) values.push_back({0x21, "number-of-documents", number(*documents)});
+  return IppAnswer(0, "", IppGroup(0x02, values));
+}
+
 }  // namespace testing_support

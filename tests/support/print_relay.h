@@ -99,5 +99,9 @@ struct IppValue {
 };
 // A group of attributes (0x02: a job's) as IppAnswer takes it.
 QByteArray IppGroup(int tag, const std::vector<IppValue>& attributes);
+// The answer to a question about a job: its number, state and count of documents, each where
+// given.
+QByteArray JobAnswer(std::optional<int> id, std::optional<int> state,
+                     std::optional<int> documents);
 
 }  // namespace testing_support

@@ -30,7 +30,7 @@
 #include "support/scripted_user.h"
 
 using testing_support::IppAnswer;
-using testing_support::IppGroup;
+using testing_support::JobAnswer;
 using testing_support::OddServer;
 using testing_support::PrintServer;
 using testing_support::ShorterPatience;
@@ -40,22 +40,6 @@ namespace {
 constexpr int kSendDocument = 0x0006;
 constexpr int kCancelJob = 0x0008;
 constexpr int kGetJobAttributes = 0x0009;
-
-// The answer to a question about a job: its number, state and count of documents, each where
-// given.
-QByteArray JobAnswer(std::optional<int> id, std::optional<int> state,
-                     std::optional<int> documents) {
-  const auto number = [](int value) {
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (24 - 8 * i));
-    return bytes;
-  };
-  std::vector<testing_support::IppValue> values;
-  if (id) values.push_back({0x21, "job-id", number(*id)});
-  if (state) values.push_back({0x23, "job-state", number(*state)});
-  if (documents) values.push_back({0x21, "number-of-documents", number(*documents)});
-  return IppAnswer(0, "", IppGroup(0x02, values));
-}
 
 // The text of the message box in front, line breaks as "\n"; empty without one.
 QString ShownText() {

@@ -504,77 +504,72 @@ TEST_F(PrinterServerTest, AJobCutOffFromItsDocumentIsCancelledAndTheDocumentMayG
   }
 }
 
+// What the server answers in place of its first answer to the question about the job (`late`:
+// every answer to it comes that late instead).
+struct NoWordOfTheJob {
+  const char* what;
+  QByteArray answer;
+  std::chrono::milliseconds late{0};
+};
+void PrintTo(const NoWordOfTheJob& word, std::ostream* out) { *out << word.what; }
+
+class OnlyAnAnswerAboutTheJob : public PrinterServerTest,
+                                public ::testing::WithParamInterface<NoWordOfTheJob> {};
+
 // After a cut part way through the document the server is asked what became of the job. An
 // answer about another job, one that leaves out the job's state or its count of documents, "not
 // found", or a state no job without a document is in, says nothing; nor does one that comes later
 // than the first question waits. The program asks again, each question waiting longer, until the
 // server says the job waits for its document: it is cancelled and the document refused, as the
 // server said no, and no job is left waiting. (Where the server never says, see odd_server_test.)
-TEST_F(PrinterServerTest, OnlyAnAnswerAboutTheJobSaysWhatBecameOfIt) {
+TEST_P(OnlyAnAnswerAboutTheJob, SaysWhatBecameOfIt) {
   using Act = PrintRelay::Act;
   using Moment = PrintRelay::Moment;
-  using testing_support::IppAnswer;
   constexpr int kGetJobAttributes = 0x0009;
-  const auto number = [](int value) {
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (24 - 8 * i));
-    return bytes;
-  };
-  const auto job = [&](int id, int state, std::optional<int> documents) {
-    std::vector<testing_support::IppValue> values{{0x21, "job-id", number(id)},
-                                                  {0x23, "job-state", number(state)}};
-    if (documents) values.push_back({0x21, "number-of-documents", number(*documents)});
-    return IppAnswer(0, "", testing_support::IppGroup(0x02, values));
-  };
   // The requests: 1 looks the printer up, 2 makes the job (number 1), 3 sends the document, 4
   // asks what became of the job.
-  const struct {
-    const char* what;
-    QByteArray answer;                   // in place of the server's first answer to the question
-    std::chrono::milliseconds late{0};   // every answer to the question this late
-  } cases[] = {
-      {"about another job", job(77, 5, 1)},
-      {"not found", IppAnswer(0x0406, "Job #1 does not exist.")},
-      {"processing without a document", job(3, 5, 0)},
-      {"stopped without a document", job(4, 6, 0)},
-      {"waiting, without a count", job(5, 3, std::nullopt)},
-      {"every answer later than the patience", {}, std::chrono::milliseconds(700)},
-  };
-  // One server for all: the case's job is the server's job of its number.
   PrintServer server;
   ASSERT_EQ(server.Problem(), "");
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    PrintRelay relay(server.Socket());
-    ASSERT_EQ(relay.Problem(), "");
-    vb::Printer printer(Folder(), "report");
-    ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
-    PrintTwoPages(printer);
-    relay.Strike({3, Moment::PartWay, Act::Close, {}, {}});
-    if (c.late.count() > 0)
-      relay.HoldOperation(kGetJobAttributes, c.late);
-    else
-      relay.Strike({4, Moment::AfterRequest, Act::Say, c.answer, {}});
-    bool ended = false;
-    {
-      // The questions wait for a shorter while, once the document is under way.
-      const ShorterPatience shorter(vb::print_server::Step::SendingDocument,
-                                    std::chrono::milliseconds(500));
-      ended = printer.EndDoc();
-    }
-    EXPECT_FALSE(ended) << printer.Notice();
-    EXPECT_EQ(printer.Fate().kind, vb::PrintFate::Kind::Refused);
-    EXPECT_EQ(printer.ErrorMessage(), "The printer " + server.Queue() +
-                                          " did not take the document: the print server closed "
-                                          "the connection.");
-    // Every job done, none of them printed.
-    EXPECT_EQ(server.JobsNotDone(), 0) << server.Log();
-    EXPECT_TRUE(server.Documents().empty()) << server.Log();
-    const std::vector<int> operations = relay.Operations();
-    EXPECT_GE(std::count(operations.begin(), operations.end(), kGetJobAttributes), 2);
-    EXPECT_TRUE(Files().isEmpty());
+  PrintRelay relay(server.Socket());
+  ASSERT_EQ(relay.Problem(), "");
+  vb::Printer printer(Folder(), "report");
+  ASSERT_FALSE(printer.PrintsToPdf()) << printer.Notice();
+  PrintTwoPages(printer);
+  relay.Strike({3, Moment::PartWay, Act::Close, {}, {}});
+  if (GetParam().late.count() > 0)
+    relay.HoldOperation(kGetJobAttributes, GetParam().late);
+  else
+    relay.Strike({4, Moment::AfterRequest, Act::Say, GetParam().answer, {}});
+  bool ended = false;
+  {
+    // The questions wait for a shorter while, once the document is under way.
+    const ShorterPatience shorter(vb::print_server::Step::SendingDocument,
+                                  std::chrono::milliseconds(500));
+    ended = printer.EndDoc();
   }
+  EXPECT_FALSE(ended) << printer.Notice();
+  EXPECT_EQ(printer.Fate().kind, vb::PrintFate::Kind::Refused);
+  EXPECT_EQ(printer.ErrorMessage(), "The printer " + server.Queue() +
+                                        " did not take the document: the print server closed "
+                                        "the connection.");
+  // The job done, not printed.
+  EXPECT_EQ(server.JobsNotDone(), 0) << server.Log();
+  EXPECT_TRUE(server.Documents().empty()) << server.Log();
+  const std::vector<int> operations = relay.Operations();
+  EXPECT_GE(std::count(operations.begin(), operations.end(), kGetJobAttributes), 2);
+  EXPECT_TRUE(Files().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Printing, OnlyAnAnswerAboutTheJob,
+    ::testing::Values(
+        NoWordOfTheJob{"AboutAnotherJob", testing_support::JobAnswer(77, 5, 1)},
+        NoWordOfTheJob{"NotFound", testing_support::IppAnswer(0x0406, "Job #1 does not exist.")},
+        NoWordOfTheJob{"ProcessingWithoutADocument", testing_support::JobAnswer(1, 5, 0)},
+        NoWordOfTheJob{"StoppedWithoutADocument", testing_support::JobAnswer(1, 6, 0)},
+        NoWordOfTheJob{"WaitingWithoutACount", testing_support::JobAnswer(1, 3, std::nullopt)},
+        NoWordOfTheJob{"EveryAnswerLaterThanThePatience", {}, std::chrono::milliseconds(700)}),
+    [](const ::testing::TestParamInfo<NoWordOfTheJob>& info) { return info.param.what; });
 
 // Something between the program and the server still hands the rest of the document on after the
 // program's side was closed. The document is offered again only once the server has confirmed
