@@ -94,7 +94,7 @@ std::vector<Entry> ReadEntries(const std::string& bytes) {
       entries.push_back(Entry{section, {}, {}, false, line});
       continue;
     }
-    Entry e{section, line.left(equals).trimmed(), line.mid(equals + 1)};
+    Entry e{section, line.left(equals).trimmed(), line.mid(equals + 1), false, {}};
     bool quoted = false;
     for (qsizetype i = 0; i < e.value.size(); ++i) {
       if (e.value[i] == '"') quoted = !quoted;

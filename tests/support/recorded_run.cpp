@@ -17,9 +17,9 @@ namespace testing_support {
 
 namespace {
 
-class Recorder : public CycleObserver {
+class RunRecorder : public CycleObserver {
  public:
-  explicit Recorder(RecordedRun& run) : run_(run) {}
+  explicit RunRecorder(RecordedRun& run) : run_(run) {}
 
   void PanelCleared() override {
     if (explaining_) return;
@@ -70,7 +70,7 @@ RecordedRun RunWithReplies(int problemType, ProblemAt at, std::deque<std::string
     replies.push_front("2");
     replies.push_front("A");
   }
-  Recorder recorder(run);
+  RunRecorder recorder(run);
   gCycleObserver = &recorder;
   gTextTap = [&recorder](TextSurface surface, int i, const std::string& text,
                          SymbolSurface drawnWith) {

@@ -82,7 +82,7 @@ DataFolder::DataFolder(const std::string& folderPath)
     prefix_ = folderPath;
   }
   if (!prefix_.empty() && prefix_.back() != '/') prefix_ += '/';
-  if (prefix_.empty() && folderPath.front() == '/') prefix_ = "/";
+  if (prefix_.empty() && folderPath.front() == '/') prefix_.assign(1, '/');
 }
 
 std::string DataFolder::PathOf(const std::string& name) const { return prefix_ + name; }
