@@ -14,7 +14,6 @@
 // own (cupsd), as the printing tests do.
 #include <QApplication>
 
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -47,16 +46,10 @@ class CuttingRelay {
  public:
   CuttingRelay(std::string socket, bool answers, std::size_t at, milliseconds hold)
       : socket_(std::move(socket)), answers_(answers), at_(at), hold_(hold) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener_, 16);
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    std::string address;
+    listener_ = testing_support::ListenOnLoopback(address);
     if (const char* before = std::getenv("CUPS_SERVER")) before_ = before;
-    setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(ntohs(address.sin_port))).c_str(), 1);
+    setenv("CUPS_SERVER", address.c_str(), 1);
     acceptor_ = std::thread([this] { Accept(); });
   }
   ~CuttingRelay() {

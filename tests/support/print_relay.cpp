@@ -1,7 +1,5 @@
 #include "support/print_relay.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -17,6 +15,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+
+#include "support/print_server.h"
 
 namespace testing_support {
 
@@ -90,19 +90,13 @@ PrintRelay::PrintRelay(const std::string& serverSocket) {
   const char* server = std::getenv("CUPS_SERVER");
   hadServer_ = server != nullptr;
   savedServer_ = server ? server : "";
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener_, 16) != 0 ||
-      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-      ::pipe2(wake_, O_CLOEXEC) != 0) {
+  std::string address;
+  listener_ = ListenOnLoopback(address);
+  if (listener_ < 0 || ::pipe2(wake_, O_CLOEXEC) != 0) {
     problem_ = std::string("the relay cannot listen: ") + std::strerror(errno);
     return;
   }
-  setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(ntohs(address.sin_port))).c_str(), 1);
+  setenv("CUPS_SERVER", address.c_str(), 1);
   serverSocket_ = serverSocket;
   thread_ = std::thread([this] { Run(); });
 }

@@ -376,4 +376,23 @@ QByteArray PrinterDescription(const QByteArray& name, int width, int length, int
          "\n*PaperDimension " + name + ": \"" + size + "\"\n";
 }
 
+int ListenOnLoopback(std::string& address, int socketFlags) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | socketFlags, 0);
+  if (fd < 0) return -1;
+  sockaddr_in bound{};
+  bound.sin_family = AF_INET;
+  bound.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof bound;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0 ||
+      ::listen(fd, 16) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  address = "127.0.0.1:" + std::to_string(ntohs(bound.sin_port));
+  return fd;
+}
+
 }  // namespace testing_support

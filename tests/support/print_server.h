@@ -98,6 +98,11 @@ class ShorterPatience {
   ShorterPatience& operator=(const ShorterPatience&) = delete;
 };
 
+// A socket listening on a free port of the loopback address (made with `socketFlags` besides
+// SOCK_STREAM | SOCK_CLOEXEC), and its address as "127.0.0.1:port" in `address`; -1 (errno says
+// why) when there is none.
+int ListenOnLoopback(std::string& address, int socketFlags = 0);
+
 // A file's bytes; empty when it cannot be read.
 QByteArray ReadWholeFile(const QString& path);
 // The pages of a PDF: its page objects, not the page tree ("/Type /Pages").

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/printing/print_server.h"
+#include "support/print_server.h"
 
 namespace {
 
@@ -34,17 +35,8 @@ namespace {
 class TricklingServer {
  public:
   TricklingServer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 ||
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_, 16) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    address_ = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    listener_ = testing_support::ListenOnLoopback(address_, SOCK_NONBLOCK);
+    if (listener_ < 0) return;
     thread_ = std::thread([this] { Run(); });
   }
   ~TricklingServer() {
