@@ -66,10 +66,12 @@ ErasePlan PlanErase(std::string_view bytes, int student) {
   std::vector<size_t> theirs;
   for (size_t i = 0; i < pieces.size(); ++i)
     if (student >= 1 && pieces[i].Whole() && pieces[i].owner == student) theirs.push_back(i);
-  const std::vector<bool> may = vb::MayBeAnothers(bytes, pieces, theirs, format);
+  const std::vector<vb::Sharer> may = vb::MayBeAnothers(bytes, pieces, theirs, format);
   ErasePlan plan;
-  for (size_t k = 0; k < theirs.size(); ++k)
-    if (!may[k]) plan.gone.push_back(pieces[theirs[k]].offset);
+  for (size_t k = 0; k < theirs.size(); ++k) {
+    if (may[k] == vb::Sharer::None) plan.gone.push_back(pieces[theirs[k]].offset);
+    plan.counts.noOnes += may[k] == vb::Sharer::NoOne;
+  }
   plan.counts.shared = static_cast<int>(theirs.size() - plan.gone.size());
   plan.counts.joined = static_cast<int>(KeepJoined(bytes, pieces, plan.gone));
   plan.counts.records = static_cast<int>(plan.gone.size());
@@ -156,9 +158,15 @@ namespace {
 std::string WhyKept(const ErasedRecords& erased) {
   const bool one = erased.kept == 1;
   std::string why = "the records file is damaged around " + std::string(one ? "it" : "them");
-  if (erased.shared > 0)
+  if (erased.shared > 0) {
+    const bool all = erased.noOnes == erased.shared;
     why += std::string(", and its bytes there can be read as ") +
-           (erased.shared == 1 ? "another student's record" : "other students' records");
+           (erased.noOnes == 0   ? (erased.shared == 1 ? "another student's record"
+                                                       : "other students' records")
+            : all                ? (erased.shared == 1 ? "a record with no student number"
+                                                       : "records with no student number")
+                                 : "other students' records or records with no student number");
+  }
   if (erased.joined > 0)
     why += std::string(erased.shared > 0 ? ", or " : ", and ") + "taking " + (one ? "it" : "them") +
            " out would change how the records beside " + (one ? "it" : "them") + " are read";

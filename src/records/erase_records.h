@@ -27,6 +27,7 @@ struct ErasedRecords {
   int records = 0;  // the student's records (and entries of another shape) that go
   int kept = 0;     // the student's records that stay: shared + joined
   int shared = 0;   // of those, the ones that may be another student's (vb::MayBeAnothers)
+  int noOnes = 0;   // of the shared, those only a record with no student number may hold
   int joined = 0;   // and the ones whose removal would make the records beside them read otherwise
 };
 

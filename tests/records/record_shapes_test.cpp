@@ -478,8 +478,9 @@ TEST_F(RecordShapesTest, TheQuestionSaysWhichRecordsStay) {
 }
 
 // Where nothing of the student's would go, the question says so, and the file is not written:
-// a file without the student's records, and one whose only record of the student a reading of as
-// much damage gives to another student (read from the torn letter before it, student 90's).
+// a file without the student's records, and ones whose only record of the student a reading of as
+// much damage gives to another student (read from the torn letter before it, student 90's), or to
+// an entry with no student number.
 TEST_F(RecordShapesTest, WithNothingToEraseTheManagerSaysSoAndWritesNothing) {
   const std::string ann = SessionRecordFor(99, 1), bens = SessionRecordFor(99, 2);
   struct Row {
@@ -491,6 +492,12 @@ TEST_F(RecordShapesTest, WithNothingToEraseTheManagerSaysSoAndWritesNothing) {
       {bens + "K" + ann,
        "This student's session record cannot be erased: the records file is damaged around it, "
        "and its bytes there can be read as another student's record."
+       "\n\nAnn"},
+      // Ann's entry of another program's code with her number typed "1 ", then a stray digit:
+      // read a byte later, the same bytes make as good an entry whose student field is blank.
+      {bens + "xb781  250529283042312167" + "0" + bens,
+       "This student's session record cannot be erased: the records file is damaged around it, "
+       "and its bytes there can be read as a record with no student number."
        "\n\nAnn"},
   };
   for (const Row& row : rows) {

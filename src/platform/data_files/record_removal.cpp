@@ -29,31 +29,35 @@ Stretch Around(const std::vector<ReadPiece>& pieces, size_t i, size_t bytes, siz
   return {pieces[lo].offset, end(hi)};
 }
 
-// Whether a reading of the stretch `s` of `bytes` of no more damage than its cheapest gives some
-// of the bytes of the piece at `at` (of `owner`) to a record or entry of another owner.
-bool SharedInStretch(std::string_view bytes, Stretch s, size_t at, int owner, const Model& m) {
+// Whom a reading of the stretch `s` of `bytes` of no more damage than its cheapest gives some of
+// the bytes of the piece at `at` (of `owner`): a record or entry of another owner (an entry of
+// nobody's is not the student's either), Another as soon as that owner is a number.
+Sharer SharedInStretch(std::string_view bytes, Stretch s, size_t at, int owner, const Model& m) {
   const auto length = static_cast<size_t>(m.Length());
   const std::string_view part = bytes.substr(s.from, s.to - s.from);
   // The cheapest readings of the stretch's first bytes, each as long as it may be.
   const std::vector<Cost> before = reading::PrefixCosts(part, m);
   const int64_t cheapest = EventsOf(before.back());
   const size_t first = std::max(s.from, at >= length - 1 ? at - (length - 1) : 0);
+  Sharer found = Sharer::None;
   for (size_t w = first; w < at + length && w + length <= s.to; ++w) {
     if (w == at) continue;
     const uint32_t misfits = m.WindowMisfits(bytes, static_cast<int64_t>(w));
     if (!m.MayBeWhole(bytes, static_cast<int64_t>(w), misfits)) continue;
-    // (An entry of nobody's is not the student's either.)
     const int other = m.Owner(bytes.substr(w, length));
-    if (other == owner) continue;
+    if (other == owner || (other == kNoOne && found != Sharer::None)) continue;
+    const Sharer sharer = other == kNoOne ? Sharer::NoOne : Sharer::Another;
     // A window of a record's layout may always be another's record.
-    if (misfits == 0) return true;
+    if (misfits == 0) return sharer;
     const Cost start = before[w - s.from];
     if (start >= reading::kInf || EventsOf(start) + std::popcount(misfits) > cheapest) continue;
     const Cost with = start + m.Whole(bytes, static_cast<int64_t>(w), misfits) +
                       reading::CheapestCost(bytes.substr(w + length, s.to - w - length), m);
-    if (EventsOf(with) <= cheapest) return true;
+    if (EventsOf(with) > cheapest) continue;
+    if (sharer == Sharer::Another) return sharer;
+    found = sharer;
   }
-  return false;
+  return found;
 }
 
 }  // namespace
@@ -82,9 +86,9 @@ std::vector<ReadPiece> ReadPieces(std::string_view bytes, const RecordFormat& fo
   return pieces;
 }
 
-std::vector<bool> MayBeAnothers(std::string_view bytes, const std::vector<ReadPiece>& pieces,
-                                const std::vector<size_t>& asked, const RecordFormat& format) {
-  std::vector<bool> may(asked.size(), false);
+std::vector<Sharer> MayBeAnothers(std::string_view bytes, const std::vector<ReadPiece>& pieces,
+                                  const std::vector<size_t>& asked, const RecordFormat& format) {
+  std::vector<Sharer> may(asked.size(), Sharer::None);
   if (!format.Modelled()) return may;
   const Model m(format);
   const auto length = static_cast<size_t>(format.length);

@@ -28,13 +28,18 @@ int64_t PieceEvents(const RecordSlot& slot, const reading::Model& model);
 // The pieces of the reading of `bytes` (ForEachSlot), with their damage.
 std::vector<ReadPiece> ReadPieces(std::string_view bytes, const RecordFormat& format);
 
+// Who else a reading may give a record's bytes to: nobody, another owner, or only an entry whose
+// owner field holds nothing (kNoOne).
+enum class Sharer : unsigned char { None, Another, NoOne };
+
 // Of the pieces `pieces[i]` for each i of `asked` (records or entries of the reading `pieces` of
 // `bytes`): whether it may be another's record, where the bytes around it need damage: a window
 // of a record's layout and another owner overlaps it, or a reading of the bytes around it with no
 // more damage events than the cheapest gives any of its bytes to a record or entry of another
-// owner. Never in a file read by place, nor among records that need no damage.
-std::vector<bool> MayBeAnothers(std::string_view bytes, const std::vector<ReadPiece>& pieces,
-                                const std::vector<size_t>& asked, const RecordFormat& format);
+// owner (Another wherever one such owner is a number). Never in a file read by place, nor among
+// records that need no damage.
+std::vector<Sharer> MayBeAnothers(std::string_view bytes, const std::vector<ReadPiece>& pieces,
+                                  const std::vector<size_t>& asked, const RecordFormat& format);
 
 // A record or entry a change means to leave: its place in the new bytes, and its owner.
 struct MeantPiece {
