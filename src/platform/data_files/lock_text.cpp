@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -45,8 +46,12 @@ std::optional<HeldClaim> ClaimOf(std::string_view line) {
     return std::nullopt;
   HeldClaim claim;
   claim.kernel = std::string(parts[0]);
-  claim.device = std::stoull(std::string(parts[1]));
-  claim.file = std::stoull(std::string(parts[2]));
+  // Twenty digits may say more than a number of 64 bits holds: no claim then.
+  const auto number = [](std::string_view digits, auto& value) {
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc() && end == digits.data() + digits.size();
+  };
+  if (!number(parts[1], claim.device) || !number(parts[2], claim.file)) return std::nullopt;
   return claim;
 }
 

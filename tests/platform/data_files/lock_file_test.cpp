@@ -264,6 +264,9 @@ TEST_F(LockFileTest, ALockFileInTheWayIsTakenOverOnlyWhenItsStationIsGone) {
        }},
       {"a mark with more after it", [&] { return LockText(vb::io::MarkOf(gone)) + "x"; }, false,
        false, kAtOnce, PassedBy, nullptr},
+      {"a held line of numbers no 64 bits hold",
+       [&] { return LockText(elsewhere) + "~held~0123456789abcdef~99999999999999999999~1\n"; },
+       false, false, kAtOnce, PassedBy, nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
