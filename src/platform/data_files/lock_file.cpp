@@ -311,7 +311,7 @@ bool LockFile::StillOurs() const {
     // Not at its name. Removed (by a taker that judged it stale): lost. Still linked: moved aside
     // by a taker that will put it back once it sees it is not the file it judged.
     if (held.st_nlink == 0 || Clock::now() >= until) return false;
-    PauseBeforeRetry(until, backoff);
+    PauseBeforeRetry(until, backoff, kTryGap);
   }
 }
 
@@ -358,6 +358,8 @@ std::unique_ptr<LockFile> TakeLockFile(const DataFileAt& data, Clock::time_point
   };
   // The lock file was found gone right after it was in the way: tried again at once, once.
   bool again = false;
+  constexpr int kMostAtOnce = 8;
+  int atOnce = 0;
   auto gap = std::chrono::milliseconds(1);
   for (;;) {
     Verdict verdict = Verdict::Held;
@@ -368,7 +370,10 @@ std::unique_ptr<LockFile> TakeLockFile(const DataFileAt& data, Clock::time_point
         case Taking::Next::Done:
           return taking.Result();
         case Taking::Next::Again:
-          continue;
+          // At once, a few times: another account may put a file there again and again, and
+          // then the pause and the deadline below hold.
+          if (++atOnce <= kMostAtOnce) continue;
+          break;
         case Taking::Next::Pause:
           PauseBeforeRetry(deadline, gap, kTryGap);
           continue;
@@ -383,6 +388,7 @@ std::unique_ptr<LockFile> TakeLockFile(const DataFileAt& data, Clock::time_point
     }
     if (Clock::now() >= deadline) return taking.InUse(verdict);
     again = false;
+    atOnce = 0;
     PauseBeforeRetry(deadline, gap, kTryGap);
   }
 }

@@ -162,6 +162,9 @@ void RememberDead(int folder, const std::string& name, const Look& look, Verdict
   gDead.push_back(std::move(dead));
 }
 
+// Only whether the process is there at all (not ProcessLives, which also compares its start): the
+// start /proc shows moves with the time namespace of whoever reads it, so a live holder in another
+// namespace would look like a process since ended.
 bool ProcessGone(const ScratchMark& mark) {
   return IsThisSystem(mark) && mark.pid > 0 && ::kill(static_cast<pid_t>(mark.pid), 0) != 0 &&
          errno == ESRCH;
