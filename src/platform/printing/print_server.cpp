@@ -50,10 +50,20 @@ bool Handover::GoingLocked() const {
   return !givenUp_ && Clock::now() < EndLocked() && !ProgramEnding();
 }
 
-bool Handover::GiveUp() {
+bool Handover::GiveUp(std::optional<Submission>* finished) {
   const std::lock_guard<std::mutex> hold(lock_);
+  if (finished_) {
+    if (finished) *finished = *finished_;
+    return sending_;
+  }
   givenUp_ = true;
   return sending_;
+}
+
+bool Handover::Finish(const Submission& sent) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  finished_ = sent;
+  return givenUp_ && sending_;
 }
 
 bool Handover::GaveUpWithDocument() {
@@ -368,7 +378,9 @@ Submission SubmitPdf(const std::string& printer, const std::string& title, const
   const Enrolment enrolled;
   Handing handing(printer, title, pdf, handover, later);
   const Submission sent = handing.Run();
-  if (handover->GaveUpWithDocument()) TellWaiterWhoGaveUp(sent, handing.Cancelling(), later);
+  // Finished and given up are judged at once: a waiter whose wait ended as the call finished
+  // takes its outcome, else what became of it is told later, never neither.
+  if (handover->Finish(sent)) TellWaiterWhoGaveUp(sent, handing.Cancelling(), later);
   return sent;
 }
 

@@ -108,7 +108,12 @@ class Handover {
   // `documentBytes`: the document to hand over, which bounds how long handing it over may take.
   explicit Handover(std::size_t documentBytes = 0);
   // The waiter gives up: true when the document had begun to go out (the server may have it).
-  bool GiveUp();
+  // Where the call has already finished (Finish), it is not given up: its outcome is put in
+  // `finished`, where given, and nothing of it is told later.
+  bool GiveUp(std::optional<Submission>* finished = nullptr);
+  // The call finished with `sent`: true when the waiter had given up on it once the document had
+  // begun to go out (what became of it is then told to the waiter later).
+  bool Finish(const Submission& sent);
   // The waiter gave up once the document had begun to go out.
   bool GaveUpWithDocument();
   // Before each step (also before the request that makes the job goes out): false once the
@@ -136,6 +141,7 @@ class Handover {
   std::chrono::steady_clock::time_point start_, lastTaken_, bound_;
   bool givenUp_ = false;
   bool sending_ = false;
+  std::optional<Submission> finished_;
   std::string asked_ = "The print server";
 };
 

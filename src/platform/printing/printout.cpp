@@ -56,11 +56,12 @@ PrintFate Printout::Send() {
       [handover] { return handover->WaitUntil(); });
   if (answered) return FateOf(sending, *sent);
   // The call is left to finish on its own: where the document had begun to go out, what becomes
-  // of it is told later.
+  // of it is told later. A call that finished as the wait ended is taken as it ended.
+  std::optional<print_server::Submission> finished;
   print_server::Submission gaveUp;
-  gaveUp.outcome = handover->GiveUp() ? print_server::Outcome::NotKnown
-                                      : print_server::Outcome::NoAnswer;
-  return FateOf(sending, gaveUp);
+  gaveUp.outcome = handover->GiveUp(&finished) ? print_server::Outcome::NotKnown
+                                               : print_server::Outcome::NoAnswer;
+  return FateOf(sending, finished ? *finished : gaveUp);
 }
 
 PrintFate Printout::FateOf(const std::shared_ptr<Sending>& sending,
