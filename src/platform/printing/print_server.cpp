@@ -143,7 +143,8 @@ class Handing {
   Submission SendDocument();
   Submission AfterWholeDocument();
   Submission AfterCut(Ending cut, bool whole);
-  void Cancel(bool unsaid);
+  void Cancel(bool unsaid, const std::string& refusal = {});
+  Submission RefusedAndCancelled(const Answer& answer);
 
   const std::string printer_, title_;
   const std::string& pdf_;
@@ -172,14 +173,25 @@ Submission Handing::Refused(const Answer& answer) const {
 // A job that is not to print is cancelled in the background, until the server confirms it. The
 // user, told that nothing prints, hears only of a job the server keeps against the cancel, unless
 // the one waiting gave up once the document had begun to go out, and so told the user that
-// whether it prints is not known.
-void Handing::Cancel(bool unsaid) {
+// whether it prints is not known: then in the server's words where it refused the document
+// (`refusal`).
+void Handing::Cancel(bool unsaid, const std::string& refusal) {
   cancelling_ = true;
-  const Later told = [handover = handover_, later = later_](const Learnt& learnt) {
-    if (later && (learnt.kind != Learnt::Kind::Cancelled || handover->GaveUpWithDocument()))
-      later(learnt);
+  const Later told = [handover = handover_, later = later_, refusal](const Learnt& learnt) {
+    if (!later || (learnt.kind == Learnt::Kind::Cancelled && !handover->GaveUpWithDocument()))
+      return;
+    Learnt said = learnt;
+    if (said.kind == Learnt::Kind::Cancelled && said.words.empty()) said.words = refusal;
+    later(said);
   };
   ConfirmCancelInBackground(printer_, job_, unsaid, pace_, told);
+}
+
+// The server said no in its own words: the job is cancelled, and the refusal told.
+Submission Handing::RefusedAndCancelled(const Answer& answer) {
+  Submission refused = Refused(answer);
+  Cancel(false, refused.problem);
+  return refused;
 }
 
 Submission Handing::Run() {
@@ -249,9 +261,9 @@ Submission Handing::SendDocument() {
   if (sending.state != GoAheadState::Given) {
     const Ending ending = sending.answer.ending;
     if (ending == Ending::Closed || ending == Ending::Unreadable) return AfterCut(ending, false);
+    if (ending == Ending::Answered) return RefusedAndCancelled(sending.answer);
     Cancel(false);
-    return ending == Ending::Answered ? Refused(sending.answer)
-                                      : NoAnswer(Outcome::NoAnswer, ending);
+    return NoAnswer(Outcome::NoAnswer, ending);
   }
   RunStepHook(Step::SendingDocument);
   // A server still taking the document is answering: the window is counted from the last piece
@@ -264,10 +276,7 @@ Submission Handing::SendDocument() {
     return NoAnswer(Outcome::NoAnswer, cut);
   }
   const Answer answer = ReadAnswer(*server_);
-  if (answer.ending == Ending::Answered && !answer.Took()) {
-    Cancel(false);
-    return Refused(answer);
-  }
+  if (answer.ending == Ending::Answered && !answer.Took()) return RefusedAndCancelled(answer);
   return AfterCut(cut, false);
 }
 
@@ -285,10 +294,7 @@ Submission Handing::AfterWholeDocument() {
   if (answer.Took()) return {};
   // Only the server's own answer says no: a bare HTTP status may come from something between the
   // program and the server, which may have the whole document, and is no answer from it.
-  if (answer.ending == Ending::Answered && answer.ipp) {
-    Cancel(false);
-    return Refused(answer);
-  }
+  if (answer.ending == Ending::Answered && answer.ipp) return RefusedAndCancelled(answer);
   if (!began) {
     // Nothing came, and the connection is open: the server may still be reading the document.
     // Its answer is awaited on it in the background.
