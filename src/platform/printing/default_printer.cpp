@@ -68,13 +68,8 @@ std::optional<Answer> LayOutForClass(Connection& server, const std::vector<std::
     if (member.ending == Ending::Silent) return member;
     if (!member.Took()) {
       // Why the member's paper is unknown: the server's words, or what came in their place.
-      const std::string why =
-          member.ending != Ending::Answered ? InPlaceOfAnswer(member.ending) + "."
-          : member.NotFound() ? "the print server at " + ServerAddress() +
-                                    " has no printer of that name."
-                              : Words(member);
       found.problem = "The paper of the printer " + name + " in the class " + found.name +
-                      " could not be read: " + why;
+                      " could not be read: " + WhyTurnedAway(member);
       papers.clear();
       break;
     }
@@ -125,8 +120,6 @@ DefaultPrinter FindDefaultPrinter(const std::shared_ptr<Handover>& handover) {
     }
     return fail(Outcome::Unreachable, turnedAway + Words(answer));
   };
-  const std::string noSuchPrinter =
-      "the print server at " + ServerAddress() + " has no printer of that name.";
 
   Connection server([handover] { return handover->Going(); });
   if (server.Silent()) return fail(Outcome::NoAnswer, who() + " did not answer.");
@@ -158,7 +151,7 @@ DefaultPrinter FindDefaultPrinter(const std::shared_ptr<Handover>& handover) {
                 wanted);
   const Answer answer = Exchange(server, request, "/");
   if (answer.NotFound())
-    return fail(Outcome::Unreachable, who() + " could not be reached: " + noSuchPrinter);
+    return fail(Outcome::Unreachable, who() + " could not be reached: " + WhyTurnedAway(answer));
   if (!answer.Took()) return failed(answer, who() + " could not be used: ");
   const PrinterAnswer printer = PrinterIn(answer.ipp.get());
   if (printer.isClass) {

@@ -161,13 +161,7 @@ class Handing {
 // A refusal in the server's words; where nothing of the job had reached it, also a connection it
 // closed or an answer that could not be read.
 Submission Handing::Refused(const Answer& answer) const {
-  if (answer.ending != Ending::Answered)
-    return Fail(Outcome::Refused, refusal_ + InPlaceOfAnswer(answer.ending) + ".");
-  if (answer.NotFound()) {
-    return Fail(Outcome::Refused, refusal_ + "the print server at " + ServerAddress() +
-                                      " has no printer of that name.");
-  }
-  return Fail(Outcome::Refused, refusal_ + Words(answer));
+  return Fail(Outcome::Refused, refusal_ + WhyTurnedAway(answer));
 }
 
 // A job that is not to print is cancelled in the background, until the server confirms it. The

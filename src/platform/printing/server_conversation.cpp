@@ -328,6 +328,13 @@ std::string Words(const Answer& answer) {
   return HttpWords(answer.http);
 }
 
+std::string WhyTurnedAway(const Answer& answer) {
+  if (answer.ending != Ending::Answered) return InPlaceOfAnswer(answer.ending) + ".";
+  if (answer.NotFound())
+    return "the print server at " + ServerAddress() + " has no printer of that name.";
+  return Words(answer);
+}
+
 // The body of an answer, read whole or not at all.
 ssize_t ReadFromServer(void* http, ipp_uchar_t* buffer, size_t bytes) {
   size_t done = 0;

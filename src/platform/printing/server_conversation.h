@@ -114,6 +114,9 @@ struct Answer {
 // What an answer that turned a request away says: its status message, else the name of its
 // status, or the words of the HTTP status it came with.
 std::string Words(const Answer& answer);
+// Why a request about a printer was turned away, as a sentence's end: what came in place of an
+// answer, that the server has no printer of that name, or the answer's words.
+std::string WhyTurnedAway(const Answer& answer);
 
 // The server's answer to the request it has been sent whole, waited for within the connection's
 // patience.
